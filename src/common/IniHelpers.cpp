@@ -1,0 +1,146 @@
+#include "common/IniHelpers.h"
+
+#include "common/ErrorConvention.h"
+#include "common/TextHelpers.h"
+#include "common/VbNumeric.h"
+#include "platform/system/CodePage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The first `size - 1` bytes of the code page form, cut on a character boundary.
+QString CutToBuffer(const QByteArray& bytes, std::int16_t size) {
+    const qsizetype room = size > 0 ? size - 1 : 0;
+    return CodePage::FromSystem(bytes.left(CodePage::CharBoundaryPrefix(bytes, room)));
+}
+
+// A name list as the system returns it: names separated by NUL, the list
+// ended by two NULs, cut so that the two NULs fit into the buffer.
+QString NameList(const QStringList& names, std::int16_t size) {
+    QByteArray bytes;
+    for (const QString& name : names) {
+        bytes += CodePage::ToSystem(name);
+        bytes += '\0';
+    }
+    const qsizetype room = size > 1 ? size - 2 : 0;
+    if (bytes.size() > room) bytes = bytes.left(CodePage::CharBoundaryPrefix(bytes, room));
+    return CodePage::FromSystem(bytes);
+}
+
+}  // namespace
+
+bool GetLytString(EditorContext& ctx, const OptText& section, const OptText& key,
+                  const QString& file, std::int16_t size, QString& value) {
+    return Guarded(ctx, "GetLytString", [&] {
+        IniStore& ini = ctx.services.ini;
+        QString buffer;
+        if (!section) {
+            buffer = NameList(ini.SectionNames(file), size);
+        } else if (!key) {
+            buffer = NameList(ini.KeyNames(file, *section), size);
+        } else {
+            QString stored;
+            ini.Read(file, *section, *key, stored);
+            buffer = CutToBuffer(CodePage::ToSystem(stored), size);
+        }
+        Require(DeleteLastNULL(ctx, buffer, value));
+    });
+}
+
+bool MakeNullTermBytes(const OptText& text, QByteArray& bytes) {
+    try {
+        QByteArray out;
+        if (text) {
+            out.reserve(text->size() * 2 + 1);
+            for (const QChar c : *text) {
+                out += static_cast<char>(c.unicode() & 0xFF);
+                out += static_cast<char>(c.unicode() >> 8);
+            }
+        }
+        out += '\0';
+        bytes = out;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WriteLayoutProperty(EditorContext& ctx, const QString& section, const QString& key,
+                         const QString& value, const QString& file, bool& ok) {
+    return Guarded(ctx, "WriteLayoutProperty", [&] {
+        // Each text goes through its NUL-terminated byte form, which turns a
+        // null text into an empty one, so a key or section is never deleted.
+        QString texts[3];
+        const QString* inputs[3] = {&section, &key, &value};
+        for (int i = 0; i < 3; ++i) {
+            QByteArray bytes;
+            Require(MakeNullTermBytes(*inputs[i], bytes));
+            texts[i] = QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+        }
+        ok = ctx.services.ini.Write(file, texts[0], texts[1], texts[2]);
+    });
+}
+
+bool GetIniValue(EditorContext& ctx, const QString& file, const QString& section,
+                 const QString& key, std::int32_t kind, std::int32_t& number, QString& text) {
+    return Guarded(ctx, "GetIniValue", [&] {
+        QString value;
+        Require(GetLytString(ctx, section, key, file, 256, value));
+        if (kind == IniKind::Text) {
+            text = value;
+        } else {
+            number = value.isEmpty() ? 0 : Vb::TextToInt32(value);
+        }
+    });
+}
+
+bool SetCurDir(EditorContext& ctx, const QString& folder) {
+    return Guarded(ctx, "SetCurDir", [&] {
+        bool ok = false;
+        Require(WriteLayoutProperty(ctx, QStringLiteral("Editor"), QStringLiteral("CurrentPath"),
+                                    folder,
+                                    JoinPath(ctx.frmMain.WorkFolderName,
+                                             QStringLiteral("EditorInfo.ini")),
+                                    ok));
+    });
+}
+
+QString GetRegString(EditorContext& ctx, std::int32_t root, const QString& subKey,
+                     const QString& valueName) {
+    QString result;
+    Guarded(ctx, "GetRegString", [&] {
+        if (!ctx.services.registry) return;
+        const auto data = ctx.services.registry->QueryValue(root, subKey, valueName);
+        if (!data) return;
+        const QByteArray bytes = *data;
+        const qsizetype nul = bytes.indexOf('\0');
+        result = CodePage::FromSystem(nul < 0 ? bytes : bytes.left(nul));
+    });
+    return result;
+}
+
+bool CheckFileExist(EditorContext& ctx, const QString& path, bool& exists) {
+    return Guarded(ctx, "CheckFileExist", [&] {
+        const QFileInfo info(path);
+        exists = !path.isEmpty() && info.exists() && info.isFile();
+    });
+}
+
+bool MakeDefaultFolder(EditorContext& ctx, const QString& name) {
+    return Guarded(ctx, "MakeDefaultFolder", [&] {
+        // A relative folder may be written with the system's "\" separator.
+        const QString folder = JoinPath(ctx.frmMain.WorkFolderName, QString(name).replace(u'\\', u'/'));
+        if (QFileInfo(folder).isDir()) return;
+        const QFileInfo info(folder);
+        if (!info.absoluteDir().exists()) Raise(VbError::PathNotFound);
+        if (info.exists()) Raise(VbError::FileAlreadyExists);
+        if (!QDir().mkdir(folder)) Raise(VbError::PermissionDenied);
+    });
+}
+
+QString GetFileExt(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot < 0 ? QString() : path.mid(dot + 1).toLower();
+}

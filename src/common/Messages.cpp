@@ -1,0 +1,77 @@
+#include "common/Messages.h"
+
+#include "common/ErrorConvention.h"
+#include "platform/system/CodePage.h"
+
+#include <optional>
+
+namespace {
+
+const QString kCannotShow = QStringLiteral("メッセージを表示できません。");
+
+}  // namespace
+
+bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
+                 const QString& title, const QString& text, WindowHandle owner) {
+    // An empty title or text reaches the library as a null pointer.
+    const QByteArray titleBytes = CodePage::ToSystem(title);
+    const QByteArray textBytes = CodePage::ToSystem(text);
+    const char* titleArg = title.isEmpty() ? nullptr : titleBytes.constData();
+    const char* textArg = text.isEmpty() ? nullptr : textBytes.constData();
+
+    std::optional<std::int32_t> shown;
+    ctx.frmMain.window.SetEnabled(false);
+    try {
+        if (ctx.services.messageLibrary) {
+            shown = ctx.services.messageLibrary->PublicShowMessage(number, titleArg, textArg, owner);
+        }
+    } catch (...) {
+        shown.reset();
+    }
+    ctx.frmMain.window.SetEnabled(true);
+
+    if (!shown || *shown == -1) {
+        try {
+            if (ctx.services.messageBoxes) ctx.services.messageBoxes->ShowExclamation(title, kCannotShow);
+        } catch (...) {
+        }
+        return false;
+    }
+    result = *shown;
+    return true;
+}
+
+void ShowRestartWarning(EditorContext& ctx, const QString& title) {
+    try {
+        if (ctx.services.messageBoxes) {
+            ctx.services.messageBoxes->ShowExclamation(
+                title, QStringLiteral("アプリケーションが正常に動作しない可能性があります。\r\n"
+                                      "アプリケーションを起動し直して下さい。"));
+        }
+    } catch (...) {
+    }
+}
+
+void ReportUnexpected(EditorContext& ctx, WindowHandle owner, const QString& description,
+                      const char* procedure) {
+    try {
+        ShowMessage(ctx, 301, ctx.common.MsgResult, kProgramTitle,
+                    description + u' ' + QString::fromLatin1(procedure), owner);
+    } catch (...) {
+    }
+}
+
+bool ShowFieldSizeErrMsg(EditorContext& ctx, WindowHandle owner) {
+    return Guarded(ctx, "ShowFieldSizeErrMsg", [&] {
+        const SizeMm& str = ctx.editor.StringFieldMaxSize;
+        const SizeMm& img = ctx.editor.ImageFieldMaxSize;
+        const QString text = QStringLiteral("文字フィールドの上限サイズは (幅)") +
+                             QString::number(str.width) + QStringLiteral(" (高さ)") +
+                             QString::number(str.height) + QStringLiteral("、\r\n") +
+                             QStringLiteral("画像フィールドの上限サイズは (幅)") +
+                             QString::number(img.width) + QStringLiteral(" (高さ)") +
+                             QString::number(img.height) + QStringLiteral("です。");
+        Require(ShowMessage(ctx, 1208, ctx.common.MsgResult, kProgramTitle, text, owner));
+        ctx.frmMain.ledWorkArea.SetFocus();
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/controls/WindowModel.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct EditorContext;
+
+// The program title: the title of every numbered message, of the fallback
+// box and of the restart warning, and the main window's caption at start.
+inline const QString kProgramTitle = QStringLiteral("Pelma Velmora");
+
+// Button identifiers returned by the message library.
+namespace MsgButton {
+inline constexpr std::int32_t Ok = 1;
+inline constexpr std::int32_t Cancel = 2;
+inline constexpr std::int32_t Yes = 6;
+inline constexpr std::int32_t No = 7;
+}  // namespace MsgButton
+
+// Shows numbered message `number` through the message library, with the main
+// window disabled while it is shown. True with the pressed button in
+// `result`; false when the fallback box was shown instead (`result` untouched).
+bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
+                 const QString& title, const QString& text, WindowHandle owner);
+
+// The built-in box that asks the user to restart the application.
+void ShowRestartWarning(EditorContext& ctx, const QString& title);
+
+// Message 1208 with the largest string and image field sizes; then gives the
+// keyboard focus back to the work area.
+bool ShowFieldSizeErrMsg(EditorContext& ctx, WindowHandle owner);
+
+// Message 301 for an unexpected error: the description, a blank and the
+// procedure's name. A failure to show it is ignored.
+void ReportUnexpected(EditorContext& ctx, WindowHandle owner, const QString& description,
+                      const char* procedure);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+struct EditorContext;
+
+// Writes the print-job file for the print, preview and thumbnail engines:
+// one drawing, the layout `layoutName` over the image `fileName`.
+bool WriteTempXMLFile(EditorContext& ctx, const QString& path, const QString& layoutName,
+                      const QString& fileName);
+
+// The installation's version and build number ("" when not recorded).
+bool GetVersion(EditorContext& ctx, QString& version);
+bool GetBuild(EditorContext& ctx, QString& build);
+
+// Whether the optional PDF component is installed.
+bool CheckPDFOption(EditorContext& ctx, bool& installed);
+
+// Whether the printer of the PDF/TIFF printer driver (DriverPrinterName) is
+// installed; names are compared exactly, case included.
+bool CheckTSL(EditorContext& ctx, bool& installed);

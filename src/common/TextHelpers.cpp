@@ -1,0 +1,25 @@
+#include "common/TextHelpers.h"
+
+#include "common/ErrorConvention.h"
+#include "common/VbNumeric.h"
+#include "platform/system/CodePage.h"
+
+bool DeleteLastNULL(EditorContext& ctx, const QString& text, QString& result) {
+    return Guarded(ctx, "DeleteLastNULL", [&] {
+        qsizetype end = text.size();
+        while (end > 0 && (text[end - 1] == QChar(0) || text[end - 1] == u' ')) --end;
+        result = text.left(end);
+    });
+}
+
+bool GetStringSize(EditorContext& ctx, const QString& text, std::int32_t& length, bool byteMode) {
+    return Guarded(ctx, "GetStringSize", [&] {
+        const qsizetype n = byteMode ? CodePage::ByteLength(text) : text.size();
+        length = Vb::ToInt32(static_cast<std::int64_t>(n));
+    });
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.endsWith(u'/')) return folder + name;
+    return folder + u'/' + name;
+}

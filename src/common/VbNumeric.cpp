@@ -1,0 +1,147 @@
+#include "common/VbNumeric.h"
+
+#include "common/Errors.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace Vb {
+namespace {
+
+template <class T>
+T NarrowRounded(double value) {
+    if (!std::isfinite(value)) Raise(VbError::Overflow);
+    const double rounded = RoundHalfEven(value);
+    if (rounded < static_cast<double>(std::numeric_limits<T>::min()) ||
+        rounded > static_cast<double>(std::numeric_limits<T>::max())) {
+        Raise(VbError::Overflow);
+    }
+    return static_cast<T>(rounded);
+}
+
+template <class T>
+T NarrowWhole(std::int64_t value) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        Raise(VbError::Overflow);
+    }
+    return static_cast<T>(value);
+}
+
+// Full-width digits, signs, point, comma and blank as their ASCII forms.
+QString Halfwidth(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E) c = QChar(static_cast<char16_t>(u - 0xFEE0));
+        else if (u == 0x3000) c = QChar(u' ');
+    }
+    return out;
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+std::optional<double> ParseRadix(QStringView digits, int radix) {
+    if (digits.isEmpty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (QChar c : digits) {
+        const int d = c.isDigit() ? c.digitValue()
+                      : (c.toUpper() >= u'A' && c.toUpper() <= u'F') ? c.toUpper().unicode() - u'A' + 10
+                                                                     : 99;
+        if (d >= radix) return std::nullopt;
+        value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
+        if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    // Up to four hex digits form a 16-bit value, more a 32-bit one; both
+    // are read as signed, as the runtime does ("&HFFFF" is -1).
+    if (digits.size() <= (radix == 16 ? 4 : 6) && value <= 0xFFFF) {
+        return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+    }
+    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+}
+
+}  // namespace
+
+double RoundHalfEven(double value) {
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(saved);
+    return r;
+}
+
+std::int16_t ToInt16(double value) { return NarrowRounded<std::int16_t>(value); }
+std::int32_t ToInt32(double value) { return NarrowRounded<std::int32_t>(value); }
+std::uint8_t ToByte(double value) { return NarrowRounded<std::uint8_t>(value); }
+std::int16_t ToInt16(std::int64_t value) { return NarrowWhole<std::int16_t>(value); }
+std::int32_t ToInt32(std::int64_t value) { return NarrowWhole<std::int32_t>(value); }
+
+std::optional<double> ParseNumber(const QString& input) {
+    const QString text = Halfwidth(input);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    const QStringView s = QStringView(text).mid(begin, end - begin);
+    if (s.isEmpty()) return std::nullopt;
+
+    if (s[0] == u'&') {
+        if (s.size() >= 2 && (s[1] == u'H' || s[1] == u'h')) return ParseRadix(s.mid(2), 16);
+        if (s.size() >= 2 && (s[1] == u'O' || s[1] == u'o')) return ParseRadix(s.mid(2), 8);
+        return ParseRadix(s.mid(1), 8);
+    }
+
+    QString plain;  // the number in the C locale's form
+    qsizetype i = 0;
+    if (s[i] == u'+' || s[i] == u'-') plain += s[i++];
+    bool digits = false;
+    bool lastWasComma = false;
+    for (; i < s.size() && (s[i].isDigit() || s[i] == u','); ++i) {
+        if (s[i] == u',') {
+            if (!digits || lastWasComma) return std::nullopt;
+            lastWasComma = true;
+            continue;
+        }
+        lastWasComma = false;
+        digits = true;
+        plain += s[i];
+    }
+    if (lastWasComma) return std::nullopt;
+    if (i < s.size() && s[i] == u'.') {
+        plain += u'.';
+        for (++i; i < s.size() && s[i].isDigit(); ++i) {
+            digits = true;
+            plain += s[i];
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (i < s.size() && (s[i] == u'E' || s[i] == u'e' || s[i] == u'D' || s[i] == u'd')) {
+        plain += u'e';
+        ++i;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) plain += s[i++];
+        bool expDigits = false;
+        for (; i < s.size() && s[i].isDigit(); ++i) {
+            expDigits = true;
+            plain += s[i];
+        }
+        if (!expDigits) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+double TextToDouble(const QString& text) {
+    const auto value = ParseNumber(text);
+    if (!value) Raise(VbError::TypeMismatch);
+    return *value;
+}
+
+std::int32_t TextToInt32(const QString& text) { return ToInt32(TextToDouble(text)); }
+std::int16_t TextToInt16(const QString& text) { return ToInt16(TextToDouble(text)); }
+
+}  // namespace Vb

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Number conversions with the runtime's rules: a fraction converted to a
+// whole number rounds half to even; a value outside the target range is an
+// overflow (RuntimeError 6); a text that is not a number is a type mismatch
+// (RuntimeError 13).
+namespace Vb {
+
+// Rounds half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+double RoundHalfEven(double value);
+
+// Whole-number conversions of a double (rounded half to even, range checked;
+// NaN and infinities are overflows).
+std::int16_t ToInt16(double value);
+std::int32_t ToInt32(double value);
+std::uint8_t ToByte(double value);
+
+// Range-checked narrowing of a whole number.
+std::int16_t ToInt16(std::int64_t value);
+std::int32_t ToInt32(std::int64_t value);
+
+// The numeric-text grammar of the system's text-to-number conversion:
+// blanks around the number, an optional sign, digits with "," as a
+// thousands separator before the decimal point, an optional decimal point
+// and fraction, an optional exponent (E or D, with an optional sign), or the
+// hexadecimal and octal forms "&H..." and "&O..." (also "&..." for octal).
+// Full-width digits and signs count as their ASCII forms. Nothing when the
+// text is not a number.
+std::optional<double> ParseNumber(const QString& text);
+
+// True when ParseNumber accepts the text.
+inline bool IsNumeric(const QString& text) {
+    return ParseNumber(text).has_value();
+}
+
+// Text to number conversions; a text that is not a number is a type mismatch.
+double TextToDouble(const QString& text);
+std::int32_t TextToInt32(const QString& text);
+std::int16_t TextToInt16(const QString& text);
+
+}  // namespace Vb

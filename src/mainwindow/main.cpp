@@ -1,0 +1,34 @@
+// The editor program: builds the session's context on the real services and
+// shows the main window.
+
+#include "common/IniHelpers.h"
+#include "common/Messages.h"
+#include "editor/EditorContext.h"
+#include "mainwindow/FrmMain.h"
+#include "platform/system/CupsPrinterList.h"
+#include "platform/system/MessageLibrary.h"
+#include "platform/system/QtMessageBoxes.h"
+#include "platform/system/RegistryStore.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+
+    EditorContext ctx;
+    ctx.services.messageLibrary =
+        std::make_unique<DynamicMessageLibrary>(QCoreApplication::applicationDirPath());
+    ctx.services.messageBoxes = std::make_unique<QtMessageBoxes>();
+    ctx.services.printers = std::make_unique<CupsPrinterList>();
+    ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
+
+    ctx.frmMain.window.hWnd = 1;
+    ctx.frmMain.window.SetCaption(kProgramTitle);
+    ctx.frmMain.WorkFolderName =
+        GetRegString(ctx, HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
+                     QStringLiteral("DataPath"));
+
+    FrmMain window(ctx);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,12 @@
+#include "platform/controls/WindowModel.h"
+
+void WindowModel::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (enabledChanged) enabledChanged(enabled);
+}
+
+void WindowModel::SetCaption(const QString& caption) {
+    caption_ = caption;
+    if (captionChanged) captionChanged(caption);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// The handle by which windows are named to the outside libraries (owner of a
+// message, of a dialog). 0 is no window.
+using WindowHandle = std::int32_t;
+
+// A top-level window as the procedures see it: its handle, its enabled state
+// and its caption. The widget that shows it listens to the change hooks.
+class WindowModel {
+public:
+    WindowHandle hWnd = 0;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    std::function<void(bool)> enabledChanged;
+    std::function<void(const QString&)> captionChanged;
+
+private:
+    bool enabled_ = true;
+    QString caption_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The system code page (932). Every text that crosses a file, library or
+// registry boundary is converted here; inside the program texts are QString.
+namespace CodePage {
+
+// Encodes a text in code page 932. A character the code page cannot hold
+// becomes "?", as the system's own conversion does.
+QByteArray ToSystem(const QString& text);
+
+// Decodes code page 932 bytes. A byte sequence that is not valid code page
+// 932 becomes U+30FB ("・") per undecodable byte, so nothing is dropped silently.
+QString FromSystem(const QByteArray& bytes);
+
+// Number of bytes of the text in code page 932.
+qsizetype ByteLength(const QString& text);
+
+// The longest prefix of `bytes` of at most `maxBytes` bytes that does not end
+// in the first half of a double-byte character.
+qsizetype CharBoundaryPrefix(const QByteArray& bytes, qsizetype maxBytes);
+
+// True when `lead` starts a double-byte character in code page 932.
+bool IsLeadByte(unsigned char lead);
+
+}  // namespace CodePage

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/system/PrinterList.h"
+
+// The printers (destinations) the CUPS server knows. No server: no printers.
+class CupsPrinterList final : public PrinterList {
+public:
+    QStringList InstalledPrinters() override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/system/MessageBoxes.h"
+
+// Fixed message boxes as Qt message boxes, owned by the active window.
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void ShowExclamation(const QString& title, const QString& text) override;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Registry roots, as the callers name them.
+inline constexpr std::int32_t HKEY_LOCAL_MACHINE = static_cast<std::int32_t>(0x80000002u);
+
+// The read-only registry of the installation, kept in an INI-style file in
+// code page 932 whose sections are key paths under HKEY_LOCAL_MACHINE
+// (an optional "HKEY_LOCAL_MACHINE\" or "HKLM\" prefix is allowed). Key paths
+// are matched without regard to case, with repeated "\" collapsed. A value
+// written between double quotes may hold the escapes \\ \" \0 \t \r \n;
+// any other value is taken as it stands.
+//
+// The file is the one named by the environment variable VELMORA_REGISTRY,
+// else /etc/velmora/registry.ini. The program never writes it.
+class RegistryStore {
+public:
+    explicit RegistryStore(QString file);
+    static QString DefaultFile();
+
+    const QString& File() const { return file_; }
+
+    bool KeyExists(std::int32_t root, const QString& keyPath) const;
+
+    // The value's data as stored (code page 932 bytes, without a terminating
+    // NUL), or nothing when the key or value is missing.
+    std::optional<QByteArray> QueryValue(std::int32_t root, const QString& keyPath,
+                                         const QString& valueName) const;
+
+    // "SOFTWARE\\A\b" and "software\a\B\" name one key.
+    static QString NormalizeKeyPath(const QString& keyPath);
+
+private:
+    QString file_;
+};

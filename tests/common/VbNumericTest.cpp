@@ -1,0 +1,72 @@
+#include "common/Errors.h"
+#include "common/VbNumeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(VbNumeric, ParseNumberAcceptsTheRuntimesNumericTexts) {
+    const std::pair<const char16_t*, double> accepted[] = {
+        {u"0", 0},        {u"12", 12},        {u"  7  ", 7},     {u"\t-3", -3},
+        {u"+4.5", 4.5},   {u".5", 0.5},       {u"5.", 5},        {u"1,000", 1000},
+        {u"1,234.5", 1234.5},                 {u"1e3", 1000},    {u"1.5E-1", 0.15},
+        {u"2D2", 200},    {u"&H10", 16},      {u"&hFF", 255},    {u"&HFFFF", -1},
+        {u"&O17", 15},    {u"&17", 15},       {u"１２", 12},     {u"－５", -5},
+        {u"&HFFFFFFFF", -1},                  {u"&H10000", 65536},
+    };
+    for (const auto& [text, value] : accepted) {
+        const auto parsed = Vb::ParseNumber(QString::fromUtf16(text));
+        ASSERT_TRUE(parsed.has_value()) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(*parsed, value) << QString::fromUtf16(text).toStdString();
+    }
+    const char16_t* refused[] = {u"",     u"  ",    u"abc",   u"1a",  u"--1", u"1,,0",
+                                 u",1",   u"1,",    u"1e",    u"e5",  u".",   u"&H",
+                                 u"&HG",  u"&O8",   u"1 2",   u"+",   u"1e999"};
+    for (const char16_t* text : refused) {
+        EXPECT_FALSE(Vb::ParseNumber(QString::fromUtf16(text)).has_value())
+            << QString::fromUtf16(text).toStdString();
+    }
+}
+
+TEST(VbNumeric, WholeNumberConversionsRoundHalfToEvenAndCheckTheirRange) {
+    const std::pair<double, std::int32_t> cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.49, 0}, {1.51, 2},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(Vb::ToInt32(in), out) << in;
+        EXPECT_EQ(Vb::ToInt16(in), out) << in;
+    }
+    EXPECT_EQ(Vb::ToInt16(32767.4), 32767);
+    EXPECT_EQ(Vb::ToInt16(-32768.5), -32768);  // half to even stays in range
+    const auto overflows = [](auto f) {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            return e.number == VbError::Overflow;
+        }
+        return false;
+    };
+    EXPECT_TRUE(overflows([] { Vb::ToInt16(32767.5); }));
+    EXPECT_TRUE(overflows([] { Vb::ToInt16(std::int64_t{40000}); }));
+    EXPECT_TRUE(overflows([] { Vb::ToInt32(2147483648.0); }));
+    EXPECT_TRUE(overflows([] { Vb::ToInt32(std::nan("")); }));
+    EXPECT_TRUE(overflows([] { Vb::ToInt32(std::numeric_limits<double>::infinity()); }));
+    EXPECT_TRUE(overflows([] { Vb::ToByte(-1.0); }));
+}
+
+TEST(VbNumeric, TextToNumberRaisesTypeMismatchForNonNumbers) {
+    EXPECT_EQ(Vb::TextToInt32(" 2.5 "), 2);
+    EXPECT_EQ(Vb::TextToInt16("-7"), -7);
+    try {
+        Vb::TextToInt32("abc");
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, VbError::TypeMismatch);
+        EXPECT_EQ(e.description, QStringLiteral("型が一致しません。"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "fakes/TestContext.h"
+
+#include "common/Errors.h"
+#include "platform/system/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+std::int32_t FakeMessageLibrary::PublicShowMessage(std::int32_t number, const char* title,
+                                                   const char* text, std::int32_t owner) {
+    MessageCall call;
+    call.number = number;
+    if (title) call.title = QByteArray(title);
+    if (text) call.text = QByteArray(text);
+    call.owner = owner;
+    call.mainWindowEnabled = mainWindow_.Enabled();
+    calls.push_back(call);
+    std::optional<std::int32_t> answer = 1;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (!answer) throw RuntimeError{53, QStringLiteral("DLL not found")};
+    return *answer;
+}
+
+QStringList FakeMessageLibrary::Texts() const {
+    QStringList texts;
+    for (const MessageCall& c : calls) texts << (c.text ? CodePage::FromSystem(*c.text) : QString());
+    return texts;
+}
+
+std::vector<std::int32_t> FakeMessageLibrary::Numbers() const {
+    std::vector<std::int32_t> numbers;
+    for (const MessageCall& c : calls) numbers.push_back(c.number);
+    return numbers;
+}
+
+TestContext::TestContext() {
+    auto messageLibrary = std::make_unique<FakeMessageLibrary>(ctx.frmMain.window);
+    messages = messageLibrary.get();
+    ctx.services.messageLibrary = std::move(messageLibrary);
+    auto messageBoxes = std::make_unique<FakeMessageBoxes>();
+    boxes = messageBoxes.get();
+    ctx.services.messageBoxes = std::move(messageBoxes);
+    auto printerList = std::make_unique<FakePrinterList>();
+    printers = printerList.get();
+    ctx.services.printers = std::move(printerList);
+    ctx.services.registry = std::make_unique<RegistryStore>(Path(QStringLiteral("registry.ini")));
+    ctx.frmMain.window.hWnd = 1;
+    ctx.frmMain.WorkFolderName = dir.path();
+}
+
+QString TestContext::WriteBytes(const QString& name, const QByteArray& bytes) const {
+    const QString path = Path(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.exists()) f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+QString TestContext::WriteFile(const QString& name, const QString& text) const {
+    return WriteBytes(name, CodePage::ToSystem(text));
+}
+
+QByteArray TestContext::ReadBytes(const QString& name) const {
+    QFile f(Path(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void TestContext::SetRegistry(const QString& text) const {
+    WriteFile(QStringLiteral("registry.ini"), text);
+}

@@ -1,0 +1,57 @@
+#include "platform/system/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ByteCase {
+    const char16_t* text;
+    qsizetype bytes;
+};
+
+TEST(CodePage, ByteLengthCountsDoubleAndSingleByteCharacters) {
+    const ByteCase cases[] = {
+        {u"", 0},
+        {u"abc", 3},
+        {u"ｱｲｳ", 3},          // half-width katakana: one byte each
+        {u"あいう", 6},       // full-width: two bytes each
+        {u"ＭＳ Ｐゴシック", 15},
+        {u"※システム日付", 14},
+        {u"A漢ｶ", 4},
+    };
+    for (const ByteCase& c : cases) {
+        EXPECT_EQ(CodePage::ByteLength(QString::fromUtf16(c.text)), c.bytes)
+            << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST(CodePage, RoundTripsJapaneseText) {
+    const QString text = QStringLiteral("文字 画像 直線 四角 円 スタンプ ﾌｨｰﾙﾄﾞ優先 ～");
+    EXPECT_EQ(CodePage::FromSystem(CodePage::ToSystem(text)), text);
+}
+
+TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
+    // An emoji (a surrogate pair) is one character and one "?".
+    EXPECT_EQ(CodePage::ToSystem(QString::fromUtf16(u"a\U0001F600b")), QByteArray("a?b"));
+    EXPECT_EQ(CodePage::ToSystem(QString::fromUtf16(u"\u00e9")), QByteArray("?"));
+}
+
+TEST(CodePage, InvalidBytesDecodeToAVisibleMark) {
+    // A lone lead byte at the end is cut; it must not vanish silently.
+    const QString decoded = CodePage::FromSystem(QByteArray("ab\x82", 3));
+    EXPECT_EQ(decoded, QString::fromUtf16(u"ab\u30FB"));
+}
+
+TEST(CodePage, CharBoundaryPrefixNeverSplitsADoubleByteCharacter) {
+    const QByteArray bytes = CodePage::ToSystem(QStringLiteral("aあいｱ"));  // 1+2+2+1
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 0), 0);
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 1), 1);
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 2), 1);  // would split あ
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 3), 3);
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 4), 3);
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 5), 5);
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 6), 6);
+    EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 100), 6);
+}
+
+}  // namespace

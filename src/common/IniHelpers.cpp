@@ -43,7 +43,11 @@ bool GetLytString(EditorContext& ctx, const OptText& section, const OptText& key
         } else {
             QString stored;
             ini.Read(file, *section, *key, stored);
-            buffer = CutToBuffer(CodePage::ToSystem(stored), size);
+            // A code page character takes at most two bytes: a value of fewer
+            // than (size - 1) / 2 characters always fits.
+            buffer = stored.size() <= (size - 1) / 2
+                         ? stored
+                         : CutToBuffer(CodePage::ToSystem(stored), size);
         }
         Require(DeleteLastNULL(ctx, buffer, value));
     });

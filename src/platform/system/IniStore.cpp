@@ -173,8 +173,13 @@ IniStore::~IniStore() {
     FlushAll();
 }
 
-QString IniStore::Key(const QString& file) {
-    return QDir::cleanPath(file);
+const QString& IniStore::Key(const QString& file) {
+    // Readers and writers ask for one file many times in a row.
+    if (file != lastFile_) {
+        lastFile_ = file;
+        lastKey_ = QDir::cleanPath(file);
+    }
+    return lastKey_;
 }
 
 IniStore::Stamp IniStore::StatFile(const QString& file) {
@@ -228,17 +233,22 @@ bool IniStore::Write(const QString& file, const QString& section, const QString&
                      const QString& value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     if (TrimBlanks(section).isEmpty() || TrimBlanks(key).isEmpty()) return false;
-    const QFileInfo info(file);
-    if (info.isDir() || !info.absoluteDir().exists()) return false;
-    // The owner's write bit stands for the read-only attribute; it is tested
-    // explicitly so that a privileged user cannot overwrite a read-only file.
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) return false;
-
     Cached& cached = Load(file);
+    // A file with unwritten changes passed these checks at its first write
+    // of the batch.
+    if (!cached.dirty && !Writable(file)) return false;
     cached.doc.Set(section, key, value);
     cached.dirty = true;
     if (batchDepth_ > 0) return true;
     return WriteOut(file, cached);
+}
+
+bool IniStore::Writable(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir() || !info.absoluteDir().exists()) return false;
+    // The owner's write bit stands for the read-only attribute; it is tested
+    // explicitly so that a privileged user cannot overwrite a read-only file.
+    return !info.exists() || (info.permissions() & QFileDevice::WriteOwner);
 }
 
 bool IniStore::WriteOut(const QString& file, Cached& cached) {

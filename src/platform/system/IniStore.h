@@ -121,8 +121,11 @@ private:
     static Stamp StatFile(const QString& file);
     Cached& Load(const QString& file);
     bool WriteOut(const QString& file, Cached& cached);
-    static QString Key(const QString& file);
+    const QString& Key(const QString& file);
+    static bool Writable(const QString& file);
 
     std::map<QString, Cached> files_;
     int batchDepth_ = 0;
+    QString lastFile_;
+    QString lastKey_;
 };

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the editor and starts it on the
+# bundled sample work folder (samples/). Runs under Xvfb when no display is
+# available. Extra arguments are passed to the editor.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+install_dependencies
+
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target velmora LxShowMessage
+
+# The installation's registry: the work folder is the sample folder.
+WORK="$(pwd)/samples"
+mkdir -p "$WORK/TEMP" "$BUILD_DIR/run"
+REGISTRY="$(pwd)/$BUILD_DIR/run/registry.ini"
+printf '[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=%s\r\nVersion=1.0.0\r\nBuild_Number=0001\r\n' \
+  "$WORK" > "$REGISTRY"
+export VELMORA_REGISTRY="$REGISTRY"
+
+EDITOR="$BUILD_DIR/bin/velmora"
+if [ $# -eq 0 ]; then
+  set -- "/t$WORK/TIFF/sample.tif"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$EDITOR" "$@"
+fi
+exec "$EDITOR" "$@"

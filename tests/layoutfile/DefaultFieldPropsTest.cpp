@@ -178,6 +178,18 @@ TEST_F(DefPropTest, ReadingRulesOfSingleKeys) {
     }
 }
 
+// Key lists and values are read whole: a key behind 300 bytes of other
+// keys, and a text of 128 full-width characters (256 bytes).
+TEST_F(DefPropTest, LongKeyListsAndValuesAreReadWhole) {
+    QString text = "[文字]\r\n";
+    for (int i = 0; i < 30; ++i) text += QString("手書きのキー%1=x\r\n").arg(i);
+    text += "線幅=4\r\n文字列=" + QString(128, u'字') + "\r\n";
+    WriteDefFile(text);
+    ASSERT_TRUE(LoadDefProp(t.ctx));
+    EXPECT_EQ(Entry(FieldKindCode::String).LineWidth, 4);
+    EXPECT_EQ(Entry(FieldKindCode::String).DispString, QString(128, u'字'));
+}
+
 TEST_F(DefPropTest, BothArrowsGiveBothInEitherOrder) {
     WriteDefFile("[直線]\r\n終点矢印=1\r\n始点矢印=1\r\n[四角]\r\n始点矢印=1\r\n終点矢印=1\r\n");
     ASSERT_TRUE(LoadDefProp(t.ctx));

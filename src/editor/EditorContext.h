@@ -2,6 +2,7 @@
 
 #include "common/CommonState.h"
 #include "editor/EditorState.h"
+#include "layoutfile/LayoutFileState.h"
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/WindowModel.h"
 #include "platform/system/IniStore.h"
@@ -39,4 +40,5 @@ struct EditorContext {
     MainForm frmMain;
     CommonState common;
     EditorState editor;
+    LayoutFileState layoutFile;
 };

@@ -1,0 +1,196 @@
+#include "fakes/TestContext.h"
+#include "layoutfile/ImageCheckStandIn.h"
+#include "layoutfile/LayoutItemCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Nul(const char16_t* text, qsizetype size) {
+    return QString::fromUtf16(text, size);
+}
+
+TEST(CheckLayoutItem, CleansAndDecides) {
+    const struct {
+        QString value;
+        std::int16_t flags;
+        bool ok;
+        QString result;
+    } cases[] = {
+        {"  50 ", 1, true, "50"},
+        {"   ", 1, false, ""},
+        {"   ", 0, true, ""},
+        {"", 1, false, ""},
+        {"", 25, false, ""},
+        {"x", 29, true, "x"},
+        {"300", 289, true, "300"},  // no range check: the reader's business
+        {Nul(u"abc \0\0 ", 7), 1, true, "abc"},
+        {Nul(u"a\0b\0\0", 5), 0, true, Nul(u"a\0b", 3)},  // a NUL between names stays
+        {"\t50\t", 0, true, "\t50\t"},                    // only spaces are blanks here
+        // "config" anywhere, case-sensitive.
+        {Nul(u"0\0config\0"
+             u"1",
+             10),
+         0x200, true,
+         Nul(u"0\0config\0"
+             u"1",
+             10)},
+        {Nul(u"0\0Config", 8), 0x200, false, ""},
+        {Nul(u"0\0myconfig2", 11), 0x200, true, Nul(u"0\0myconfig2", 11)},
+        {"", 0x200, false, ""},
+        // Bit 2 has no effect here.
+        {"/no/such/file.tif", 3, true, "/no/such/file.tif"},
+    };
+    TestContext t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value.toStdString() << " flags " << c.flags);
+        bool ok = !c.ok;
+        QString result = "untouched";
+        ASSERT_TRUE(CheckLayoutItem(t.ctx, c.value, c.flags, ok, result));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(result, c.result);
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+TEST(CheckLayoutItem, ValueAndResultMayBeOneVariable) {
+    TestContext t;
+    QString text = "  value  ";
+    bool ok = false;
+    ASSERT_TRUE(CheckLayoutItem(t.ctx, text, 1, ok, text));
+    EXPECT_EQ(text, "value");
+    ASSERT_TRUE(CheckLayoutItem2(t.ctx, text, LytCheckStruct{1, false}, ok, text, text));
+    EXPECT_EQ(text, "value");
+}
+
+TEST(ClrLytCheckStruct, ClearsBothFields) {
+    TestContext t;
+    LytCheckStruct request{0x203, true};
+    ASSERT_TRUE(ClrLytCheckStruct(t.ctx, request));
+    EXPECT_EQ(request.Flags, 0);
+    EXPECT_FALSE(request.ResolutionCheck);
+}
+
+// CheckLayoutItem2 with a scripted image check.
+class CheckLayoutItem2Test : public ::testing::Test {
+   protected:
+    TestContext t;
+    QString image = t.WriteFile("base.tif", "not really an image");
+    std::vector<std::pair<QString, bool>> imageCalls;  // path, resolution check
+    bool imageOk = true;
+    QString imageReason;
+
+    void SetUp() override {
+        t.ctx.layoutFile.imageCheck = [this](EditorContext&, const QString& path, bool resolution,
+                                             bool& ok, QString& reason) {
+            imageCalls.emplace_back(path, resolution);
+            ok = imageOk;
+            if (!imageOk) reason = imageReason;
+            return true;
+        };
+    }
+
+    struct Outcome {
+        bool ok;
+        QString result;
+        QString reason;
+    };
+    Outcome Check(const QString& value, std::int16_t flags, bool resolution = false) {
+        LytCheckStruct request;
+        EXPECT_TRUE(ClrLytCheckStruct(t.ctx, request));
+        request.Flags = flags;
+        request.ResolutionCheck = resolution;
+        Outcome out{true, "untouched", "caller's"};
+        EXPECT_TRUE(CheckLayoutItem2(t.ctx, value, request, out.ok, out.result, out.reason));
+        return out;
+    }
+};
+
+TEST_F(CheckLayoutItem2Test, RequiredAndConfigBitsAsCheckLayoutItem) {
+    const struct {
+        QString value;
+        std::int16_t flags;
+        bool ok;
+        QString result;
+    } cases[] = {
+        {"   ", 1, false, ""},
+        {"   ", 0, true, ""},
+        {" x ", 25, true, "x"},
+        {"Config", 0x200, false, ""},
+        {"a config b", 0x201, true, "a config b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const Outcome out = Check(c.value, c.flags);
+        EXPECT_EQ(out.ok, c.ok);
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.reason, "caller's");
+    }
+    EXPECT_TRUE(imageCalls.empty());
+}
+
+TEST_F(CheckLayoutItem2Test, AMissingFileFailsWithoutReasonOrImageCheck) {
+    const Outcome out = Check(t.Path("missing.tif"), 3, true);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.result, "");
+    EXPECT_EQ(out.reason, "caller's");
+    EXPECT_TRUE(imageCalls.empty());
+    // Without bit 1 an empty path is no file either.
+    EXPECT_FALSE(Check("", 2).ok);
+}
+
+TEST_F(CheckLayoutItem2Test, AnImageThatFailsTheImageCheckGivesItsReason) {
+    const struct {
+        bool resolution;
+        const char* reason;
+    } cases[] = {{false, "ファイルフォーマットが不正です。"}, {true, "解像度が範囲外です。"}};
+    for (const auto& c : cases) {
+        imageOk = false;
+        imageReason = c.reason;
+        imageCalls.clear();
+        const Outcome out = Check("  " + image + "  ", 3, c.resolution);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.result, "");
+        EXPECT_EQ(out.reason, c.reason);
+        ASSERT_EQ(imageCalls.size(), 1u);
+        EXPECT_EQ(imageCalls[0].first, image);  // the cleaned path
+        EXPECT_EQ(imageCalls[0].second, c.resolution);
+    }
+}
+
+TEST_F(CheckLayoutItem2Test, AnImageThatPassesComesBackCleaned) {
+    const Outcome out = Check(image + "   ", 3, true);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.result, image);
+    EXPECT_EQ(out.reason, "caller's");
+    ASSERT_EQ(imageCalls.size(), 1u);
+    EXPECT_TRUE(imageCalls[0].second);
+}
+
+TEST_F(CheckLayoutItem2Test, AFailedImageCheckIsPassedOnWithoutAFurtherMessage) {
+    t.ctx.layoutFile.imageCheck = [](EditorContext&, const QString&, bool, bool&, QString&) {
+        return false;
+    };
+    bool ok = true;
+    QString result = "untouched";
+    QString reason;
+    EXPECT_FALSE(CheckLayoutItem2(t.ctx, image, LytCheckStruct{3, true}, ok, result, reason));
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// Until the shared image check is linked, the stand-in refuses only a
+// missing file.
+TEST(StandInCheckImageFile, RefusesAMissingFileAndPassesAnExistingOne) {
+    TestContext t;
+    const QString file = t.WriteFile("x.tif", "x");
+    bool ok = false;
+    QString reason = "kept";
+    ASSERT_TRUE(StandInCheckImageFile(t.ctx, file, true, ok, reason));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(reason, "kept");
+    ASSERT_TRUE(StandInCheckImageFile(t.ctx, t.Path("none.tif"), true, ok, reason));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reason, "ファイルが見つかりません。");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "fakes/TestContext.h"
+#include "layoutfile/DefProp.h"
+#include "layoutfile/FieldKeyValues.h"
+#include "layoutfile/LayoutValueIo.h"
+#include "platform/system/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayoutValueIoTest : public ::testing::Test {
+   protected:
+    TestContext t;
+    QString file = t.Path("a.lay");
+
+    bool Write(const QString& key, const QString& value) {
+        bool ok = false;
+        EXPECT_TRUE(WriteLayoutValue(t.ctx, file, "0", key, value, ok));
+        return ok;
+    }
+    QString Read(const QString& key) {
+        QString value = "untouched";
+        EXPECT_TRUE(ReadLayoutValue(t.ctx, file, "0", key, value));
+        return value;
+    }
+};
+
+// Values come back whole: 128 full-width characters (256 bytes), a path of
+// 600 characters, and the longest value the reader takes.
+TEST_F(LayoutValueIoTest, LongValuesAreReadWhole) {
+    const QString values[] = {
+        QString(128, u'あ'), "C:\\" + QString(596, u'p') + ".tif",
+        QString(16383, u'字'),  // 32766 bytes
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString key = QString("k%1").arg(i);
+        ASSERT_TRUE(Write(key, values[i])) << i;
+        EXPECT_EQ(Read(key), values[i]) << i;
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// A value the reader could not take back whole is refused, as the file
+// refuses a line break: `ok` false and the file as it was.
+TEST_F(LayoutValueIoTest, ValuesThatWouldNotReadBackAreRefused) {
+    ASSERT_TRUE(Write("keep", "1"));
+    const QByteArray before = t.ReadBytes("a.lay");
+    for (const QString& value : {QString("a\r\nb"), QString("a\nb"), QString("a\rb"),
+                                 QString(32767, u'x'), QString(16383, u'字') + u'x' + u'y'}) {
+        EXPECT_FALSE(Write("bad", value)) << value.left(8).toStdString();
+    }
+    EXPECT_EQ(t.ReadBytes("a.lay"), before);
+    EXPECT_EQ(Read("bad"), "");
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+TEST_F(LayoutValueIoTest, NameListsInFileOrder) {
+    t.WriteFile("a.lay", "[config]\r\nb=1\r\na=2\r\n[0]\r\n[Print]\r\nx=\r\n");
+    QStringList names;
+    ASSERT_TRUE(ReadSectionNames(t.ctx, file, names));
+    EXPECT_EQ(names, QStringList({"config", "0", "Print"}));
+    ASSERT_TRUE(ReadKeyNames(t.ctx, file, "config", names));
+    EXPECT_EQ(names, QStringList({"b", "a"}));
+    ASSERT_TRUE(ReadKeyNames(t.ctx, file, "0", names));
+    EXPECT_TRUE(names.isEmpty());
+    ASSERT_TRUE(ReadKeyNames(t.ctx, t.Path("missing.lay"), "config", names));
+    EXPECT_TRUE(names.isEmpty());
+}
+
+// A field section stops at the first key the file refuses: `ok` false, the
+// keys after it missing, every line of the file intact.
+TEST_F(LayoutValueIoTest, AFieldSectionStopsAtARefusedValue) {
+    DefProp f;
+    f.FieldKind = FieldKindCode::String;
+    f.DispString = "一行目\r\n二行目";
+    bool ok = true;
+    WriteFieldSection(t.ctx, file, "0", f, ok);
+    EXPECT_FALSE(ok);
+    QStringList keys;
+    ASSERT_TRUE(ReadKeyNames(t.ctx, file, "0", keys));
+    EXPECT_EQ(keys.size(), 20);  // the ten common keys and "フォント種類" .. "優先サイズ"
+    EXPECT_EQ(keys.back(), "優先サイズ");
+    EXPECT_FALSE(CodePage::FromSystem(t.ReadBytes("a.lay")).contains("二行目"));
+
+    f.DispString = "一行";
+    WriteFieldSection(t.ctx, file, "0", f, ok);
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(ReadKeyNames(t.ctx, file, "0", keys));
+    EXPECT_EQ(keys.size(), 26);
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 namespace {
 
 // The runtime's descriptions, in the system's language.
-constexpr std::array<std::pair<std::int32_t, const char16_t*>, 15> kDescriptions{{
+constexpr std::array<std::pair<std::int32_t, const char16_t*>, 18> kDescriptions{{
     {VbError::InvalidCall, u"プロシージャの呼び出し、または引数が不正です。"},
     {VbError::Overflow, u"オーバーフローしました。"},
     {VbError::OutOfMemory, u"メモリが不足しています。"},
@@ -20,6 +20,9 @@ constexpr std::array<std::pair<std::int32_t, const char16_t*>, 15> kDescriptions
     {VbError::PermissionDenied, u"書き込みできません。"},
     {VbError::PathFileAccess, u"パス名が無効です。"},
     {VbError::PathNotFound, u"パスが見つかりません。"},
+    {VbError::ControlArrayElementMissing, u"コントロール配列の要素が存在しません。"},
+    {VbError::ObjectAlreadyLoaded, u"オブジェクトは既に読み込まれています。"},
+    {VbError::CannotUnloadDesignTimeControl, u"デザイン時に作成したコントロールはアンロードできません。"},
     {VbError::ObjectRequired, u"オブジェクトが必要です。"},
     {VbError::CannotCreateObject, u"ActiveX コンポーネントはオブジェクトを作成できません。"},
 }};

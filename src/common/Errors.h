@@ -37,6 +37,9 @@ inline constexpr std::int32_t DiskFull = 61;
 inline constexpr std::int32_t PermissionDenied = 70;
 inline constexpr std::int32_t PathFileAccess = 75;
 inline constexpr std::int32_t PathNotFound = 76;
+inline constexpr std::int32_t ControlArrayElementMissing = 340;
+inline constexpr std::int32_t ObjectAlreadyLoaded = 360;
+inline constexpr std::int32_t CannotUnloadDesignTimeControl = 362;
 inline constexpr std::int32_t ObjectRequired = 424;
 inline constexpr std::int32_t CannotCreateObject = 429;
 }  // namespace VbError

@@ -2,14 +2,20 @@
 
 #include "common/CommonState.h"
 #include "editor/EditorState.h"
+#include "fields/FieldEngineState.h"
+#include "overlays/OverlayState.h"
 #include "layoutfile/LayoutFileState.h"
+#include "platform/controls/ControlArray.h"
+#include "platform/controls/ImageCodec.h"
 #include "platform/controls/ImagingControlModel.h"
+#include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/WindowModel.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/PrinterList.h"
 #include "platform/system/RegistryStore.h"
+#include "properties/PropertyState.h"
 
 #include <QString>
 
@@ -23,6 +29,8 @@ struct PlatformServices {
     std::unique_ptr<PrinterList> printers;
     std::unique_ptr<RegistryStore> registry;
     IniStore ini;
+    // Decodes the pictures of the imaging controls.
+    std::unique_ptr<ImageCodec> imageCodec;
 };
 
 // The main window as the procedures use it: its window, its one public
@@ -30,7 +38,28 @@ struct PlatformServices {
 struct MainForm {
     WindowModel window;
     QString WorkFolderName;
+    // The work area, which shows the base image and contains the field and
+    // vague-area elements, and the hidden control for clipboard pages.
     ImagingControlModel ledWorkArea;
+    ImagingControlModel LedClipBoard;
+    // One element per field number and per vague-area number; element 0 of
+    // each always exists.
+    ControlArray<LayoutFieldModel> LayoutField{kFieldSlotCount, ElementFactory(FieldControlType::LayoutField)};
+    ControlArray<LayoutFieldModel> VagueArea{kFieldSlotCount, ElementFactory(FieldControlType::VagueArea)};
+
+    MainForm() = default;
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
+
+private:
+    // New elements start hidden, contained in the work area.
+    ControlArray<LayoutFieldModel>::Factory ElementFactory(FieldControlType type) {
+        return [this, type](std::int16_t index) {
+            auto element = std::make_unique<LayoutFieldModel>(index, type);
+            element->Container = &ledWorkArea;
+            return element;
+        };
+    }
 };
 
 // Everything one editor session holds. Every procedure takes it first; a test
@@ -40,5 +69,8 @@ struct EditorContext {
     MainForm frmMain;
     CommonState common;
     EditorState editor;
+    FieldEngineState fields;
+    OverlayState overlays;
+    PropertyState properties;
     LayoutFileState layoutFile;
 };

@@ -1,6 +1,8 @@
 #include "mainwindow/FrmMain.h"
 
 #include "editor/EditorContext.h"
+#include "platform/controls/widgets/FieldElementViews.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     WindowModel& model = ctx_.frmMain.window;
@@ -10,9 +12,16 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     model.enabledChanged = [this](bool enabled) { setEnabled(enabled); };
     model.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
     resize(1024, 768);
+
+    workArea_ = new ImagingControlWidget(ctx_.frmMain.ledWorkArea, this);
+    setCentralWidget(workArea_);
+    fieldViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.LayoutField, workArea_->viewport());
+    vagueViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.VagueArea, workArea_->viewport());
 }
 
 FrmMain::~FrmMain() {
+    fieldViews_.reset();
+    vagueViews_.reset();
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
 }

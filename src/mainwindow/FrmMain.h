@@ -2,10 +2,15 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 struct EditorContext;
+class FieldElementViews;
+class ImagingControlWidget;
 
 // The main window. It shows the state of the context's main-window model:
-// enabled state, caption and handle.
+// enabled state, caption and handle; its work area shows the base image with
+// the field and vague-area elements on it.
 class FrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -14,4 +19,7 @@ public:
 
 private:
     EditorContext& ctx_;
+    ImagingControlWidget* workArea_ = nullptr;
+    std::unique_ptr<FieldElementViews> fieldViews_;
+    std::unique_ptr<FieldElementViews> vagueViews_;
 };

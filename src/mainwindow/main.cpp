@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "editor/EditorContext.h"
 #include "mainwindow/FrmMain.h"
+#include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CupsPrinterList.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/QtMessageBoxes.h"
@@ -22,7 +23,13 @@ int main(int argc, char* argv[]) {
     ctx.services.printers = std::make_unique<CupsPrinterList>();
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
 
+    ctx.services.imageCodec = std::make_unique<QtImageCodec>();
+    ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
+    ctx.frmMain.LedClipBoard.SetCodec(ctx.services.imageCodec.get());
+
     ctx.frmMain.window.hWnd = 1;
+    ctx.frmMain.ledWorkArea.hWnd = 2;
+    ctx.frmMain.LedClipBoard.hWnd = 3;
     ctx.frmMain.window.SetCaption(kProgramTitle);
     ctx.frmMain.WorkFolderName =
         GetRegString(ctx, HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),

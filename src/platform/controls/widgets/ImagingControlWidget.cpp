@@ -1,0 +1,284 @@
+#include "platform/controls/widgets/ImagingControlWidget.h"
+
+#include "platform/controls/ImagingControlModel.h"
+#include "platform/controls/Twips.h"
+#include "platform/controls/widgets/InputCodes.h"
+#include "platform/controls/widgets/PanWindow.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Cursor codes of MousePointer and the cursors they stand for.
+constexpr std::array<std::pair<std::int16_t, Qt::CursorShape>, 7> kCursors{{
+    {0, Qt::ArrowCursor},
+    {2, Qt::CrossCursor},
+    {6, Qt::SizeBDiagCursor},
+    {7, Qt::SizeVerCursor},
+    {8, Qt::SizeFDiagCursor},
+    {9, Qt::SizeHorCursor},
+    {15, Qt::SizeAllCursor},
+}};
+
+QColor ColorOf(std::int32_t value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+enum MouseKind { Down, Move, Up };
+
+}  // namespace
+
+ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    viewport()->setPalette(palette);
+
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setSingleStep(20);
+        connect(bar, &QScrollBar::sliderPressed, this, [this] {
+            sliderDown_ = true;
+            ScrollStarted();
+        });
+        connect(bar, &QScrollBar::sliderReleased, this, [this] {
+            sliderDown_ = false;
+            ScrollEnded();
+        });
+    }
+
+    model_.viewChanged = [this] { SyncFromModel(); };
+    model_.focusRequested = [this] { setFocus(Qt::OtherFocusReason); };
+    model_.magnifierChanged = [this] { viewport()->update(); };
+    model_.panWinChanged = [this] { SyncPanWindow(); };
+    SyncFromModel();
+}
+
+ImagingControlWidget::~ImagingControlWidget() {
+    model_.viewChanged = nullptr;
+    model_.focusRequested = nullptr;
+    model_.magnifierChanged = nullptr;
+    model_.panWinChanged = nullptr;
+    delete panWindow_.data();
+}
+
+void ImagingControlWidget::SyncFromModel() {
+    UpdateScrollBars();
+    viewport()->update();
+    if (panWindow_) panWindow_->update();
+}
+
+void ImagingControlWidget::UpdateScrollBars() {
+    if (syncing_) return;
+    syncing_ = true;
+    const auto fit = [](QScrollBar* bar, double content, int page, float offset) {
+        bar->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - page));
+        bar->setPageStep(std::max(1, page));
+        bar->setValue(static_cast<int>(std::lround(-offset)));
+    };
+    // Twice, as showing one bar narrows the other way.
+    for (int pass = 0; pass < 2; ++pass) {
+        fit(horizontalScrollBar(), model_.DisplayedWidth(), viewport()->width(), model_.ImageDisplayLeft);
+        fit(verticalScrollBar(), model_.DisplayedHeight(), viewport()->height(), model_.ImageDisplayTop);
+    }
+    // The bars may have cut the offset back into range.
+    model_.ImageDisplayLeft = static_cast<float>(-horizontalScrollBar()->value());
+    model_.ImageDisplayTop = static_cast<float>(-verticalScrollBar()->value());
+    syncing_ = false;
+    UpdateClientState();
+}
+
+void ImagingControlWidget::UpdateClientState() {
+    model_.ClientWidth = static_cast<float>(width() - 2 * frameWidth());
+    model_.ClientHeight = static_cast<float>(height() - 2 * frameWidth());
+    model_.HScrollShown = horizontalScrollBar()->maximum() > 0;
+    model_.VScrollShown = verticalScrollBar()->maximum() > 0;
+    model_.ScrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void ImagingControlWidget::ScrollTo(int left, int top) {
+    horizontalScrollBar()->setValue(-left);
+    verticalScrollBar()->setValue(-top);
+}
+
+void ImagingControlWidget::ScrollStarted() {
+    if (inScroll_) return;
+    inScroll_ = true;
+    if (model_.events.BeginScroll) model_.events.BeginScroll();
+}
+
+void ImagingControlWidget::ScrollEnded() {
+    if (!inScroll_) return;
+    inScroll_ = false;
+    if (model_.events.EndScroll) model_.events.EndScroll();
+}
+
+void ImagingControlWidget::scrollContentsBy(int, int) {
+    // The field elements are not moved here: the program places them again
+    // when it sees the changed display offset.
+    if (syncing_) return;
+    ScrollStarted();
+    model_.ImageDisplayLeft = static_cast<float>(-horizontalScrollBar()->value());
+    model_.ImageDisplayTop = static_cast<float>(-verticalScrollBar()->value());
+    if (model_.events.Scroll) model_.events.Scroll();
+    viewport()->repaint();
+    if (panWindow_) panWindow_->update();
+    if (!sliderDown_) QTimer::singleShot(0, this, [this] { ScrollEnded(); });
+}
+
+void ImagingControlWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+bool ImagingControlWidget::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) {
+        pointer_ = QPoint(-1, -1);
+        if (model_.MagnifierActive()) viewport()->update();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ImagingControlWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const QImage* picture = QtImageCodec::PixelsOf(model_.Image());
+    if (picture) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, model_.PaintQuality == 2);
+        const QRectF target(model_.ImageDisplayLeft, model_.ImageDisplayTop, model_.DisplayedWidth(),
+                            model_.DisplayedHeight());
+        painter.drawImage(target, *picture);
+    }
+    PaintMagnifier(painter);
+    // Told after the repaint, in the order of the events of one scroll.
+    QTimer::singleShot(0, this, [this] {
+        if (model_.events.PaintNotification) model_.events.PaintNotification(0, 0);
+    });
+}
+
+void ImagingControlWidget::PaintMagnifier(QPainter& painter) {
+    const QImage* picture = QtImageCodec::PixelsOf(model_.Image());
+    if (!model_.MagnifierActive() || !picture || pointer_.x() < 0) return;
+    const MagnifierSettings& m = model_.Magnifier();
+    const QRectF lens(pointer_.x() - m.width / 2.0, pointer_.y() - m.height / 2.0, m.width, m.height);
+    // The lens shows the picture around the pointer at zoom % of the view.
+    const double shown = model_.PaintZoom / 100.0;
+    const double scale = shown * m.zoom / 100.0;
+    if (shown <= 0 || scale <= 0) return;
+    const QPointF atPicture((pointer_.x() - model_.ImageDisplayLeft) / shown,
+                            (pointer_.y() - model_.ImageDisplayTop) / shown);
+    const QRectF source(atPicture.x() - m.width / 2.0 / scale, atPicture.y() - m.height / 2.0 / scale,
+                        m.width / scale, m.height / scale);
+    QPainterPath shape;
+    if (m.ellipse) {
+        shape.addEllipse(lens);
+    } else {
+        shape.addRect(lens);
+    }
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(lens, Qt::white);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, model_.PaintQuality == 2);
+    painter.drawImage(lens, *picture, source);
+    if (m.crosshair != 0) {
+        painter.setPen(ColorOf(m.crosshairColor));
+        painter.drawLine(QPointF(lens.left(), lens.center().y()), QPointF(lens.right(), lens.center().y()));
+        painter.drawLine(QPointF(lens.center().x(), lens.top()), QPointF(lens.center().x(), lens.bottom()));
+    }
+    painter.restore();
+    if (m.border) {
+        painter.setPen(QPen(ColorOf(m.borderColor), std::max(1.0f, m.borderSize)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
+}
+
+void ImagingControlWidget::RaiseMouse(QMouseEvent* event, int which) {
+    const QPointF at = event->position();
+    const float x = static_cast<float>(at.x()) * kTwipsPerPixelX;
+    const float y = static_cast<float>(at.y()) * kTwipsPerPixelY;
+    const std::int16_t shift = ShiftMaskOf(event->modifiers());
+    switch (which) {
+        case Down:
+            if (model_.events.MouseDown) model_.events.MouseDown(ButtonMaskOf(event->button()), shift, x, y);
+            break;
+        case Move:
+            if (model_.events.MouseMove) model_.events.MouseMove(ButtonMaskOf(event->buttons()), shift, x, y);
+            break;
+        default:
+            if (model_.events.MouseUp) model_.events.MouseUp(ButtonMaskOf(event->button()), shift, x, y);
+            break;
+    }
+    ApplyMousePointer();
+}
+
+void ImagingControlWidget::ApplyMousePointer() {
+    for (const auto& [code, shape] : kCursors) {
+        if (code == model_.MousePointer) {
+            viewport()->setCursor(shape);
+            return;
+        }
+    }
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void ImagingControlWidget::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    RaiseMouse(event, Down);
+}
+
+void ImagingControlWidget::mouseReleaseEvent(QMouseEvent* event) {
+    RaiseMouse(event, Up);
+}
+
+void ImagingControlWidget::mouseMoveEvent(QMouseEvent* event) {
+    pointer_ = event->position().toPoint();
+    if (model_.MagnifierActive()) viewport()->update();
+    RaiseMouse(event, Move);
+}
+
+void ImagingControlWidget::keyPressEvent(QKeyEvent* event) {
+    std::int16_t code = VirtualKeyCode(event->key());
+    if (model_.events.KeyDown) model_.events.KeyDown(code, ShiftMaskOf(event->modifiers()));
+}
+
+void ImagingControlWidget::keyReleaseEvent(QKeyEvent* event) {
+    std::int16_t code = VirtualKeyCode(event->key());
+    if (model_.events.KeyUp) model_.events.KeyUp(code, ShiftMaskOf(event->modifiers()));
+}
+
+void ImagingControlWidget::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (model_.events.GotFocus) model_.events.GotFocus();
+}
+
+void ImagingControlWidget::SyncPanWindow() {
+    if (!model_.PanWinShown()) {
+        if (panWindow_) panWindow_->hide();
+        return;
+    }
+    if (!panWindow_) panWindow_ = new PanWindow(*this);
+    panWindow_->setWindowTitle(model_.PanWinTitle);
+    const int w = std::max(50, static_cast<int>(model_.PanWinWidth));
+    const int h = std::max(50, static_cast<int>(model_.PanWinHeight));
+    panWindow_->resize(w, h);
+    if (model_.PanWinLeft != 0 || model_.PanWinTop != 0) {
+        panWindow_->move(static_cast<int>(model_.PanWinLeft), static_cast<int>(model_.PanWinTop));
+    }
+    panWindow_->show();
+}

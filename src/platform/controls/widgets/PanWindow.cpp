@@ -1,0 +1,85 @@
+#include "platform/controls/widgets/PanWindow.h"
+
+#include "platform/controls/ImagingControlModel.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+PanWindow::PanWindow(ImagingControlWidget& area) : QWidget(&area, Qt::Tool), area_(area) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+QRectF PanWindow::PictureRect() const {
+    const ImagingControlModel& m = area_.Model();
+    if (m.BitmapWidth <= 0 || m.BitmapHeight <= 0) return {};
+    const QSizeF size = QSizeF(m.BitmapWidth, m.BitmapHeight).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
+    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PanWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    const ImagingControlModel& m = area_.Model();
+    const QImage* picture = QtImageCodec::PixelsOf(m.Image());
+    const QRectF pr = PictureRect();
+    if (!picture || pr.isEmpty() || m.DisplayedWidth() <= 0 || m.DisplayedHeight() <= 0) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(pr, *picture);
+    // The part the work area shows.
+    const double fx = pr.width() / m.DisplayedWidth();
+    const double fy = pr.height() / m.DisplayedHeight();
+    const QSize view = area_.viewport()->size();
+    const QRectF visible(pr.left() - m.ImageDisplayLeft * fx, pr.top() - m.ImageDisplayTop * fy,
+                         view.width() * fx, view.height() * fy);
+    painter.setPen(QPen(Qt::red, 2));
+    painter.drawRect(visible.intersected(pr));
+}
+
+void PanWindow::CentreViewOn(const QPointF& at) {
+    const ImagingControlModel& m = area_.Model();
+    const QRectF pr = PictureRect();
+    if (pr.isEmpty()) return;
+    const double x = (at.x() - pr.left()) / pr.width() * m.DisplayedWidth();
+    const double y = (at.y() - pr.top()) / pr.height() * m.DisplayedHeight();
+    const QSize view = area_.viewport()->size();
+    area_.ScrollTo(-static_cast<int>(std::lround(x - view.width() / 2.0)),
+                   -static_cast<int>(std::lround(y - view.height() / 2.0)));
+}
+
+void PanWindow::mousePressEvent(QMouseEvent* event) {
+    CentreViewOn(event->position());
+}
+
+void PanWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) CentreViewOn(event->position());
+}
+
+void PanWindow::StoreGeometry() {
+    ImagingControlModel& m = area_.Model();
+    const QRect g = frameGeometry();
+    m.PanWinLeft = static_cast<float>(g.left());
+    m.PanWinTop = static_cast<float>(g.top());
+    m.PanWinWidth = static_cast<float>(g.width());
+    m.PanWinHeight = static_cast<float>(g.height());
+}
+
+void PanWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    StoreGeometry();
+}
+
+void PanWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    StoreGeometry();
+}
+
+void PanWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    ImagingControlModel& m = area_.Model();
+    if (m.events.PanWin) m.events.PanWin(0, kPanWinClosed);
+}

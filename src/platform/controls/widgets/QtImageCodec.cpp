@@ -1,0 +1,95 @@
+#include "platform/controls/widgets/QtImageCodec.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+class QtDecodedImage final : public DecodedImage {
+public:
+    explicit QtDecodedImage(QImage i) : image(std::move(i)) {}
+    QImage image;
+};
+
+std::int16_t BitsPerPixel(const QImage& image) {
+    switch (image.format()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB: return 1;
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Alpha8: return 8;
+        case QImage::Format_RGB16:
+        case QImage::Format_RGB555:
+        case QImage::Format_RGB444:
+        case QImage::Format_Grayscale16: return 16;
+        case QImage::Format_RGB32:
+        case QImage::Format_RGB888:
+        case QImage::Format_BGR888:
+        case QImage::Format_RGBX8888: return 24;
+        default: return static_cast<std::int16_t>(image.hasAlphaChannel() ? 32 : image.depth());
+    }
+}
+
+std::int32_t DotsPerInch(int dotsPerMetre) {
+    return dotsPerMetre > 0 ? static_cast<std::int32_t>(std::lround(dotsPerMetre * kMetresPerInch)) : 0;
+}
+
+QImage Read(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+}  // namespace
+
+LoadedImage QtImageCodec::FromQImage(QImage image) {
+    LoadedImage loaded;
+    loaded.info.Width = image.width();
+    loaded.info.Height = image.height();
+    loaded.info.Bits = BitsPerPixel(image);
+    loaded.info.XRes = DotsPerInch(image.dotsPerMeterX());
+    loaded.info.YRes = DotsPerInch(image.dotsPerMeterY());
+    loaded.pixels = std::make_shared<QtDecodedImage>(std::move(image));
+    return loaded;
+}
+
+std::optional<ImageFileInfo> QtImageCodec::ReadInfo(const QString& path) {
+    std::optional<LoadedImage> image = Load(path);
+    if (!image) return std::nullopt;
+    return image->info;
+}
+
+std::optional<LoadedImage> QtImageCodec::Load(const QString& path) {
+    QImage image = Read(path);
+    if (image.isNull()) return std::nullopt;
+    return FromQImage(std::move(image));
+}
+
+std::optional<LoadedImage> QtImageCodec::FromClipboard() {
+    if (!qGuiApp) return std::nullopt;
+    QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull()) return std::nullopt;
+    return FromQImage(std::move(image));
+}
+
+bool QtImageCodec::SaveTiff(const LoadedImage& image, const QString& path, int bits, double xRes,
+                            double yRes) {
+    const QImage* pixels = PixelsOf(image);
+    if (!pixels || bits != 24 || xRes <= 0 || yRes <= 0) return false;
+    QImage rgb = pixels->convertToFormat(QImage::Format_RGB888);
+    rgb.setDotsPerMeterX(static_cast<int>(std::lround(xRes / kMetresPerInch)));
+    rgb.setDotsPerMeterY(static_cast<int>(std::lround(yRes / kMetresPerInch)));
+    QImageWriter writer(path, "tiff");
+    return writer.write(rgb);
+}
+
+const QImage* QtImageCodec::PixelsOf(const LoadedImage& image) {
+    const auto* decoded = dynamic_cast<const QtDecodedImage*>(image.pixels.get());
+    return decoded ? &decoded->image : nullptr;
+}

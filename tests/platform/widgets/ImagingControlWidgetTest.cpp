@@ -1,0 +1,197 @@
+#include "common/Errors.h"
+#include "platform/controls/ImagingControlModel.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Writes a picture of a size, format and resolution in dots per inch.
+QString WriteImage(const QTemporaryDir& dir, const QString& name, QImage::Format format, int w, int h,
+                   int dpi, const char* type) {
+    QImage image(w, h, format);
+    image.fill(0);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, type)) << name.toStdString();
+    return path;
+}
+
+std::int32_t ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+TEST(QtImageCodec, LoadsTiffJpegAndBmpWithTheirResolution) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        const char* type;
+        QImage::Format format;
+        int w, h, dpi;
+        std::int16_t bits;
+    };
+    const Case cases[] = {
+        {"base.tif", "tiff", QImage::Format_Mono, 1654, 2339, 200, 1},
+        {"colour.tif", "tiff", QImage::Format_RGB32, 120, 80, 400, 24},
+        {"photo.jpg", "jpeg", QImage::Format_RGB32, 300, 200, 300, 24},
+        {"scan.bmp", "bmp", QImage::Format_Indexed8, 150, 100, 150, 8},
+    };
+    QtImageCodec codec;
+    ImagingControlModel control;
+    control.SetCodec(&codec);
+    for (const Case& c : cases) {
+        QImage::Format format = c.format;
+        QString path;
+        if (format == QImage::Format_Indexed8) {
+            QImage image(c.w, c.h, QImage::Format_Indexed8);
+            image.setColorCount(256);
+            for (int i = 0; i < 256; ++i) image.setColor(i, qRgb(i, i, i));
+            image.fill(0);
+            image.setDotsPerMeterX(static_cast<int>(std::lround(c.dpi / 0.0254)));
+            image.setDotsPerMeterY(static_cast<int>(std::lround(c.dpi / 0.0254)));
+            path = dir.filePath(c.name);
+            ASSERT_TRUE(image.save(path, c.type));
+        } else {
+            path = WriteImage(dir, c.name, format, c.w, c.h, c.dpi, c.type);
+        }
+        ASSERT_EQ(control.GetFileInfo(path, 0, 0), 0) << c.name;
+        EXPECT_EQ(control.InfoWidth, c.w) << c.name;
+        EXPECT_EQ(control.InfoHeight, c.h) << c.name;
+        EXPECT_EQ(control.InfoXRes, c.dpi) << c.name;
+
+        ASSERT_EQ(control.Load(path, 0, 0, -1), 0) << c.name;
+        EXPECT_NE(control.Bitmap(), 0) << c.name;
+        EXPECT_EQ(control.BitmapWidth, c.w) << c.name;
+        EXPECT_EQ(control.BitmapXRes, c.dpi) << c.name;
+        EXPECT_EQ(control.BitmapYRes, c.dpi) << c.name;
+        EXPECT_EQ(control.BitmapBits, c.bits) << c.name;
+    }
+}
+
+TEST(QtImageCodec, AnUnreadableFileIsRefused) {
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("junk.tif"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("II*\0 this is no image");
+    junk.close();
+    QtImageCodec codec;
+    ImagingControlModel control;
+    control.SetCodec(&codec);
+    EXPECT_EQ(ErrorOf([&] { control.GetFileInfo(junk.fileName(), 1, 1); }), kImagingInvalidFormat);
+    EXPECT_EQ(ErrorOf([&] { control.Load(junk.fileName(), 0, 0, -1); }), kImagingInvalidFormat);
+    EXPECT_EQ(control.Bitmap(), 0);
+}
+
+TEST(QtImageCodec, SavesA24BitTiffAtTheGivenResolution) {
+    QTemporaryDir dir;
+    QtImageCodec codec;
+    ImagingControlModel clip;
+    clip.SetCodec(&codec);
+    ASSERT_EQ(clip.Load(WriteImage(dir, "page.png", QImage::Format_ARGB32, 64, 48, 96, "png"), 0, 0, -1), 0);
+    clip.BitmapXRes = 300;
+    clip.BitmapYRes = 300;
+    const QString out = dir.filePath("page.tif");
+    ASSERT_EQ(clip.Save(out, 87, 24, 2, 0), 0);
+
+    QImageReader reader(out);
+    EXPECT_EQ(reader.format(), "tiff");
+    const QImage saved = reader.read();
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_FALSE(saved.hasAlphaChannel());
+    EXPECT_EQ(saved.size(), QSize(64, 48));
+    EXPECT_EQ(std::lround(saved.dotsPerMeterX() * 0.0254), 300);
+    EXPECT_EQ(codec.ReadInfo(out)->Bits, 24);
+}
+
+// A shown work area on a picture larger than its client.
+class WorkAreaWidget : public ::testing::Test {
+protected:
+    WorkAreaWidget() {
+        model.SetCodec(&codec);
+        model.hWnd = 2;
+        path = WriteImage(dir, "base.tif", QImage::Format_Mono, 1654, 2339, 200, "tiff");
+        model.Load(path, 0, 0, -1);
+        model.PaintZoom = 100.0 * 96 / 200;  // 794 x 1123 on the display
+        view = std::make_unique<ImagingControlWidget>(model);
+        view->resize(500, 400);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QtImageCodec codec;
+    ImagingControlModel model;
+    std::unique_ptr<ImagingControlWidget> view;
+};
+
+TEST_F(WorkAreaWidget, ClientSizeAndScrollBarsFollowTheZoom) {
+    EXPECT_TRUE(model.HScrollShown);
+    EXPECT_TRUE(model.VScrollShown);
+    EXPECT_EQ(model.ClientWidth, static_cast<float>(view->width() - 2 * view->frameWidth()));
+    EXPECT_EQ(view->viewport()->width(), model.ClientWidth - model.ScrollBarExtent);
+
+    model.PaintZoom = 10;  // 165 x 234: fits
+    model.ForceRepaint();
+    EXPECT_FALSE(model.HScrollShown);
+    EXPECT_FALSE(model.VScrollShown);
+}
+
+TEST_F(WorkAreaWidget, UserScrollingMovesTheDisplayOffsetAndRaisesTheScrollEvents) {
+    std::vector<std::string> events;
+    model.events.BeginScroll = [&] { events.push_back("begin"); };
+    model.events.Scroll = [&] { events.push_back("scroll"); };
+    model.events.PaintNotification = [&](std::int32_t, std::int32_t) {
+        if (events.empty() || events.back() != "paint") events.push_back("paint");
+    };
+    model.events.EndScroll = [&] { events.push_back("end"); };
+
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(model.ImageDisplayTop, -static_cast<float>(view->verticalScrollBar()->value()));
+    EXPECT_LT(model.ImageDisplayTop, 0);
+    EXPECT_EQ(model.ImageDisplayLeft, 0);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events.front(), "begin");
+    EXPECT_EQ(events[1], "scroll");
+    EXPECT_EQ(events[2], "paint");
+    EXPECT_EQ(events.back(), "end");
+
+    // The program puts the picture back at the corner.
+    model.ImageDisplayTop = 0;
+    model.ForceRepaint();
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(WorkAreaWidget, MousePositionsAreReportedInTwips) {
+    float x = 0, y = 0;
+    std::int16_t button = 0;
+    model.events.MouseDown = [&](std::int16_t b, std::int16_t, float px, float py) {
+        button = b;
+        x = px;
+        y = py;
+    };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), view->viewport()->mapToGlobal(QPointF(10, 20)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    EXPECT_EQ(button, 2);
+    EXPECT_EQ(x, 150);
+    EXPECT_EQ(y, 300);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FieldKind.h"
 #include "platform/controls/HandleZoneSet.h"
 
 #include <QString>
@@ -9,16 +10,6 @@
 #include <span>
 
 class ImagingControlModel;
-
-// Kinds of field.
-namespace FieldKindCode {
-inline constexpr std::int32_t String = 0;
-inline constexpr std::int32_t Image = 1;
-inline constexpr std::int32_t Line = 2;
-inline constexpr std::int32_t Rectangle = 3;
-inline constexpr std::int32_t Circle = 4;
-inline constexpr std::int32_t Stamp = 5;
-}  // namespace FieldKindCode
 
 // How far an element reaches beyond its show rectangle, in pixels.
 struct FieldMargin {

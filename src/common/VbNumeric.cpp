@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace Vb {
@@ -133,6 +134,24 @@ std::optional<double> ParseNumber(const QString& input) {
     const double value = plain.toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+QString NumberToText(double value) {
+    if (value == 0.0) return QStringLiteral("0");
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    QString text = QString::fromLatin1(buffer);
+    // The C form writes at least two exponent digits, as the system does;
+    // only a "+" exponent sign and leading zeros beyond two differ.
+    const qsizetype e = text.indexOf(u'E');
+    if (e >= 0) {
+        QString mantissa = text.left(e);
+        const QChar sign = text[e + 1];
+        QString digits = text.mid(e + 2);
+        while (digits.size() > 2 && digits.startsWith(u'0')) digits.remove(0, 1);
+        text = mantissa + u'E' + sign + digits;
+    }
+    return text;
 }
 
 double TextToDouble(const QString& text) {

@@ -38,6 +38,11 @@ inline bool IsNumeric(const QString& text) {
     return ParseNumber(text).has_value();
 }
 
+// A number as the system writes it into a text: up to 15 significant
+// digits, no trailing zeros, "E+nn"/"E-nn" for very large and very small
+// magnitudes ("1E+15", "1E-05"), "0" for minus zero.
+QString NumberToText(double value);
+
 // Text to number conversions; a text that is not a number is a type mismatch.
 double TextToDouble(const QString& text);
 std::int32_t TextToInt32(const QString& text);

@@ -9,13 +9,16 @@
 #include "platform/controls/ImageCodec.h"
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/LayoutFieldModel.h"
+#include "platform/controls/ToolbarModel.h"
 #include "platform/controls/WindowModel.h"
+#include "platform/system/FileDialog.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/PrinterList.h"
 #include "platform/system/RegistryStore.h"
 #include "properties/PropertyState.h"
+#include "platform/system/TextMeasurer.h"
 
 #include <QString>
 
@@ -31,6 +34,9 @@ struct PlatformServices {
     IniStore ini;
     // Decodes the pictures of the imaging controls.
     std::unique_ptr<ImageCodec> imageCodec;
+    // The file-open dialog and the surface on which texts are measured.
+    std::unique_ptr<FileDialog> fileDialog;
+    std::unique_ptr<TextMeasurer> textMeasurer;
 };
 
 // The main window as the procedures use it: its window, its one public
@@ -46,6 +52,10 @@ struct MainForm {
     // each always exists.
     ControlArray<LayoutFieldModel> LayoutField{kFieldSlotCount, ElementFactory(FieldControlType::LayoutField)};
     ControlArray<LayoutFieldModel> VagueArea{kFieldSlotCount, ElementFactory(FieldControlType::VagueArea)};
+    // The toolbar control that holds every menu, tool and toolbar.
+    ToolbarModel SSActiveToolBars1;
+    // The window's font: the measuring font of the text measurement.
+    MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
 
     MainForm() = default;
     MainForm(const MainForm&) = delete;

@@ -3,6 +3,7 @@
 #include "editor/EditorContext.h"
 #include "platform/controls/widgets/FieldElementViews.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/ToolbarView.h"
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     WindowModel& model = ctx_.frmMain.window;
@@ -17,6 +18,8 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     setCentralWidget(workArea_);
     fieldViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.LayoutField, workArea_->viewport());
     vagueViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.VagueArea, workArea_->viewport());
+    // The menus and toolbars, shown from the toolbar control.
+    new ToolbarView(ctx_.frmMain.SSActiveToolBars1, *this);
 }
 
 FrmMain::~FrmMain() {

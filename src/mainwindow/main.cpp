@@ -8,7 +8,9 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CupsPrinterList.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/QtFileDialog.h"
 #include "platform/system/QtMessageBoxes.h"
+#include "platform/system/QtTextMeasurer.h"
 #include "platform/system/RegistryStore.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     ctx.services.messageBoxes = std::make_unique<QtMessageBoxes>();
     ctx.services.printers = std::make_unique<CupsPrinterList>();
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
+    ctx.services.fileDialog = std::make_unique<QtFileDialog>();
+    ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

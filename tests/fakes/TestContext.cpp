@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 std::int32_t FakeMessageLibrary::PublicShowMessage(std::int32_t number, const char* title,
                                                    const char* text, std::int32_t owner) {
     MessageCall call;
@@ -37,6 +40,39 @@ std::vector<std::int32_t> FakeMessageLibrary::Numbers() const {
     return numbers;
 }
 
+OpenFileOutcome FakeFileDialog::ShowOpen(const OpenFileRequest& request, QString& fileName) {
+    requests.push_back(request);
+    FakeDialogAnswer answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (answer.fail) throw RuntimeError{32765, QStringLiteral("ダイアログを表示できません。")};
+    if (answer.outcome == OpenFileOutcome::Chosen) fileName = answer.file;
+    return answer.outcome;
+}
+
+std::vector<WindowHandle> FakeFileDialog::DialogWindows() {
+    std::vector<WindowHandle> handles;
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) handles.push_back(it.key());
+    std::sort(handles.begin(), handles.end());
+    return handles;
+}
+
+void FakeFileDialog::CloseWindow(WindowHandle window) {
+    closed.push_back(window);
+    windows.remove(window);
+}
+
+TextExtent FakeTextMeasurer::Measure(const MeasuringFont& font, const QByteArray& systemText) {
+    fonts.push_back(font);
+    texts.push_back(systemText);
+    if (metrics) return metrics(font, systemText);
+    const double px = font.Size / 0.75;
+    return TextExtent{static_cast<std::int32_t>(std::lround(systemText.size() * px / 2)),
+                      static_cast<std::int32_t>(std::lround(px))};
+}
+
 TestContext::TestContext() {
     auto messageLibrary = std::make_unique<FakeMessageLibrary>(ctx.frmMain.window);
     messages = messageLibrary.get();
@@ -48,6 +84,12 @@ TestContext::TestContext() {
     printers = printerList.get();
     ctx.services.printers = std::move(printerList);
     ctx.services.registry = std::make_unique<RegistryStore>(Path(QStringLiteral("registry.ini")));
+    auto dialog = std::make_unique<FakeFileDialog>();
+    fileDialog = dialog.get();
+    ctx.services.fileDialog = std::move(dialog);
+    auto textMeasurer = std::make_unique<FakeTextMeasurer>();
+    measurer = textMeasurer.get();
+    ctx.services.textMeasurer = std::move(textMeasurer);
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.WorkFolderName = dir.path();
 }

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QHash>
+
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +60,45 @@ public:
     QStringList printers;
 };
 
+// One scripted outcome of the file-open dialog.
+struct FakeDialogAnswer {
+    OpenFileOutcome outcome = OpenFileOutcome::Cancelled;
+    QString file;       // the chosen file
+    bool fail = false;  // the dialog fails with an unexpected error
+};
+
+// The file-open dialog: records each request and answers from a script
+// (default: cancelled). Its dialog windows are a table the test fills.
+class FakeFileDialog final : public FileDialog {
+public:
+    OpenFileOutcome ShowOpen(const OpenFileRequest& request, QString& fileName) override;
+    std::vector<WindowHandle> DialogWindows() override;
+    QString WindowCaption(WindowHandle window) override { return windows.value(window); }
+    void CloseWindow(WindowHandle window) override;
+
+    void Choose(const QString& file) { answers.push_back({OpenFileOutcome::Chosen, file}); }
+    void Cancel() { answers.push_back({OpenFileOutcome::Cancelled, {}}); }
+    void Disconnect() { answers.push_back({OpenFileOutcome::Disconnected, {}}); }
+    void Fail() { answers.push_back({OpenFileOutcome::Cancelled, {}, true}); }
+
+    std::deque<FakeDialogAnswer> answers;
+    std::vector<OpenFileRequest> requests;
+    QHash<WindowHandle, QString> windows;  // open dialog windows and their captions
+    std::vector<WindowHandle> closed;
+};
+
+// The measuring surface with known metrics: a font of s points is s / 0.75
+// pixels high, and each byte of the code page form is half as wide. A test
+// may replace the metrics. Every call is recorded with its font.
+class FakeTextMeasurer final : public TextMeasurer {
+public:
+    TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override;
+
+    std::function<TextExtent(const MeasuringFont&, const QByteArray&)> metrics;
+    std::vector<MeasuringFont> fonts;
+    std::vector<QByteArray> texts;
+};
+
 // A fresh editor context on fakes, with a temporary work folder and a
 // registry file in it.
 class TestContext {
@@ -67,6 +109,8 @@ public:
     FakeMessageLibrary* messages = nullptr;
     FakeMessageBoxes* boxes = nullptr;
     FakePrinterList* printers = nullptr;
+    FakeFileDialog* fileDialog = nullptr;
+    FakeTextMeasurer* measurer = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

@@ -1,0 +1,223 @@
+#include "platform/controls/ToolbarTool.h"
+
+#include "common/Errors.h"
+#include "platform/controls/ToolbarModel.h"
+
+#include <limits>
+
+namespace ToolbarError {
+
+void ElementNotFound(const QString& key) {
+    throw RuntimeError{35601, QStringLiteral("要素が見つかりません。(") + key + u')'};
+}
+
+void InvalidValue() {
+    throw RuntimeError{380, QStringLiteral("プロパティの値が不正です。")};
+}
+
+void InvalidIndex() {
+    throw RuntimeError{381, QStringLiteral("プロパティ配列のインデックスが不正です。")};
+}
+
+void NotSupported() {
+    throw RuntimeError{438,
+                       QStringLiteral("オブジェクトは、このプロパティまたはメソッドをサポートしていません。")};
+}
+
+}  // namespace ToolbarError
+
+// ---- ToolCollection ----
+
+Tool& ToolCollection::Item(const QString& id) const {
+    if (entries_ != nullptr) {
+        bool listed = false;
+        for (const QString& entry : *entries_) {
+            if (entry.compare(id, Qt::CaseInsensitive) == 0 && entry != kSeparatorEntry) {
+                listed = true;
+                break;
+            }
+        }
+        if (!listed) ToolbarError::ElementNotFound(id);
+    }
+    Tool* tool = model_->Find(id);
+    if (tool == nullptr) ToolbarError::ElementNotFound(id);
+    return *tool;
+}
+
+bool ToolCollection::Contains(const QString& id) const {
+    try {
+        Item(id);
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+std::int16_t ToolCollection::Index(const QString& id) const {
+    std::int16_t position = 0;
+    if (entries_ == nullptr) {
+        for (const auto& tool : model_->tools_) {
+            ++position;
+            if (tool->ID().compare(id, Qt::CaseInsensitive) == 0) return position;
+        }
+    } else {
+        for (const QString& entry : *entries_) {
+            if (entry == kSeparatorEntry) continue;
+            ++position;
+            if (entry.compare(id, Qt::CaseInsensitive) == 0) return position;
+        }
+    }
+    ToolbarError::ElementNotFound(id);
+}
+
+std::int16_t ToolCollection::Count() const {
+    if (entries_ == nullptr) return static_cast<std::int16_t>(model_->tools_.size());
+    std::int16_t count = 0;
+    for (const QString& entry : *entries_) {
+        if (entry != kSeparatorEntry) ++count;
+    }
+    return count;
+}
+
+// ---- ToolComboBox ----
+
+const QString& ToolComboBox::Text() const { return tool_.d_.Text; }
+
+void ToolComboBox::SetText(const QString& text) {
+    ToolDefinition& d = tool_.d_;
+    d.Text = text;
+    d.ListIndex = static_cast<std::int16_t>(d.Items.indexOf(text));
+    tool_.Changed();
+}
+
+std::int16_t ToolComboBox::ListIndex() const { return tool_.d_.ListIndex; }
+
+void ToolComboBox::SetListIndex(std::int16_t index) {
+    ToolDefinition& d = tool_.d_;
+    if (index < -1 || index >= d.Items.size()) ToolbarError::InvalidValue();
+    d.ListIndex = index;
+    d.Text = index == -1 ? QString() : d.Items[index];
+    tool_.Changed();
+}
+
+std::int16_t ToolComboBox::ListCount() const {
+    return static_cast<std::int16_t>(tool_.d_.Items.size());
+}
+
+QString ToolComboBox::List(std::int16_t index) const {
+    const QStringList& items = tool_.d_.Items;
+    if (index < 0 || index >= items.size()) ToolbarError::InvalidIndex();
+    return items[index];
+}
+
+const QStringList& ToolComboBox::Items() const { return tool_.d_.Items; }
+
+void ToolComboBox::Clear() {
+    ToolDefinition& d = tool_.d_;
+    d.Items.clear();
+    d.Text.clear();
+    d.ListIndex = -1;
+    tool_.Changed();
+}
+
+void ToolComboBox::AddItem(const QString& item) {
+    ToolDefinition& d = tool_.d_;
+    // The list is counted in 16 bits.
+    if (d.Items.size() >= std::numeric_limits<std::int16_t>::max()) ToolbarError::InvalidValue();
+    d.Items.append(item);
+    tool_.Changed();
+}
+
+// ---- ToolEdit ----
+
+const QString& ToolEdit::Text() const { return tool_.d_.Text; }
+
+void ToolEdit::SetText(const QString& text) {
+    tool_.d_.Text = text;
+    tool_.Changed();
+}
+
+// ---- ToolMenu ----
+
+ToolCollection ToolMenu::Tools() const { return ToolCollection(tool_.model_, &tool_.d_.Entries); }
+
+const QStringList& ToolMenu::Entries() const { return tool_.d_.Entries; }
+
+// ---- Tool ----
+
+Tool::Tool(ToolbarModel& model, ToolDefinition definition) : model_(model), d_(std::move(definition)) {
+    if (d_.Kind != ToolKind::ComboBox) {
+        d_.Items.clear();
+        d_.ListIndex = -1;
+    } else if (d_.ListIndex < -1 || d_.ListIndex >= d_.Items.size()) {
+        d_.ListIndex = static_cast<std::int16_t>(d_.Items.indexOf(d_.Text));
+    } else if (d_.ListIndex >= 0) {
+        d_.Text = d_.Items[d_.ListIndex];
+    }
+    if (d_.Kind != ToolKind::Menu) d_.Entries.clear();
+    if (d_.State != 0 && d_.State != 1) d_.State = 0;
+}
+
+void Tool::Changed() { model_.Notify(ToolbarChange::What::Tool, d_.ID); }
+
+void Tool::SetEnabled(bool enabled) {
+    d_.Enabled = enabled;
+    Changed();
+}
+
+void Tool::PutState(std::int16_t state) {
+    if (d_.State == state) return;
+    d_.State = state;
+    Changed();
+}
+
+void Tool::SetState(std::int16_t state) {
+    if (state != 0 && state != 1) ToolbarError::InvalidValue();
+    if (state == 1) {
+        for (Tool* mate : model_.GroupMates(*this)) mate->PutState(0);
+    }
+    d_.State = state;
+    Changed();
+}
+
+void Tool::SetCaption(const QString& caption) {
+    d_.Caption = caption;
+    Changed();
+}
+
+void Tool::SetPicture(const ToolPicture& picture) {
+    d_.Picture = picture;
+    Changed();
+}
+
+ToolComboBox& Tool::ComboBox() {
+    if (d_.Kind != ToolKind::ComboBox) ToolbarError::NotSupported();
+    return combo_;
+}
+
+const ToolComboBox& Tool::ComboBox() const {
+    if (d_.Kind != ToolKind::ComboBox) ToolbarError::NotSupported();
+    return combo_;
+}
+
+ToolEdit& Tool::Edit() {
+    if (d_.Kind != ToolKind::Edit) ToolbarError::NotSupported();
+    return edit_;
+}
+
+const ToolEdit& Tool::Edit() const {
+    if (d_.Kind != ToolKind::Edit) ToolbarError::NotSupported();
+    return edit_;
+}
+
+ToolMenu& Tool::Menu() {
+    if (d_.Kind != ToolKind::Menu) ToolbarError::NotSupported();
+    return menu_;
+}
+
+const ToolMenu& Tool::Menu() const {
+    if (d_.Kind != ToolKind::Menu) ToolbarError::NotSupported();
+    return menu_;
+}
+
+bool Tool::InExclusiveGroup() const { return !model_.GroupMates(*this).empty(); }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/controls/ToolbarModel.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+// Shows a toolbar model on a main window: the menu bar, dockable toolbars
+// with their buttons, drop-down buttons, combo and edit boxes, the menus
+// that drop down or pop up. It redraws what the model changes and hands the
+// user's input to the model, which raises the events.
+class ToolbarView : public QObject {
+    Q_OBJECT
+public:
+    ToolbarView(ToolbarModel& model, QMainWindow& window);
+    ~ToolbarView() override;
+
+    // The widgets of a tool, a menu tool and a bar (nullptr when none).
+    QAction* Action(const QString& id) const;
+    QMenu* Menu(const QString& menuId) const;
+    QToolBar* Bar(const QString& name) const;
+    QMenuBar* MenuBar() const;
+
+    // Builds everything anew from the model.
+    void Rebuild();
+
+    // The user's input from the widgets of the boxes and drop-down buttons.
+    void WireCombo(QComboBox* box, const QString& id);
+    void WireEdit(QLineEdit* edit, const QString& id);
+    void DropDown(const QString& id, QWidget* button);
+    void SyncBox(QWidget* box, const Tool& tool);
+    bool Syncing() const { return syncing_; }
+
+private:
+    void OnModelChanged(const ToolbarChange& change);
+    void SyncTool(const QString& id);
+    void SyncBar(const ToolBar& bar);
+    void SyncRedraw();
+    void ShowPopup(Tool& menu, float x, float y);
+    void RecordPlacements();
+    ToolBarPlacement PlacementOf(QToolBar* bar) const;
+    void Clear();
+    QAction* MakeAction(const Tool& tool);
+    QMenu* MakeMenu(const QString& id);
+    void AddEntries(QWidget* container, const QStringList& entries);
+    void BuildBars();
+
+    ToolbarModel& model_;
+    QMainWindow& window_;
+    QHash<QString, QAction*> actions_;  // case-folded ID -> the tool's action
+    QHash<QString, QMenu*> menus_;      // case-folded ID -> the menu of a menu tool
+    QHash<QString, QToolBar*> bars_;    // case-folded name -> toolbar
+    QPointer<QMenuBar> menuBar_;
+    QStringList building_;               // menus being built, against loops
+    bool syncing_ = false;               // the view itself is changing widgets
+    bool inDropDown_ = false;            // a drop-down button's event is running
+};

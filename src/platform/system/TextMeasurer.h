@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// A font as the measuring surface takes it: face name as stored, size in
+// points, bold and italic.
+struct MeasuringFont {
+    QString Name;
+    float Size = 9.0f;
+    bool Bold = false;
+    bool Italic = false;
+
+    bool operator==(const MeasuringFont&) const = default;
+};
+
+// The extent of a text in pixels.
+struct TextExtent {
+    std::int32_t cx = 0;
+    std::int32_t cy = 0;
+};
+
+// The surface on which texts are measured, at 96 pixels per inch. The text
+// comes in its code page 932 form, as it is drawn.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) = 0;
+};

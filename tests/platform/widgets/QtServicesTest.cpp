@@ -1,0 +1,159 @@
+#include "common/FileOpenDialog.h"
+#include "fakes/TestContext.h"
+#include "fields/TextMeasure.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/FontSubstitution.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/QtFileDialog.h"
+#include "platform/system/QtTextMeasurer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- Text measurement on the installed Japanese font ----
+
+TEST(QtTextMeasurer, MeasuresTheCodePageFormInTheSubstitutedJapaneseFont) {
+    EXPECT_EQ(QFontInfo(QFont(SubstituteFontFamily("ＭＳ Ｐゴシック"))).family(), "Noto Sans CJK JP");
+    QtTextMeasurer measurer;
+    const MeasuringFont font{"ＭＳ Ｐゴシック", 10.5f, false, false};  // 14 pixels
+    const TextExtent one = measurer.Measure(font, CodePage::ToSystem("あ"));
+    const TextExtent three = measurer.Measure(font, CodePage::ToSystem("あいう"));
+    EXPECT_NEAR(one.cx, 14, 1);  // a full-width character is one em wide
+    EXPECT_EQ(three.cx, 3 * one.cx);
+    EXPECT_GE(one.cy, 14);
+    // A character the code page cannot hold is measured as the "?" it becomes.
+    EXPECT_EQ(measurer.Measure(font, CodePage::ToSystem("€")).cx,
+              measurer.Measure(font, QByteArray("?")).cx);
+    // Twice the size, twice the width.
+    const TextExtent twice = measurer.Measure({"ＭＳ Ｐゴシック", 21.0f, false, false},
+                                              CodePage::ToSystem("あいう"));
+    EXPECT_NEAR(twice.cx, 2 * three.cx, 2);
+}
+
+TEST(QtTextMeasurer, TheFitSearchAgreesWithTheMeasurement) {
+    TestContext t;
+    t.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    t.ctx.editor.BaseImageDpi = 400;
+    t.ctx.editor.DotsPerMm = 400 * 0.03937007874015748;
+    const FitTextInfo info{"ＭＳ 明朝", false, false, "請求書"};
+    double size = 0;
+    ASSERT_TRUE(GetFitFontSize(t.ctx, 40, 30, info, size));
+    EXPECT_GT(size, 0);
+    EXPECT_EQ(t.ctx.frmMain.Font, (MeasuringFont{"ＭＳ Ｐゴシック", 9.0f, false, false}));
+
+    // At the size found (in base-image pixels) the text stays inside 40 mm.
+    t.ctx.frmMain.Font = MeasuringFont{"ＭＳ 明朝", static_cast<float>(size * 400 / 96 * 0.75), false, false};
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    ASSERT_TRUE(GetStringFieldSize(t.ctx, info.Text, w, h, 0));
+    EXPECT_LE(w, 40);
+    EXPECT_LE(h, 30);
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// ---- Image files ----
+
+QString SaveImage(const TestContext& t, const QString& name, const char* format, int dpi) {
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const QString path = t.Path(name);
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+}
+
+TEST(CheckImageFileOnRealFiles, ReadsFormatAndResolutionThroughTheWorkArea) {
+    TestContext t;
+    QtImageCodec codec;
+    t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+    struct Case {
+        QString path;
+        bool checkResolution;
+        QString reason;  // "" when accepted
+    };
+    const QString outOfRange = "解像度が範囲外です。";
+    const QString badFormat = "ファイルフォーマットが不正です。";
+    const QString good = SaveImage(t, "400.tif", "TIFF", 400);
+    QFile::copy(good, t.Path("renamed.jpg"));
+    const QByteArray bytes = t.ReadBytes("400.tif");
+    const Case cases[] = {
+        {good, true, ""},
+        {SaveImage(t, "100.tif", "TIFF", 100), true, ""},
+        {SaveImage(t, "600.tif", "TIFF", 600), true, ""},
+        {SaveImage(t, "99.tif", "TIFF", 99), true, outOfRange},
+        {SaveImage(t, "601.tif", "TIFF", 601), true, outOfRange},
+        {SaveImage(t, "601b.tif", "TIFF", 601), false, ""},
+        {t.Path("renamed.jpg"), true, ""},  // the content decides, not the name
+        {SaveImage(t, "a.jpg", "JPG", 300), true, ""},
+        {SaveImage(t, "a.bmp", "BMP", 72), true, outOfRange},
+        {SaveImage(t, "b.bmp", "BMP", 72), false, ""},
+        {t.WriteFile("text.tif", "not an image"), false, badFormat},
+        {t.WriteBytes("cut.tif", bytes.left(8)), false, badFormat},
+        {t.Path("missing.tif"), false, "ファイルが見つかりません。"},
+    };
+    for (const Case& c : cases) {
+        bool ok = c.reason.isEmpty();
+        QString reason;
+        ASSERT_TRUE(CheckImageFile(t.ctx, c.path, c.checkResolution, ok, reason)) << qPrintable(c.path);
+        EXPECT_EQ(ok, c.reason.isEmpty()) << qPrintable(c.path);
+        EXPECT_EQ(reason, c.reason) << qPrintable(c.path);
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// ---- The file-open dialog ----
+
+TEST(QtFileDialog, OpensWithTheRequestAndReportsTheChoice) {
+    TestContext t;
+    QMainWindow owner;
+    owner.setProperty("lxWindowHandle", 1);
+    owner.show();
+    const QString folder = t.Path("LAY");
+    QDir().mkpath(folder);
+    const QString file = t.WriteFile("LAY/form.lay", "x");
+
+    QtFileDialog dialog;
+    OpenFileRequest request{"レイアウトファイルを開く", "レイアウトファイル(*.lay)|*.lay", 256, folder, false, 1};
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            if (fd == nullptr || !fd->isVisible()) continue;
+            seen << fd->windowTitle() << QDir(fd->directory()).canonicalPath() << fd->nameFilters()
+                 << (fd->parentWidget() == &owner ? "owned" : "not owned");
+            fd->selectFile(file);
+            QMetaObject::invokeMethod(fd, "accept");
+        }
+    });
+    QString chosen;
+    EXPECT_EQ(dialog.ShowOpen(request, chosen), OpenFileOutcome::Chosen);
+    EXPECT_EQ(chosen, file);
+    EXPECT_EQ(seen, QStringList({"レイアウトファイルを開く", QDir(folder).canonicalPath(),
+                                 "レイアウトファイル(*.lay) (*.lay)", "owned"}));
+
+    // A dialog window left open is found by its caption and closed: a cancel.
+    std::vector<WindowHandle> windows;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        windows = dialog.DialogWindows();
+        if (windows.size() == 1) {
+            caption = dialog.WindowCaption(windows[0]);
+            dialog.CloseWindow(windows[0]);
+        }
+    });
+    EXPECT_EQ(dialog.ShowOpen(request, chosen), OpenFileOutcome::Cancelled);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(caption, "レイアウトファイルを開く");
+}
+
+}  // namespace

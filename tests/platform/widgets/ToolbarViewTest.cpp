@@ -1,0 +1,175 @@
+#include "platform/controls/widgets/ToolbarView.h"
+
+#include "fakes/SampleToolbar.h"
+#include "fakes/TestContext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolbarViewTest : public ::testing::Test {
+protected:
+    ToolbarViewTest() {
+        BuildSampleToolbar(model);
+        view = new ToolbarView(model, window);
+        window.show();
+        model.events.ToolClick = [this](Tool& tool) { clicks << tool.ID(); };
+        model.events.ComboCloseUp = [this](Tool& tool) { others << "closeup " + tool.ID(); };
+        model.events.ToolKeyDown = [this](Tool& tool, std::int16_t key, std::int16_t) {
+            others << QStringLiteral("keydown %1 %2").arg(tool.ID()).arg(key);
+        };
+        model.events.ToolLostFocus = [this](Tool& tool) { others << "lostfocus " + tool.ID(); };
+        model.events.ToolDropDown = [this](Tool& tool, float, float) { others << "dropdown " + tool.ID(); };
+    }
+
+    Tool& T(const QString& id) { return model.Tools().Item(id); }
+
+    // The widget that shows a tool on a bar.
+    template <class W>
+    W* OnBar(const QString& bar, const QString& id) {
+        return qobject_cast<W*>(view->Bar(bar)->widgetForAction(view->Action(id)));
+    }
+
+    ToolbarModel model;
+    QMainWindow window;
+    ToolbarView* view = nullptr;
+    QStringList clicks;
+    QStringList others;
+};
+
+TEST_F(ToolbarViewTest, BuildsMenusBarsAndBoxesFromTheModel) {
+    ASSERT_NE(view->MenuBar(), nullptr);
+    const QList<QAction*> menus = view->MenuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), "表示(&V)");
+    // The view menu: the zoom box, two toggles, a separator and the arrange submenu.
+    const QList<QAction*> items = view->Menu("ID_mnuView")->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[4]->menu(), view->Menu("ID_mnuArrange"));
+
+    QToolBar* standard = view->Bar("標準");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(standard->actions().size(), 10);
+    EXPECT_EQ(window.toolBarArea(standard), Qt::TopToolBarArea);
+    auto* zoom = OnBar<QComboBox>("標準", "ID_Zoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->count(), 6);
+    EXPECT_TRUE(zoom->isEditable());
+    ASSERT_NE(OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_DispString"), nullptr);
+    EXPECT_TRUE(view->Action("ID_NewStr")->isCheckable());
+    EXPECT_FALSE(view->Action("ID_New")->isCheckable());
+}
+
+TEST_F(ToolbarViewTest, ModelChangesAppearInTheView) {
+    T("ID_Ruler").SetState(1);
+    EXPECT_TRUE(view->Action("ID_Ruler")->isChecked());
+    T("ID_NewStr").SetState(1);
+    T("ID_NewLin").SetState(1);
+    EXPECT_FALSE(view->Action("ID_NewStr")->isChecked());
+    EXPECT_TRUE(view->Action("ID_NewLin")->isChecked());
+    T("ID_Copy").SetEnabled(false);
+    EXPECT_FALSE(view->Action("ID_Copy")->isEnabled());
+    T("ID_Copy").SetCaption("写す");
+    EXPECT_EQ(view->Action("ID_Copy")->text(), "写す");
+
+    auto* zoom = OnBar<QComboBox>("標準", "ID_Zoom");
+    T("ID_Zoom").ComboBox().SetListIndex(2);
+    EXPECT_EQ(zoom->currentText(), "50%");
+    T("ID_Zoom").ComboBox().SetText("60");
+    EXPECT_EQ(zoom->currentText(), "60");
+    T("ID_Zoom").ComboBox().Clear();
+    T("ID_Zoom").ComboBox().AddItem("200%");
+    EXPECT_EQ(zoom->count(), 1);
+    T("ID_DispString").Edit().SetText("見出し");
+    EXPECT_EQ(OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_DispString")->text(), "見出し");
+
+    model.ToolBars().Item("標準").SetVisible(false);
+    EXPECT_TRUE(view->Bar("標準")->isHidden());
+    model.SetRedrawTools(false);
+    EXPECT_FALSE(view->Bar("標準")->updatesEnabled());
+    model.SetRedrawTools(true);
+    EXPECT_TRUE(view->Bar("標準")->updatesEnabled());
+    // None of this was the user's doing.
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_TRUE(others.isEmpty());
+}
+
+TEST_F(ToolbarViewTest, AClickInTheViewRaisesToolClickOnce) {
+    auto* newStr = OnBar<QToolButton>("標準", "ID_NewStr");
+    ASSERT_NE(newStr, nullptr);
+    newStr->click();
+    EXPECT_EQ(clicks, QStringList{"ID_NewStr"});
+    EXPECT_EQ(T("ID_NewStr").State(), 1);
+    EXPECT_TRUE(view->Action("ID_NewStr")->isChecked());
+
+    OnBar<QToolButton>("標準", "ID_NewImg")->click();
+    EXPECT_EQ(clicks, QStringList({"ID_NewStr", "ID_NewImg"}));
+    EXPECT_EQ(T("ID_NewStr").State(), 0);
+    EXPECT_FALSE(view->Action("ID_NewStr")->isChecked());
+
+    // A disabled tool cannot be clicked.
+    T("ID_Copy").SetEnabled(false);
+    OnBar<QToolButton>("標準", "ID_Copy")->click();
+    EXPECT_EQ(clicks.size(), 2);
+}
+
+TEST_F(ToolbarViewTest, BoxInputReachesTheModel) {
+    auto* zoom = OnBar<QComboBox>("標準", "ID_Zoom");
+    QLineEdit* line = zoom->lineEdit();
+    T("ID_Zoom").ComboBox().SetListIndex(1);
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(line, &down);
+    EXPECT_EQ(T("ID_Zoom").ComboBox().ListIndex(), 2);  // one step, not two
+    EXPECT_EQ(zoom->currentText(), "50%");
+
+    line->setText("6");
+    emit line->textEdited("6");
+    EXPECT_EQ(T("ID_Zoom").ComboBox().Text(), "6");
+
+    emit zoom->activated(3);
+    EXPECT_EQ(T("ID_Zoom").ComboBox().Text(), "25%");
+
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(line, &out);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(line, &popup);  // the list opening is no loss of focus
+
+    OnBar<QWidget>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_CompPattern")
+        ->findChild<QToolButton*>("dropDownArrow")
+        ->click();
+    EXPECT_EQ(others, QStringList({"keydown ID_Zoom 40", "closeup ID_Zoom", "lostfocus ID_Zoom",
+                                   "dropdown ID_CompPattern"}));
+}
+
+TEST_F(ToolbarViewTest, ANewLayoutRebuildsTheViewAndSavingRecordsThePlacement) {
+    TestContext t;
+    const QString path = t.Path("Velmora.atb");
+    model.SaveLayout(path);
+    EXPECT_FALSE(model.ViewState.isEmpty());
+    EXPECT_EQ(model.ToolBars().Item("標準").DockingState(), DockingState::Top);
+    EXPECT_EQ(model.ToolBars().Item("標準").DockRow(), 0);
+    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").DockRow(), 1);
+
+    model.Clear();
+    EXPECT_EQ(view->Bar("標準"), nullptr);
+    model.LoadLayout(path);
+    ASSERT_NE(view->Bar("標準"), nullptr);
+    EXPECT_EQ(view->Bar("標準")->actions().size(), 10);
+    OnBar<QToolButton>("標準", "ID_Ruler")->click();
+    EXPECT_EQ(clicks, QStringList{"ID_Ruler"});
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "layoutfile/LayoutItemCheck.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FileOpenDialog.h"
 #include "common/IniHelpers.h"
 #include "common/TextHelpers.h"
 
@@ -65,8 +66,7 @@ bool CheckLayoutItem2(EditorContext& ctx, const QString& value, const LytCheckSt
             }
             bool imageOk = false;
             QString imageReason;
-            Require(ctx.layoutFile.imageCheck(ctx, cleaned, request.ResolutionCheck, imageOk,
-                                              imageReason));
+            Require(CheckImageFile(ctx, cleaned, request.ResolutionCheck, imageOk, imageReason));
             if (!imageOk) {
                 result.clear();
                 reason = imageReason;

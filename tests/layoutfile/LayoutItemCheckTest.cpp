@@ -1,5 +1,5 @@
 #include "fakes/TestContext.h"
-#include "layoutfile/ImageCheckStandIn.h"
+#include "fakes/FakeImageCodec.h"
 #include "layoutfile/LayoutItemCheck.h"
 
 #include <gtest/gtest.h>
@@ -71,23 +71,21 @@ TEST(ClrLytCheckStruct, ClearsBothFields) {
     EXPECT_FALSE(request.ResolutionCheck);
 }
 
-// CheckLayoutItem2 with a scripted image check.
+// CheckLayoutItem2 on the work area's image reader, with images described
+// in advance: "base.tif" at 200 dpi, "coarse.tif" at 72 dpi and "junk.tif",
+// which the reader cannot read.
 class CheckLayoutItem2Test : public ::testing::Test {
    protected:
     TestContext t;
-    QString image = t.WriteFile("base.tif", "not really an image");
-    std::vector<std::pair<QString, bool>> imageCalls;  // path, resolution check
-    bool imageOk = true;
-    QString imageReason;
+    FakeImageCodec codec;
+    QString image = t.WriteFile("base.tif", "page");
+    QString coarse = t.WriteFile("coarse.tif", "page");
+    QString junk = t.WriteFile("junk.tif", "not an image");
 
     void SetUp() override {
-        t.ctx.layoutFile.imageCheck = [this](EditorContext&, const QString& path, bool resolution,
-                                             bool& ok, QString& reason) {
-            imageCalls.emplace_back(path, resolution);
-            ok = imageOk;
-            if (!imageOk) reason = imageReason;
-            return true;
-        };
+        codec.files.insert(image, ImageFileInfo{1654, 2339, 1, 200, 200});
+        codec.files.insert(coarse, ImageFileInfo{595, 842, 1, 72, 72});
+        t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
     }
 
     struct Outcome {
@@ -126,35 +124,34 @@ TEST_F(CheckLayoutItem2Test, RequiredAndConfigBitsAsCheckLayoutItem) {
         EXPECT_EQ(out.result, c.result);
         EXPECT_EQ(out.reason, "caller's");
     }
-    EXPECT_TRUE(imageCalls.empty());
 }
 
-TEST_F(CheckLayoutItem2Test, AMissingFileFailsWithoutReasonOrImageCheck) {
+TEST_F(CheckLayoutItem2Test, AMissingFileFailsWithoutReason) {
     const Outcome out = Check(t.Path("missing.tif"), 3, true);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.result, "");
     EXPECT_EQ(out.reason, "caller's");
-    EXPECT_TRUE(imageCalls.empty());
     // Without bit 1 an empty path is no file either.
     EXPECT_FALSE(Check("", 2).ok);
 }
 
 TEST_F(CheckLayoutItem2Test, AnImageThatFailsTheImageCheckGivesItsReason) {
     const struct {
+        QString path;
         bool resolution;
-        const char* reason;
-    } cases[] = {{false, "ファイルフォーマットが不正です。"}, {true, "解像度が範囲外です。"}};
+        bool ok;
+        QString reason;
+    } cases[] = {
+        {junk, false, false, QStringLiteral("ファイルフォーマットが不正です。")},
+        {coarse, true, false, QStringLiteral("解像度が範囲外です。")},
+        {coarse, false, true, QStringLiteral("caller's")},  // resolution not asked for
+    };
     for (const auto& c : cases) {
-        imageOk = false;
-        imageReason = c.reason;
-        imageCalls.clear();
-        const Outcome out = Check("  " + image + "  ", 3, c.resolution);
-        EXPECT_FALSE(out.ok);
-        EXPECT_EQ(out.result, "");
+        SCOPED_TRACE(c.path.toStdString());
+        const Outcome out = Check("  " + c.path + "  ", 3, c.resolution);
+        EXPECT_EQ(out.ok, c.ok);
+        EXPECT_EQ(out.result, c.ok ? c.path : QString());
         EXPECT_EQ(out.reason, c.reason);
-        ASSERT_EQ(imageCalls.size(), 1u);
-        EXPECT_EQ(imageCalls[0].first, image);  // the cleaned path
-        EXPECT_EQ(imageCalls[0].second, c.resolution);
     }
 }
 
@@ -163,34 +160,6 @@ TEST_F(CheckLayoutItem2Test, AnImageThatPassesComesBackCleaned) {
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.result, image);
     EXPECT_EQ(out.reason, "caller's");
-    ASSERT_EQ(imageCalls.size(), 1u);
-    EXPECT_TRUE(imageCalls[0].second);
-}
-
-TEST_F(CheckLayoutItem2Test, AFailedImageCheckIsPassedOnWithoutAFurtherMessage) {
-    t.ctx.layoutFile.imageCheck = [](EditorContext&, const QString&, bool, bool&, QString&) {
-        return false;
-    };
-    bool ok = true;
-    QString result = "untouched";
-    QString reason;
-    EXPECT_FALSE(CheckLayoutItem2(t.ctx, image, LytCheckStruct{3, true}, ok, result, reason));
-    EXPECT_TRUE(t.messages->calls.empty());
-}
-
-// Until the shared image check is linked, the stand-in refuses only a
-// missing file.
-TEST(StandInCheckImageFile, RefusesAMissingFileAndPassesAnExistingOne) {
-    TestContext t;
-    const QString file = t.WriteFile("x.tif", "x");
-    bool ok = false;
-    QString reason = "kept";
-    ASSERT_TRUE(StandInCheckImageFile(t.ctx, file, true, ok, reason));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(reason, "kept");
-    ASSERT_TRUE(StandInCheckImageFile(t.ctx, t.Path("none.tif"), true, ok, reason));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(reason, "ファイルが見つかりません。");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/controls/widgets/FieldPainter.h"
 
 #include "platform/controls/LayoutFieldModel.h"
+#include "platform/system/FontSubstitution.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -25,7 +26,7 @@ QRectF ShowRect(const FieldElementLayout& layout) {
 }
 
 QFont FontOf(const QString& face, double pixelSize, bool bold, bool italic) {
-    QFont font(face);
+    QFont font(SubstituteFontFamily(face));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     font.setBold(bold);
     font.setItalic(italic);

@@ -190,11 +190,17 @@ TEST_F(DefPropTest, LongKeyListsAndValuesAreReadWhole) {
     EXPECT_EQ(Entry(FieldKindCode::String).DispString, QString(128, u'字'));
 }
 
-TEST_F(DefPropTest, BothArrowsGiveBothInEitherOrder) {
-    WriteDefFile("[直線]\r\n終点矢印=1\r\n始点矢印=1\r\n[四角]\r\n始点矢印=1\r\n終点矢印=1\r\n");
+// The arrow keys only add their bit: both give 3 in either order, and a 0
+// after a 1 takes nothing away.
+TEST_F(DefPropTest, ArrowKeysOnlyAddTheirBits) {
+    WriteDefFile(
+        "[直線]\r\n終点矢印=1\r\n始点矢印=1\r\n"
+        "[四角]\r\n始点矢印=1\r\n終点矢印=1\r\n"
+        "[円]\r\n終点矢印=1\r\n始点矢印=0\r\n");
     ASSERT_TRUE(LoadDefProp(t.ctx));
     EXPECT_EQ(Entry(FieldKindCode::Line).ArrowType, 3);
     EXPECT_EQ(Entry(FieldKindCode::Rectangle).ArrowType, 3);
+    EXPECT_EQ(Entry(FieldKindCode::Circle).ArrowType, 2);
 }
 
 // A value that does not convert: the first is reported once as message 301
@@ -333,6 +339,25 @@ TEST_F(DefPropTest, WriteReplacesKeysInPlaceAndKeepsOtherKeys) {
     QStringList sections;
     ASSERT_TRUE(ReadSectionNames(t.ctx, file, sections));
     EXPECT_EQ(sections, QStringList({"文字", "その他", "画像", "直線", "四角", "円", "スタンプ"}));
+}
+
+// A value the file refuses (a line break) is skipped without a report; the
+// key keeps its old value and the keys after it are still written.
+TEST_F(DefPropTest, ARefusedValueIsSkippedAndTheOtherKeysAreWritten) {
+    WriteDefFile("[文字]\r\n文字列=前の値\r\n線幅=9\r\n");
+    ASSERT_TRUE(LoadDefProp(t.ctx));
+    Entry(FieldKindCode::String).DispString = "一行目\r\n二行目";
+    Entry(FieldKindCode::String).LineWidth = 3;
+    ASSERT_TRUE(WriteDefProp(t.ctx));
+    const QString file = t.Path("DefFieldProp.dp");
+    QString value;
+    ASSERT_TRUE(ReadLayoutValue(t.ctx, file, "文字", "文字列", value));
+    EXPECT_EQ(value, "前の値");
+    ASSERT_TRUE(ReadLayoutValue(t.ctx, file, "文字", "線幅", value));
+    EXPECT_EQ(value, "3");
+    ASSERT_TRUE(ReadLayoutValue(t.ctx, file, "スタンプ", "スタンプ日付タイプ", value));
+    EXPECT_EQ(value, "0");
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 // A read-only file: nothing reported, the file as it was.

@@ -2,8 +2,6 @@
 
 #include "layoutfile/DefProp.h"
 
-#include <QString>
-
 #include <array>
 
 // The layout-file subsystem's module-level state.

@@ -1,6 +1,6 @@
 #include "layoutfile/LayoutFormat.h"
 
-#include "layoutfile/DefProp.h"
+#include "common/FieldKind.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -255,13 +256,27 @@ TEST_F(FileOpenDialogTest, GetImgFieldPathRefusesAFileThatFailsTheCheck) {
     EXPECT_EQ(t.messages->calls.size(), 1u);
 }
 
-TEST(FileDialogFilter, BecomesOneNameFilterPerDescription) {
+TEST(FileDialogFilter, BecomesOneNameFilterPerDescriptionMatchingAnyCase) {
     EXPECT_EQ(FilterToNameFilters("レイアウトファイル(*.lay)|*.lay"),
-              QStringList{"レイアウトファイル(*.lay) (*.lay)"});
+              QStringList{"レイアウトファイル(*.lay) (*.[lL][aA][yY])"});
     EXPECT_EQ(FilterToNameFilters("画像ファイル(*.tif;*.tiff)|*.tif;*.tiff|Acrobat PDFファイル(*.pdf)|*.pdf"),
-              QStringList({"画像ファイル(*.tif;*.tiff) (*.tif *.tiff)", "Acrobat PDFファイル(*.pdf) (*.pdf)"}));
+              QStringList({"画像ファイル(*.tif;*.tiff) (*.[tT][iI][fF] *.[tT][iI][fF][fF])",
+                           "Acrobat PDFファイル(*.pdf) (*.[pP][dD][fF])"}));
     EXPECT_EQ(FilterToNameFilters(""), QStringList());
     EXPECT_EQ(FilterToNameFilters("odd|"), QStringList());
+
+    // Files copied from the system keep their upper-case names.
+    const auto matches = [](const QString& pattern, const QString& name) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+            .match(name)
+            .hasMatch();
+    };
+    const QString tif = FilterToNameFilters("x|*.tif")[0].section(u'(', 1).chopped(1);
+    EXPECT_TRUE(matches(tif, "SCAN001.TIF"));
+    EXPECT_TRUE(matches(tif, "scan001.tif"));
+    EXPECT_TRUE(matches(tif, "Scan001.Tif"));
+    EXPECT_FALSE(matches(tif, "scan001.tiff"));
+    EXPECT_FALSE(matches(tif, "scan001.jpg"));
 }
 
 }  // namespace

@@ -142,6 +142,22 @@ TEST_F(FileOpenDialogTest, ADialogInASubFolderLeavesTheRememberedFolderAndDirect
     EXPECT_EQ(t.fileDialog->requests.back().InitDir, t.Path("LAY/2024"));
 }
 
+TEST_F(FileOpenDialogTest, ADirectoryThatCannotBeMadeCurrentAgainFailsWithoutAMessage) {
+    const QString directory = QDir::currentPath();
+    const QString doomed = MakeFolder("doomed");
+    ASSERT_TRUE(QDir::setCurrent(doomed));
+    QDir(doomed).removeRecursively();  // the directory to go back to is gone
+    t.fileDialog->Choose(t.WriteFile("LAY/form.lay", "x"));
+    bool cancelled = false;
+    QString path = "untouched";
+    const bool result = OpenFileDialog(t.ctx, LayoutRequest(), cancelled, path);
+    QDir::setCurrent(directory);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(path, "untouched");
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(CurrentPath(), "");
+}
+
 TEST_F(FileOpenDialogTest, ALostDialogIsReportedItsWindowsClosedAndTakenAsACancel) {
     t.fileDialog->windows = {{101, "ベース画像読込み"},
                              {102, "ファイルを開く - ベース画像読込み  "},

@@ -3,8 +3,8 @@
 #include "common/Errors.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace Vb {
@@ -138,20 +138,14 @@ std::optional<double> ParseNumber(const QString& input) {
 
 QString NumberToText(double value) {
     if (value == 0.0) return QStringLiteral("0");
+    // std::to_chars ignores the C locale, which the GUI sets from the user's
+    // settings: a "," decimal comma would make the text no number at all.
+    // Its general form writes at least two exponent digits with their sign,
+    // as the system does ("1e+15", "1e-05"); only the letter's case differs.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    QString text = QString::fromLatin1(buffer);
-    // The C form writes at least two exponent digits, as the system does;
-    // only a "+" exponent sign and leading zeros beyond two differ.
-    const qsizetype e = text.indexOf(u'E');
-    if (e >= 0) {
-        QString mantissa = text.left(e);
-        const QChar sign = text[e + 1];
-        QString digits = text.mid(e + 2);
-        while (digits.size() > 2 && digits.startsWith(u'0')) digits.remove(0, 1);
-        text = mantissa + u'E' + sign + digits;
-    }
-    return text;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, 15);
+    return QString::fromLatin1(buffer, result.ptr - buffer).toUpper();
 }
 
 double TextToDouble(const QString& text) {

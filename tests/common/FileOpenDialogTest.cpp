@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,22 @@ TEST_F(FileOpenDialogTest, ADialogInASubFolderLeavesTheRememberedFolderAndDirect
     EXPECT_EQ(t.fileDialog->requests.back().InitDir, t.Path("LAY/2024"));
 }
 
+TEST_F(FileOpenDialogTest, ADirectoryThatCannotBeMadeCurrentAgainFailsWithoutAMessage) {
+    const QString directory = QDir::currentPath();
+    const QString doomed = MakeFolder("doomed");
+    ASSERT_TRUE(QDir::setCurrent(doomed));
+    QDir(doomed).removeRecursively();  // the directory to go back to is gone
+    t.fileDialog->Choose(t.WriteFile("LAY/form.lay", "x"));
+    bool cancelled = false;
+    QString path = "untouched";
+    const bool result = OpenFileDialog(t.ctx, LayoutRequest(), cancelled, path);
+    QDir::setCurrent(directory);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(path, "untouched");
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(CurrentPath(), "");
+}
+
 TEST_F(FileOpenDialogTest, ALostDialogIsReportedItsWindowsClosedAndTakenAsACancel) {
     t.fileDialog->windows = {{101, "ベース画像読込み"},
                              {102, "ファイルを開く - ベース画像読込み  "},
@@ -255,13 +272,27 @@ TEST_F(FileOpenDialogTest, GetImgFieldPathRefusesAFileThatFailsTheCheck) {
     EXPECT_EQ(t.messages->calls.size(), 1u);
 }
 
-TEST(FileDialogFilter, BecomesOneNameFilterPerDescription) {
+TEST(FileDialogFilter, BecomesOneNameFilterPerDescriptionMatchingAnyCase) {
     EXPECT_EQ(FilterToNameFilters("レイアウトファイル(*.lay)|*.lay"),
-              QStringList{"レイアウトファイル(*.lay) (*.lay)"});
+              QStringList{"レイアウトファイル(*.lay) (*.[lL][aA][yY])"});
     EXPECT_EQ(FilterToNameFilters("画像ファイル(*.tif;*.tiff)|*.tif;*.tiff|Acrobat PDFファイル(*.pdf)|*.pdf"),
-              QStringList({"画像ファイル(*.tif;*.tiff) (*.tif *.tiff)", "Acrobat PDFファイル(*.pdf) (*.pdf)"}));
+              QStringList({"画像ファイル(*.tif;*.tiff) (*.[tT][iI][fF] *.[tT][iI][fF][fF])",
+                           "Acrobat PDFファイル(*.pdf) (*.[pP][dD][fF])"}));
     EXPECT_EQ(FilterToNameFilters(""), QStringList());
     EXPECT_EQ(FilterToNameFilters("odd|"), QStringList());
+
+    // Files copied from the system keep their upper-case names.
+    const auto matches = [](const QString& pattern, const QString& name) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+            .match(name)
+            .hasMatch();
+    };
+    const QString tif = FilterToNameFilters("x|*.tif")[0].section(u'(', 1).chopped(1);
+    EXPECT_TRUE(matches(tif, "SCAN001.TIF"));
+    EXPECT_TRUE(matches(tif, "scan001.tif"));
+    EXPECT_TRUE(matches(tif, "Scan001.Tif"));
+    EXPECT_FALSE(matches(tif, "scan001.tiff"));
+    EXPECT_FALSE(matches(tif, "scan001.jpg"));
 }
 
 }  // namespace

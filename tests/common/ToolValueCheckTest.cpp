@@ -41,6 +41,13 @@ ComboCheckInfo FontSizeRequest() {
     return info;
 }
 
+// The steps and limits of the font size on a tool that is not the font size.
+ComboCheckInfo HalfStepRequest() {
+    ComboCheckInfo info = FontSizeRequest();
+    info.Suffix.clear();
+    return info;
+}
+
 ComboCheckInfo WholeNumberRequest(std::int16_t decimals) {
     ComboCheckInfo info;
     InitCheckComboInfo(info);
@@ -105,6 +112,11 @@ TEST_F(ToolValueCheckTest, ComboNumbersAreScaledRoundedLimitedAndLookedUp) {
         {"ID_Size", FontSizeRequest(), "0.6", "0.5", true, -1, ""},
         {"ID_Size", FontSizeRequest(), "0.5", "0.5", true, -1, ""},
         {"ID_Size", FontSizeRequest(), "294", "294", true, -1, ""},
+        {"ID_Size", FontSizeRequest(), "0.3", "0", false, 99, kBelow},
+        // Any other tool rounds half steps half up, into the range.
+        {"ID_Zoom", HalfStepRequest(), "0.3", "0.5", true, -1, ""},
+        {"ID_Zoom", HalfStepRequest(), "294.2", "294", true, -1, ""},
+        {"ID_Zoom", HalfStepRequest(), "294.3", "294.5", false, 99, kAbove},
         // Unit 1: rounded down to the decimals.
         {"ID_Zoom", WholeNumberRequest(0), "55.7", "55", true, -1, ""},
         {"ID_Zoom", WholeNumberRequest(0), "-0.5", "-1", true, -1, ""},

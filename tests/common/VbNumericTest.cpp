@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -67,6 +69,28 @@ TEST(VbNumeric, TextToNumberRaisesTypeMismatchForNonNumbers) {
         EXPECT_EQ(e.number, VbError::TypeMismatch);
         EXPECT_EQ(e.description, QStringLiteral("型が一致しません。"));
     }
+}
+
+TEST(VbNumeric, NumberToTextWritesUpTo15SignificantDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},          {-0.0, "0"},        {10.5, "10.5"},     {-1, "-1"},
+        {294.5, "294.5"},    {0.1 + 0.2, "0.3"}, {0.0001, "0.0001"}, {0.00001, "1E-05"},
+        {123456789012345, "123456789012345"},    {1e15, "1E+15"},    {-2.5e-120, "-2.5E-120"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+    };
+    const auto check = [&] {
+        for (const auto& [value, text] : cases) EXPECT_EQ(Vb::NumberToText(value), text) << text;
+    };
+    check();
+    // The GUI takes the C locale from the user's settings; a decimal comma
+    // there must not reach the text.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+        check();
+        break;
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace

@@ -117,6 +117,30 @@ TEST_F(ToolbarModelTest, ComboTextAndListIndexStayInStep) {
     EXPECT_THROW(zoom.SetListIndex(6), RuntimeError);
     EXPECT_THROW(zoom.SetListIndex(-2), RuntimeError);
 
+    // A combo built with a text chooses the entry of that text, as a written text does.
+    struct Built {
+        QString text;
+        std::int16_t listIndex;
+        QString shown;
+        std::int16_t chosen;
+    };
+    const Built built[] = {
+        {"ﾌﾙｶﾗｰ", -1, "ﾌﾙｶﾗｰ", 1}, {"ﾓﾉｸﾛ", 1, "ﾌﾙｶﾗｰ", 1}, {"ｸﾞﾚｰ", -1, "ｸﾞﾚｰ", -1},
+        {"", -1, "", -1},          {"ﾓﾉｸﾛ", 7, "ﾓﾉｸﾛ", 0},
+    };
+    for (const Built& b : built) {
+        ToolDefinition d;
+        d.ID = "ID_ColorMode";
+        d.Kind = ToolKind::ComboBox;
+        d.Items = QStringList{"ﾓﾉｸﾛ", "ﾌﾙｶﾗｰ"};
+        d.Text = b.text;
+        d.ListIndex = b.listIndex;
+        ToolbarModel own;
+        const ToolComboBox& colorMode = own.AddTool(d).ComboBox();
+        EXPECT_EQ(colorMode.Text(), b.shown) << qPrintable(b.text);
+        EXPECT_EQ(colorMode.ListIndex(), b.chosen) << qPrintable(b.text);
+    }
+
     ToolComboBox& names = T("ID_FieldName").ComboBox();
     names.SetText("ABC");
     names.Clear();

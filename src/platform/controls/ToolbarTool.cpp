@@ -149,10 +149,11 @@ Tool::Tool(ToolbarModel& model, ToolDefinition definition) : model_(model), d_(s
     if (d_.Kind != ToolKind::ComboBox) {
         d_.Items.clear();
         d_.ListIndex = -1;
-    } else if (d_.ListIndex < -1 || d_.ListIndex >= d_.Items.size()) {
-        d_.ListIndex = static_cast<std::int16_t>(d_.Items.indexOf(d_.Text));
-    } else if (d_.ListIndex >= 0) {
+    } else if (d_.ListIndex >= 0 && d_.ListIndex < d_.Items.size()) {
         d_.Text = d_.Items[d_.ListIndex];
+    } else {
+        // As SetText: a text that is an entry chooses that entry.
+        d_.ListIndex = static_cast<std::int16_t>(d_.Items.indexOf(d_.Text));
     }
     if (d_.Kind != ToolKind::Menu) d_.Entries.clear();
     if (d_.State != 0 && d_.State != 1) d_.State = 0;

@@ -40,5 +40,7 @@ public:
 };
 
 // One name filter per description of a dialog filter, in the form
-// "description (pattern pattern)", with the patterns split at ";".
+// "description (pattern pattern)", with the patterns split at ";" and made
+// to match without regard to letter case ("*.[tT][iI][fF]"). The dialog
+// shows the description alone.
 QStringList FilterToNameFilters(const QString& filter);

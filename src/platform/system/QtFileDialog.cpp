@@ -41,6 +41,8 @@ OpenFileOutcome QtFileDialog::ShowOpen(const OpenFileRequest& request, QString& 
     QFileDialog dialog(TopLevel(request.Owner), request.Title, request.InitDir);
     HandleOf(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The patterns are spelt for any letter case; the description says it all.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = FilterToNameFilters(request.Filter);

@@ -130,6 +130,7 @@ TEST(QtFileDialog, OpensWithTheRequestAndReportsTheChoice) {
             auto* fd = qobject_cast<QFileDialog*>(w);
             if (fd == nullptr || !fd->isVisible()) continue;
             seen << fd->windowTitle() << QDir(fd->directory()).canonicalPath() << fd->nameFilters()
+                 << (fd->testOption(QFileDialog::HideNameFilterDetails) ? "details hidden" : "details shown")
                  << (fd->parentWidget() == &owner ? "owned" : "not owned");
             fd->selectFile(file);
             QMetaObject::invokeMethod(fd, "accept");
@@ -139,7 +140,8 @@ TEST(QtFileDialog, OpensWithTheRequestAndReportsTheChoice) {
     EXPECT_EQ(dialog.ShowOpen(request, chosen), OpenFileOutcome::Chosen);
     EXPECT_EQ(chosen, file);
     EXPECT_EQ(seen, QStringList({"レイアウトファイルを開く", QDir(folder).canonicalPath(),
-                                 "レイアウトファイル(*.lay) (*.lay)", "owned"}));
+                                 "レイアウトファイル(*.lay) (*.[lL][aA][yY])", "details hidden",
+                                 "owned"}));
 
     // A dialog window left open is found by its caption and closed: a cancel.
     std::vector<WindowHandle> windows;

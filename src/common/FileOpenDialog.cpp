@@ -29,11 +29,6 @@ FileDialog& Dialog(EditorContext& ctx) {
     return *ctx.services.fileDialog;
 }
 
-// A folder of the work folder, given with the system's "\" or with "/".
-QString WorkSubFolder(const EditorContext& ctx, const QString& name) {
-    return JoinPath(ctx.frmMain.WorkFolderName, QString(name).replace(u'\\', u'/'));
-}
-
 // The folder the dialog opens in, when the request names no sub-folder:
 // the remembered folder while it exists, else the work folder's "TIFF".
 QString RememberedFolder(EditorContext& ctx) {
@@ -44,7 +39,7 @@ QString RememberedFolder(EditorContext& ctx) {
                         unused, current));
     if (!current.isEmpty() && QFileInfo(current).isDir()) return current;
     Require(MakeDefaultFolder(ctx, kDefaultFolder));
-    return WorkSubFolder(ctx, kDefaultFolder);
+    return WorkFolderPath(ctx, kDefaultFolder);
 }
 
 // Closes the dialog windows a lost dialog may have left open.
@@ -72,7 +67,7 @@ bool OpenFileDialog(EditorContext& ctx, const FileDialogInfo& info, bool& cancel
         if (!info.SubFolder.isEmpty()) {
             savedDirectory = QDir::currentPath();
             Require(MakeDefaultFolder(ctx, info.SubFolder));
-            request.InitDir = WorkSubFolder(ctx, info.SubFolder);
+            request.InitDir = WorkFolderPath(ctx, info.SubFolder);
         } else {
             request.InitDir = RememberedFolder(ctx);
         }

@@ -132,10 +132,13 @@ bool CheckFileExist(EditorContext& ctx, const QString& path, bool& exists) {
     });
 }
 
+QString WorkFolderPath(const EditorContext& ctx, const QString& name) {
+    return JoinPath(ctx.frmMain.WorkFolderName, QString(name).replace(u'\\', u'/'));
+}
+
 bool MakeDefaultFolder(EditorContext& ctx, const QString& name) {
     return Guarded(ctx, "MakeDefaultFolder", [&] {
-        // A relative folder may be written with the system's "\" separator.
-        const QString folder = JoinPath(ctx.frmMain.WorkFolderName, QString(name).replace(u'\\', u'/'));
+        const QString folder = WorkFolderPath(ctx, name);
         if (QFileInfo(folder).isDir()) return;
         const QFileInfo info(folder);
         if (!info.absoluteDir().exists()) Raise(VbError::PathNotFound);

@@ -48,6 +48,10 @@ QString GetRegString(EditorContext& ctx, std::int32_t root, const QString& subKe
 // Whether a file (not a folder) exists at `path`.
 bool CheckFileExist(EditorContext& ctx, const QString& path, bool& exists);
 
+// The path of `name` (a file or folder of the work folder, given with the
+// system's "\" separator or with "/").
+QString WorkFolderPath(const EditorContext& ctx, const QString& name);
+
 // Makes sure the folder `name` of the work folder exists (the last level only).
 bool MakeDefaultFolder(EditorContext& ctx, const QString& name);
 

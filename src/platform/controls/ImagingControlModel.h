@@ -61,10 +61,10 @@ public:
 
     float BitmapWidth = 0, BitmapHeight = 0;
     std::int16_t BitmapBits = 0;
-    std::int16_t BitmapXRes = 0, BitmapYRes = 0;
+    std::int16_t BitmapXRes = 0, BitmapYRes = 0;     // dots per inch; 0 when the file gives none
 
     // Of the file last given to GetFileInfo.
-    std::int32_t InfoWidth = 0, InfoHeight = 0, InfoXRes = 0;
+    std::int32_t InfoWidth = 0, InfoHeight = 0, InfoXRes = 0;  // InfoXRes 0: the file gives none
 
     // Display.
     float ImageDisplayLeft = 0, ImageDisplayTop = 0;  // client pixels, 0 or less

@@ -219,6 +219,28 @@ TEST_F(WorkAreaWidget, UserScrollingMovesTheDisplayOffsetAndRaisesTheScrollEvent
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(WorkAreaWidget, NoScrollingWhileAutoScrollIsOff) {
+    int events = 0;
+    model.events.BeginScroll = [&] { ++events; };
+    model.events.Scroll = [&] { ++events; };
+    model.events.EndScroll = [&] { ++events; };
+    model.AutoScroll = false;
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+        emit bar->sliderPressed();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        emit bar->sliderReleased();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+    }
+    EXPECT_EQ(model.ImageDisplayLeft, 0);
+    EXPECT_EQ(model.ImageDisplayTop, 0);
+    EXPECT_EQ(events, 0);
+
+    model.AutoScroll = true;
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_LT(model.ImageDisplayTop, 0);
+}
+
 TEST_F(WorkAreaWidget, MousePositionsAreReportedInTwips) {
     float x = 0, y = 0;
     std::int16_t button = 0;

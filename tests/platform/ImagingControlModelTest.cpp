@@ -45,9 +45,14 @@ TEST_F(ImagingControl, LoadTakesThePictureWithItsSizeDepthAndResolution) {
     EXPECT_EQ(area.BitmapYRes, 200);
     EXPECT_EQ(viewChanges, 1);
 
-    // Shown at zoom x 96 / dpi.
+    // Shown at zoom x 96 / dpi; a zoom made from no resolution shows nothing.
     area.PaintZoom = 100.0 * 96 / 200;
     EXPECT_NEAR(area.DisplayedWidth(), 793.92, 1e-9);
+    for (const double zoom : {100.0 * 96 / 0.0, 0.0 / 0.0, -50.0}) {
+        area.PaintZoom = zoom;
+        EXPECT_EQ(area.DisplayedWidth(), 0) << zoom;
+        EXPECT_EQ(area.DisplayedHeight(), 0) << zoom;
+    }
 
     area.SetBitmap(0);
     EXPECT_EQ(area.Bitmap(), 0);

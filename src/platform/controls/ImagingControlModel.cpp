@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -129,6 +130,11 @@ std::int16_t ImagingControlModel::Save(const QString& path, std::int32_t format,
                                        std::int32_t, std::int32_t) {
     if (format != kFormatTiff || !image_.pixels || BitmapXRes <= 0 || BitmapYRes <= 0) return kFailure;
     return Codec().SaveTiff(image_, path, bits, BitmapXRes, BitmapYRes) ? kSuccess : kFailure;
+}
+
+double ImagingControlModel::Displayed(float pixels) const {
+    const double size = pixels * PaintZoom / 100.0;
+    return std::isfinite(size) && size > 0 ? size : 0.0;
 }
 
 void ImagingControlModel::ForceRepaint() {

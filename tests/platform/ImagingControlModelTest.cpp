@@ -59,6 +59,17 @@ TEST_F(ImagingControl, LoadTakesThePictureWithItsSizeDepthAndResolution) {
     EXPECT_EQ(area.BitmapWidth, 0);
 }
 
+TEST_F(ImagingControl, AResolutionBeyondTheMemberStaysAtItsLargestValue) {
+    // 65636 would wrap to 100 dpi, a resolution the file does not have.
+    const QString dense = t.WriteBytes("dense.tif", "II*");
+    codec.files.insert(dense, ImageFileInfo{10, 10, 1, 65636, 40000});
+    ASSERT_EQ(area.Load(dense, 0, 0, -1), 0);
+    EXPECT_EQ(area.BitmapXRes, 32767);
+    EXPECT_EQ(area.BitmapYRes, 32767);
+    ASSERT_EQ(area.GetFileInfo(dense, 0, 0), 0);
+    EXPECT_EQ(area.InfoXRes, 65636);
+}
+
 TEST_F(ImagingControl, UnreadableFilesRaiseAndKeepThePicture) {
     ASSERT_EQ(area.Load(base, 0, 0, -1), 0);
     const std::int32_t handle = area.Bitmap();

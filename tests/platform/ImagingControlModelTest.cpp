@@ -45,13 +45,29 @@ TEST_F(ImagingControl, LoadTakesThePictureWithItsSizeDepthAndResolution) {
     EXPECT_EQ(area.BitmapYRes, 200);
     EXPECT_EQ(viewChanges, 1);
 
-    // Shown at zoom x 96 / dpi.
+    // Shown at zoom x 96 / dpi; a zoom made from no resolution shows nothing.
     area.PaintZoom = 100.0 * 96 / 200;
     EXPECT_NEAR(area.DisplayedWidth(), 793.92, 1e-9);
+    for (const double zoom : {100.0 * 96 / 0.0, 0.0 / 0.0, -50.0}) {
+        area.PaintZoom = zoom;
+        EXPECT_EQ(area.DisplayedWidth(), 0) << zoom;
+        EXPECT_EQ(area.DisplayedHeight(), 0) << zoom;
+    }
 
     area.SetBitmap(0);
     EXPECT_EQ(area.Bitmap(), 0);
     EXPECT_EQ(area.BitmapWidth, 0);
+}
+
+TEST_F(ImagingControl, AResolutionBeyondTheMemberStaysAtItsLargestValue) {
+    // 65636 would wrap to 100 dpi, a resolution the file does not have.
+    const QString dense = t.WriteBytes("dense.tif", "II*");
+    codec.files.insert(dense, ImageFileInfo{10, 10, 1, 65636, 40000});
+    ASSERT_EQ(area.Load(dense, 0, 0, -1), 0);
+    EXPECT_EQ(area.BitmapXRes, 32767);
+    EXPECT_EQ(area.BitmapYRes, 32767);
+    ASSERT_EQ(area.GetFileInfo(dense, 0, 0), 0);
+    EXPECT_EQ(area.InfoXRes, 65636);
 }
 
 TEST_F(ImagingControl, UnreadableFilesRaiseAndKeepThePicture) {

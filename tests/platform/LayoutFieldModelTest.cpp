@@ -182,6 +182,7 @@ TEST(LayoutFieldModel, LineHandlesSitOnTheEndPointsCodedByTheEndTheyGrab) {
         const char* what;
         FieldRect in;
         std::int16_t startCode, endCode;  // -1: no second handle
+        std::int16_t zoom = 100;
     };
     const Case cases[] = {
         {"down to the right", {10, 10, 50, 30}, HandleCode::TopLeft, HandleCode::BottomRight},
@@ -191,10 +192,13 @@ TEST(LayoutFieldModel, LineHandlesSitOnTheEndPointsCodedByTheEndTheyGrab) {
         {"vertical, upwards", {20, 60, 20, 10}, HandleCode::BottomRight, HandleCode::TopLeft},
         {"horizontal", {10, 20, 50, 20}, HandleCode::TopLeft, HandleCode::TopRight},
         {"a single point", {30, 30, 30, 30}, HandleCode::TopLeft, -1},
+        // 10 and 11 mm fall on one pixel at 10 %: still the left end.
+        {"steep at a small zoom", {10, 50, 11, 20}, HandleCode::BottomLeft, HandleCode::TopRight, 10},
     };
     for (const Case& c : cases) {
         LayoutFieldModel e(1, FieldControlType::LayoutField);
         e.FieldKind = FieldKindCode::Line;
+        e.Zoom = c.zoom;
         e.ArrowType = 3;
         e.LineWidth = 4;
         FieldMargin m;

@@ -4,6 +4,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Results of the control's methods.
@@ -20,6 +24,12 @@ std::int32_t NextHandle() {
     return next;
 }
 
+// A resolution as the 16-bit member holds it: beyond its range it stays at
+// the largest value instead of wrapping to an unrelated one.
+std::int16_t ResolutionMember(std::int32_t dpi) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(dpi, 0, std::numeric_limits<std::int16_t>::max()));
+}
+
 }  // namespace
 
 ImageCodec& ImagingControlModel::Codec() const {
@@ -33,8 +43,8 @@ void ImagingControlModel::Take(LoadedImage image) {
     BitmapWidth = static_cast<float>(image_.info.Width);
     BitmapHeight = static_cast<float>(image_.info.Height);
     BitmapBits = image_.info.Bits;
-    BitmapXRes = static_cast<std::int16_t>(image_.info.XRes);
-    BitmapYRes = static_cast<std::int16_t>(image_.info.YRes);
+    BitmapXRes = ResolutionMember(image_.info.XRes);
+    BitmapYRes = ResolutionMember(image_.info.YRes);
     if (viewChanged) viewChanged();
 }
 
@@ -120,6 +130,11 @@ std::int16_t ImagingControlModel::Save(const QString& path, std::int32_t format,
                                        std::int32_t, std::int32_t) {
     if (format != kFormatTiff || !image_.pixels || BitmapXRes <= 0 || BitmapYRes <= 0) return kFailure;
     return Codec().SaveTiff(image_, path, bits, BitmapXRes, BitmapYRes) ? kSuccess : kFailure;
+}
+
+double ImagingControlModel::Displayed(float pixels) const {
+    const double size = pixels * PaintZoom / 100.0;
+    return std::isfinite(size) && size > 0 ? size : 0.0;
 }
 
 void ImagingControlModel::ForceRepaint() {

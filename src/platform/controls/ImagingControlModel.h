@@ -61,10 +61,10 @@ public:
 
     float BitmapWidth = 0, BitmapHeight = 0;
     std::int16_t BitmapBits = 0;
-    std::int16_t BitmapXRes = 0, BitmapYRes = 0;
+    std::int16_t BitmapXRes = 0, BitmapYRes = 0;     // dots per inch; 0 when the file gives none
 
     // Of the file last given to GetFileInfo.
-    std::int32_t InfoWidth = 0, InfoHeight = 0, InfoXRes = 0;
+    std::int32_t InfoWidth = 0, InfoHeight = 0, InfoXRes = 0;  // InfoXRes 0: the file gives none
 
     // Display.
     float ImageDisplayLeft = 0, ImageDisplayTop = 0;  // client pixels, 0 or less
@@ -118,9 +118,10 @@ public:
     // Repaints with the current display members.
     void ForceRepaint();
 
-    // The picture's size on the display at PaintZoom.
-    double DisplayedWidth() const { return BitmapWidth * PaintZoom / 100.0; }
-    double DisplayedHeight() const { return BitmapHeight * PaintZoom / 100.0; }
+    // The picture's size on the display at PaintZoom; 0 while PaintZoom is
+    // no positive number (a zoom worked out from a missing resolution).
+    double DisplayedWidth() const { return Displayed(BitmapWidth); }
+    double DisplayedHeight() const { return Displayed(BitmapHeight); }
 
     // Gives the control the keyboard focus.
     void SetFocus() {
@@ -137,6 +138,7 @@ public:
     std::function<void()> focusRequested;
 
 private:
+    double Displayed(float pixels) const;
     ImageCodec& Codec() const;
     void Take(LoadedImage image);
 

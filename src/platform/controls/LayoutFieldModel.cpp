@@ -117,6 +117,7 @@ bool LayoutFieldModel::LayOut(FieldMargin& margin, const FieldRect& in, FieldRec
         next.startY = *y1 - next.show.Top + m;
         next.endX = *x2 - next.show.Left + m;
         next.endY = *y2 - next.show.Top + m;
+        next.lineMm = in;
     } else {
         double w = in.Width, h = in.Height;
         if (stamp) {
@@ -180,20 +181,21 @@ bool LayoutFieldModel::ShowSelection(HandleZoneSet& zones) const {
     if (type_ == FieldControlType::LayoutField && FieldKind == FieldKindCode::Line) {
         // One handle on each end point, coded by the corner of the line's
         // box it lies in: the left end in the left column (on a vertical
-        // line the upper end), the right end in the right column.
-        const std::int32_t sx = layout_.startX, sy = layout_.startY;
-        const std::int32_t ex = layout_.endX, ey = layout_.endY;
-        if (sx == ex && sy == ey) {
-            put(HandleCode::TopLeft, sx, sy);
+        // line the upper end), the right end in the right column. The ends
+        // are compared in millimetres, as the resize compares them.
+        const FieldRect& mm = layout_.lineMm;
+        const std::int32_t x1 = mm.Left, y1 = mm.Top, x2 = mm.Width, y2 = mm.Height;
+        if (x1 == x2 && y1 == y2) {
+            put(HandleCode::TopLeft, layout_.startX, layout_.startY);
             return true;
         }
-        const bool startIsLeft = sx < ex || (sx == ex && sy <= ey);
+        const bool startIsLeft = x1 < x2 || (x1 == x2 && y1 <= y2);
         const auto endCode = [](bool left, bool upper) {
             if (left) return upper ? HandleCode::TopLeft : HandleCode::BottomLeft;
             return upper ? HandleCode::TopRight : HandleCode::BottomRight;
         };
-        put(endCode(startIsLeft, sy <= ey), sx, sy);
-        put(endCode(!startIsLeft, ey <= sy), ex, ey);
+        put(endCode(startIsLeft, y1 <= y2), layout_.startX, layout_.startY);
+        put(endCode(!startIsLeft, y2 <= y1), layout_.endX, layout_.endY);
         return true;
     }
 

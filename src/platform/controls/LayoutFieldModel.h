@@ -73,12 +73,15 @@ struct FieldControlEvents {
 };
 
 // What the element last laid out: the show rectangle in work-area pixels,
-// the margins, and for a line its two end points in element pixels.
+// the margins, and for a line its two end points in element pixels and in
+// millimetres as given (at a small zoom two ends apart in millimetres may
+// fall on one pixel; the resize tells them apart by their millimetres).
 struct FieldElementLayout {
     bool valid = false;
     FieldMargin margin;
     FieldRect show;
     std::int32_t startX = 0, startY = 0, endX = 0, endY = 0;
+    FieldRect lineMm;
 
     std::int32_t ElementWidth() const { return show.Width + margin.Left + margin.Right; }
     std::int32_t ElementHeight() const { return show.Height + margin.Top + margin.Bottom; }

@@ -1,4 +1,5 @@
 #include "common/Errors.h"
+#include "fakes/ImageFileBytes.h"
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -97,12 +98,52 @@ TEST(QtImageCodec, AnUnreadableFileIsRefused) {
     EXPECT_EQ(control.Bitmap(), 0);
 }
 
+TEST(QtImageCodec, AFileThatStatesNoResolutionReportsNone) {
+    // Qt's decoder would put the screen's 96 dots per inch in its place.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nores.tif");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ImageFileBytes::Tiff(64, 32, 8, 1, std::nullopt));
+    file.close();
+    QtImageCodec codec;
+    ImagingControlModel control;
+    control.SetCodec(&codec);
+    ASSERT_EQ(control.GetFileInfo(path, 0, 0), 0);
+    EXPECT_EQ(control.InfoWidth, 64);
+    EXPECT_EQ(control.InfoXRes, 0);
+    ASSERT_EQ(control.Load(path, 0, 0, -1), 0);
+    EXPECT_EQ(control.BitmapWidth, 64);
+    EXPECT_EQ(control.BitmapBits, 8);
+    EXPECT_EQ(control.BitmapXRes, 0);
+    EXPECT_EQ(control.BitmapYRes, 0);
+}
+
+TEST(QtImageCodec, GetFileInfoReadsTheHeaderAndOnlyLoadDecodes) {
+    // A header of 100000 x 100000 pixels whose pixels are missing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("header.tif");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ImageFileBytes::Tiff(100000, 100000, 1, 1, ImageFileBytes::TiffResolution{2, 300, 300, 1}, false));
+    file.close();
+    QtImageCodec codec;
+    ImagingControlModel control;
+    control.SetCodec(&codec);
+    ASSERT_EQ(control.GetFileInfo(path, 1, 1), 0);
+    EXPECT_EQ(control.InfoWidth, 100000);
+    EXPECT_EQ(control.InfoXRes, 300);
+    EXPECT_EQ(ErrorOf([&] { control.Load(path, 0, 0, -1); }), kImagingInvalidFormat);
+    EXPECT_EQ(control.Bitmap(), 0);
+}
+
 TEST(QtImageCodec, SavesA24BitTiffAtTheGivenResolution) {
     QTemporaryDir dir;
     QtImageCodec codec;
     ImagingControlModel clip;
     clip.SetCodec(&codec);
-    ASSERT_EQ(clip.Load(WriteImage(dir, "page.png", QImage::Format_ARGB32, 64, 48, 96, "png"), 0, 0, -1), 0);
+    ASSERT_EQ(clip.Load(WriteImage(dir, "rgba.tif", QImage::Format_ARGB32, 64, 48, 96, "tiff"), 0, 0, -1), 0);
+    ASSERT_EQ(clip.BitmapBits, 32);
     clip.BitmapXRes = 300;
     clip.BitmapYRes = 300;
     const QString out = dir.filePath("page.tif");
@@ -176,6 +217,28 @@ TEST_F(WorkAreaWidget, UserScrollingMovesTheDisplayOffsetAndRaisesTheScrollEvent
     model.ImageDisplayTop = 0;
     model.ForceRepaint();
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(WorkAreaWidget, NoScrollingWhileAutoScrollIsOff) {
+    int events = 0;
+    model.events.BeginScroll = [&] { ++events; };
+    model.events.Scroll = [&] { ++events; };
+    model.events.EndScroll = [&] { ++events; };
+    model.AutoScroll = false;
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+        emit bar->sliderPressed();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        emit bar->sliderReleased();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+    }
+    EXPECT_EQ(model.ImageDisplayLeft, 0);
+    EXPECT_EQ(model.ImageDisplayTop, 0);
+    EXPECT_EQ(events, 0);
+
+    model.AutoScroll = true;
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_LT(model.ImageDisplayTop, 0);
 }
 
 TEST_F(WorkAreaWidget, MousePositionsAreReportedInTwips) {

@@ -230,6 +230,36 @@ TEST_F(FieldRendering, AHiddenElementDrawsNothing) {
     EXPECT_TRUE(Drawn(e).isEmpty());
 }
 
+TEST(LayoutFieldWidget, StackingFollowsTheFocusOrderNotSelectionOrShowing) {
+    QWidget client;
+    client.resize(300, 300);
+    LayoutFieldModel a(1, FieldControlType::LayoutField), b(2, FieldControlType::LayoutField);
+    for (LayoutFieldModel* e : {&a, &b}) {
+        e->FieldKind = FieldKindCode::Rectangle;
+        e->Width = e->Height = 100 * kTwipsPerPixelX;
+        e->SetVisible(true);
+    }
+    LayoutFieldWidget viewA(a, &client), viewB(b, &client);
+    client.show();
+    const QPoint overlap(50, 50);
+    // Shown as new fields, bottom-most first.
+    a.SetFocus();
+    b.SetFocus();
+    EXPECT_EQ(client.childAt(overlap), &viewB);
+
+    // Selecting or re-placing the lower field keeps it below.
+    a.SetSelectMode(true);
+    a.SetVisible(false);
+    a.SetVisible(true);
+    a.Redraw();
+    EXPECT_EQ(client.childAt(overlap), &viewB);
+
+    // Shown again in a new z-order.
+    b.SetFocus();
+    a.SetFocus();
+    EXPECT_EQ(client.childAt(overlap), &viewA);
+}
+
 TEST(LayoutFieldWidget, InputBecomesTheElementsEvents) {
     QWidget client;
     client.resize(300, 300);

@@ -1,4 +1,5 @@
 #include "common/FileOpenDialog.h"
+#include "fakes/ImageFileBytes.h"
 #include "fakes/TestContext.h"
 #include "fields/TextMeasure.h"
 #include "platform/system/CodePage.h"
@@ -97,6 +98,10 @@ TEST(CheckImageFileOnRealFiles, ReadsFormatAndResolutionThroughTheWorkArea) {
         {SaveImage(t, "a.jpg", "JPG", 300), true, ""},
         {SaveImage(t, "a.bmp", "BMP", 72), true, outOfRange},
         {SaveImage(t, "b.bmp", "BMP", 72), false, ""},
+        // A file that states no resolution is no base image; a picture may
+        // still be one.
+        {t.WriteBytes("nores.tif", ImageFileBytes::Tiff(8, 4, 1, 1, std::nullopt)), true, outOfRange},
+        {t.WriteBytes("nores2.tif", ImageFileBytes::Tiff(8, 4, 1, 1, std::nullopt)), false, ""},
         {t.WriteFile("text.tif", "not an image"), false, badFormat},
         {t.WriteBytes("cut.tif", bytes.left(8)), false, badFormat},
         {t.Path("missing.tif"), false, "ファイルが見つかりません。"},

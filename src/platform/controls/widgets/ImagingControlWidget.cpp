@@ -118,7 +118,7 @@ void ImagingControlWidget::ScrollTo(int left, int top) {
 }
 
 void ImagingControlWidget::ScrollStarted() {
-    if (inScroll_) return;
+    if (inScroll_ || !model_.AutoScroll) return;
     inScroll_ = true;
     if (model_.events.BeginScroll) model_.events.BeginScroll();
 }
@@ -133,6 +133,12 @@ void ImagingControlWidget::scrollContentsBy(int, int) {
     // The field elements are not moved here: the program places them again
     // when it sees the changed display offset.
     if (syncing_) return;
+    if (!model_.AutoScroll) {
+        // Scrolling is off (while fields or guidelines are selected): the
+        // bars go back to the display offset the model holds.
+        UpdateScrollBars();
+        return;
+    }
     ScrollStarted();
     model_.ImageDisplayLeft = static_cast<float>(-horizontalScrollBar()->value());
     model_.ImageDisplayTop = static_cast<float>(-verticalScrollBar()->value());

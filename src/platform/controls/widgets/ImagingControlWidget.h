@@ -10,8 +10,8 @@ class PanWindow;
 // Shows the imaging control's picture at PaintZoom, scrolled to
 // ImageDisplayLeft/ImageDisplayTop, with scroll bars as needed, the
 // magnifier lens and the pan window. Keeps the model's client size and
-// scroll-bar state up to date and raises its events. Field elements are
-// children of viewport().
+// scroll-bar state up to date and raises its events. The user cannot scroll
+// while AutoScroll is false. Field elements are children of viewport().
 class ImagingControlWidget final : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -24,7 +24,14 @@ LayoutFieldWidget::LayoutFieldWidget(LayoutFieldModel& model, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     model_.viewChanged = [this] { Sync(); };
-    model_.focusRequested = [this] { setFocus(Qt::OtherFocusReason); };
+    // The field display gives each newly shown field the focus in z-order,
+    // bottom-most first; bringing the element to the front then makes the
+    // stacking on screen follow the z-order. Selecting, placing or showing
+    // an element again leaves the stacking alone.
+    model_.focusRequested = [this] {
+        raise();
+        setFocus(Qt::OtherFocusReason);
+    };
     Sync();
 }
 
@@ -37,7 +44,6 @@ void LayoutFieldWidget::Sync() {
     setGeometry(ToPixels(model_.Left, kTwipsPerPixelX), ToPixels(model_.Top, kTwipsPerPixelY),
                 ToPixels(model_.Width, kTwipsPerPixelX), ToPixels(model_.Height, kTwipsPerPixelY));
     setVisible(model_.Visible());
-    if (model_.Visible()) raise();
     update();
 }
 

@@ -7,8 +7,8 @@ class LayoutFieldModel;
 
 // Shows one field or vague-area element inside the work area's client:
 // placed at the element's Left/Top/Width/Height (twips / 15), visible as the
-// element says, drawn from its layout. Mouse and keys become the element's
-// events.
+// element says, drawn from its layout, brought to the front when it is given
+// the focus. Mouse and keys become the element's events.
 class LayoutFieldWidget final : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 
+#include "platform/controls/ImageFileHeader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -60,15 +62,23 @@ LoadedImage QtImageCodec::FromQImage(QImage image) {
 }
 
 std::optional<ImageFileInfo> QtImageCodec::ReadInfo(const QString& path) {
-    std::optional<LoadedImage> image = Load(path);
-    if (!image) return std::nullopt;
-    return image->info;
+    return ReadImageFileHeader(path);
 }
 
 std::optional<LoadedImage> QtImageCodec::Load(const QString& path) {
+    // The header gives the depth and the resolution as the file states them
+    // (Qt puts its screen default in place of a missing resolution); the
+    // decoder gives the pixels.
+    const std::optional<ImageFileInfo> header = ReadImageFileHeader(path);
+    if (!header) return std::nullopt;
     QImage image = Read(path);
     if (image.isNull()) return std::nullopt;
-    return FromQImage(std::move(image));
+    LoadedImage loaded;
+    loaded.info = *header;
+    loaded.info.Width = image.width();
+    loaded.info.Height = image.height();
+    loaded.pixels = std::make_shared<QtDecodedImage>(std::move(image));
+    return loaded;
 }
 
 std::optional<LoadedImage> QtImageCodec::FromClipboard() {

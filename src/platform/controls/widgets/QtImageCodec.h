@@ -4,9 +4,10 @@
 
 #include <QImage>
 
-// The program's image codec: Qt's image readers and writers (TIFF through
-// the image-formats plugin, JPEG, BMP). Resolutions come from the file's
-// dots per metre, rounded to whole dots per inch.
+// The program's image codec for TIFF, JPEG and BMP files: sizes, depths and
+// resolutions from the file headers (0 dots per inch where a file states
+// none), pixels from Qt's image readers (TIFF through the image-formats
+// plugin); TIFF files written by Qt's writer.
 class QtImageCodec final : public ImageCodec {
 public:
     std::optional<ImageFileInfo> ReadInfo(const QString& path) override;

@@ -8,27 +8,9 @@
 
 namespace {
 
-struct CornerFlags {
-    bool fromRight = false;
-    bool fromBottom = false;
-};
-
-CornerFlags FlagsOf(std::int32_t origin) {
-    switch (origin) {
-        case OriginCode::BottomLeft: return {false, true};
-        case OriginCode::TopRight: return {true, false};
-        case OriginCode::BottomRight: return {true, true};
-        default: return {false, false};
-    }
-}
-
 // v measured from the other side of an extent, 32-bit checked.
 std::int32_t Mirror(std::int32_t extent, std::int32_t v) {
     return Vb::ToInt32(static_cast<std::int64_t>(extent) - v);
-}
-
-bool IsQuarterTurn(std::int16_t angle) {
-    return angle == 90 || angle == 270;
 }
 
 bool IsRightAngle(std::int16_t angle) {
@@ -85,9 +67,8 @@ FieldShowPos ReadPosition(EditorContext& ctx, const LayoutFieldModel& e, bool as
 
 bool GetOriginCnv(EditorContext& ctx, std::int32_t a, std::int32_t b, bool& mirrorX, bool& mirrorY) {
     return Guarded(ctx, "GetOriginCnv", [&] {
-        const CornerFlags fa = FlagsOf(a), fb = FlagsOf(b);
-        mirrorX = fa.fromRight != fb.fromRight;
-        mirrorY = fa.fromBottom != fb.fromBottom;
+        mirrorX = MeasuresFromRight(a) != MeasuresFromRight(b);
+        mirrorY = MeasuresFromBottom(a) != MeasuresFromBottom(b);
     });
 }
 

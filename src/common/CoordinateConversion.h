@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FieldGeometry.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -24,15 +26,6 @@ struct PosRect {
     std::int32_t right = 0;
     std::int32_t bottom = 0;
 };
-
-// Origin corners: bit 1 set measures X from the right edge, bit 0 set Y from
-// the bottom edge; any value other than 0 to 3 counts as 0.
-namespace OriginCode {
-inline constexpr std::int32_t TopLeft = 0;
-inline constexpr std::int32_t BottomLeft = 1;
-inline constexpr std::int32_t TopRight = 2;
-inline constexpr std::int32_t BottomRight = 3;
-}  // namespace OriginCode
 
 // Whether X and Y must be mirrored to go from corner a to corner b.
 bool GetOriginCnv(EditorContext& ctx, std::int32_t a, std::int32_t b, bool& mirrorX, bool& mirrorY);

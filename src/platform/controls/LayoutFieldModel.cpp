@@ -1,5 +1,7 @@
 #include "platform/controls/LayoutFieldModel.h"
 
+#include "common/FieldGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,10 +31,6 @@ std::optional<std::int32_t> FromCorner(std::int64_t value, std::int64_t extent, 
         return std::nullopt;
     }
     return static_cast<std::int32_t>(r);
-}
-
-bool IsQuarterTurn(std::int16_t angle) {
-    return angle == 90 || angle == 270;
 }
 
 }  // namespace
@@ -136,8 +134,8 @@ bool LayoutFieldModel::LayOut(FieldMargin& margin, const FieldRect& in, FieldRec
     }
 
     // Keep the rectangle, measured from the origin corner.
-    const bool fromRight = Origin == 2 || Origin == 3;
-    const bool fromBottom = Origin == 1 || Origin == 3;
+    const bool fromRight = MeasuresFromRight(Origin);
+    const bool fromBottom = MeasuresFromBottom(Origin);
     const auto px = FromCorner(in.Left, info.WidthMm, fromRight);
     const auto py = FromCorner(in.Top, info.HeightMm, fromBottom);
     std::optional<std::int32_t> fw = keptWidth, fh = keptHeight;

@@ -1,6 +1,7 @@
 #include "platform/controls/widgets/FieldPainter.h"
 
 #include "platform/controls/LayoutFieldModel.h"
+#include "platform/controls/widgets/ColorValue.h"
 #include "platform/system/FontSubstitution.h"
 
 #include <QFont>
@@ -16,11 +17,6 @@
 
 namespace {
 
-// A colour value 0xBBGGRR.
-QColor ColorOf(std::int32_t value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 QRectF ShowRect(const FieldElementLayout& layout) {
     return QRectF(layout.margin.Left, layout.margin.Top, layout.show.Width, layout.show.Height);
 }
@@ -34,7 +30,7 @@ QFont FontOf(const QString& face, double pixelSize, bool bold, bool italic) {
 }
 
 QPen OutlinePen(const LayoutFieldModel& e) {
-    QPen pen(ColorOf(e.LineColor), e.LinePenWidth());
+    QPen pen(ColorFromValue(e.LineColor), e.LinePenWidth());
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
@@ -67,12 +63,12 @@ QRectF TurnFor(QPainter& p, const QRectF& show, std::int16_t angle) {
 }
 
 void PaintString(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
-    if (e.BackStyle == 1) p.fillRect(show, ColorOf(e.BackColor));
+    if (e.BackStyle == 1) p.fillRect(show, ColorFromValue(e.BackColor));
     p.save();
     p.setClipRect(show);
     const QRectF box = TurnFor(p, show, e.RotationAngle);
     p.setFont(FontOf(e.FontName, e.FontSize * e.Zoom / 100.0, e.FontBold, e.FontItalic));
-    p.setPen(ColorOf(e.ForeColor));
+    p.setPen(ColorFromValue(e.ForeColor));
     const Qt::Alignment horizontal = e.TextAlign == 1 ? Qt::AlignHCenter
                                      : e.TextAlign == 2 ? Qt::AlignRight
                                                         : Qt::AlignLeft;
@@ -132,7 +128,7 @@ void PaintArrowHead(QPainter& p, const QPointF& tip, const QPointF& from, double
 void PaintLine(QPainter& p, const LayoutFieldModel& e) {
     const FieldElementLayout& l = e.Layout();
     const QPointF start(l.startX, l.startY), end(l.endX, l.endY);
-    const QColor color = ColorOf(e.LineColor);
+    const QColor color = ColorFromValue(e.LineColor);
     QPen pen(color, e.LinePenWidth());
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
@@ -154,7 +150,7 @@ void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
 }
 
 void PaintStamp(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
-    const QColor color = ColorOf(e.ForeColor);
+    const QColor color = ColorFromValue(e.ForeColor);
     const double side = std::min(show.width(), show.height());
     const double penWidth = std::max(1.0, side / 40.0);
     const QRectF r = Inset(show, penWidth);

@@ -2,6 +2,7 @@
 
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/widgets/ColorValue.h"
 #include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -31,10 +32,6 @@ constexpr std::array<std::pair<std::int16_t, Qt::CursorShape>, 7> kCursors{{
     {9, Qt::SizeHorCursor},
     {15, Qt::SizeAllCursor},
 }};
-
-QColor ColorOf(std::int32_t value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 enum MouseKind { Down, Move, Up };
 
@@ -202,13 +199,13 @@ void ImagingControlWidget::PaintMagnifier(QPainter& painter) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, model_.PaintQuality == 2);
     painter.drawImage(lens, *picture, source);
     if (m.crosshair != 0) {
-        painter.setPen(ColorOf(m.crosshairColor));
+        painter.setPen(ColorFromValue(m.crosshairColor));
         painter.drawLine(QPointF(lens.left(), lens.center().y()), QPointF(lens.right(), lens.center().y()));
         painter.drawLine(QPointF(lens.center().x(), lens.top()), QPointF(lens.center().x(), lens.bottom()));
     }
     painter.restore();
     if (m.border) {
-        painter.setPen(QPen(ColorOf(m.borderColor), std::max(1.0f, m.borderSize)));
+        painter.setPen(QPen(ColorFromValue(m.borderColor), std::max(1.0f, m.borderSize)));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }

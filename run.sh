@@ -4,12 +4,9 @@
 # available. Extra arguments are passed to the editor.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/deps.sh
+source scripts/setup.sh
 install_dependencies
-
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target velmora LxShowMessage
+build_project velmora LxShowMessage
 
 # The installation's registry: the work folder is the sample folder.
 WORK="$(pwd)/samples"

@@ -3,11 +3,8 @@
 # the tests headless. Fails when any step or test fails.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/deps.sh
+source scripts/setup.sh
 install_dependencies
-
-BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+build_project
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"

@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build and
-# the tests need, when they are missing.
+# the tests need when they are missing, and configures and builds the tree.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
@@ -21,4 +21,14 @@ install_dependencies() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# build_project [targets...]: configures $BUILD_DIR (default "build") and
+# builds the given targets, or everything.
+build_project() {
+  BUILD_DIR=${BUILD_DIR:-build}
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -34,7 +34,7 @@ FileDialog& Dialog(EditorContext& ctx) {
 QString RememberedFolder(EditorContext& ctx) {
     std::int32_t unused = 0;
     QString current;
-    Require(GetIniValue(ctx, JoinPath(ctx.frmMain.WorkFolderName, kEditorInfo),
+    Require(GetIniValue(ctx, WorkFolderPath(ctx, kEditorInfo),
                         QStringLiteral("Editor"), QStringLiteral("CurrentPath"), IniKind::Text,
                         unused, current));
     if (!current.isEmpty() && QFileInfo(current).isDir()) return current;

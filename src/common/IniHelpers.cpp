@@ -105,8 +105,7 @@ bool SetCurDir(EditorContext& ctx, const QString& folder) {
         bool ok = false;
         Require(WriteLayoutProperty(ctx, QStringLiteral("Editor"), QStringLiteral("CurrentPath"),
                                     folder,
-                                    JoinPath(ctx.frmMain.WorkFolderName,
-                                             QStringLiteral("EditorInfo.ini")),
+                                    WorkFolderPath(ctx, QStringLiteral("EditorInfo.ini")),
                                     ok));
     });
 }

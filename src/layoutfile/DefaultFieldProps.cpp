@@ -131,7 +131,7 @@ const DefPropRule* FindRule(const QString& key) {
 }
 
 QString DefPropFile(const EditorContext& ctx) {
-    return JoinPath(ctx.frmMain.WorkFolderName, kDefPropFileName);
+    return WorkFolderPath(ctx, kDefPropFileName);
 }
 
 }  // namespace

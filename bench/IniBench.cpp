@@ -2,7 +2,7 @@
 // the two INI primitives, as the layout writer and reader do.
 
 #include "common/IniHelpers.h"
-#include "editor/EditorContext.h"
+#include "context/EditorContext.h"
 
 #include <QFile>
 #include <QTemporaryDir>

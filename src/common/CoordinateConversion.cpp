@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
+#include "context/EditorContext.h"
 
 #include <algorithm>
 
@@ -40,8 +41,8 @@ double ClampToEdge(double v, double bound) {
 
 // Reads the element's position as millimetres from the top-left corner.
 FieldShowPos ReadPosition(EditorContext& ctx, const LayoutFieldModel& e, bool asLine) {
-    const std::int32_t w = ctx.editor.BaseImageWidthMm;
-    const std::int32_t h = ctx.editor.BaseImageHeightMm;
+    const std::int32_t w = ctx.editor.baseImage.BaseImageWidthMm;
+    const std::int32_t h = ctx.editor.baseImage.BaseImageHeightMm;
     FieldShowPos p;
     p.index = e.Index();
     if (asLine) {
@@ -216,8 +217,8 @@ bool GetCenterPos(EditorContext& ctx, std::int32_t& x, std::int32_t& y) {
         dw = std::min(dw, ctx.overlays.ViewImageWidth);
         dh = std::min(dh, ctx.overlays.ViewImageHeight);
         const ImagingControlModel& area = ctx.frmMain.ledWorkArea;
-        const double perMm = ctx.editor.DotsPerMm;
-        const double scale = ctx.editor.DisplayScale;
+        const double perMm = ctx.editor.baseImage.DotsPerMm;
+        const double scale = ctx.editor.view.DisplayScale;
         double cx = 0, cy = 0;
         Require(CalcDecPoint(ctx, (dw / 2.0 - area.ImageDisplayLeft) / perMm / scale, cx, RoundMode::HalfUp, 0));
         Require(CalcDecPoint(ctx, (dh / 2.0 - area.ImageDisplayTop) / perMm / scale, cy, RoundMode::HalfUp, 0));
@@ -236,8 +237,8 @@ bool GetFieldCenterPos(EditorContext& ctx, std::int16_t width, std::int16_t heig
         Require(CalcDecPoint(ctx, cy - height / 2.0, ry, RoundMode::HalfUp, 0));
         std::int16_t X = Vb::ToInt16(rx);
         std::int16_t Y = Vb::ToInt16(ry);
-        const std::int32_t W = ctx.editor.BaseImageWidthMm;
-        const std::int32_t H = ctx.editor.BaseImageHeightMm;
+        const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm;
+        const std::int32_t H = ctx.editor.baseImage.BaseImageHeightMm;
         // The sums are 16-bit, as the position and size are.
         if (X < 0) {
             X = 0;

@@ -2,11 +2,12 @@
 
 #include "common/Errors.h"
 #include "common/Messages.h"
-#include "editor/EditorContext.h"
 
 #include <exception>
 #include <new>
 #include <type_traits>
+
+struct EditorContext;
 
 // Runs a procedure body under the error convention, with `owner` as the
 // owner of message 301. The body returns void (success) or bool (its own
@@ -36,7 +37,7 @@ bool GuardedIn(EditorContext& ctx, WindowHandle owner, const char* procedure, Bo
 // GuardedIn for module code: message 301 is owned by the main window.
 template <class Body>
 bool Guarded(EditorContext& ctx, const char* procedure, Body&& body) {
-    return GuardedIn(ctx, ctx.frmMain.window.hWnd, procedure, std::forward<Body>(body));
+    return GuardedIn(ctx, MainWindowHandle(ctx), procedure, std::forward<Body>(body));
 }
 
 // An event handler of the main window or the about box: like Guarded, and

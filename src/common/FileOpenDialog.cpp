@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/IniHelpers.h"
 #include "common/TextHelpers.h"
+#include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
+#include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>

@@ -29,9 +29,8 @@ bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
 // The built-in box that asks the user to restart the application.
 void ShowRestartWarning(EditorContext& ctx, const QString& title);
 
-// Message 1208 with the largest string and image field sizes; then gives the
-// keyboard focus back to the work area.
-bool ShowFieldSizeErrMsg(EditorContext& ctx, WindowHandle owner);
+// The main window's handle: the owner of the messages of module code.
+WindowHandle MainWindowHandle(const EditorContext& ctx);
 
 // Message 301 for an unexpected error: the description, a blank and the
 // procedure's name. A failure to show it is ignored.

@@ -2,6 +2,7 @@
 
 #include "common/ErrorConvention.h"
 #include "common/IniHelpers.h"
+#include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>

@@ -1,9 +1,11 @@
 #include "common/ToolValueCheck.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldSizeMessage.h"
 #include "common/Rounding.h"
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
+#include "context/EditorContext.h"
 
 #include <array>
 #include <initializer_list>

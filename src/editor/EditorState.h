@@ -14,23 +14,69 @@ struct SizeMm {
     std::int16_t height = 0;
 };
 
-// Work-area modes.
-namespace EditModeCode {
-inline constexpr std::int32_t Idle = 0;
-inline constexpr std::int32_t RubberBand = 1;
-inline constexpr std::int32_t NewString = 2;
-inline constexpr std::int32_t NewImage = 3;
-inline constexpr std::int32_t NewLine = 4;
-inline constexpr std::int32_t NewRectangle = 5;
-inline constexpr std::int32_t NewCircle = 6;
-inline constexpr std::int32_t Move = 7;
-inline constexpr std::int32_t Resize = 8;
-inline constexpr std::int32_t Magnifier = 9;
-inline constexpr std::int32_t NewStamp = 10;
-}  // namespace EditModeCode
+// What a mouse drag on the work area does.
+enum class EditModeCode : std::int32_t {
+    Idle = 0,
+    RubberBand = 1,
+    NewString = 2,
+    NewImage = 3,
+    NewLine = 4,
+    NewRectangle = 5,
+    NewCircle = 6,
+    Move = 7,
+    Resize = 8,
+    Magnifier = 9,
+    NewStamp = 10,
+};
 
-// The number of property tool slots: the length of a PropApplicable row.
-inline constexpr std::size_t kPropToolSlotCount = 35;
+// What a mouse drag does to the vague area.
+enum class VagueEditModeCode : std::int32_t {
+    Idle = 0,
+    Move = 7,
+    Resize = 8,
+    NewArea = 12,
+};
+
+// The base image of the open layout.
+struct BaseImageFacts {
+    QString BaseImagePath;
+    // Bits per pixel, resolution, size in pixels and in whole millimetres
+    // (the layout extent).
+    std::int16_t BaseImageBpp = 0;
+    std::int16_t BaseImageDpi = 0;
+    std::int32_t BaseImageWidthPx = 0;
+    std::int32_t BaseImageHeightPx = 0;
+    std::int32_t BaseImageWidthMm = 0;
+    std::int32_t BaseImageHeightMm = 0;
+    // Base-image pixels per millimetre; 0 while no base image is loaded.
+    double DotsPerMm = 0.0;
+};
+
+// How the base image is shown.
+struct ViewFacts {
+    // Work-area pixels per base-image pixel.
+    double DisplayScale = 0.0;
+};
+
+// The work area's mouse state.
+struct MouseFacts {
+    EditModeCode EditMode = EditModeCode::Idle;
+    VagueEditModeCode VagueEditMode = VagueEditModeCode::Idle;
+    // Hit zones of the sizing handles of each selected field and vague area,
+    // in work-area pixels.
+    std::array<HandleZoneSet, kFieldSlotCount> FieldHandleZones{};
+    std::array<HandleZoneSet, kFieldSlotCount> VagueHandleZones{};
+    // The field and handle under the pointer.
+    std::int16_t HoverFieldIndex = 0;
+    std::int16_t HoverFieldHandle = 0;
+};
+
+// Flags that keep handlers from running into each other.
+struct ReentryFlags {
+    bool IsBusy = false;          // New, Open or Load base image is running
+    bool PdfConverting = false;   // the printer-driver PDF conversion is running
+    bool MenuUpdateBusy = false;  // the menu refresh is running
+};
 
 // The editor core's module-level state.
 struct EditorState {
@@ -41,28 +87,11 @@ struct EditorState {
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");
 
-    // The base image: bits per pixel, resolution, size in pixels and in
-    // whole millimetres (the layout extent).
-    std::int16_t BaseImageBpp = 0;
-    std::int16_t BaseImageDpi = 0;
-    std::int32_t BaseImageWidthPx = 0;
-    std::int32_t BaseImageHeightPx = 0;
-    std::int32_t BaseImageWidthMm = 0;
-    std::int32_t BaseImageHeightMm = 0;
-    // Base-image pixels per millimetre (0 while no base image is loaded) and
-    // work-area pixels per base-image pixel.
-    double DotsPerMm = 0.0;
-    double DisplayScale = 0.0;
+    BaseImageFacts baseImage;
+    ViewFacts view;
+    MouseFacts mouse;
+    ReentryFlags reentry;
 
-    std::int32_t EditMode = EditModeCode::Idle;
-
-    // Hit zones of the sizing handles of each selected field and vague area,
-    // in work-area pixels.
-    std::array<HandleZoneSet, kFieldSlotCount> FieldHandleZones{};
-    std::array<HandleZoneSet, kFieldSlotCount> VagueHandleZones{};
-    std::int16_t HoverFieldIndex = 0;
-    std::int16_t HoverFieldHandle = 0;
-
-    // Per field kind, which property tools apply.
-    std::array<std::array<bool, kPropToolSlotCount>, 6> PropApplicable{};
+    // The open layout has changes that are not saved.
+    bool LayoutModified = false;
 };

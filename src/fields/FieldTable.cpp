@@ -2,6 +2,7 @@
 
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
+#include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
 #include "fields/HandleZones.h"
 #include "overlays/Guidelines.h"
@@ -142,7 +143,7 @@ bool ChangeSelectMode(EditorContext& ctx, std::int16_t n, bool selected) {
     return Guarded(ctx, "ChangeSelectMode", [&] {
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& s = SlotAt(ctx.fields.FieldTable, n);
-        HandleZoneSet& zones = ctx.editor.FieldHandleZones[static_cast<std::size_t>(n)];
+        HandleZoneSet& zones = ctx.editor.mouse.FieldHandleZones[static_cast<std::size_t>(n)];
         e.SetSelectMode(selected);
         s.Selected = selected;
         if (!selected) {

@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
+#include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
 namespace {
@@ -30,9 +31,9 @@ private:
 // Millimetres from pixels of the base image, any fraction counting as a
 // whole millimetre.
 std::int32_t PixelsToMmUp(EditorContext& ctx, std::int32_t pixels) {
-    if (ctx.editor.DotsPerMm == 0.0) Raise(VbError::DivisionByZero);
+    if (ctx.editor.baseImage.DotsPerMm == 0.0) Raise(VbError::DivisionByZero);
     double mm = 0;
-    Require(CalcDecPoint(ctx, pixels / ctx.editor.DotsPerMm, mm, RoundMode::Up, 0));
+    Require(CalcDecPoint(ctx, pixels / ctx.editor.baseImage.DotsPerMm, mm, RoundMode::Up, 0));
     return Vb::ToInt32(mm);
 }
 
@@ -80,8 +81,8 @@ bool GetFitFontSize(EditorContext& ctx, std::int32_t widthMm, std::int32_t heigh
 
             double limitW = 0;
             double limitH = 0;
-            Require(CalcDecPoint(ctx, widthMm * ctx.editor.DotsPerMm, limitW, RoundMode::HalfUp, 0));
-            Require(CalcDecPoint(ctx, heightMm * ctx.editor.DotsPerMm, limitH, RoundMode::HalfUp, 0));
+            Require(CalcDecPoint(ctx, widthMm * ctx.editor.baseImage.DotsPerMm, limitW, RoundMode::HalfUp, 0));
+            Require(CalcDecPoint(ctx, heightMm * ctx.editor.baseImage.DotsPerMm, limitH, RoundMode::HalfUp, 0));
 
             std::int32_t k = 1;
             while (k <= kCoarseSteps && !Reaches(ctx, info.Text, kCoarseStep * k, limitW, limitH)) ++k;
@@ -89,7 +90,7 @@ bool GetFitFontSize(EditorContext& ctx, std::int32_t widthMm, std::int32_t heigh
             while (s <= kCoarseStep * k && !Reaches(ctx, info.Text, s, limitW, limitH)) ++s;
             best = s == 1 ? 1 : s - 1;
         }
-        const double scale = ctx.editor.BaseImageDpi / kReferenceDpi;
+        const double scale = ctx.editor.baseImage.BaseImageDpi / kReferenceDpi;
         if (scale == 0.0) Raise(VbError::DivisionByZero);
         double rounded = 0;
         Require(CalcDecPoint(ctx, best / scale, rounded, RoundMode::Down, 0));

@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
+#include "context/EditorContext.h"
 #include "layoutfile/DefProp.h"
 #include "layoutfile/FieldKeyValues.h"
 #include "layoutfile/LayoutCodec.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/FrmMain.h"
 
-#include "editor/EditorContext.h"
+#include "context/EditorContext.h"
 #include "platform/controls/widgets/FieldElementViews.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"

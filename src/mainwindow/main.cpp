@@ -3,7 +3,7 @@
 
 #include "common/IniHelpers.h"
 #include "common/Messages.h"
-#include "editor/EditorContext.h"
+#include "context/EditorContext.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CupsPrinterList.h"

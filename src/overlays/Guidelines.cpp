@@ -1,6 +1,7 @@
 #include "overlays/Guidelines.h"
 
 #include "common/ErrorConvention.h"
+#include "context/EditorContext.h"
 
 // Guidelines are drawn by the work area's overlay layer. Until that layer
 // draws the selected look, selecting a guideline sets its flag only.

@@ -12,8 +12,8 @@ namespace {
 class Coordinates : public ::testing::Test {
 protected:
     void SetImage(std::int32_t w, std::int32_t h) {
-        t.ctx.editor.BaseImageWidthMm = w;
-        t.ctx.editor.BaseImageHeightMm = h;
+        t.ctx.editor.baseImage.BaseImageWidthMm = w;
+        t.ctx.editor.baseImage.BaseImageHeightMm = h;
     }
     LayoutFieldModel& AddField(std::int16_t n, std::int32_t kind, std::int16_t angle = 0) {
         LayoutFieldModel& e = n == 0 ? t.ctx.frmMain.LayoutField[0] : t.ctx.frmMain.LayoutField.Load(n);
@@ -238,8 +238,8 @@ protected:
         ImagingControlModel& area = t.ctx.frmMain.ledWorkArea;
         area.hWnd = 5;
         area.ScrollBarExtent = 17;
-        t.ctx.editor.DotsPerMm = 1.0;
-        t.ctx.editor.DisplayScale = 1.0;
+        t.ctx.editor.baseImage.DotsPerMm = 1.0;
+        t.ctx.editor.view.DisplayScale = 1.0;
         t.ctx.overlays.ViewImageWidth = 10000;
         t.ctx.overlays.ViewImageHeight = 10000;
     }
@@ -288,7 +288,7 @@ TEST_F(ViewCentre, CentreFollowsScrollingZoomAndTheImageSize) {
     // Scrolled by 100 x 50 pixels, at 2 work-area pixels per mm.
     Area().ImageDisplayLeft = -100;
     Area().ImageDisplayTop = -50;
-    t.ctx.editor.DisplayScale = 2.0;
+    t.ctx.editor.view.DisplayScale = 2.0;
     ASSERT_TRUE(GetCenterPos(t.ctx, x, y));
     EXPECT_EQ(x, 150);
     EXPECT_EQ(y, 100);
@@ -306,7 +306,7 @@ TEST_F(ViewCentre, CentreFollowsScrollingZoomAndTheImageSize) {
 TEST_F(ViewCentre, CentreWithoutABaseImageIsReportedByTheRounding) {
     Area().ClientWidth = 400;
     Area().ClientHeight = 300;
-    t.ctx.editor.DotsPerMm = 0;
+    t.ctx.editor.baseImage.DotsPerMm = 0;
     std::int32_t x = 0, y = 0;
     EXPECT_FALSE(GetCenterPos(t.ctx, x, y));
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});

@@ -1,4 +1,6 @@
 #include "common/ErrorConvention.h"
+#include "context/EditorContext.h"
+#include "common/FieldSizeMessage.h"
 #include "common/Messages.h"
 #include "fakes/TestContext.h"
 #include "platform/system/CodePage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorContext.h"
+#include "context/EditorContext.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

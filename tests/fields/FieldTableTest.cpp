@@ -13,8 +13,8 @@ using List = std::vector<std::int16_t>;
 class FieldTable : public ::testing::Test {
 protected:
     FieldTable() {
-        t.ctx.editor.BaseImageWidthMm = 210;
-        t.ctx.editor.BaseImageHeightMm = 297;
+        t.ctx.editor.baseImage.BaseImageWidthMm = 210;
+        t.ctx.editor.baseImage.BaseImageHeightMm = 297;
         t.ctx.overlays.GuidelineLimit = 3;
         t.ctx.overlays.GuidelineTable.resize(3);
     }
@@ -250,7 +250,7 @@ TEST_F(FieldTable, SelectingPlacesTheHandleZonesInWorkAreaPixels) {
     EXPECT_TRUE(Slot(4).Selected);
     EXPECT_TRUE(e.SelectMode());
 
-    const HandleZoneSet& zones = t.ctx.editor.FieldHandleZones[4];
+    const HandleZoneSet& zones = t.ctx.editor.mouse.FieldHandleZones[4];
     const FieldSlot& s = Slot(4);
     // Each zone is centred on a corner or an edge middle of the show rectangle.
     const std::int32_t right = s.ShowLeft + s.ShowWidth, bottom = s.ShowTop + s.ShowHeight;
@@ -316,7 +316,7 @@ TEST_F(FieldTable, ClearingTheSelectionLeavesGuidelinesUnlessAsked) {
     EXPECT_FALSE(Slot(0).Selected);
     EXPECT_FALSE(Slot(6).Selected);
     EXPECT_FALSE(t.ctx.frmMain.LayoutField[6].SelectMode());
-    EXPECT_FALSE(t.ctx.editor.FieldHandleZones[6][HandleCode::TopLeft].Present());
+    EXPECT_FALSE(t.ctx.editor.mouse.FieldHandleZones[6][HandleCode::TopLeft].Present());
     EXPECT_FALSE(t.ctx.overlays.VagueAreaTable[0].Selected);
     EXPECT_FALSE(area.SelectMode());
     EXPECT_TRUE(guide.Selected);

@@ -15,8 +15,8 @@ protected:
     TextMeasureTest() { SetDpi(400); }
 
     void SetDpi(std::int16_t dpi) {
-        t.ctx.editor.BaseImageDpi = dpi;
-        t.ctx.editor.DotsPerMm = dpi * kMmPerInch;
+        t.ctx.editor.baseImage.BaseImageDpi = dpi;
+        t.ctx.editor.baseImage.DotsPerMm = dpi * kMmPerInch;
     }
     // Metrics by the pixel size of the font (size in points / 0.75).
     void Metrics(std::function<TextExtent(double px)> byPixels) {
@@ -37,7 +37,7 @@ protected:
 TEST_F(TextMeasureTest, AnEmptyTextMeasuresNothing) {
     std::int32_t w = 5;
     std::int32_t h = 5;
-    t.ctx.editor.DotsPerMm = 0;  // not even looked at
+    t.ctx.editor.baseImage.DotsPerMm = 0;  // not even looked at
     ASSERT_TRUE(GetStringFieldSize(t.ctx, "", w, h, 0));
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
@@ -82,7 +82,7 @@ TEST_F(TextMeasureTest, MillimetresAreRoundedUp) {
 }
 
 TEST_F(TextMeasureTest, MillimetresWithoutABaseImageAreAnUnexpectedError) {
-    t.ctx.editor.DotsPerMm = 0;
+    t.ctx.editor.baseImage.DotsPerMm = 0;
     std::int32_t w = 0;
     std::int32_t h = 0;
     EXPECT_TRUE(GetStringFieldSize(t.ctx, "x", w, h, 1));
@@ -134,7 +134,7 @@ TEST_F(TextMeasureTest, TheWindowsFontIsPutBackAfterEverySearch) {
     EXPECT_EQ(t.ctx.frmMain.Font, before);
 
     // A resolution of 0 fails at the end, after the font is back.
-    t.ctx.editor.BaseImageDpi = 0;
+    t.ctx.editor.baseImage.BaseImageDpi = 0;
     double size = -1;
     FitTextInfo info{"ＭＳ 明朝", false, false, "x"};
     EXPECT_FALSE(GetFitFontSize(t.ctx, 10, 10, info, size));

@@ -81,6 +81,15 @@ public:
     std::int32_t ScrollBarExtent = 17;
     // Whether a scroll bar is shown; false when the control has no window.
     bool GetScrollBarInfo(bool horizontal, bool& shown) const;
+    // The client without the scroll bars shown.
+    float ViewWidth() const { return ClientWidth - (VScrollShown ? static_cast<float>(ScrollBarExtent) : 0.0f); }
+    float ViewHeight() const { return ClientHeight - (HScrollShown ? static_cast<float>(ScrollBarExtent) : 0.0f); }
+    // Scrolls as the user would (the pan window): the view moves the
+    // picture's top-left corner to (left, top) in client pixels and raises
+    // the scroll events.
+    void UserScrollTo(float left, float top) {
+        if (scrollRequested) scrollRequested(left, top);
+    }
 
     // Pan window.
     float PanWinLeft = 0, PanWinTop = 0, PanWinWidth = 0, PanWinHeight = 0;
@@ -133,6 +142,7 @@ public:
     // For the view: the picture or the display members must be shown anew.
     std::function<void()> viewChanged;
     std::function<void()> panWinChanged;
+    std::function<void(float left, float top)> scrollRequested;
     std::function<void()> magnifierChanged;
     int focusRequests = 0;
     std::function<void()> focusRequested;

@@ -74,6 +74,15 @@ ToolBar& ToolBarCollection::At(std::int16_t position) const {
 
 Tool* ToolbarModel::Find(const QString& id) const { return byId_.value(Key(id), nullptr); }
 
+std::int16_t ToolbarModel::ToolCount() const { return static_cast<std::int16_t>(tools_.size()); }
+
+Tool& ToolbarModel::ToolAt(std::int16_t position) const {
+    if (position < 0 || static_cast<std::size_t>(position) >= tools_.size()) ToolbarError::InvalidIndex();
+    return *tools_[static_cast<std::size_t>(position)];
+}
+
+void ToolbarModel::ToolChanged(const QString& id) const { Notify(ToolbarChange::What::Tool, id); }
+
 ToolBar* ToolbarModel::FindBar(const QString& name) const {
     for (const auto& bar : bars_) {
         if (bar->Name().compare(name, Qt::CaseInsensitive) == 0) return bar.get();

@@ -97,7 +97,7 @@ struct ToolbarChange {
 //
 // References to tools and bars stay valid until the next SetLayout,
 // LoadLayout or Clear.
-class ToolbarModel {
+class ToolbarModel final : public ToolOwner {
 public:
     ToolbarModel() = default;
     ToolbarModel(const ToolbarModel&) = delete;
@@ -152,16 +152,16 @@ public:
     QByteArray ViewState;
 
 private:
-    friend class Tool;
     friend class ToolBar;
-    friend class ToolCollection;
     friend class ToolBarCollection;
 
-    Tool* Find(const QString& id) const;
+    Tool* Find(const QString& id) const override;
+    std::int16_t ToolCount() const override;
+    Tool& ToolAt(std::int16_t position) const override;
+    std::vector<Tool*> GroupMates(const Tool& tool) const override;
+    void ToolChanged(const QString& id) const override;
     ToolBar* FindBar(const QString& name) const;
     void Notify(ToolbarChange::What what, const QString& name) const;
-    // The state buttons of the tool's group other than the tool itself.
-    std::vector<Tool*> GroupMates(const Tool& tool) const;
 
     std::vector<std::unique_ptr<Tool>> tools_;
     QHash<QString, Tool*> byId_;  // case-folded ID -> tool

@@ -1,7 +1,6 @@
 #include "platform/controls/ToolbarTool.h"
 
 #include "common/Errors.h"
-#include "platform/controls/ToolbarModel.h"
 
 #include <limits>
 
@@ -39,7 +38,7 @@ Tool& ToolCollection::Item(const QString& id) const {
         }
         if (!listed) ToolbarError::ElementNotFound(id);
     }
-    Tool* tool = model_->Find(id);
+    Tool* tool = owner_->Find(id);
     if (tool == nullptr) ToolbarError::ElementNotFound(id);
     return *tool;
 }
@@ -56,9 +55,9 @@ bool ToolCollection::Contains(const QString& id) const {
 std::int16_t ToolCollection::Index(const QString& id) const {
     std::int16_t position = 0;
     if (entries_ == nullptr) {
-        for (const auto& tool : model_->tools_) {
+        for (std::int16_t i = 0; i < owner_->ToolCount(); ++i) {
             ++position;
-            if (tool->ID().compare(id, Qt::CaseInsensitive) == 0) return position;
+            if (owner_->ToolAt(i).ID().compare(id, Qt::CaseInsensitive) == 0) return position;
         }
     } else {
         for (const QString& entry : *entries_) {
@@ -71,7 +70,7 @@ std::int16_t ToolCollection::Index(const QString& id) const {
 }
 
 std::int16_t ToolCollection::Count() const {
-    if (entries_ == nullptr) return static_cast<std::int16_t>(model_->tools_.size());
+    if (entries_ == nullptr) return owner_->ToolCount();
     std::int16_t count = 0;
     for (const QString& entry : *entries_) {
         if (entry != kSeparatorEntry) ++count;
@@ -139,13 +138,13 @@ void ToolEdit::SetText(const QString& text) {
 
 // ---- ToolMenu ----
 
-ToolCollection ToolMenu::Tools() const { return ToolCollection(tool_.model_, &tool_.d_.Entries); }
+ToolCollection ToolMenu::Tools() const { return ToolCollection(tool_.owner_, &tool_.d_.Entries); }
 
 const QStringList& ToolMenu::Entries() const { return tool_.d_.Entries; }
 
 // ---- Tool ----
 
-Tool::Tool(ToolbarModel& model, ToolDefinition definition) : model_(model), d_(std::move(definition)) {
+Tool::Tool(const ToolOwner& owner, ToolDefinition definition) : owner_(owner), d_(std::move(definition)) {
     if (d_.Kind != ToolKind::ComboBox) {
         d_.Items.clear();
         d_.ListIndex = -1;
@@ -159,7 +158,7 @@ Tool::Tool(ToolbarModel& model, ToolDefinition definition) : model_(model), d_(s
     if (d_.State != 0 && d_.State != 1) d_.State = 0;
 }
 
-void Tool::Changed() { model_.Notify(ToolbarChange::What::Tool, d_.ID); }
+void Tool::Changed() { owner_.ToolChanged(d_.ID); }
 
 void Tool::SetEnabled(bool enabled) {
     d_.Enabled = enabled;
@@ -175,7 +174,7 @@ void Tool::PutState(std::int16_t state) {
 void Tool::SetState(std::int16_t state) {
     if (state != 0 && state != 1) ToolbarError::InvalidValue();
     if (state == 1) {
-        for (Tool* mate : model_.GroupMates(*this)) mate->PutState(0);
+        for (Tool* mate : owner_.GroupMates(*this)) mate->PutState(0);
     }
     d_.State = state;
     Changed();
@@ -221,4 +220,4 @@ const ToolMenu& Tool::Menu() const {
     return menu_;
 }
 
-bool Tool::InExclusiveGroup() const { return !model_.GroupMates(*this).empty(); }
+bool Tool::InExclusiveGroup() const { return !owner_.GroupMates(*this).empty(); }

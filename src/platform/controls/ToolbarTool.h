@@ -6,8 +6,26 @@
 
 #include <cstdint>
 
+#include <vector>
+
 class Tool;
-class ToolbarModel;
+
+// What a tool and a tool collection need of the control that holds them.
+class ToolOwner {
+public:
+    // The tool of that ID (without regard to letter case), or nullptr.
+    virtual Tool* Find(const QString& id) const = 0;
+    // Every tool of the control, in the order they were added.
+    virtual std::int16_t ToolCount() const = 0;
+    virtual Tool& ToolAt(std::int16_t position) const = 0;  // 0-based
+    // The state buttons of the tool's group other than the tool itself.
+    virtual std::vector<Tool*> GroupMates(const Tool& tool) const = 0;
+    // A member of the tool changed: the view must show it.
+    virtual void ToolChanged(const QString& id) const = 0;
+
+protected:
+    ~ToolOwner() = default;
+};
 
 // The errors the toolbar control raises (RuntimeError with the control's
 // own number and description).
@@ -22,8 +40,8 @@ namespace ToolbarError {
 // to letter case; an unknown ID is an error.
 class ToolCollection {
 public:
-    ToolCollection(ToolbarModel& model, const QStringList* entries)
-        : model_(&model), entries_(entries) {}
+    ToolCollection(const ToolOwner& owner, const QStringList* entries)
+        : owner_(&owner), entries_(entries) {}
 
     Tool& Item(const QString& id) const;
     bool Contains(const QString& id) const;
@@ -32,7 +50,7 @@ public:
     std::int16_t Count() const;
 
 private:
-    ToolbarModel* model_;
+    const ToolOwner* owner_;
     const QStringList* entries_;  // nullptr: every tool of the control
 };
 
@@ -87,7 +105,7 @@ private:
 // a member raises no event; it only tells the view to show the change.
 class Tool {
 public:
-    Tool(ToolbarModel& model, ToolDefinition definition);
+    Tool(const ToolOwner& owner, ToolDefinition definition);
     Tool(const Tool&) = delete;
     Tool& operator=(const Tool&) = delete;
 
@@ -139,7 +157,7 @@ private:
     // Sets the state without releasing the rest of the group.
     void PutState(std::int16_t state);
 
-    ToolbarModel& model_;
+    const ToolOwner& owner_;
     ToolDefinition d_;
     QVariant tag_;
     ToolComboBox combo_{*this};

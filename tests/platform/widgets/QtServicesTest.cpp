@@ -43,8 +43,8 @@ TEST(QtTextMeasurer, MeasuresTheCodePageFormInTheSubstitutedJapaneseFont) {
 TEST(QtTextMeasurer, TheFitSearchAgreesWithTheMeasurement) {
     TestContext t;
     t.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
-    t.ctx.editor.BaseImageDpi = 400;
-    t.ctx.editor.DotsPerMm = 400 * 0.03937007874015748;
+    t.ctx.editor.baseImage.BaseImageDpi = 400;
+    t.ctx.editor.baseImage.DotsPerMm = 400 * 0.03937007874015748;
     const FitTextInfo info{"ＭＳ 明朝", false, false, "請求書"};
     double size = 0;
     ASSERT_TRUE(GetFitFontSize(t.ctx, 40, 30, info, size));

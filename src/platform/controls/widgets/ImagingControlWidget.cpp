@@ -64,6 +64,9 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
     model_.focusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     model_.magnifierChanged = [this] { viewport()->update(); };
     model_.panWinChanged = [this] { SyncPanWindow(); };
+    model_.scrollRequested = [this](float left, float top) {
+        ScrollTo(static_cast<int>(left), static_cast<int>(top));
+    };
     SyncFromModel();
 }
 
@@ -72,6 +75,7 @@ ImagingControlWidget::~ImagingControlWidget() {
     model_.focusRequested = nullptr;
     model_.magnifierChanged = nullptr;
     model_.panWinChanged = nullptr;
+    model_.scrollRequested = nullptr;
     delete panWindow_.data();
 }
 
@@ -275,7 +279,7 @@ void ImagingControlWidget::SyncPanWindow() {
         if (panWindow_) panWindow_->hide();
         return;
     }
-    if (!panWindow_) panWindow_ = new PanWindow(*this);
+    if (!panWindow_) panWindow_ = new PanWindow(model_, this);
     panWindow_->setWindowTitle(model_.PanWinTitle);
     const int w = std::max(50, static_cast<int>(model_.PanWinWidth));
     const int h = std::max(50, static_cast<int>(model_.PanWinHeight));

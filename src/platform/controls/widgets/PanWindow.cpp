@@ -1,7 +1,6 @@
 #include "platform/controls/widgets/PanWindow.h"
 
 #include "platform/controls/ImagingControlModel.h"
-#include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include <QCloseEvent>
@@ -10,12 +9,12 @@
 
 #include <cmath>
 
-PanWindow::PanWindow(ImagingControlWidget& area) : QWidget(&area, Qt::Tool), area_(area) {
+PanWindow::PanWindow(ImagingControlModel& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 QRectF PanWindow::PictureRect() const {
-    const ImagingControlModel& m = area_.Model();
+    const ImagingControlModel& m = model_;
     if (m.BitmapWidth <= 0 || m.BitmapHeight <= 0) return {};
     const QSizeF size = QSizeF(m.BitmapWidth, m.BitmapHeight).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
@@ -24,7 +23,7 @@ QRectF PanWindow::PictureRect() const {
 void PanWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-    const ImagingControlModel& m = area_.Model();
+    const ImagingControlModel& m = model_;
     const QImage* picture = QtImageCodec::PixelsOf(m.Image());
     const QRectF pr = PictureRect();
     if (!picture || pr.isEmpty() || m.DisplayedWidth() <= 0 || m.DisplayedHeight() <= 0) return;
@@ -33,22 +32,20 @@ void PanWindow::paintEvent(QPaintEvent*) {
     // The part the work area shows.
     const double fx = pr.width() / m.DisplayedWidth();
     const double fy = pr.height() / m.DisplayedHeight();
-    const QSize view = area_.viewport()->size();
     const QRectF visible(pr.left() - m.ImageDisplayLeft * fx, pr.top() - m.ImageDisplayTop * fy,
-                         view.width() * fx, view.height() * fy);
+                         m.ViewWidth() * fx, m.ViewHeight() * fy);
     painter.setPen(QPen(Qt::red, 2));
     painter.drawRect(visible.intersected(pr));
 }
 
 void PanWindow::CentreViewOn(const QPointF& at) {
-    const ImagingControlModel& m = area_.Model();
+    ImagingControlModel& m = model_;
     const QRectF pr = PictureRect();
     if (pr.isEmpty()) return;
     const double x = (at.x() - pr.left()) / pr.width() * m.DisplayedWidth();
     const double y = (at.y() - pr.top()) / pr.height() * m.DisplayedHeight();
-    const QSize view = area_.viewport()->size();
-    area_.ScrollTo(-static_cast<int>(std::lround(x - view.width() / 2.0)),
-                   -static_cast<int>(std::lround(y - view.height() / 2.0)));
+    m.UserScrollTo(-static_cast<float>(std::lround(x - m.ViewWidth() / 2.0)),
+                   -static_cast<float>(std::lround(y - m.ViewHeight() / 2.0)));
 }
 
 void PanWindow::mousePressEvent(QMouseEvent* event) {
@@ -60,7 +57,7 @@ void PanWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PanWindow::StoreGeometry() {
-    ImagingControlModel& m = area_.Model();
+    ImagingControlModel& m = model_;
     const QRect g = frameGeometry();
     m.PanWinLeft = static_cast<float>(g.left());
     m.PanWinTop = static_cast<float>(g.top());
@@ -80,6 +77,6 @@ void PanWindow::resizeEvent(QResizeEvent* event) {
 
 void PanWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    ImagingControlModel& m = area_.Model();
+    ImagingControlModel& m = model_;
     if (m.events.PanWin) m.events.PanWin(0, kPanWinClosed);
 }

@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
-class ImagingControlWidget;
+class ImagingControlModel;
 
 // The pan window: the whole picture in small with the visible part framed;
-// a click or drag in it scrolls the work area there.
+// a click or drag in it scrolls the work area there (through the model, so
+// the work area raises its scroll events as for any scroll).
 class PanWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit PanWindow(ImagingControlWidget& area);
+    PanWindow(ImagingControlModel& model, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,5 +25,5 @@ private:
     void CentreViewOn(const QPointF& at);
     void StoreGeometry();
 
-    ImagingControlWidget& area_;
+    ImagingControlModel& model_;
 };

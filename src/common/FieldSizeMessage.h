@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/controls/WindowModel.h"
+
+struct EditorContext;
+
+// Message 1208 with the largest string and image field sizes; then gives the
+// keyboard focus back to the work area.
+bool ShowFieldSizeErrMsg(EditorContext& ctx, WindowHandle owner);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the editor and starts it on the
 # bundled sample work folder (samples/). Runs under Xvfb when no display is
-# available. Extra arguments are passed to the editor.
+# available. Extra arguments are passed to the editor (which does not read
+# its command line yet).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -21,6 +22,8 @@ if [ $# -eq 0 ]; then
   set -- "/t$WORK/TIFF/sample.tif"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: the editor runs on a virtual screen (Xvfb) until you press Ctrl+C." >&2
+  echo "README.md, \"Without a display\", says how to take a screenshot of it." >&2
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$EDITOR" "$@"
 fi
 exec "$EDITOR" "$@"

@@ -134,11 +134,12 @@ TEST(ShowFieldSizeErrMsg, FailsSilentlyWhenTheMessageCannotBeShown) {
     EXPECT_EQ(t.ctx.frmMain.ledWorkArea.focusRequests, 0);
 }
 
-TEST(ShowRestartWarning, UsesTheGivenTitle) {
+TEST(ShowRestartWarning, ShowsItsTwoLinesUnderTheGivenTitle) {
     TestContext t;
     ShowRestartWarning(t.ctx, "T");
     ASSERT_EQ(t.boxes->calls.size(), 1u);
     EXPECT_EQ(t.boxes->calls[0].title, "T");
+    EXPECT_EQ(t.boxes->calls[0].text, kRestartText);
 }
 
 }  // namespace

@@ -3,10 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <locale>
+#include <optional>
+#include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -78,19 +94,106 @@ TEST(VbNumeric, NumberToTextWritesUpTo15SignificantDigits) {
         {123456789012345, "123456789012345"},    {1e15, "1E+15"},    {-2.5e-120, "-2.5E-120"},
         {123456789012345678.0, "1.23456789012346E+17"},
     };
-    const auto check = [&] {
+    for (const auto& [value, text] : cases) EXPECT_EQ(Vb::NumberToText(value), text) << text;
+}
+
+// The GUI takes its locales from the user's settings; a decimal comma or a
+// thousands separator there must not reach the text, whichever of the C
+// locale, the C++ global locale and Qt's default locale carries it. Each
+// test sets one of them to a decimal-comma locale it builds itself, so the
+// tests need no locale installed on the machine.
+class NumberToTextInACommaLocale : public ::testing::Test {
+protected:
+    static void ExpectPlainTexts() {
+        const std::pair<double, const char*> cases[] = {
+            {10.5, "10.5"},         {-1234567.25, "-1234567.25"}, {0.125, "0.125"},
+            {0.00001, "1E-05"},     {-2.5e-120, "-2.5E-120"},     {1234567890123.5, "1234567890123.5"},
+            {1e15, "1E+15"},        {123456789012345678.0, "1.23456789012346E+17"},
+        };
         for (const auto& [value, text] : cases) EXPECT_EQ(Vb::NumberToText(value), text) << text;
-    };
-    check();
-    // The GUI takes the C locale from the user's settings; a decimal comma
-    // there must not reach the text.
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
-        check();
-        break;
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
+};
+
+// The C locale: a glibc locale with only a numeric category, compiled by
+// localedef (part of the C library's tools) from the definition below and
+// an ASCII character map of our own, so neither the locale sources nor a
+// generated locale need to be installed. It is found through LOCPATH.
+TEST_F(NumberToTextInACommaLocale, TheCLocale) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("ascii.charmap",
+          "<code_set_name> ANSI_X3.4-1968\n<comment_char> %\n<escape_char> /\n"
+          "<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n<U0000>..<U007F> /x00 ASCII\nEND CHARMAP\n");
+    write("comma.def",
+          "comment_char %\nescape_char /\nLC_NUMERIC\ndecimal_point \"<U002C>\"\n"
+          "thousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+
+    const std::string charmap = dir.filePath("ascii.charmap").toStdString();
+    const std::string definition = dir.filePath("comma.def").toStdString();
+    const std::string output = dir.filePath("velmora_COMMA").toStdString();
+    const std::string log = dir.filePath("localedef.log").toStdString();
+    // -c writes the locale although the other categories are missing.
+    const char* argv[] = {"localedef", "-c", "-f", charmap.c_str(), "-i", definition.c_str(),
+                          output.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "localedef", &actions, nullptr,
+                                     const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << "localedef cannot be started";
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    QFile logFile(QString::fromStdString(log));
+    logFile.open(QIODevice::ReadOnly);
+    // Exit status 1: written, with warnings about the missing categories.
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << logFile.readAll().toStdString();
+
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::optional<std::string> savedPath =
+        oldPath ? std::optional<std::string>(oldPath) : std::nullopt;
+    const std::string savedLocale = std::setlocale(LC_NUMERIC, nullptr);
+    setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
+    const bool set = std::setlocale(LC_NUMERIC, "velmora_COMMA") != nullptr;
+    if (set) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", 0.5);
+        EXPECT_STREQ(text, "0,5");  // the locale is in force
+        ExpectPlainTexts();
+    }
+    std::setlocale(LC_NUMERIC, savedLocale.c_str());
+    if (savedPath) setenv("LOCPATH", savedPath->c_str(), 1);
+    else unsetenv("LOCPATH");
+    EXPECT_TRUE(set) << "the built locale cannot be set";
+}
+
+TEST_F(NumberToTextInACommaLocale, TheCppGlobalLocale) {
+    struct CommaPunct : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    std::ostringstream probe;
+    probe << 1234.5;
+    EXPECT_EQ(probe.str(), "1.234,5");  // the locale is in force
+    ExpectPlainTexts();
+    std::locale::global(saved);
+}
+
+TEST_F(NumberToTextInACommaLocale, QtsDefaultLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1.234,5");  // the locale is in force
+    ExpectPlainTexts();
+    QLocale::setDefault(saved);
 }
 
 }  // namespace

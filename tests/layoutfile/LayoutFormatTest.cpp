@@ -24,57 +24,43 @@ const QStringList kCommon = {"属性",
                              "垂直ガイドライン",
                              "合成パターン"};
 
-// Each kind's field section, key by key, in the order of writing.
-TEST(LayoutFormat, FieldSectionKeysOfEveryKindInWritingOrder) {
+// Each kind's keys, in the order of writing, in a layout file's field section
+// and in the default-properties file. The latter starts with "原点" and has
+// no position, size, snapping or group; a stamp there also gets "線幅" and
+// "線色" and writes its own keys first.
+TEST(LayoutFormat, FieldKeysOfEveryKindInWritingOrder) {
+    const QStringList defPropHead = {"原点", "合成パターン"};
+    const QStringList string = {"フォント種類", "フォント太さ", "フォント斜体", "フォントサイズ",
+                                "表示フォントサイズ", "前景色", "背景スタイル", "背景色",
+                                "文字配置", "優先サイズ", "文字列", "枠", "フィールド名",
+                                "回転角度", "線幅", "線色"};
+    const QStringList image = {"変倍", "表示画像", "フィールド名", "回転角度"};
+    const QStringList line = {"始点矢印", "終点矢印", "線幅", "線色"};
+    const QStringList box = {"線幅", "線色"};
+    const QStringList stamp = {"スタンプ形状", "フォント種類", "スタンプ色", "位置指定",
+                               "上段文字列", "中段文字列", "下段文字列", "上段フィールド名",
+                               "中段フィールド名", "下段フィールド名", "スタンプ日付タイプ"};
+    const QStringList nameAndAngle = {"フィールド名", "回転角度"};
     const struct {
         std::int32_t kind;
-        QStringList own;
+        QStringList layoutOwn;
+        QStringList defPropOwn;
     } cases[] = {
-        {FieldKindCode::String,
-         {"フォント種類", "フォント太さ", "フォント斜体", "フォントサイズ", "表示フォントサイズ",
-          "前景色", "背景スタイル", "背景色", "文字配置", "優先サイズ", "文字列", "枠",
-          "フィールド名", "回転角度", "線幅", "線色"}},
-        {FieldKindCode::Image, {"変倍", "表示画像", "フィールド名", "回転角度"}},
-        {FieldKindCode::Line, {"始点矢印", "終点矢印", "線幅", "線色"}},
-        {FieldKindCode::Rectangle, {"線幅", "線色"}},
-        {FieldKindCode::Circle, {"線幅", "線色"}},
-        {FieldKindCode::Stamp,
-         {"フィールド名", "回転角度", "スタンプ形状", "フォント種類", "スタンプ色", "位置指定",
-          "上段文字列", "中段文字列", "下段文字列", "上段フィールド名", "中段フィールド名",
-          "下段フィールド名", "スタンプ日付タイプ"}},
+        {FieldKindCode::String, string, string},
+        {FieldKindCode::Image, image, image},
+        {FieldKindCode::Line, line, line},
+        {FieldKindCode::Rectangle, box, box},
+        {FieldKindCode::Circle, box, box},
+        {FieldKindCode::Stamp, nameAndAngle + stamp, stamp + nameAndAngle + box},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        EXPECT_EQ(Names(KeysOfKind(kLayoutFieldKeys, c.kind)), kCommon + c.own);
+        EXPECT_EQ(Names(KeysOfKind(kLayoutFieldKeys, c.kind)), kCommon + c.layoutOwn);
+        EXPECT_EQ(Names(KeysOfKind(kDefPropFileKeys, c.kind)), defPropHead + c.defPropOwn);
     }
-    EXPECT_TRUE(KeysOfKind(kLayoutFieldKeys, 6).empty());
-    EXPECT_TRUE(KeysOfKind(kLayoutFieldKeys, -1).empty());
-}
-
-// The default-properties file: "原点" first, no position, size, snapping or
-// group, and a stamp also gets "線幅" and "線色".
-TEST(LayoutFormat, DefaultPropertiesKeysOfEveryKindInWritingOrder) {
-    const QStringList head = {"原点", "合成パターン"};
-    const struct {
-        std::int32_t kind;
-        QStringList own;
-    } cases[] = {
-        {FieldKindCode::String,
-         {"フォント種類", "フォント太さ", "フォント斜体", "フォントサイズ", "表示フォントサイズ",
-          "前景色", "背景スタイル", "背景色", "文字配置", "優先サイズ", "文字列", "枠",
-          "フィールド名", "回転角度", "線幅", "線色"}},
-        {FieldKindCode::Image, {"変倍", "表示画像", "フィールド名", "回転角度"}},
-        {FieldKindCode::Line, {"始点矢印", "終点矢印", "線幅", "線色"}},
-        {FieldKindCode::Rectangle, {"線幅", "線色"}},
-        {FieldKindCode::Circle, {"線幅", "線色"}},
-        {FieldKindCode::Stamp,
-         {"スタンプ形状", "フォント種類", "スタンプ色", "位置指定", "上段文字列", "中段文字列",
-          "下段文字列", "上段フィールド名", "中段フィールド名", "下段フィールド名",
-          "スタンプ日付タイプ", "フィールド名", "回転角度", "線幅", "線色"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
-        EXPECT_EQ(Names(KeysOfKind(kDefPropFileKeys, c.kind)), head + c.own);
+    for (const std::int32_t noKind : {-1, 6}) {
+        EXPECT_TRUE(KeysOfKind(kLayoutFieldKeys, noKind).empty()) << noKind;
+        EXPECT_TRUE(KeysOfKind(kDefPropFileKeys, noKind).empty()) << noKind;
     }
 }
 

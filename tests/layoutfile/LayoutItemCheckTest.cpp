@@ -10,7 +10,10 @@ QString Nul(const char16_t* text, qsizetype size) {
     return QString::fromUtf16(text, size);
 }
 
-TEST(CheckLayoutItem, CleansAndDecides) {
+// The cleaning and the required and "config" bits, which both checks share:
+// each case runs through CheckLayoutItem and through CheckLayoutItem2 (whose
+// reason stays the caller's).
+TEST(CheckLayoutItem, BothChecksCleanAndDecideAlike) {
     const struct {
         QString value;
         std::int16_t flags;
@@ -18,6 +21,7 @@ TEST(CheckLayoutItem, CleansAndDecides) {
         QString result;
     } cases[] = {
         {"  50 ", 1, true, "50"},
+        {" x ", 25, true, "x"},
         {"   ", 1, false, ""},
         {"   ", 0, true, ""},
         {"", 1, false, ""},
@@ -36,10 +40,10 @@ TEST(CheckLayoutItem, CleansAndDecides) {
              u"1",
              10)},
         {Nul(u"0\0Config", 8), 0x200, false, ""},
+        {"Config", 0x200, false, ""},
         {Nul(u"0\0myconfig2", 11), 0x200, true, Nul(u"0\0myconfig2", 11)},
+        {"a config b", 0x201, true, "a config b"},
         {"", 0x200, false, ""},
-        // Bit 2 has no effect here.
-        {"/no/such/file.tif", 3, true, "/no/such/file.tif"},
     };
     TestContext t;
     for (const auto& c : cases) {
@@ -49,8 +53,25 @@ TEST(CheckLayoutItem, CleansAndDecides) {
         ASSERT_TRUE(CheckLayoutItem(t.ctx, c.value, c.flags, ok, result));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(result, c.result);
+
+        ok = !c.ok;
+        result = "untouched";
+        QString reason = "caller's";
+        ASSERT_TRUE(CheckLayoutItem2(t.ctx, c.value, LytCheckStruct{c.flags, false}, ok, result, reason));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(reason, "caller's");
     }
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+TEST(CheckLayoutItem, TheImageBitHasNoEffect) {
+    TestContext t;
+    bool ok = false;
+    QString result;
+    ASSERT_TRUE(CheckLayoutItem(t.ctx, "/no/such/file.tif", 3, ok, result));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(result, "/no/such/file.tif");
 }
 
 TEST(CheckLayoutItem, ValueAndResultMayBeOneVariable) {
@@ -103,28 +124,6 @@ class CheckLayoutItem2Test : public ::testing::Test {
         return out;
     }
 };
-
-TEST_F(CheckLayoutItem2Test, RequiredAndConfigBitsAsCheckLayoutItem) {
-    const struct {
-        QString value;
-        std::int16_t flags;
-        bool ok;
-        QString result;
-    } cases[] = {
-        {"   ", 1, false, ""},
-        {"   ", 0, true, ""},
-        {" x ", 25, true, "x"},
-        {"Config", 0x200, false, ""},
-        {"a config b", 0x201, true, "a config b"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value.toStdString());
-        const Outcome out = Check(c.value, c.flags);
-        EXPECT_EQ(out.ok, c.ok);
-        EXPECT_EQ(out.result, c.result);
-        EXPECT_EQ(out.reason, "caller's");
-    }
-}
 
 TEST_F(CheckLayoutItem2Test, AMissingFileFailsWithoutReason) {
     const Outcome out = Check(t.Path("missing.tif"), 3, true);

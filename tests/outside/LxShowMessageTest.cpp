@@ -4,6 +4,7 @@
 #include "platform/system/MessageLibrary.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -16,14 +17,19 @@ TEST(MessageCatalogue, EveryNumberInUseHasItsOwnWordingAndTheButtonsItsCallerRea
     const std::int32_t inUse[] = {301,  1101, 1202, 1203, 1204, 1205, 1206, 1208, 1209, 1210,
                                   1211, 1212, 1213, 1215, 1216, 1217, 1218, 1219, 1220, 5011, 5012};
     const QString general = LookUpMessage(-12345).wording;
+    QHash<QString, std::int32_t> numberOf;  // wording -> the first number with it
     for (std::int32_t n : inUse) {
-        const MessageSpec spec = LookUpMessage(n);
-        EXPECT_FALSE(spec.wording.isEmpty()) << n;
-        EXPECT_NE(spec.wording, general) << n;
+        const MessageEntry entry = LookUpMessage(n);
+        EXPECT_FALSE(entry.wording.isEmpty()) << n;
+        EXPECT_NE(entry.wording, general) << n;
+        // Two messages never share a wording.
+        EXPECT_FALSE(numberOf.contains(entry.wording))
+            << n << " has the wording of " << numberOf.value(entry.wording);
+        if (!numberOf.contains(entry.wording)) numberOf.insert(entry.wording, n);
         const MessageButtons expected = n == 1101   ? MessageButtons::YesNoCancel
                                         : n == 1217 ? MessageButtons::YesNo
                                                     : MessageButtons::Ok;
-        EXPECT_EQ(spec.buttons, expected) << n;
+        EXPECT_EQ(entry.buttons, expected) << n;
     }
     // A number returned by the conversion engine is shown with its number.
     EXPECT_TRUE(LookUpMessage(4711).wording.contains(QStringLiteral("4711")));

@@ -54,4 +54,43 @@ TEST(CodePage, CharBoundaryPrefixNeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 100), 6);
 }
 
+// Lead bytes of both ranges, 0x81-0x9F and 0xE0-0xFC: second-level kanji
+// (0xE0-0xEA), the NEC-selected and IBM extensions (0xED-0xEE, 0xFA-0xFC) and
+// the user-defined area (0xF0-0xF9).
+TEST(CodePageLeadBytes, EveryLeadByteStartsATwoByteCharacter) {
+    const struct {
+        unsigned char lead;
+        bool isLead;
+    } bytes[] = {
+        {0x00, false}, {0x40, false}, {0x7F, false}, {0x80, false}, {0x81, true},
+        {0x9F, true},  {0xA0, false}, {0xA1, false}, {0xDF, false}, {0xE0, true},
+        {0xEA, true},  {0xEF, true},  {0xF0, true},  {0xFA, true},  {0xFC, true},
+        {0xFD, false}, {0xFF, false},
+    };
+    for (const auto& b : bytes) EXPECT_EQ(CodePage::IsLeadByte(b.lead), b.isLead) << int{b.lead};
+
+    const struct {
+        const char* bytes;
+        char16_t character;
+    } characters[] = {
+        {"\x88\x9F", u'亜'},    {"\x9F\xFC", u'滌'},    {"\xE0\x40", u'漾'},
+        {"\xEA\xA4", u'熙'},    {"\xED\x40", u'纊'},    {"\xEE\xEF", u'ⅰ'},
+        {"\xF0\x40", u'\uE000'}, {"\xF9\xFC", u'\uE757'}, {"\xFA\x40", u'ⅰ'},
+        {"\xFB\xFC", u'髙'},    {"\xFC\x4B", u'黑'},
+    };
+    for (const auto& c : characters) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{static_cast<unsigned char>(c.bytes[0])});
+        const QByteArray two(c.bytes, 2);
+        EXPECT_EQ(CodePage::FromSystem(two), QString(QChar(c.character)));
+        // Between single-byte characters, the cut never falls inside it.
+        const QByteArray text = "a" + two + "b";
+        EXPECT_EQ(CodePage::CharBoundaryPrefix(text, 2), 1);
+        EXPECT_EQ(CodePage::CharBoundaryPrefix(text, 3), 3);
+        EXPECT_EQ(CodePage::CharBoundaryPrefix(two + two, 3), 2);
+    }
+    // The characters that have one code come back to it.
+    EXPECT_EQ(CodePage::ToSystem(QStringLiteral("漾熙髙黑\uE000")),
+              QByteArray("\xE0\x40\xEA\xA4\xFB\xFC\xFC\x4B\xF0\x40"));
+}
+
 }  // namespace

@@ -46,10 +46,10 @@ extern "C" __attribute__((visibility("default"))) std::int32_t PublicShowMessage
     std::int32_t number, const char* title, const char* text, std::int32_t owner) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return -1;
     try {
-        const MessageSpec spec = LookUpMessage(number);
-        QMessageBox box(ToIcon(spec.icon), Decode(title), ComposeMessageText(spec, Decode(text)),
+        const MessageEntry message = LookUpMessage(number);
+        QMessageBox box(ToIcon(message.icon), Decode(title), ComposeMessageText(message, Decode(text)),
                         QMessageBox::NoButton, FindOwner(owner));
-        switch (spec.buttons) {
+        switch (message.buttons) {
             case MessageButtons::Ok:
                 box.addButton(QMessageBox::Ok);
                 break;
@@ -67,7 +67,7 @@ extern "C" __attribute__((visibility("default"))) std::int32_t PublicShowMessage
             case QMessageBox::Yes: return 6;
             case QMessageBox::No: return 7;
             case QMessageBox::Cancel: return 2;
-            default: return spec.buttons == MessageButtons::YesNoCancel ? 2 : 1;
+            default: return message.buttons == MessageButtons::YesNoCancel ? 2 : 1;
         }
     } catch (...) {
         return -1;

@@ -4,7 +4,8 @@
 
 namespace {
 
-struct Entry {
+// A message of the catalogue as constant data.
+struct Row {
     std::int32_t number;
     const char16_t* wording;
     MessageButtons buttons;
@@ -16,7 +17,7 @@ constexpr MessageIcon Warn = MessageIcon::Warning;
 constexpr MessageIcon Err = MessageIcon::Error;
 constexpr MessageIcon Info = MessageIcon::Information;
 
-constexpr std::array<Entry, 21> kCatalogue{{
+constexpr std::array<Row, 21> kCatalogue{{
     {301, u"予期しないエラーが発生しました。", Ok, Err},
     {1101, u"レイアウトが変更されています。\n変更内容を保存しますか？", MessageButtons::YesNoCancel,
      MessageIcon::Question},
@@ -44,14 +45,14 @@ constexpr std::array<Entry, 21> kCatalogue{{
 
 }  // namespace
 
-MessageSpec LookUpMessage(std::int32_t number) {
-    for (const Entry& e : kCatalogue) {
-        if (e.number == number) return {QString::fromUtf16(e.wording), e.buttons, e.icon};
+MessageEntry LookUpMessage(std::int32_t number) {
+    for (const Row& row : kCatalogue) {
+        if (row.number == number) return {QString::fromUtf16(row.wording), row.buttons, row.icon};
     }
     return {QStringLiteral("エラーが発生しました。(番号 %1)").arg(number), Ok, Err};
 }
 
-QString ComposeMessageText(const MessageSpec& spec, const QString& extra) {
-    if (extra.isEmpty()) return spec.wording;
-    return spec.wording + u'\n' + extra;
+QString ComposeMessageText(const MessageEntry& entry, const QString& extra) {
+    if (extra.isEmpty()) return entry.wording;
+    return entry.wording + u'\n' + extra;
 }

@@ -4,19 +4,20 @@
 
 #include <cstdint>
 
-// The wording and buttons of the numbered messages.
+// The catalogue of the numbered messages.
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { Information, Warning, Error, Question };
 
-struct MessageSpec {
+// One message of the catalogue: its wording, buttons and icon.
+struct MessageEntry {
     QString wording;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::Warning;
 };
 
-// The message for `number`; a number not in the catalogue gets a general
+// The entry for `number`; a number not in the catalogue gets a general
 // wording with its number.
-MessageSpec LookUpMessage(std::int32_t number);
+MessageEntry LookUpMessage(std::int32_t number);
 
 // The text shown: the wording, and the caller's extra text on its own line.
-QString ComposeMessageText(const MessageSpec& spec, const QString& extra);
+QString ComposeMessageText(const MessageEntry& entry, const QString& extra);

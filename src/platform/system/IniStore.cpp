@@ -129,6 +129,20 @@ QStringList IniDocument::KeyNames(const QString& section) const {
     return names;
 }
 
+QStringList IniDocument::AllSectionNames() const {
+    QStringList names;
+    for (const Section& section : sections_) names << section.name;
+    return names;
+}
+
+const QString* IniDocument::ValueAt(qsizetype position, const QString& key) const {
+    if (position < 0 || position >= static_cast<qsizetype>(sections_.size())) return nullptr;
+    const Section& sec = sections_[static_cast<size_t>(position)];
+    const auto k = sec.keyIndex.constFind(Fold(key));
+    if (k == sec.keyIndex.constEnd()) return nullptr;
+    return &sec.lines[static_cast<size_t>(*k)].value;
+}
+
 void IniDocument::Set(const QString& section, const QString& key, const QString& value) {
     Line line;
     line.entry = true;

@@ -24,6 +24,12 @@ public:
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
 
+    // Every section name in the order written, a repeated name each time it
+    // appears. A name's position there selects that very section in ValueAt,
+    // which gives nullptr when the position or the key is missing.
+    QStringList AllSectionNames() const;
+    const QString* ValueAt(qsizetype position, const QString& key) const;
+
     // Replaces the key's line in place, or adds the key at the end of its
     // section (after its last non-blank line), or adds the section at the end.
     void Set(const QString& section, const QString& key, const QString& value);

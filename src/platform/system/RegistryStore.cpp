@@ -54,10 +54,13 @@ QString RegistryStore::NormalizeKeyPath(const QString& keyPath) {
 
 namespace {
 
-// The parsed registry file, with sections re-keyed by their normalised path.
+// The parsed registry file. Every section that names a key path counts, in
+// the order written: a key written twice, or once with another case or
+// doubled separators, holds the values of all its sections, and where two of
+// them hold one value the first wins, as in the INI files.
 struct Loaded {
     IniDocument doc;
-    QHash<QString, QString> sectionFor;  // normalised path -> section name
+    QHash<QString, QList<qsizetype>> sectionsOf;  // normalised path -> positions
 };
 
 Loaded LoadFile(const QString& file) {
@@ -65,9 +68,9 @@ Loaded LoadFile(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return loaded;
     loaded.doc = IniDocument::Parse(CodePage::FromSystem(f.readAll()));
-    for (const QString& name : loaded.doc.SectionNames()) {
-        const QString key = RegistryStore::NormalizeKeyPath(name);
-        if (!loaded.sectionFor.contains(key)) loaded.sectionFor.insert(key, name);
+    const QStringList names = loaded.doc.AllSectionNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(names[i])].append(i);
     }
     return loaded;
 }
@@ -76,16 +79,19 @@ Loaded LoadFile(const QString& file) {
 
 bool RegistryStore::KeyExists(std::int32_t root, const QString& keyPath) const {
     if (root != HKEY_LOCAL_MACHINE) return false;
-    return LoadFile(file_).sectionFor.contains(NormalizeKeyPath(keyPath));
+    return LoadFile(file_).sectionsOf.contains(NormalizeKeyPath(keyPath));
 }
 
 std::optional<QByteArray> RegistryStore::QueryValue(std::int32_t root, const QString& keyPath,
                                                     const QString& valueName) const {
     if (root != HKEY_LOCAL_MACHINE) return std::nullopt;
     const Loaded loaded = LoadFile(file_);
-    const auto section = loaded.sectionFor.constFind(NormalizeKeyPath(keyPath));
-    if (section == loaded.sectionFor.constEnd()) return std::nullopt;
-    const QString* value = loaded.doc.Value(*section, valueName);
-    if (value == nullptr) return std::nullopt;
-    return CodePage::ToSystem(Unquote(*value));
+    const auto sections = loaded.sectionsOf.constFind(NormalizeKeyPath(keyPath));
+    if (sections == loaded.sectionsOf.constEnd()) return std::nullopt;
+    for (const qsizetype position : *sections) {
+        if (const QString* value = loaded.doc.ValueAt(position, valueName)) {
+            return CodePage::ToSystem(Unquote(*value));
+        }
+    }
+    return std::nullopt;
 }

@@ -11,10 +11,14 @@ inline constexpr std::int32_t HKEY_LOCAL_MACHINE = static_cast<std::int32_t>(0x8
 
 // The read-only registry of the installation, kept in an INI-style file in
 // code page 932 whose sections are key paths under HKEY_LOCAL_MACHINE
-// (an optional "HKEY_LOCAL_MACHINE\" or "HKLM\" prefix is allowed). Key paths
-// are matched without regard to case, with repeated "\" collapsed. A value
-// written between double quotes may hold the escapes \\ \" \0 \t \r \n;
-// any other value is taken as it stands.
+// (an optional "HKEY_LOCAL_MACHINE\" or "HKLM\" prefix is allowed, in any
+// case). Key paths are matched without regard to case; "\" and "/" both
+// separate names, repeated separators count as one, and separators at either
+// end are dropped. Sections that name the same key path are one key: a value
+// is looked up in each of them in file order, and the first that holds it
+// wins. A value written between double quotes may hold the escapes \\ \"
+// \0 \t \r \n (any other character after "\" stands for itself); any
+// other value is taken as it stands.
 //
 // The file is the one named by the environment variable VELMORA_REGISTRY,
 // else /etc/velmora/registry.ini. The program never writes it.

@@ -75,6 +75,28 @@ TEST_F(ToolbarViewTest, BuildsMenusBarsAndBoxesFromTheModel) {
     EXPECT_FALSE(view->Action("ID_New")->isCheckable());
 }
 
+TEST_F(ToolbarViewTest, ToolsShowTheirPicturesAndEmptyBoxesTheirCaption) {
+    const ToolBarCollection bars = model.ToolBars();
+    for (std::int16_t i = 0; i < bars.Count(); ++i) {
+        for (const QString& id : bars.At(i).Entries()) {
+            if (id == kSeparatorEntry || bars.At(i).IsMenuBar()) continue;
+            const ToolKind kind = T(id).Kind();
+            if (kind == ToolKind::ComboBox || kind == ToolKind::Edit) continue;
+            EXPECT_FALSE(view->Action(id)->icon().isNull()) << qPrintable(id);
+        }
+    }
+    EXPECT_EQ(OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_PosX")->placeholderText(), "位置X");
+    EXPECT_EQ(OnBar<QComboBox>("標準", "ID_Zoom")->lineEdit()->placeholderText(), "ｽﾞｰﾑ");
+    // A picture put on a tool (a drop-down showing a chosen item) appears.
+    const QImage before = view->Action("ID_StrColor")->icon().pixmap(16, 16).toImage();
+    T("ID_StrColor").SetPicture(T("ID_StrRed").Picture());
+    const QImage after = view->Action("ID_StrColor")->icon().pixmap(16, 16).toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after.pixelColor(8, 8), QColor(255, 0, 0));
+    // The colour items of a menu show their swatches.
+    EXPECT_FALSE(view->Action("ID_BackYellow")->icon().isNull());
+}
+
 TEST_F(ToolbarViewTest, ModelChangesAppearInTheView) {
     T("ID_Ruler").SetState(1);
     EXPECT_TRUE(view->Action("ID_Ruler")->isChecked());

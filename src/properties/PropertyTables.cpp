@@ -75,7 +75,7 @@ constexpr ApplicabilitySlot kSlots[] = {
     {PropSlot::Width, kWidth, Kinds("TTTTTT")},                 // CtlTxtWidth
     {PropSlot::StampType, kStampType, Kinds("-----T")},         // CtlCboStampType
     {PropSlot::StampFontName, kStampFont, Kinds("-----T")},     // CtlCboStampFontName
-    {PropSlot::StampForeColor, kStampStrColor, Kinds("-----T")},// CtlCboStampForeColor
+    {PropSlot::StampForeColor, kStampStrColor, Kinds("-----T")},  // CtlCboStampForeColor
     {PropSlot::StampTopString, kStampTop, Kinds("-----T")},     // CtlStampTopString
     {PropSlot::StampCenterString, kStampCenter, Kinds("-----T")},  // CtlStampCenterString
     {PropSlot::StampBottomString, kStampBottom, Kinds("-----T")},  // CtlStampBottomString

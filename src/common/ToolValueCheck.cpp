@@ -4,11 +4,9 @@
 #include "common/FieldSizeMessage.h"
 #include "common/Rounding.h"
 #include "common/TextHelpers.h"
+#include "common/ToolCatalogue.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-
-#include <array>
-#include <initializer_list>
 
 namespace {
 
@@ -19,38 +17,22 @@ const QString kTooLong = QStringLiteral("文字数が制限を越えています
 constexpr std::int32_t kMaxTextLength = 128;
 constexpr std::int32_t kValueMessage = 1203;
 
-// Combo tools whose list is looked up by text.
-const std::array<const char*, 15> kListCombos{
-    "ID_Zoom", "ID_ColorMode", "ID_StartPoint", "ID_FieldName", "ID_PrioritySize",
-    "ID_FieldFrame", "ID_ChgMag", "ID_LineWidth", "ID_Font", "ID_Size", "ID_StampFont",
-    "ID_TopFieldName", "ID_CenterFieldName", "ID_BottomFieldName", "ID_StampDateType"};
+// The drop-down menus whose items count by position: from 1, except the
+// stamp shapes, which count from 0 (the shape codes).
+std::int16_t ItemOffset(const QString& menuId) { return menuId == ToolId::mnuStampType ? -1 : 0; }
 
-// Items of drop-down menus: the position in the menu, shifted by `offset`.
-struct MenuItems {
-    const char* menuId;
-    std::int16_t offset;
-    std::initializer_list<const char*> items;
-};
-
-const std::array<MenuItems, 7> kMenuItems{{
-    {"ID_mnuStampType", -1, {"ID_StampTypeA", "ID_StampTypeB", "ID_StampTypeC"}},
-    {"ID_mnuStampStrColor", 0,
-     {"ID_StampStrWhite", "ID_StampStrBlack", "ID_StampStrRed", "ID_StampStrGreen",
-      "ID_StampStrBlue", "ID_StampStrCyan", "ID_StampStrMagenta", "ID_StampStrYellow"}},
-    {"ID_mnuCompPattern", 0,
-     {"ID_CompAnd", "ID_CompCopy", "ID_CompOr", "ID_CompXor", "ID_CompAlfaDark",
-      "ID_CompAlfaMiddle", "ID_CompAlfaLight"}},
-    {"ID_mnuRotationAngle", 0, {"ID_Angle0", "ID_Angle90", "ID_Angle180", "ID_Angle270"}},
-    {"ID_mnuStrColor", 0,
-     {"ID_StrWhite", "ID_StrBlack", "ID_StrRed", "ID_StrGreen", "ID_StrBlue", "ID_StrCyan",
-      "ID_StrMagenta", "ID_StrYellow"}},
-    {"ID_mnuBackColor", 0,
-     {"ID_BackTransparent", "ID_BackWhite", "ID_BackBlack", "ID_BackRed", "ID_BackGreen",
-      "ID_BackBlue", "ID_BackCyan", "ID_BackMagenta", "ID_BackYellow"}},
-    {"ID_mnuLineColor", 0,
-     {"ID_LineWhite", "ID_LineBlack", "ID_LineRed", "ID_LineGreen", "ID_LineBlue",
-      "ID_LineCyan", "ID_LineMagenta", "ID_LineYellow"}},
-}};
+// The drop-down menu of the catalogue that holds the tool `id`, or nullptr.
+const QString* DropDownMenuOf(const QString& id) {
+    for (const CatalogueDropDown& dropDown : CatalogueDropDowns()) {
+        for (const CatalogueMenu& menu : CatalogueMenus()) {
+            if (menu.id != dropDown.menu) continue;
+            for (const QString* entry : menu.entries) {
+                if (*entry == id) return menu.id;
+            }
+        }
+    }
+    return nullptr;
+}
 
 // The three refusals of a number: a "," anywhere, a text that is not a
 // number, and the hexadecimal and octal forms.
@@ -92,7 +74,7 @@ bool NormaliseComboNumber(EditorContext& ctx, const QString& toolId, QString& va
     if (info.Unit == 1.0) {
         mode = RoundMode::Down;
         digits = info.Decimals;
-    } else if (toolId == QLatin1String("ID_Size")) {
+    } else if (toolId == ToolId::Size) {
         // A font size outside its range is rounded away from the range.
         if (info.Lower && v < *info.Lower / info.Unit) {
             mode = RoundMode::Down;
@@ -197,8 +179,9 @@ bool CheckHitCombo(EditorContext& ctx, const QString& text, const QString& toolI
     return Guarded(ctx, "CheckHitCombo", [&] {
         index = -1;
         ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
-        for (const char* id : kListCombos) {
-            if (toolId != QLatin1String(id)) continue;
+        // The combo boxes: the first list entry equal to the text.
+        const CatalogueTool* tool = FindCatalogueTool(toolId);
+        if (tool != nullptr && tool->kind == ToolKind::ComboBox) {
             const ToolComboBox& combo = toolbar.Tools().Item(toolId).ComboBox();
             const std::int16_t count = combo.ListCount();
             for (std::int16_t i = 0; i < count; ++i) {
@@ -209,14 +192,10 @@ bool CheckHitCombo(EditorContext& ctx, const QString& text, const QString& toolI
             }
             return;
         }
-        for (const MenuItems& menu : kMenuItems) {
-            for (const char* item : menu.items) {
-                if (toolId != QLatin1String(item)) continue;
-                const ToolCollection items =
-                    toolbar.Tools().Item(QLatin1String(menu.menuId)).Menu().Tools();
-                index = static_cast<std::int16_t>(items.Index(toolId) + menu.offset);
-                return;
-            }
+        // The items of the drop-down menus: the position in the menu.
+        if (const QString* menuId = DropDownMenuOf(toolId)) {
+            const ToolCollection items = toolbar.Tools().Item(*menuId).Menu().Tools();
+            index = static_cast<std::int16_t>(items.Index(toolId) + ItemOffset(*menuId));
         }
     });
 }

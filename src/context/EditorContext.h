@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CommonState.h"
+#include "common/ToolCatalogue.h"
 #include "editor/EditorState.h"
 #include "fields/FieldEngineState.h"
 #include "overlays/OverlayState.h"
@@ -52,12 +53,13 @@ struct MainForm {
     // each always exists.
     ControlArray<LayoutFieldModel> LayoutField{kFieldSlotCount, ElementFactory(FieldControlType::LayoutField)};
     ControlArray<LayoutFieldModel> VagueArea{kFieldSlotCount, ElementFactory(FieldControlType::VagueArea)};
-    // The toolbar control that holds every menu, tool and toolbar.
+    // The toolbar control that holds every menu, tool and toolbar; it starts
+    // with the design layout.
     ToolbarModel SSActiveToolBars1;
     // The window's font: the measuring font of the text measurement.
     MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
 
-    MainForm() = default;
+    MainForm() { SSActiveToolBars1.SetLayout(DesignToolbarLayout()); }
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
 

@@ -1,9 +1,12 @@
 #include "mainwindow/FrmMain.h"
 
+#include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "platform/controls/widgets/FieldElementViews.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"
+
+#include <QContextMenuEvent>
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     WindowModel& model = ctx_.frmMain.window;
@@ -27,4 +30,16 @@ FrmMain::~FrmMain() {
     vagueViews_.reset();
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
+}
+
+void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
+    if (!workArea_->rect().contains(workArea_->mapFrom(this, event->pos()))) {
+        QMainWindow::contextMenuEvent(event);
+        return;
+    }
+    // A toolbar layout without the context menu shows none.
+    ToolbarModel& toolbar = ctx_.frmMain.SSActiveToolBars1;
+    if (!toolbar.Tools().Contains(ToolId::mnuPopup)) return;
+    const QPoint at = event->globalPos();
+    toolbar.PopupMenu(ToolId::mnuPopup, static_cast<float>(at.x()), static_cast<float>(at.y()));
 }

@@ -17,6 +17,11 @@ public:
     explicit FrmMain(EditorContext& ctx, QWidget* parent = nullptr);
     ~FrmMain() override;
 
+protected:
+    // A right click on the work area pops up the context menu of the toolbar
+    // control; elsewhere the window's own menu of its bars.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     EditorContext& ctx_;
     ImagingControlWidget* workArea_ = nullptr;

@@ -1,23 +1,70 @@
 #include "properties/FieldNameCombos.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldNames.h"
+#include "context/EditorContext.h"
+#include "editor/DocumentTypeList.h"
 
-// The field-name combos are tools of the toolbar control. Until the toolbar
-// is in place there is no combo to fill, so each refill succeeds without
-// changing anything.
+namespace {
 
-bool AlterFieldNameCombBox(EditorContext& ctx, std::int32_t, const QString&) {
-    return Guarded(ctx, "AlterFieldNameCombBox", [] {});
+ToolComboBox& NameList(EditorContext& ctx, const QString& toolId) {
+    return ctx.frmMain.SSActiveToolBars1.Tools().Item(toolId).ComboBox();
 }
 
-bool AlterTopFieldNameCombBox(EditorContext& ctx, const QString&) {
-    return Guarded(ctx, "AlterTopFieldNameCombBox", [] {});
+// Builds a list from the name, the fixed names and the document-type names,
+// leaving out each that equals the name, and chooses the name.
+void FillNameList(EditorContext& ctx, ToolComboBox& list, const QString& name,
+                  std::initializer_list<const QString*> fixedNames) {
+    list.Clear();
+    list.AddItem(name);
+    for (const QString* fixed : fixedNames) {
+        if (*fixed != name) list.AddItem(*fixed);
+    }
+    ReadDocumentTypeNames(ctx, [&](const QString& item) {
+        if (item != name) list.AddItem(item);
+    });
+    list.SetListIndex(0);
 }
 
-bool AlterCenterFieldNameCombBox(EditorContext& ctx, const QString&) {
-    return Guarded(ctx, "AlterCenterFieldNameCombBox", [] {});
+bool AlterRowList(EditorContext& ctx, const char* procedure, const QString& toolId,
+                  const QString& rowName, const QString& name) {
+    return Guarded(ctx, procedure, [&] {
+        FillNameList(ctx, NameList(ctx, toolId), name,
+                     {&rowName, &FieldNameText::SystemDate, &FieldNameText::UserName});
+    });
 }
 
-bool AlterBottomFieldNameCombBox(EditorContext& ctx, const QString&) {
-    return Guarded(ctx, "AlterBottomFieldNameCombBox", [] {});
+}  // namespace
+
+bool AlterFieldNameCombBox(EditorContext& ctx, std::int32_t kind, const QString& name) {
+    return Guarded(ctx, "AlterFieldNameCombBox", [&] {
+        ToolComboBox& list = NameList(ctx, ToolId::FieldName);
+        switch (kind) {
+            case FieldKindCode::String:
+                FillNameList(ctx, list, name,
+                             {&FieldNameText::StringItem, &FieldNameText::SystemDate, &FieldNameText::UserName});
+                break;
+            case FieldKindCode::Image:
+            case FieldKindCode::Stamp:
+                // The field-name tool shows the name when the tools are refreshed.
+                list.Clear();
+                list.AddItem(name);
+                break;
+            default: break;
+        }
+    });
+}
+
+bool AlterTopFieldNameCombBox(EditorContext& ctx, const QString& name) {
+    return AlterRowList(ctx, "AlterTopFieldNameCombBox", ToolId::TopFieldName, FieldNameText::TopStringItem, name);
+}
+
+bool AlterCenterFieldNameCombBox(EditorContext& ctx, const QString& name) {
+    return AlterRowList(ctx, "AlterCenterFieldNameCombBox", ToolId::CenterFieldName,
+                        FieldNameText::CenterStringItem, name);
+}
+
+bool AlterBottomFieldNameCombBox(EditorContext& ctx, const QString& name) {
+    return AlterRowList(ctx, "AlterBottomFieldNameCombBox", ToolId::BottomFieldName,
+                        FieldNameText::BottomStringItem, name);
 }

@@ -1,6 +1,5 @@
 #include "common/ToolValueCheck.h"
 
-#include "fakes/SampleToolbar.h"
 #include "fakes/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +11,9 @@ const QString kAbove = QStringLiteral("上限値を越えています。");
 const QString kTooLong = QStringLiteral("文字数が制限を越えています。");
 constexpr WindowHandle kOwner = 77;
 
+// The context's toolbar holds the design layout.
 class ToolValueCheckTest : public ::testing::Test {
 protected:
-    ToolValueCheckTest() { BuildSampleToolbar(t.ctx.frmMain.SSActiveToolBars1); }
 
     // The messages shown, as "number text".
     QStringList Shown() const {
@@ -103,7 +102,9 @@ struct ComboCase {
 TEST_F(ToolValueCheckTest, ComboNumbersAreScaledRoundedLimitedAndLookedUp) {
     const ComboCase cases[] = {
         // The font size: half points, a size outside the range is rounded away from it.
-        {"ID_Size", FontSizeRequest(), "10.3", "10.5", true, 3, ""},
+        {"ID_Size", FontSizeRequest(), "10.3", "10.5", true, -1, ""},
+        {"ID_Size", FontSizeRequest(), "10.7", "10.5", true, -1, ""},
+        {"ID_Size", FontSizeRequest(), "10.8", "11", true, 3, ""},
         {"ID_Size", FontSizeRequest(), "10", "10", true, 2, ""},
         {"ID_Size", FontSizeRequest(), "0.2", "0", false, 99, kBelow},
         {"ID_Size", FontSizeRequest(), "294.3", "294.5", false, 99, kAbove},
@@ -171,7 +172,7 @@ TEST_F(ToolValueCheckTest, ComboEmptyValuesListOnlyAndTextLimit) {
         {"ID_CompOr", listOnly, "OR", "OR", true, 6, ""},            // a menu item
         {"ID_FieldName", text, long128, long128, true, -1, ""},
         {"ID_FieldName", text, long129, long129, false, 99, kTooLong},
-        {"ID_FieldName", text, "ABC", "ABC", true, 0, ""},
+        {"ID_FieldName", text, "※ユーザー名", "※ユーザー名", true, 2, ""},
     };
     for (const ComboCase& c : cases) {
         t.messages->calls.clear();
@@ -264,14 +265,25 @@ TEST_F(ToolValueCheckTest, HitComboFindsListEntriesAndMenuPositions) {
     };
     const Case cases[] = {
         {"75%", "ID_Zoom", 1},
-        {"ABC", "ID_FieldName", 0},
-        {"abc", "ID_FieldName", -1},  // exact, letter case included
+        {"文字列項目", "ID_FieldName", 0},
+        {"YY/MM/DD", "ID_StampDateType", 1},
+        {"yy/mm/dd", "ID_StampDateType", -1},  // exact, letter case included
+        {"YY／MM／DD", "ID_StampDateType", -1},  // and width
+        {"8pt", "ID_Size", 0},
+        {"", "ID_BackTransparent", 1},
+        {"", "ID_LineYellow", 8},
+        {"", "ID_StampStrBlack", 2},
+        {"", "ID_Angle270", 4},
+        {"白", "ID_StrWhite", 1},       // the text of a menu row is not used
+        {"", "ID_StampTypeC", 2},
         {"", "ID_StampTypeB", 1},     // the stamp types count from 0
         {"", "ID_StampTypeA", 0},
         {"", "ID_CompOr", 6},
         {"", "ID_CompAlfaDark", 1},
         {"", "ID_StrRed", 3},
         {"75%", "ID_Other", -1},
+        {"", "ID_ScalingHigh", -1},  // a state button of no drop-down menu
+        {"", "ID_mnuStampType", -1},
         {"75%", "id_zoom", -1},  // the tool table itself is exact
     };
     for (const Case& c : cases) {
@@ -283,7 +295,8 @@ TEST_F(ToolValueCheckTest, HitComboFindsListEntriesAndMenuPositions) {
 }
 
 TEST(ToolValueCheckMissingTool, AToolTheToolbarLacksIsAnUnexpectedError) {
-    TestContext t;  // an empty toolbar
+    TestContext t;
+    t.ctx.frmMain.SSActiveToolBars1.Clear();
     std::int16_t index = 0;
     EXPECT_FALSE(CheckHitCombo(t.ctx, "75%", "ID_Zoom", index));
     ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});

@@ -1,7 +1,7 @@
 #include "platform/controls/ToolbarModel.h"
 
 #include "common/Errors.h"
-#include "fakes/SampleToolbar.h"
+#include "common/ToolCatalogue.h"
 #include "fakes/TestContext.h"
 
 #include <QFile>
@@ -22,7 +22,7 @@ struct EventLog {
 class ToolbarModelTest : public ::testing::Test {
 protected:
     ToolbarModelTest() {
-        BuildSampleToolbar(toolbar);
+        toolbar.SetLayout(DesignToolbarLayout());
         ToolbarEvents& e = toolbar.events;
         e.ToolClick = [this](Tool& tool) {
             log.events << "click " + tool.ID();
@@ -90,7 +90,8 @@ TEST_F(ToolbarModelTest, MenuItemIndexIsThePositionAmongTheMenusTools) {
     EXPECT_THROW(arrange.Index("ID_New"), RuntimeError);
     // In the control's own collection a tool counts by the order it was added.
     EXPECT_EQ(toolbar.Tools().Index("ID_New"), 1);
-    EXPECT_EQ(toolbar.Tools().Index("ID_Copy"), 2);
+    EXPECT_EQ(toolbar.Tools().Index("ID_Open"), 2);
+    EXPECT_EQ(toolbar.Tools().Index("ID_Copy"), 13);
 }
 
 TEST_F(ToolbarModelTest, ComboTextAndListIndexStayInStep) {

@@ -2,6 +2,8 @@
 
 #include "common/Errors.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace ToolbarError {
@@ -24,6 +26,14 @@ void NotSupported() {
 }
 
 }  // namespace ToolbarError
+
+QString PlainCaption(const QString& caption) {
+    static const QRegularExpression accessKey(QStringLiteral("\\(&[^)]\\)"));
+    QString plain = caption;
+    plain.remove(accessKey);
+    plain.remove(u'&');
+    return plain;
+}
 
 // ---- ToolCollection ----
 

@@ -27,6 +27,10 @@ protected:
     ~ToolOwner() = default;
 };
 
+// A caption as plain text: without its access key ("開く(&O)..." gives
+// "開く...") and without any other "&".
+QString PlainCaption(const QString& caption);
+
 // The errors the toolbar control raises (RuntimeError with the control's
 // own number and description).
 namespace ToolbarError {

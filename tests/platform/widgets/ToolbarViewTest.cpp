@@ -1,6 +1,6 @@
 #include "platform/controls/widgets/ToolbarView.h"
 
-#include "fakes/SampleToolbar.h"
+#include "common/ToolCatalogue.h"
 #include "fakes/TestContext.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ namespace {
 class ToolbarViewTest : public ::testing::Test {
 protected:
     ToolbarViewTest() {
-        BuildSampleToolbar(model);
+        model.SetLayout(DesignToolbarLayout());
         view = new ToolbarView(model, window);
         window.show();
         model.events.ToolClick = [this](Tool& tool) { clicks << tool.ID(); };
@@ -51,17 +51,20 @@ protected:
 TEST_F(ToolbarViewTest, BuildsMenusBarsAndBoxesFromTheModel) {
     ASSERT_NE(view->MenuBar(), nullptr);
     const QList<QAction*> menus = view->MenuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus[0]->text(), "表示(&V)");
-    // The view menu: the zoom box, two toggles, a separator and the arrange submenu.
+    ASSERT_EQ(menus.size(), 6);
+    EXPECT_EQ(menus[0]->text(), "ﾌｧｲﾙ(&F)");
+    EXPECT_EQ(menus[5]->text(), "ﾍﾙﾌﾟ(&H)");
+    // The view menu: the zoom box, the toolbar submenu, three toggles, a
+    // separator and the refresh command.
     const QList<QAction*> items = view->Menu("ID_mnuView")->actions();
-    ASSERT_EQ(items.size(), 5);
-    EXPECT_TRUE(items[3]->isSeparator());
-    EXPECT_EQ(items[4]->menu(), view->Menu("ID_mnuArrange"));
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_EQ(items[1]->menu(), view->Menu("ID_mnuToolBar"));
+    EXPECT_TRUE(items[5]->isSeparator());
+    EXPECT_EQ(items[6], view->Action("ID_Refresh"));
 
     QToolBar* standard = view->Bar("標準");
     ASSERT_NE(standard, nullptr);
-    EXPECT_EQ(standard->actions().size(), 10);
+    EXPECT_EQ(standard->actions().size(), 41);
     EXPECT_EQ(window.toolBarArea(standard), Qt::TopToolBarArea);
     auto* zoom = OnBar<QComboBox>("標準", "ID_Zoom");
     ASSERT_NE(zoom, nullptr);
@@ -70,6 +73,28 @@ TEST_F(ToolbarViewTest, BuildsMenusBarsAndBoxesFromTheModel) {
     ASSERT_NE(OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_DispString"), nullptr);
     EXPECT_TRUE(view->Action("ID_NewStr")->isCheckable());
     EXPECT_FALSE(view->Action("ID_New")->isCheckable());
+}
+
+TEST_F(ToolbarViewTest, ToolsShowTheirPicturesAndEmptyBoxesTheirCaption) {
+    const ToolBarCollection bars = model.ToolBars();
+    for (std::int16_t i = 0; i < bars.Count(); ++i) {
+        for (const QString& id : bars.At(i).Entries()) {
+            if (id == kSeparatorEntry || bars.At(i).IsMenuBar()) continue;
+            const ToolKind kind = T(id).Kind();
+            if (kind == ToolKind::ComboBox || kind == ToolKind::Edit) continue;
+            EXPECT_FALSE(view->Action(id)->icon().isNull()) << qPrintable(id);
+        }
+    }
+    EXPECT_EQ(OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_PosX")->placeholderText(), "位置X");
+    EXPECT_EQ(OnBar<QComboBox>("標準", "ID_Zoom")->lineEdit()->placeholderText(), "ｽﾞｰﾑ");
+    // A picture put on a tool (a drop-down showing a chosen item) appears.
+    const QImage before = view->Action("ID_StrColor")->icon().pixmap(16, 16).toImage();
+    T("ID_StrColor").SetPicture(T("ID_StrRed").Picture());
+    const QImage after = view->Action("ID_StrColor")->icon().pixmap(16, 16).toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after.pixelColor(8, 8), QColor(255, 0, 0));
+    // The colour items of a menu show their swatches.
+    EXPECT_FALSE(view->Action("ID_BackYellow")->icon().isNull());
 }
 
 TEST_F(ToolbarViewTest, ModelChangesAppearInTheView) {
@@ -147,7 +172,7 @@ TEST_F(ToolbarViewTest, BoxInputReachesTheModel) {
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(line, &popup);  // the list opening is no loss of focus
 
-    OnBar<QWidget>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_CompPattern")
+    OnBar<QWidget>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_CompPattern")
         ->findChild<QToolButton*>("dropDownArrow")
         ->click();
     EXPECT_EQ(others, QStringList({"keydown ID_Zoom 40", "closeup ID_Zoom", "lostfocus ID_Zoom",
@@ -161,13 +186,15 @@ TEST_F(ToolbarViewTest, ANewLayoutRebuildsTheViewAndSavingRecordsThePlacement) {
     EXPECT_FALSE(model.ViewState.isEmpty());
     EXPECT_EQ(model.ToolBars().Item("標準").DockingState(), DockingState::Top);
     EXPECT_EQ(model.ToolBars().Item("標準").DockRow(), 0);
-    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").DockRow(), 1);
+    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通").DockRow(), 1);
+    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").DockRow(), 2);
+    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ").DockRow(), 3);
 
     model.Clear();
     EXPECT_EQ(view->Bar("標準"), nullptr);
     model.LoadLayout(path);
     ASSERT_NE(view->Bar("標準"), nullptr);
-    EXPECT_EQ(view->Bar("標準")->actions().size(), 10);
+    EXPECT_EQ(view->Bar("標準")->actions().size(), 41);
     OnBar<QToolButton>("標準", "ID_Ruler")->click();
     EXPECT_EQ(clicks, QStringList{"ID_Ruler"});
 }

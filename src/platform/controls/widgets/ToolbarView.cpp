@@ -1,6 +1,7 @@
 #include "platform/controls/widgets/ToolbarView.h"
 
 #include "platform/controls/widgets/InputCodes.h"
+#include "platform/controls/widgets/ToolPictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,6 +31,13 @@ namespace {
 QString Key(const QString& id) { return id.toCaseFolded(); }
 
 constexpr int kDefaultBoxWidth = 100;
+// Bars show their pictures at the size of a classic toolbar.
+constexpr int kBarIconSize = 16;
+
+// A drop-down button shows its picture, or its caption while it has none.
+void StyleDropDownButton(QToolButton* button, const QAction* action) {
+    button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
 
 // Keys and the loss of focus in a combo or edit box.
 class BoxInput : public QObject {
@@ -113,8 +121,12 @@ protected:
         layout->setSpacing(0);
         auto* button = new QToolButton(widget);
         button->setDefaultAction(this);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setIconSize(static_cast<QToolBar*>(parent)->iconSize());
+        StyleDropDownButton(button, this);
+        QObject::connect(this, &QAction::changed, button, [this, button] { StyleDropDownButton(button, this); });
         auto* arrow = new QToolButton(widget);
+        arrow->setAutoRaise(true);
         arrow->setArrowType(Qt::DownArrow);
         arrow->setObjectName(QStringLiteral("dropDownArrow"));
         arrow->setEnabled(isEnabled());
@@ -294,6 +306,7 @@ void ToolbarView::BuildBars() {
     for (const ToolBar* bar : docked) {
         auto* toolBar = new QToolBar(bar->Name(), &window_);
         toolBar->setObjectName(bar->Name());
+        toolBar->setIconSize(QSize(kBarIconSize, kBarIconSize));
         AddEntries(toolBar, bar->Entries());
         const Qt::ToolBarArea area = AreaOf(bar->DockingState());
         const auto row = lastRow.find(bar->DockingState());
@@ -324,9 +337,9 @@ void ToolbarView::SyncTool(const QString& id) {
     QScopedValueRollback guard(syncing_, true);
     action->setText(tool.Caption());
     QString tip = tool.Tip();
-    action->setToolTip(tip.isEmpty() ? QString(tool.Caption()).remove(QStringLiteral("&")) : tip);
+    action->setToolTip(tip.isEmpty() ? PlainCaption(tool.Caption()) : tip);
     action->setEnabled(tool.Enabled());
-    action->setIcon(tool.Picture().isEmpty() ? QIcon() : QIcon(tool.Picture()));
+    action->setIcon(ToolPictureIcon(tool.Picture()));
     if (action->isCheckable()) action->setChecked(tool.State() == 1);
     if (QMenu* menu = Menu(id)) menu->setTitle(tool.Caption());
     if (const auto* boxAction = dynamic_cast<BoxAction*>(action)) {
@@ -337,15 +350,26 @@ void ToolbarView::SyncTool(const QString& id) {
 void ToolbarView::SyncBox(QWidget* box, const Tool& tool) {
     QScopedValueRollback guard(syncing_, true);
     box->setEnabled(tool.Enabled());
-    box->setToolTip(tool.Tip().isEmpty() ? tool.Caption() : tool.Tip());
+    const QString caption = PlainCaption(tool.Caption());
+    box->setToolTip(tool.Tip().isEmpty() ? caption : tool.Tip());
+    // An empty box shows what it holds.
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) line = combo->lineEdit();
+    if (line != nullptr) line->setPlaceholderText(caption);
     if (auto* combo = qobject_cast<QComboBox*>(box)) {
         const QSignalBlocker block(combo);
         const ToolComboBox& model = tool.ComboBox();
-        QStringList shown;
-        for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
-        if (shown != model.Items()) {
+        // A list that grew at its end (the program appends entries one by
+        // one) only takes the new entries; any other change rebuilds it.
+        const QStringList& items = model.Items();
+        const qsizetype shown = combo->count();
+        bool grown = shown <= items.size();
+        for (int i = 0; grown && i < shown; ++i) grown = combo->itemText(i) == items[i];
+        if (!grown) {
             combo->clear();
-            combo->addItems(model.Items());
+            combo->addItems(items);
+        } else if (shown < items.size()) {
+            combo->addItems(items.mid(shown));
         }
         if (combo->currentIndex() != model.ListIndex()) combo->setCurrentIndex(model.ListIndex());
         if (combo->currentText() != model.Text()) combo->setEditText(model.Text());

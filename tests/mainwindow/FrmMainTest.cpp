@@ -1,0 +1,73 @@
+#include "mainwindow/FrmMain.h"
+
+#include "fakes/TestContext.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    FrmMainTest() : window(t.ctx) {
+        window.show();
+        toolbar().events.ToolClick = [this](Tool& tool) { clicks << tool.ID(); };
+    }
+
+    ToolbarModel& toolbar() { return t.ctx.frmMain.SSActiveToolBars1; }
+
+    // Sends a context-menu request at a point of the window and tells which
+    // menu the toolbar control was asked to pop up.
+    QString PopupAt(QPoint at) {
+        QString shown;
+        const auto view = toolbar().popupRequested;
+        toolbar().popupRequested = [&](Tool& menu, float, float) { shown = menu.ID(); };
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+        QApplication::sendEvent(&window, &event);
+        toolbar().popupRequested = view;
+        return shown;
+    }
+
+    TestContext t;
+    FrmMain window;
+    QStringList clicks;
+};
+
+TEST_F(FrmMainTest, ShowsTheMenuBarAndTheSixToolbarsOfTheDesignLayout) {
+    ASSERT_NE(window.menuBar(), nullptr);
+    QStringList menus;
+    for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "ﾌｨｰﾙﾄﾞ(&D)", "ﾂｰﾙ(&T)", "ﾍﾙﾌﾟ(&H)"}));
+
+    QStringList bars;
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (bar->isVisible()) bars << bar->windowTitle();
+    }
+    bars.sort();
+    QStringList expected{"標準", "ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 画像",
+                         "ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 図形", "ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ"};
+    expected.sort();
+    EXPECT_EQ(bars, expected);
+    // The work area lies below the bars.
+    QToolBar* stamp = window.findChild<QToolBar*>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ");
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_GE(window.centralWidget()->geometry().top(), stamp->geometry().bottom());
+}
+
+TEST_F(FrmMainTest, ARightClickOnTheWorkAreaPopsUpTheContextMenu) {
+    const QPoint inWorkArea = window.centralWidget()->geometry().center();
+    EXPECT_EQ(PopupAt(inWorkArea), "ID_mnuPopup");
+    // Over the bars the window's own menu of its bars opens instead.
+    QToolBar* standard = window.findChild<QToolBar*>("標準");
+    EXPECT_EQ(PopupAt(standard->geometry().center()), "");
+    // A layout without the context menu shows nothing.
+    toolbar().Clear();
+    EXPECT_EQ(PopupAt(inWorkArea), "");
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+}  // namespace

@@ -107,7 +107,7 @@ bool ShowOne(EditorContext& ctx, const FieldShowPos& p, bool isNew, bool select,
              const StringLimitPx& limit, PlaceholderTexts& placeholders) {
     const std::int16_t n = p.index;
     LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
-    FieldSlot& slot = ctx.fields.FieldTable.at(static_cast<std::size_t>(n));
+    FieldSlot& slot = FieldSlotAt(ctx, n);
 
     FieldRect in{Vb::ToInt32(p.x), Vb::ToInt32(p.y), Vb::ToInt32(p.width), Vb::ToInt32(p.height),
                  ctx.properties.StampSizeFromWidth};
@@ -236,7 +236,7 @@ bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, b
             // it held a number of the z-order that the others close up;
             // with isNew it had none of this call yet.
             const std::int16_t n = pos[i].index;
-            const bool counted = !isNew && ctx.fields.FieldTable.at(static_cast<std::size_t>(n)).Order >= 0;
+            const bool counted = !isNew && FieldSlotAt(ctx, n).Order >= 0;
             FreeFieldSlot(ctx, n);
             if (counted) {
                 ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) - 1);

@@ -19,11 +19,6 @@ const QString kZoomTool = QStringLiteral("ID_Zoom");
 
 constexpr double kReferenceDpi = 96.0;
 
-FieldSlot& SlotAt(EditorContext& ctx, std::int16_t n) {
-    if (n < 0 || n >= kFieldSlotCount) Raise(VbError::SubscriptOutOfRange);
-    return ctx.fields.FieldTable[static_cast<std::size_t>(n)];
-}
-
 std::vector<std::int16_t> AllFields(EditorContext& ctx) {
     std::vector<std::int16_t> list;
     std::int16_t count = 0;
@@ -35,7 +30,7 @@ std::vector<std::int16_t> AllFields(EditorContext& ctx) {
 }  // namespace
 
 void FreeFieldSlot(EditorContext& ctx, std::int16_t n) {
-    FieldSlot& slot = SlotAt(ctx, n);
+    FieldSlot& slot = FieldSlotAt(ctx, n);
     if (n != 0) {
         ctx.frmMain.LayoutField.Unload(n);
     } else {
@@ -52,7 +47,7 @@ void FreeFieldSlot(EditorContext& ctx, std::int16_t n) {
 void RenumberFields(EditorContext& ctx) {
     std::int16_t k = 0;
     for (const std::int16_t f : AllFields(ctx)) {
-        FieldSlot& s = SlotAt(ctx, f);
+        FieldSlot& s = FieldSlotAt(ctx, f);
         // A slot reserved for a field not yet shown keeps its mark.
         if (s.Order < 0) continue;
         s.Order = k++;
@@ -62,7 +57,7 @@ void RenumberFields(EditorContext& ctx) {
 FieldReservation::~FieldReservation() {
     for (const std::int16_t n : reserved_) {
         try {
-            if (SlotAt(ctx_, n).Order == SlotOrder::Reserved) FreeFieldSlot(ctx_, n);
+            if (FieldSlotAt(ctx_, n).Order == SlotOrder::Reserved) FreeFieldSlot(ctx_, n);
         } catch (...) {
             // The command has failed and reported already; what cannot be
             // released here stays as it is.
@@ -81,7 +76,7 @@ bool ClrField(EditorContext& ctx) {
                 // Reserving slot 0 again makes the element fresh.
                 ctx.frmMain.LayoutField[0].SetVisible(false);
             }
-            SlotAt(ctx, n) = FieldSlot{};
+            FieldSlotAt(ctx, n) = FieldSlot{};
         }
         ctx.fields.FieldCount = 0;
     });
@@ -92,7 +87,7 @@ bool DeleteField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) 
         std::array<bool, kFieldSlotCount> removed{};
         for (const std::int16_t n : fieldNos) {
             if (n >= 0 && n < kFieldSlotCount && removed[static_cast<std::size_t>(n)]) continue;
-            const bool shown = SlotAt(ctx, n).Order >= 0;
+            const bool shown = FieldSlotAt(ctx, n).Order >= 0;
             FreeFieldSlot(ctx, n);
             removed[static_cast<std::size_t>(n)] = true;
             if (shown) ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) - 1);
@@ -131,7 +126,7 @@ bool RefreshField(EditorContext& ctx) {
                                        ctx.frmMain.WorkFrameArea.FrameItemCount() >= 1 &&
                                        ctx.overlays.SelGuideCount == 0;
                 for (const FieldShowPos& p : pos) {
-                    FieldSlot& slot = SlotAt(ctx, p.index);
+                    FieldSlot& slot = FieldSlotAt(ctx, p.index);
                     Require(ChangeSelectMode(ctx, p.index, slot.Selected));
                     LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
                     if (keepSnaps && e.AbsorbState != 0) continue;
@@ -166,7 +161,7 @@ bool ScrollField(EditorContext& ctx) {
         const std::vector<std::int16_t> fields = AllFields(ctx);
         const ImagingControlModel& area = ctx.frmMain.ledWorkArea;
         for (const std::int16_t n : fields) {
-            const FieldSlot& slot = SlotAt(ctx, n);
+            const FieldSlot& slot = FieldSlotAt(ctx, n);
             LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
             e.SetVisible(false);
             e.Left = (area.ImageDisplayLeft + static_cast<float>(slot.CtlX)) * kTwipsPerPixelX;

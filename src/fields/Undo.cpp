@@ -74,7 +74,7 @@ void RestoreFields(EditorContext& ctx, const UndoSnapshot& snap) {
     for (std::size_t k = 0; k < n; ++k) {
         const DefProp& r = snap.fields.at(k);
         WriteFieldRecord(ctx.frmMain.LayoutField[fieldNos[k]], r, zoom);
-        FieldSlot& s = ctx.fields.FieldTable.at(static_cast<std::size_t>(fieldNos[k]));
+        FieldSlot& s = FieldSlotAt(ctx, fieldNos[k]);
         s.HGuideNo = r.HGuideNo;
         s.VGuideNo = r.VGuideNo;
     }
@@ -83,7 +83,7 @@ void RestoreFields(EditorContext& ctx, const UndoSnapshot& snap) {
     Require(GetShowPos(ctx, fieldNos, pos, count));
     Require(ShowField(ctx, pos, true, false));
     for (std::size_t k = 0; k < n; ++k) {
-        ctx.fields.FieldTable.at(static_cast<std::size_t>(fieldNos[k])).GroupNo = snap.fields.at(k).GroupNo;
+        FieldSlotAt(ctx, fieldNos[k]).GroupNo = snap.fields.at(k).GroupNo;
     }
 }
 
@@ -122,7 +122,7 @@ bool StockUndo(EditorContext& ctx) {
         }
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
             const std::int16_t f = fields[k];
-            ReadFieldRecord(ctx.frmMain.LayoutField[f], ctx.fields.FieldTable.at(static_cast<std::size_t>(f)),
+            ReadFieldRecord(ctx.frmMain.LayoutField[f], FieldSlotAt(ctx, f),
                             snap.fields[k]);
         }
         for (std::size_t k = 0; k < static_cast<std::size_t>(g); ++k) snap.guides[k] = GuidelineAt(ctx, guides[k]);

@@ -9,13 +9,11 @@
 #include "overlays/MoveFrame.h"
 #include "overlays/VagueArea.h"
 #include "platform/controls/Twips.h"
+#include "properties/ZoomTool.h"
 
 #include <array>
 
 namespace {
-
-// The zoom tool, whose text is the zoom: a whole percentage and "%".
-const QString kZoomTool = QStringLiteral("ID_Zoom");
 
 constexpr double kReferenceDpi = 96.0;
 
@@ -98,8 +96,7 @@ bool DeleteField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) 
 
 bool RefreshField(EditorContext& ctx) {
     return Guarded(ctx, "RefreshField", [&] {
-        const double zoom =
-            Vb::LeadingNumber(ctx.frmMain.SSActiveToolBars1.Tools().Item(kZoomTool).ComboBox().Text());
+        const double zoom = ZoomToolPercent(ctx);
         const std::int16_t dpi = ctx.editor.baseImage.BaseImageDpi;
         if (dpi == 0) Raise(VbError::DivisionByZero);
         ctx.editor.view.DisplayScale = zoom / 100 / (dpi / kReferenceDpi);

@@ -9,11 +9,9 @@
 #include "fields/FieldTable.h"
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
+#include "properties/ZoomTool.h"
 
 namespace {
-
-// The zoom tool, whose text is the zoom: a whole percentage and "%".
-const QString kZoomTool = QStringLiteral("ID_Zoom");
 
 // Gives a stored field's properties back to a fresh element, in the order
 // the field control takes them, at the zoom of the zoom tool.
@@ -69,8 +67,7 @@ void RestoreFields(EditorContext& ctx, const UndoSnapshot& snap) {
         reservation.Add(slot);
         fieldNos.push_back(slot);
     }
-    const std::int16_t zoom =
-        Vb::ToInt16(Vb::LeadingNumber(ctx.frmMain.SSActiveToolBars1.Tools().Item(kZoomTool).ComboBox().Text()));
+    const std::int16_t zoom = Vb::ToInt16(ZoomToolPercent(ctx));
     for (std::size_t k = 0; k < n; ++k) {
         const DefProp& r = snap.fields.at(k);
         WriteFieldRecord(ctx.frmMain.LayoutField[fieldNos[k]], r, zoom);

@@ -66,6 +66,22 @@ FieldShowPos ReadPosition(EditorContext& ctx, const LayoutFieldModel& e, bool as
 
 }  // namespace
 
+std::int32_t DisplayPxToMm(EditorContext& ctx, double px) {
+    const double perMm = ctx.editor.baseImage.DotsPerMm;
+    const double scale = ctx.editor.view.DisplayScale;
+    if (perMm == 0.0 || scale == 0.0) Raise(VbError::DivisionByZero);
+    double mm = 0;
+    Require(CalcDecPoint(ctx, px / perMm / scale, mm, RoundMode::HalfUp, 0));
+    return Vb::ToInt32(mm);
+}
+
+std::int32_t MmToDisplayPx(EditorContext& ctx, double mm) {
+    double px = 0;
+    Require(CalcDecPoint(ctx, mm * ctx.editor.baseImage.DotsPerMm * ctx.editor.view.DisplayScale, px,
+                         RoundMode::HalfUp, 0));
+    return Vb::ToInt32(px);
+}
+
 bool GetOriginCnv(EditorContext& ctx, std::int32_t a, std::int32_t b, bool& mirrorX, bool& mirrorY) {
     return Guarded(ctx, "GetOriginCnv", [&] {
         mirrorX = MeasuresFromRight(a) != MeasuresFromRight(b);

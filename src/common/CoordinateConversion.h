@@ -27,6 +27,14 @@ struct PosRect {
     std::int32_t bottom = 0;
 };
 
+// Display pixels and whole millimetres at the current zoom, rounded half up
+// as CalcDecPoint rounds: px / DotsPerMm / DisplayScale (divided in that
+// order) and mm * DotsPerMm * DisplayScale. They throw under the error
+// convention: a scale of 0 is a division by zero, a result beyond 32 bits an
+// overflow.
+std::int32_t DisplayPxToMm(EditorContext& ctx, double px);
+std::int32_t MmToDisplayPx(EditorContext& ctx, double mm);
+
 // Whether X and Y must be mirrored to go from corner a to corner b.
 bool GetOriginCnv(EditorContext& ctx, std::int32_t a, std::int32_t b, bool& mirrorX, bool& mirrorY);
 

@@ -136,6 +136,32 @@ std::optional<double> ParseNumber(const QString& input) {
     return value;
 }
 
+double LeadingNumber(const QString& input) {
+    const QString text = Halfwidth(input);
+    qsizetype i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const qsizetype begin = i;
+    const auto digitsAt = [&text](qsizetype& at) {
+        const qsizetype from = at;
+        while (at < text.size() && text[at].isDigit()) ++at;
+        return at > from;
+    };
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    bool digits = digitsAt(i);
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        digits = digitsAt(i) || digits;
+    }
+    if (!digits) return 0.0;
+    qsizetype end = i;
+    if (i < text.size() && (text[i] == u'E' || text[i] == u'e' || text[i] == u'D' || text[i] == u'd')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+        if (digitsAt(i)) end = i;
+    }
+    return ParseNumber(text.mid(begin, end - begin)).value_or(0.0);
+}
+
 QString NumberToText(double value) {
     if (value == 0.0) return QStringLiteral("0");
     // std::to_chars ignores the C locale, which the GUI sets from the user's

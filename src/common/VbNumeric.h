@@ -38,6 +38,11 @@ inline bool IsNumeric(const QString& text) {
     return ParseNumber(text).has_value();
 }
 
+// The number at the start of a text, as the system's Val reads it ("100%"
+// is 100, "12.5pt" is 12.5): blanks first, a sign, digits, a decimal part
+// and an exponent; 0 when the text does not start with a number.
+double LeadingNumber(const QString& text);
+
 // A number as the system writes it into a text: up to 15 significant
 // digits, no trailing zeros, "E+nn"/"E-nn" for very large and very small
 // magnitudes ("1E+15", "1E-05"), "0" for minus zero.

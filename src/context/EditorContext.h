@@ -10,8 +10,11 @@
 #include "platform/controls/ImageCodec.h"
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/LayoutFieldModel.h"
+#include "platform/controls/LineControlModel.h"
 #include "platform/controls/ToolbarModel.h"
 #include "platform/controls/WindowModel.h"
+#include "platform/controls/WorkFrameAreaModel.h"
+#include "platform/system/Clock.h"
 #include "platform/system/FileDialog.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
@@ -20,6 +23,7 @@
 #include "platform/system/RegistryStore.h"
 #include "properties/PropertyState.h"
 #include "platform/system/TextMeasurer.h"
+#include "platform/system/UserNameSource.h"
 
 #include <QString>
 
@@ -38,6 +42,9 @@ struct PlatformServices {
     // The file-open dialog and the surface on which texts are measured.
     std::unique_ptr<FileDialog> fileDialog;
     std::unique_ptr<TextMeasurer> textMeasurer;
+    // The date and the user's name that string fields may show.
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<UserNameSource> userName;
 };
 
 // The main window as the procedures use it: its window, its one public
@@ -53,6 +60,14 @@ struct MainForm {
     // each always exists.
     ControlArray<LayoutFieldModel> LayoutField{kFieldSlotCount, ElementFactory(FieldControlType::LayoutField)};
     ControlArray<LayoutFieldModel> VagueArea{kFieldSlotCount, ElementFactory(FieldControlType::VagueArea)};
+    // The line controls of the guidelines: one line and one selection mark
+    // per guideline slot, sized with the guideline table. The stacking is
+    // shared by the window's lines.
+    LineStacking lineStacking;
+    ControlArray<LineControlModel> Guideline{1, LineFactory()};
+    ControlArray<LineControlModel> GuidelineSelect{1, LineFactory()};
+    // The drag-frame control of the work area.
+    WorkFrameAreaModel WorkFrameArea;
     // The toolbar control that holds every menu, tool and toolbar; it starts
     // with the design layout.
     ToolbarModel SSActiveToolBars1;
@@ -71,6 +86,9 @@ private:
             element->Container = &ledWorkArea;
             return element;
         };
+    }
+    ControlArray<LineControlModel>::Factory LineFactory() {
+        return [this](std::int16_t index) { return std::make_unique<LineControlModel>(index, lineStacking); };
     }
 };
 

@@ -69,6 +69,10 @@ struct MouseFacts {
     // The field and handle under the pointer.
     std::int16_t HoverFieldIndex = 0;
     std::int16_t HoverFieldHandle = 0;
+    // The latest mouse-down point of the current drag, in display pixels;
+    // -1 after a drag ends or is cancelled.
+    std::int32_t MouseDownX = -1;
+    std::int32_t MouseDownY = -1;
 };
 
 // Flags that keep handlers from running into each other.
@@ -83,6 +87,10 @@ struct EditorState {
     // The largest string and image fields, in whole millimetres.
     SizeMm StringFieldMaxSize{597, 104};
     SizeMm ImageFieldMaxSize{250, 250};
+
+    // The arrow-key step in display pixels ("MovePx" of the editor settings;
+    // 10 when they give 0).
+    std::int32_t MovePx = 10;
 
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/FieldSlot.h"
+#include "fields/UndoStore.h"
 
 #include <array>
 #include <cstdint>
@@ -11,4 +12,9 @@ struct FieldEngineState {
     std::array<FieldSlot, kFieldSlotCount> FieldTable{};
     // The number of fields shown, and the z-order of the next one shown.
     std::int16_t FieldCount = 0;
+    // Snapshots of the fields and guidelines for the Undo command.
+    UndoStore undo;
+    // Set only while the Load-base-image command refreshes the fields:
+    // that refresh detaches every field from the guidelines.
+    bool ResetAbsorbOnRefresh = false;
 };

@@ -17,11 +17,6 @@ namespace {
 // Pixels by which a click may miss a vertical or horizontal line.
 constexpr std::int32_t kLineHitBand = 3;
 
-FieldSlot& SlotAt(std::array<FieldSlot, kFieldSlotCount>& table, std::int16_t n) {
-    if (n < 0 || n >= kFieldSlotCount) Raise(VbError::SubscriptOutOfRange);
-    return table[static_cast<std::size_t>(n)];
-}
-
 std::int32_t Add(std::int32_t a, std::int32_t b) {
     return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
 }
@@ -40,6 +35,11 @@ void ListSlots(const std::array<FieldSlot, kFieldSlotCount>& table, bool selecte
 }
 
 }  // namespace
+
+FieldSlot& FieldSlotAt(EditorContext& ctx, std::int16_t n) {
+    if (n < 0 || n >= kFieldSlotCount) Raise(VbError::SubscriptOutOfRange);
+    return ctx.fields.FieldTable[static_cast<std::size_t>(n)];
+}
 
 bool GetTrgField(EditorContext& ctx, bool selectedOnly, std::vector<std::int16_t>& list,
                  std::int16_t& count, bool sortByOrder) {
@@ -66,7 +66,7 @@ bool GetTrgVagueArea(EditorContext& ctx, bool selectedOnly, std::vector<std::int
 
 bool CheckUpdImageCombo(EditorContext& ctx, std::int16_t n, PosRect& rect) {
     return Guarded(ctx, "CheckUpdImageCombo", [&] {
-        const FieldSlot& s = SlotAt(ctx.fields.FieldTable, n);
+        const FieldSlot& s = FieldSlotAt(ctx, n);
         const LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         PosRect r{s.ShowLeft, s.ShowTop, Add(s.ShowLeft, s.ShowWidth), Add(s.ShowTop, s.ShowHeight)};
         if (e.FieldKind == FieldKindCode::Line) {
@@ -102,7 +102,7 @@ bool GetHitField(EditorContext& ctx, std::int32_t x, std::int32_t y, std::option
             } else if (x2 && y2) {
                 // The field's show rectangle lies wholly inside the band; a
                 // null corner value compares false, so it hits nothing.
-                const FieldSlot& s = SlotAt(ctx.fields.FieldTable, f);
+                const FieldSlot& s = FieldSlotAt(ctx, f);
                 hit = s.ShowLeft >= x && s.ShowTop >= y &&
                       *x2 >= static_cast<double>(Add(s.ShowLeft, s.ShowWidth)) &&
                       *y2 >= static_cast<double>(Add(s.ShowTop, s.ShowHeight));
@@ -142,7 +142,7 @@ bool ReserveNewField(EditorContext& ctx, std::int16_t& slot, bool& ok) {
 bool ChangeSelectMode(EditorContext& ctx, std::int16_t n, bool selected) {
     return Guarded(ctx, "ChangeSelectMode", [&] {
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
-        FieldSlot& s = SlotAt(ctx.fields.FieldTable, n);
+        FieldSlot& s = FieldSlotAt(ctx, n);
         HandleZoneSet& zones = ctx.editor.mouse.FieldHandleZones[static_cast<std::size_t>(n)];
         e.SetSelectMode(selected);
         s.Selected = selected;

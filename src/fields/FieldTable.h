@@ -7,6 +7,11 @@
 #include <vector>
 
 struct EditorContext;
+struct FieldSlot;
+
+// The slot of field n; a number outside the table is the runtime's
+// subscript error.
+FieldSlot& FieldSlotAt(EditorContext& ctx, std::int16_t n);
 
 // Lists the used and reserved field slots (with selectedOnly, only the
 // selected ones), in slot order or, with sortByOrder, bottom-most first.

@@ -15,19 +15,6 @@ constexpr std::int32_t kCoarseSteps = 60;
 constexpr double kPointsPerPixel = 0.75;
 constexpr double kReferenceDpi = 96.0;
 
-// Puts the main window's font back when the search ends, however it ends.
-class FontRestorer {
-public:
-    explicit FontRestorer(MeasuringFont& font) : font_(font), saved_(font) {}
-    ~FontRestorer() { font_ = saved_; }
-    FontRestorer(const FontRestorer&) = delete;
-    FontRestorer& operator=(const FontRestorer&) = delete;
-
-private:
-    MeasuringFont& font_;
-    MeasuringFont saved_;
-};
-
 // Millimetres from pixels of the base image, any fraction counting as a
 // whole millimetre.
 std::int32_t PixelsToMmUp(EditorContext& ctx, std::int32_t pixels) {

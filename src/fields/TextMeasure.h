@@ -1,10 +1,26 @@
 #pragma once
 
+#include "platform/system/TextMeasurer.h"
+
 #include <QString>
 
 #include <cstdint>
 
 struct EditorContext;
+
+// Keeps the main window's measuring font and puts it back when the scope
+// ends, however it ends.
+class FontRestorer {
+public:
+    explicit FontRestorer(MeasuringFont& font) : font_(font), saved_(font) {}
+    ~FontRestorer() { font_ = saved_; }
+    FontRestorer(const FontRestorer&) = delete;
+    FontRestorer& operator=(const FontRestorer&) = delete;
+
+private:
+    MeasuringFont& font_;
+    MeasuringFont saved_;
+};
 
 // The text and font of a fit search; GetFitFontSize only reads it.
 struct FitTextInfo {

@@ -11,7 +11,9 @@
 #include "platform/system/QtFileDialog.h"
 #include "platform/system/QtMessageBoxes.h"
 #include "platform/system/QtTextMeasurer.h"
+#include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/RegistryStore.h"
+#include "platform/system/SystemClock.h"
 
 #include <QApplication>
 
@@ -26,6 +28,8 @@ int main(int argc, char* argv[]) {
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
     ctx.services.fileDialog = std::make_unique<QtFileDialog>();
     ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    ctx.services.clock = std::make_unique<SystemClock>();
+    ctx.services.userName = std::make_unique<LinuxUserNameSource>();
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

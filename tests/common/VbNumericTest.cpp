@@ -196,4 +196,13 @@ TEST_F(NumberToTextInACommaLocale, QtsDefaultLocale) {
     QLocale::setDefault(saved);
 }
 
+TEST(VbNumeric, LeadingNumberReadsTheNumberAtTheStartOfATextLikeVal) {
+    const std::pair<const char*, double> cases[] = {
+        {"100%", 100},   {"  75%", 75},  {"12.5pt", 12.5}, {"-3mm", -3}, {".5", 0.5},
+        {"1e2x", 100},   {"2E", 2},      {"", 0},          {"%", 0},     {"abc", 0},
+        {"１００%", 100}, {"1,000", 1},  {"+", 0},         {"9.", 9},
+    };
+    for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(Vb::LeadingNumber(QString::fromUtf8(text)), value) << text;
+}
+
 }  // namespace

@@ -90,6 +90,12 @@ TestContext::TestContext() {
     auto textMeasurer = std::make_unique<FakeTextMeasurer>();
     measurer = textMeasurer.get();
     ctx.services.textMeasurer = std::move(textMeasurer);
+    auto fakeClock = std::make_unique<FakeClock>();
+    clock = fakeClock.get();
+    ctx.services.clock = std::move(fakeClock);
+    auto fakeUserName = std::make_unique<FakeUserNameSource>();
+    userName = fakeUserName.get();
+    ctx.services.userName = std::move(fakeUserName);
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.WorkFolderName = dir.path();
 }

@@ -99,6 +99,28 @@ public:
     std::vector<QByteArray> texts;
 };
 
+// The clock: a fixed local time the test may change; counts the reads.
+class FakeClock final : public Clock {
+public:
+    QDateTime Now() override {
+        ++reads;
+        return now;
+    }
+    QDateTime now{QDate(2024, 3, 5), QTime(9, 30)};
+    int reads = 0;
+};
+
+// The user's name; nothing stands for a system that cannot tell it.
+class FakeUserNameSource final : public UserNameSource {
+public:
+    std::optional<QString> UserName() override {
+        ++reads;
+        return name;
+    }
+    std::optional<QString> name = QStringLiteral("tanaka");
+    int reads = 0;
+};
+
 // A fresh editor context on fakes, with a temporary work folder and a
 // registry file in it.
 class TestContext {
@@ -111,6 +133,8 @@ public:
     FakePrinterList* printers = nullptr;
     FakeFileDialog* fileDialog = nullptr;
     FakeTextMeasurer* measurer = nullptr;
+    FakeClock* clock = nullptr;
+    FakeUserNameSource* userName = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

@@ -1,4 +1,5 @@
 #include "fields/FieldTable.h"
+#include "overlays/Guidelines.h"
 #include "fakes/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,7 @@ protected:
     FieldTable() {
         t.ctx.editor.baseImage.BaseImageWidthMm = 210;
         t.ctx.editor.baseImage.BaseImageHeightMm = 297;
-        t.ctx.overlays.GuidelineLimit = 3;
-        t.ctx.overlays.GuidelineTable.resize(3);
+        SizeGuidelineTable(t.ctx, 3);
     }
 
     FieldSlot& Slot(std::int16_t n) { return t.ctx.fields.FieldTable[static_cast<std::size_t>(n)]; }
@@ -307,10 +307,14 @@ TEST_F(FieldTable, ClearingTheSelectionLeavesGuidelinesUnlessAsked) {
     t.ctx.overlays.VagueAreaTable[0].Selected = true;
     area.SetSelectMode(true);
 
+    ASSERT_TRUE(ReserveGuidelineSlot(t.ctx, 1));
     GuidelineInfo& guide = t.ctx.overlays.GuidelineTable[1];
     guide.UniqueNo = 1;
     guide.Order = 0;
-    guide.Selected = true;
+    std::int16_t slot = 1;
+    ASSERT_TRUE(SelectGuideline(t.ctx, true, slot));
+    const LineControlModel& mark = t.ctx.frmMain.GuidelineSelect[1];
+    EXPECT_TRUE(mark.Visible());
 
     ASSERT_TRUE(ClrSelected(t.ctx, false));
     EXPECT_FALSE(Slot(0).Selected);
@@ -323,6 +327,7 @@ TEST_F(FieldTable, ClearingTheSelectionLeavesGuidelinesUnlessAsked) {
 
     ASSERT_TRUE(ClrSelected(t.ctx, true));
     EXPECT_FALSE(guide.Selected);
+    EXPECT_FALSE(mark.Visible());
     EXPECT_TRUE(t.messages->calls.empty());
 }
 

@@ -58,6 +58,16 @@ public:
         slot.reset();
     }
 
+    // Changes the number of elements the array can hold (at least 1, as
+    // element 0 stays); loaded elements beyond the new size are unloaded.
+    void SetSize(std::int16_t size) {
+        if (size < 1) Raise(VbError::InvalidCall);
+        for (int i = Size() - 1; i >= size; --i) {
+            if (Exists(i)) Unload(i);
+        }
+        elements_.resize(static_cast<std::size_t>(size));
+    }
+
     // Calls f(element) for every loaded element in index order.
     template <class F>
     void ForEachLoaded(F&& f) {

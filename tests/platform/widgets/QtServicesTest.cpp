@@ -6,7 +6,9 @@
 #include "platform/system/FontSubstitution.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/QtFileDialog.h"
+#include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/QtTextMeasurer.h"
+#include "platform/system/SystemClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +20,28 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
+
+// ---- The date and the user's name of the placeholder fields ----
+
+TEST(SystemServices, TheClockTellsTheLocalTimeAndTheUserNameTheLoginName) {
+    SystemClock clock;
+    EXPECT_LE(std::abs(clock.Now().secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_EQ(clock.Now().timeSpec(), Qt::LocalTime);
+
+    LinuxUserNameSource source;
+    const std::optional<QString> name = source.UserName();
+    const passwd* entry = getpwuid(geteuid());
+    if (entry != nullptr) {
+        ASSERT_TRUE(name.has_value());
+        EXPECT_EQ(*name, QString::fromLocal8Bit(entry->pw_name));
+    } else if (qEnvironmentVariableIsSet("LOGNAME") || qEnvironmentVariableIsSet("USER")) {
+        EXPECT_TRUE(name.has_value());
+    }
+}
 
 // ---- Text measurement on the installed Japanese font ----
 

@@ -1,0 +1,253 @@
+#include "fields/FieldDisplay.h"
+
+#include "common/ErrorConvention.h"
+#include "common/FieldGeometry.h"
+#include "common/Rounding.h"
+#include "common/ToolIds.h"
+#include "common/VbNumeric.h"
+#include "context/EditorContext.h"
+#include "editor/MenuRefresh.h"
+#include "fields/FieldRemoval.h"
+#include "fields/FieldTable.h"
+#include "fields/TextMeasure.h"
+#include "platform/controls/Twips.h"
+
+#include <algorithm>
+
+namespace {
+
+// Work-area pixels per millimetre at 100 % for a string field's show
+// rectangle (as the field control rounds it, not 96 / 25.4).
+constexpr double kStringPixelsPerMm = 3.775;
+constexpr double kReferenceDpi = 96.0;
+constexpr double kPointsPerPixel = 0.75;
+// Millimetres added to the largest string field for the bitmap limit.
+constexpr std::int16_t kStringLimitExtraMm = 200;
+
+// What the user is told once when fields could not be shown.
+const QString kFieldsRemoved = QStringLiteral("表示できないフィールドを削除しました。");
+
+std::int32_t Diff(std::int32_t a, std::int32_t b) {
+    return Vb::ToInt32(static_cast<std::int64_t>(a) - b);
+}
+
+// The largest bitmap a string field may ask for, in base-image pixels.
+StringLimitPx StringLimit(EditorContext& ctx) {
+    const SizeMm& max = ctx.editor.StringFieldMaxSize;
+    const double perMm = ctx.editor.baseImage.DotsPerMm;
+    const std::int16_t w = Vb::ToInt16(static_cast<std::int64_t>(max.width) + kStringLimitExtraMm);
+    const std::int16_t h = Vb::ToInt16(static_cast<std::int64_t>(max.height) + kStringLimitExtraMm);
+    double mw = 0, mh = 0;
+    Require(CalcDecPoint(ctx, w * perMm * 2, mw, RoundMode::HalfUp, 0));
+    Require(CalcDecPoint(ctx, h * perMm * 2, mh, RoundMode::HalfUp, 0));
+    return StringLimitPx{Vb::ToInt32(mw), Vb::ToInt32(mh)};
+}
+
+// Fits the string field's font into a box of w x h mm: FontSize in pixels
+// (at least 1) and DispFontSize in points.
+void FitFont(EditorContext& ctx, LayoutFieldModel& e, std::int32_t w, std::int32_t h, const QString& text) {
+    const FitTextInfo info{e.FontName, e.FontBold, e.FontItalic, text};
+    double size = 0;
+    Require(GetFitFontSize(ctx, w, h, info, size));
+    if (size == 0) size = 1;
+    const std::int16_t px = Vb::ToInt16(size);
+    e.FontSize = px;
+    float pt = 0;
+    Require(GetStdFontSizePt(ctx, px, pt));
+    e.DispFontSize = pt;
+}
+
+// A text-size-first string field: the rectangle becomes the text's extent,
+// cut at the image's right and bottom edges. True when it was cut.
+bool SizeFromText(EditorContext& ctx, LayoutFieldModel& e, const FieldShowPos& p, const QString& text,
+                  FieldRect& rect) {
+    const BaseImageFacts& image = ctx.editor.baseImage;
+    std::int32_t tw = 0, th = 0;
+    {
+        FontRestorer restore(ctx.frmMain.Font);
+        MeasuringFont& font = ctx.frmMain.Font;
+        double points = 0;
+        Require(CalcDecPoint(ctx, image.BaseImageDpi / kReferenceDpi * e.FontSize * kPointsPerPixel, points,
+                             RoundMode::HalfUp, 2));
+        font.Name = e.FontName;
+        font.Bold = e.FontBold;
+        font.Italic = e.FontItalic;
+        font.Size = static_cast<float>(points);
+        Require(GetStringFieldSize(ctx, text, tw, th, 0));
+    }
+    const double W = image.BaseImageWidthMm;
+    const double H = image.BaseImageHeightMm;
+    bool clamped = false;
+    // The text's extent across (a) and down (b) the image.
+    const auto cut = [&](std::int32_t& a, std::int32_t& b) {
+        if (p.x + a > W) {
+            a = Vb::ToInt32(W - p.x);
+            clamped = true;
+        }
+        if (p.y + b > H) {
+            b = Vb::ToInt32(H - p.y);
+            clamped = true;
+        }
+    };
+    if (e.RotationAngle == 0 || e.RotationAngle == 180) {
+        cut(tw, th);
+    } else if (IsQuarterTurn(e.RotationAngle)) {
+        cut(th, tw);  // the text runs downwards
+    }
+    if (clamped) e.SizePriority = 1;
+    rect.Width = tw;
+    rect.Height = th;
+    return clamped;
+}
+
+// Steps 5 to 14 of one record: false when the element refuses the field.
+bool ShowOne(EditorContext& ctx, const FieldShowPos& p, bool isNew, bool select, const BaseImageInfo& info,
+             const StringLimitPx& limit, PlaceholderTexts& placeholders) {
+    const std::int16_t n = p.index;
+    LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
+    FieldSlot& slot = FieldSlotAt(ctx, n);
+
+    FieldRect in{Vb::ToInt32(p.x), Vb::ToInt32(p.y), Vb::ToInt32(p.width), Vb::ToInt32(p.height),
+                 ctx.properties.StampSizeFromWidth};
+    if (e.FieldKind == FieldKindCode::Stamp) {
+        const std::int32_t m = std::min(info.WidthMm, info.HeightMm);
+        if (e.FieldWidth > m || e.FieldHeight > m || in.Width > m || in.Height > m) {
+            in.Width = m;
+            in.Height = m;
+        }
+    }
+
+    if (e.FieldKind == FieldKindCode::String && (e.SizePriority == 1 || e.SizePriority == 2)) {
+        const QString text = StringFieldText(e, placeholders);
+        if (e.SizePriority == 2) {
+            if (SizeFromText(ctx, e, p, text, in)) {
+                FitFont(ctx, e, in.Width, in.Height, text);
+                ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Size).ComboBox().SetText(
+                    Vb::NumberToText(e.DispFontSize));
+                Require(CtlMenuBar(ctx));
+            }
+        } else {
+            FitFont(ctx, e, in.Width, in.Height, text);
+        }
+    }
+
+    FieldMargin margin;
+    FieldRect out;
+    const bool laidOut = e.FieldKind == FieldKindCode::String || e.FieldKind == FieldKindCode::Image ||
+                                 e.FieldKind == FieldKindCode::Stamp
+                             ? e.CalcShowRect(margin, in, out, info, limit)
+                             : e.CalcShowRectFigure(margin, in, out, info);
+    if (!laidOut) return false;
+
+    slot.CtlX = Diff(out.Left, margin.Left);
+    slot.CtlY = Diff(out.Top, margin.Top);
+    slot.ShowLeft = out.Left;
+    slot.ShowTop = out.Top;
+    slot.ShowWidth = out.Width;
+    slot.ShowHeight = out.Height;
+    if (e.FieldKind == FieldKindCode::String) {
+        const double z = e.Zoom;
+        const auto f = [z](std::int32_t v) { return Vb::ToInt32(z / 100.0 * (v * kStringPixelsPerMm)); };
+        if (e.RotationAngle == 0 || e.RotationAngle == 180) {
+            slot.ShowLeft = f(in.Left);
+            slot.ShowTop = f(in.Top);
+            slot.ShowWidth = f(in.Width);
+            slot.ShowHeight = f(in.Height);
+        } else if (IsQuarterTurn(e.RotationAngle)) {
+            slot.ShowLeft = f(in.Left);
+            slot.ShowTop = f(in.Top);
+            slot.ShowWidth = f(in.Height);
+            slot.ShowHeight = f(in.Width);
+        }
+    }
+
+    // All four in the horizontal twips factor, as the field control is placed.
+    const ImagingControlModel& area = ctx.frmMain.ledWorkArea;
+    const double tx = kTwipsPerPixelX;
+    e.Left = static_cast<float>((area.ImageDisplayLeft + static_cast<double>(slot.CtlX)) * tx);
+    e.Top = static_cast<float>((area.ImageDisplayTop + static_cast<double>(slot.CtlY)) * tx);
+    e.Width = static_cast<float>((static_cast<double>(out.Width) + margin.Left + margin.Right) * tx);
+    e.Height = static_cast<float>((static_cast<double>(out.Height) + margin.Top + margin.Bottom) * tx);
+
+    e.Redraw();
+    if (e.FieldKind == FieldKindCode::Stamp || e.FieldKind == FieldKindCode::Image ||
+        e.FieldKind == FieldKindCode::String) {
+        if (!e.FitToSize(margin, out.Width, out.Height)) return false;
+    }
+
+    if (isNew) {
+        e.SetFocus();
+        slot.Order = ctx.fields.FieldCount;
+        ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) + 1);
+    }
+    if (select) Require(ChangeSelectMode(ctx, n, true));
+    return true;
+}
+
+}  // namespace
+
+const QString& PlaceholderTexts::Date() {
+    if (!date_) {
+        if (!ctx_.services.clock) Raise(VbError::ObjectRequired);
+        const QDate today = ctx_.services.clock->Now().date();
+        date_ = QStringLiteral("%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
+    }
+    return *date_;
+}
+
+const QString& PlaceholderTexts::UserName() {
+    if (!userName_) {
+        if (!ctx_.services.userName) Raise(VbError::ObjectRequired);
+        std::optional<QString> name = ctx_.services.userName->UserName();
+        if (!name) throw AlreadyReported{};
+        userName_ = std::move(name);
+    }
+    return *userName_;
+}
+
+QString StringFieldText(const LayoutFieldModel& element, PlaceholderTexts& placeholders) {
+    if (element.FieldName == kSystemDateFieldName) return placeholders.Date();
+    if (element.FieldName == kUserNameFieldName) return placeholders.UserName();
+    return element.DispString;
+}
+
+bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select) {
+    return Guarded(ctx, "ShowField", [&] {
+        if (select) Require(ClrSelected(ctx, false));
+        for (const FieldShowPos& p : pos) ctx.frmMain.LayoutField[p.index].SetVisible(false);
+
+        const BaseImageFacts& image = ctx.editor.baseImage;
+        // Clamping is idempotent and reads only the listed elements' kind and
+        // turn, which showing does not change: once for the list is the same
+        // as once per record.
+        Require(AdjustFieldShowPos(ctx, pos, image.BaseImageWidthMm, image.BaseImageHeightMm));
+        const BaseImageInfo info{image.BaseImageBpp, image.BaseImageWidthMm, image.BaseImageHeightMm,
+                                 image.BaseImageDpi};
+        const StringLimitPx limit = StringLimit(ctx);
+        PlaceholderTexts placeholders(ctx);
+
+        std::vector<bool> removed(pos.size(), false);
+        bool renumber = false;
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            if (ShowOne(ctx, pos[i], isNew, select, info, limit, placeholders)) continue;
+            // A refused field goes as DeleteField removes it. Without isNew
+            // it held a number of the z-order that the others close up;
+            // with isNew it had none of this call yet.
+            const std::int16_t n = pos[i].index;
+            const bool counted = !isNew && FieldSlotAt(ctx, n).Order >= 0;
+            FreeFieldSlot(ctx, n);
+            if (counted) {
+                ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) - 1);
+                renumber = true;
+            }
+            removed[i] = true;
+        }
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            if (!removed[i]) ctx.frmMain.LayoutField[pos[i].index].SetVisible(true);
+        }
+        if (renumber) RenumberFields(ctx);
+        if (std::find(removed.begin(), removed.end(), true) != removed.end()) {
+            throw RuntimeError{VbError::InvalidCall, kFieldsRemoved};
+        }
+    });
+}

@@ -1,0 +1,5 @@
+#include "platform/system/SystemClock.h"
+
+QDateTime SystemClock::Now() {
+    return QDateTime::currentDateTime();
+}

@@ -2,9 +2,10 @@
 
 #include "common/ErrorConvention.h"
 
-// The menus and property tools live on the toolbar control. Until the
-// toolbar and its rules are in place there is nothing to refresh, so both
-// succeed without changing anything.
+// Least version: both succeed without changing anything. Still missing: the
+// enabling and check rules of every menu item and tool (CtlMenuBar) and the
+// pass that makes every property tool show the selection's common value
+// (CtlToolBar).
 
 bool CtlMenuBar(EditorContext& ctx) {
     return Guarded(ctx, "CtlMenuBar", [] {});

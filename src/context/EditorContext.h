@@ -11,6 +11,8 @@
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/ToolbarModel.h"
 #include "platform/controls/WindowModel.h"
+#include "platform/system/Clock.h"
+#include "platform/system/CompImageLibrary.h"
 #include "platform/system/FileDialog.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
@@ -37,6 +39,10 @@ struct PlatformServices {
     // The file-open dialog and the surface on which texts are measured.
     std::unique_ptr<FileDialog> fileDialog;
     std::unique_ptr<TextMeasurer> textMeasurer;
+    // Today's date, for the dates that are printed.
+    std::unique_ptr<Clock> clock;
+    // The stored forms of picture and base-image paths.
+    std::unique_ptr<CompImageLibrary> compImage;
 };
 
 // The main window as the procedures use it: its window, its one public

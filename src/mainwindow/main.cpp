@@ -6,8 +6,10 @@
 #include "context/EditorContext.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsPrinterList.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/QtClock.h"
 #include "platform/system/QtFileDialog.h"
 #include "platform/system/QtMessageBoxes.h"
 #include "platform/system/QtTextMeasurer.h"
@@ -26,6 +28,9 @@ int main(int argc, char* argv[]) {
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
     ctx.services.fileDialog = std::make_unique<QtFileDialog>();
     ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    ctx.services.clock = std::make_unique<QtClock>();
+    ctx.services.compImage =
+        std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

@@ -99,6 +99,33 @@ public:
     std::vector<QByteArray> texts;
 };
 
+// A clock that stands still at `today`.
+class FakeClock final : public Clock {
+public:
+    QDate Today() override { return today; }
+    QDate today{2025, 7, 4};
+};
+
+// The path library with the rules of our LxCompImage, for the work folder
+// `workFolder` (read at each call). Records the texts it is given; each
+// function can be made to fail, and `onCall` runs at each call.
+class FakeCompImageLibrary final : public CompImageLibrary {
+public:
+    explicit FakeCompImageLibrary(const QString& workFolder) : workFolder_(workFolder) {}
+    std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) override;
+    std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) override;
+    std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override;
+
+    bool failRelPath = false;
+    bool failAbsPath = false;
+    std::function<void()> onCall;
+    QStringList relPathCalls;
+    QStringList absPathCalls;
+
+private:
+    const QString& workFolder_;
+};
+
 // A fresh editor context on fakes, with a temporary work folder and a
 // registry file in it.
 class TestContext {
@@ -111,6 +138,8 @@ public:
     FakePrinterList* printers = nullptr;
     FakeFileDialog* fileDialog = nullptr;
     FakeTextMeasurer* measurer = nullptr;
+    FakeClock* clock = nullptr;
+    FakeCompImageLibrary* compImage = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

@@ -1,0 +1,5 @@
+#include "platform/system/QtClock.h"
+
+QDate QtClock::Today() {
+    return QDate::currentDate();
+}

@@ -94,3 +94,20 @@ TEST(VbNumeric, NumberToTextWritesUpTo15SignificantDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Val takes the number a text starts with, as the zoom tool's "75%" holds it.
+TEST(VbNumeric, ValReadsTheNumberATextStartsWith) {
+    const std::pair<const char16_t*, double> cases[] = {
+        {u"75%", 75},   {u"100", 100}, {u"", 0},       {u"%", 0},      {u"  12 5x", 125},
+        {u"-3.5pt", -3.5}, {u"1e2%", 100}, {u"1e", 1}, {u"&H1F!", 31}, {u"&O17", 15},
+        {u"abc", 0},    {u".5", 0.5},  {u"1,5", 1},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(Vb::Val(QString::fromUtf16(text)), value) << QString::fromUtf16(text).toStdString();
+    }
+    EXPECT_THROW(Vb::Val(QStringLiteral("1e999")), RuntimeError);
+}
+
+}  // namespace

@@ -84,6 +84,10 @@ struct EditorState {
     SizeMm StringFieldMaxSize{597, 104};
     SizeMm ImageFieldMaxSize{250, 250};
 
+    // The origin corner (0 to 3) with which every vague area is shown and
+    // written ("VagueOrigin" of "EditorInfo.ini").
+    std::int32_t VagueOrigin = 0;
+
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");
 

@@ -175,3 +175,106 @@ void LayoutFixture::ShowRead(const Read& read) {
     ctx.frmMain.ledWorkArea.ImageDisplayLeft = -static_cast<float>(c.DisplayX);
     ctx.frmMain.ledWorkArea.ImageDisplayTop = -static_cast<float>(c.DisplayY);
 }
+
+DefProp LayoutFixture::SectionProperties(const DefProp& a) {
+    DefProp d;
+    d.FieldKind = a.FieldKind;
+    d.PosX = a.PosX;
+    d.PosY = a.PosY;
+    d.FieldWidth = a.FieldWidth;
+    d.FieldHeight = a.FieldHeight;
+    d.Origin = a.Origin;
+    d.GroupNo = a.GroupNo;
+    d.CompPattern = a.CompPattern;
+    d.AbsorbState = a.AbsorbState;
+    d.HGuideNo = a.HGuideNo;
+    d.VGuideNo = a.VGuideNo;
+    const int k = a.FieldKind;
+    if (k == FieldKindCode::String) {
+        d.FontName = a.FontName;
+        d.FontBold = a.FontBold;
+        d.FontItalic = a.FontItalic;
+        d.FontSize = a.FontSize;
+        d.DispFontSize = a.DispFontSize;
+        d.ForeColor = a.ForeColor;
+        d.BackStyle = a.BackStyle;
+        d.BackColor = a.BackColor;
+        d.TextAlign = a.TextAlign;
+        d.SizePriority = a.SizePriority;
+        d.DispString = a.DispString;
+        d.FieldFrame = a.FieldFrame;
+    }
+    if (k == FieldKindCode::String || k == FieldKindCode::Image || k == FieldKindCode::Stamp) {
+        d.FieldName = a.FieldName;
+        d.RotationAngle = a.RotationAngle;
+    }
+    if (k == FieldKindCode::Image) {
+        d.FitMode = a.FitMode;
+        d.DispImage = a.DispImage;
+    }
+    if (k == FieldKindCode::String || k == FieldKindCode::Line || k == FieldKindCode::Rectangle ||
+        k == FieldKindCode::Circle) {
+        d.LineWidth = a.LineWidth;
+        d.LineColor = a.LineColor;
+    }
+    if (k == FieldKindCode::Line) d.ArrowType = a.ArrowType;
+    if (k == FieldKindCode::Stamp) {
+        d.StampType = a.StampType;
+        d.FontName = a.FontName;
+        d.ForeColor = a.ForeColor;
+        d.VagueFlag = a.VagueFlag;
+        d.TopString = a.TopString;
+        d.CenterString = a.CenterString;
+        d.BottomString = a.BottomString;
+        d.TopFieldName = a.TopFieldName;
+        d.CenterFieldName = a.CenterFieldName;
+        d.BottomFieldName = a.BottomFieldName;
+        d.StampDateType = a.StampDateType;
+    }
+    return d;
+}
+
+DefProp LayoutFixture::SectionProperties(const LayoutFieldModel& e) {
+    const FieldSlot& s = Slot(e);
+    DefProp a;
+    a.FieldKind = e.FieldKind;
+    a.PosX = e.PosX;
+    a.PosY = e.PosY;
+    a.FieldWidth = e.FieldWidth;
+    a.FieldHeight = e.FieldHeight;
+    a.Origin = e.Origin;
+    a.GroupNo = s.GroupNo;
+    a.CompPattern = e.CompPattern;
+    a.AbsorbState = e.AbsorbState;
+    a.HGuideNo = s.HGuideNo;
+    a.VGuideNo = s.VGuideNo;
+    a.FontName = e.FontName;
+    a.FontBold = e.FontBold;
+    a.FontItalic = e.FontItalic;
+    a.FontSize = e.FontSize;
+    a.DispFontSize = e.DispFontSize;
+    a.ForeColor = e.ForeColor;
+    a.BackStyle = e.BackStyle;
+    a.BackColor = e.BackColor;
+    a.TextAlign = e.TextAlign;
+    a.SizePriority = e.SizePriority;
+    a.DispString = e.DispString;
+    a.FieldFrame = e.FieldFrame;
+    a.FieldName = e.FieldName;
+    a.RotationAngle = e.RotationAngle;
+    a.FitMode = e.FitMode;
+    a.DispImage = e.DispImage;
+    a.LineWidth = e.LineWidth;
+    a.LineColor = e.LineColor;
+    a.ArrowType = e.ArrowType;
+    a.StampType = e.StampType;
+    a.VagueFlag = e.VagueFlag;
+    a.TopString = e.TopString;
+    a.CenterString = e.CenterString;
+    a.BottomString = e.BottomString;
+    a.TopFieldName = e.TopFieldName;
+    a.CenterFieldName = e.CenterFieldName;
+    a.BottomFieldName = e.BottomFieldName;
+    a.StampDateType = e.StampDateType;
+    return SectionProperties(a);
+}

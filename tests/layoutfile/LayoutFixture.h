@@ -3,6 +3,7 @@
 #include "common/CoordinateConversion.h"
 #include "fakes/FakeImageCodec.h"
 #include "fakes/TestContext.h"
+#include "layoutfile/DefProp.h"
 
 #include <QString>
 
@@ -63,4 +64,10 @@ public:
     // group, and its position from the show position in its own corner;
     // the view tools show the read settings.
     void ShowRead(const Read& read);
+
+    // What a field section holds of a field: the kind, the position and size
+    // from its corner, the corner, group and snap state, the pattern and the
+    // members of its kind; every other member at its default.
+    static DefProp SectionProperties(const DefProp& all);
+    DefProp SectionProperties(const LayoutFieldModel& field);
 };

@@ -46,66 +46,13 @@ private:
     std::mt19937 gen_;
 };
 
-// What a field section holds: the kind's members, its position from the
-// image's top-left corner, its snap state.
+// What a field section holds, and the field's position from the image's
+// top-left corner.
 struct FieldDoc {
     DefProp members;
     double x = 0, y = 0, w = 0, h = 0;
     bool operator==(const FieldDoc&) const = default;
 };
-
-DefProp MembersOfKind(const LayoutFieldModel& e, const FieldSlot& s) {
-    DefProp d;
-    d.FieldKind = e.FieldKind;
-    d.Origin = e.Origin;
-    d.CompPattern = e.CompPattern;
-    d.AbsorbState = e.AbsorbState;
-    d.HGuideNo = s.HGuideNo;
-    d.VGuideNo = s.VGuideNo;
-    const int k = e.FieldKind;
-    if (k == FieldKindCode::String) {
-        d.FontName = e.FontName;
-        d.FontBold = e.FontBold;
-        d.FontItalic = e.FontItalic;
-        d.FontSize = e.FontSize;
-        d.DispFontSize = e.DispFontSize;
-        d.ForeColor = e.ForeColor;
-        d.BackStyle = e.BackStyle;
-        d.BackColor = e.BackColor;
-        d.TextAlign = e.TextAlign;
-        d.SizePriority = e.SizePriority;
-        d.DispString = e.DispString;
-        d.FieldFrame = e.FieldFrame;
-    }
-    if (k == FieldKindCode::String || k == FieldKindCode::Image || k == FieldKindCode::Stamp) {
-        d.FieldName = e.FieldName;
-        d.RotationAngle = e.RotationAngle;
-    }
-    if (k == FieldKindCode::Image) {
-        d.FitMode = e.FitMode;
-        d.DispImage = e.DispImage;
-    }
-    if (k == FieldKindCode::String || k == FieldKindCode::Line || k == FieldKindCode::Rectangle ||
-        k == FieldKindCode::Circle) {
-        d.LineWidth = e.LineWidth;
-        d.LineColor = e.LineColor;
-    }
-    if (k == FieldKindCode::Line) d.ArrowType = e.ArrowType;
-    if (k == FieldKindCode::Stamp) {
-        d.StampType = e.StampType;
-        d.FontName = e.FontName;
-        d.ForeColor = e.ForeColor;
-        d.VagueFlag = e.VagueFlag;
-        d.TopString = e.TopString;
-        d.CenterString = e.CenterString;
-        d.BottomString = e.BottomString;
-        d.TopFieldName = e.TopFieldName;
-        d.CenterFieldName = e.CenterFieldName;
-        d.BottomFieldName = e.BottomFieldName;
-        d.StampDateType = e.StampDateType;
-    }
-    return d;
-}
 
 // Group numbers by first appearance; 0 stays 0.
 std::vector<std::int16_t> Normalized(const std::vector<std::int16_t>& groups) {
@@ -252,13 +199,14 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         std::int16_t shownCount = 0;
         ASSERT_TRUE(GetShowPos(a.ctx, positionsOf, shown, shownCount));
         std::vector<std::int16_t> groups;
-        for (size_t i = 0; i < positionsOf.size(); ++i) {
-            const LayoutFieldModel& e = a.ctx.frmMain.LayoutField[positionsOf[i]];
-            const FieldShowPos& p = shown[i];
-            expected.fields.push_back({MembersOfKind(e, a.Slot(e)), p.x, p.y, p.width, p.height});
-            groups.push_back(a.Slot(e).GroupNo);
-        }
+        for (const std::int16_t n : positionsOf) groups.push_back(a.ctx.fields.FieldTable[n].GroupNo);
         expected.groups = Normalized(groups);
+        for (size_t i = 0; i < positionsOf.size(); ++i) {
+            DefProp members = a.SectionProperties(a.ctx.frmMain.LayoutField[positionsOf[i]]);
+            members.GroupNo = expected.groups[i];  // the file's numbers
+            const FieldShowPos& p = shown[i];
+            expected.fields.push_back({members, p.x, p.y, p.width, p.height});
+        }
 
         // The print settings come from "PrintInfo.ini".
         PrintSettings& print = expected.print;
@@ -296,10 +244,11 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         Document got;
         got.config = b.ctx.layoutFile.LayoutConfig;
         got.baseImage = b.ctx.editor.baseImage.BaseImagePath;
+        b.ShowRead(read);  // the members from each field's own corner, the groups
         for (std::int16_t i = 0; i < read.count; ++i) {
             const FieldShowPos& p = read.positions[static_cast<size_t>(i)];
-            const LayoutFieldModel& e = b.ctx.frmMain.LayoutField[p.index];
-            got.fields.push_back({MembersOfKind(e, b.Slot(e)), p.x, p.y, p.width, p.height});
+            got.fields.push_back(
+                {b.SectionProperties(b.ctx.frmMain.LayoutField[p.index]), p.x, p.y, p.width, p.height});
         }
         got.groups = Normalized(read.groups);
         EXPECT_EQ(got.groups, read.groups);  // the file numbers them so already
@@ -308,7 +257,6 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
 
         // Writing the read document gives the same bytes. The vague area and
         // the guidelines are put into their tables as they were.
-        b.ShowRead(read);
         b.ctx.editor.VagueOrigin = a.ctx.editor.VagueOrigin;
         LayoutFieldModel& areaB = b.ctx.frmMain.VagueArea[0];
         areaB.PosX = area.PosX;

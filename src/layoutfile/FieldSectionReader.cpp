@@ -59,7 +59,8 @@ bool IsRightAngle(std::int64_t angle) {
     return angle == 0 || angle == 90 || angle == 180 || angle == 270;
 }
 
-// |value| as a 32-bit number; the magnitude of the lowest value overflows.
+// |value| as a 32-bit number: the distance of -2147483648 does not fit and is
+// an overflow error.
 std::int32_t Magnitude(std::int32_t value) {
     return Vb::ToInt32(static_cast<std::int64_t>(std::llabs(value)));
 }
@@ -99,7 +100,8 @@ public:
         return static_cast<std::uint8_t>(
             Whole(key, fallback, [](const QString& v) { return Vb::ToByte(Vb::TextToDouble(v)); }));
     }
-    // A number the member keeps its value for (nothing), as the flags read.
+    // The number of a flag-like key, converted as a Byte or an Integer;
+    // nothing when missing. The caller decides which numbers name a state.
     std::optional<std::int64_t> Number(FieldKey key, bool asByte) {
         const std::optional<QString> v = Text(key);
         if (!v) return std::nullopt;

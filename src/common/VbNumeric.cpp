@@ -136,30 +136,62 @@ std::optional<double> ParseNumber(const QString& input) {
     return value;
 }
 
-double LeadingNumber(const QString& input) {
-    const QString text = Halfwidth(input);
+double Val(const QString& text) {
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n') s += c;
+    }
     qsizetype i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    const qsizetype begin = i;
-    const auto digitsAt = [&text](qsizetype& at) {
-        const qsizetype from = at;
-        while (at < text.size() && text[at].isDigit()) ++at;
-        return at > from;
-    };
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
-    bool digits = digitsAt(i);
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        digits = digitsAt(i) || digits;
+    if (s.startsWith(u'&')) {
+        int radix = 8;
+        i = 1;
+        if (i < s.size() && (s[i] == u'H' || s[i] == u'h')) {
+            radix = 16;
+            ++i;
+        } else if (i < s.size() && (s[i] == u'O' || s[i] == u'o')) {
+            ++i;
+        }
+        qsizetype end = i;
+        while (end < s.size()) {
+            const QChar c = s[end].toUpper();
+            const bool digit = radix == 16 ? (c.isDigit() || (c >= u'A' && c <= u'F'))
+                                           : (c >= u'0' && c <= u'7');
+            if (!digit) break;
+            ++end;
+        }
+        return ParseRadix(QStringView(s).mid(i, end - i), radix).value_or(0.0);
+    }
+    QString plain;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) plain += s[i++];
+    bool digits = false;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        plain += s[i];
+        digits = true;
+    }
+    if (i < s.size() && s[i] == u'.') {
+        plain += u'.';
+        for (++i; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+            plain += s[i];
+            digits = true;
+        }
     }
     if (!digits) return 0.0;
-    qsizetype end = i;
-    if (i < text.size() && (text[i] == u'E' || text[i] == u'e' || text[i] == u'D' || text[i] == u'd')) {
-        ++i;
-        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
-        if (digitsAt(i)) end = i;
+    if (i < s.size() && (s[i] == u'E' || s[i] == u'e' || s[i] == u'D' || s[i] == u'd')) {
+        QString exponent = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) exponent += s[j++];
+        bool expDigits = false;
+        for (; j < s.size() && s[j] >= u'0' && s[j] <= u'9'; ++j) {
+            exponent += s[j];
+            expDigits = true;
+        }
+        if (expDigits) plain += exponent;
     }
-    return ParseNumber(text.mid(begin, end - begin)).value_or(0.0);
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) Raise(VbError::Overflow);
+    return value;
 }
 
 QString NumberToText(double value) {

@@ -38,10 +38,12 @@ inline bool IsNumeric(const QString& text) {
     return ParseNumber(text).has_value();
 }
 
-// The number at the start of a text, as the system's Val reads it ("100%"
-// is 100, "12.5pt" is 12.5): blanks first, a sign, digits, a decimal part
-// and an exponent; 0 when the text does not start with a number.
-double LeadingNumber(const QString& text);
+// The number a text starts with, as the system's Val reads it: blanks, tabs
+// and line feeds anywhere are skipped, then an optional sign, digits with an
+// optional decimal point and exponent, or "&H"/"&O" digits; reading stops at
+// the first other character ("75%" gives 75). 0 when no number starts the
+// text.
+double Val(const QString& text);
 
 // A number as the system writes it into a text: up to 15 significant
 // digits, no trailing zeros, "E+nn"/"E-nn" for very large and very small

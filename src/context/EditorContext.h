@@ -15,6 +15,7 @@
 #include "platform/controls/WindowModel.h"
 #include "platform/controls/WorkFrameAreaModel.h"
 #include "platform/system/Clock.h"
+#include "platform/system/CompImageLibrary.h"
 #include "platform/system/FileDialog.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
@@ -42,9 +43,12 @@ struct PlatformServices {
     // The file-open dialog and the surface on which texts are measured.
     std::unique_ptr<FileDialog> fileDialog;
     std::unique_ptr<TextMeasurer> textMeasurer;
-    // The date and the user's name that string fields may show.
+    // The date and the user's name that string fields may show, and the date
+    // filled into printed stamps.
     std::unique_ptr<Clock> clock;
     std::unique_ptr<UserNameSource> userName;
+    // The stored forms of picture and base-image paths.
+    std::unique_ptr<CompImageLibrary> compImage;
 };
 
 // The main window as the procedures use it: its window, its one public

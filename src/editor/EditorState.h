@@ -92,6 +92,10 @@ struct EditorState {
     // 10 when they give 0).
     std::int32_t MovePx = 10;
 
+    // The origin corner (0 to 3) with which every vague area is shown and
+    // written ("VagueOrigin" of "EditorInfo.ini").
+    std::int32_t VagueOrigin = 0;
+
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");
 

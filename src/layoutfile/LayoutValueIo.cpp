@@ -35,8 +35,11 @@ bool ReadKeyNames(EditorContext& ctx, const QString& file, const QString& sectio
 
 bool WriteLayoutValue(EditorContext& ctx, const QString& file, const QString& section,
                       const QString& key, const QString& value, bool& ok) {
-    // The INI store refuses line breaks itself; the length is ours.
-    if (CodePage::ByteLength(value) > kValueRoom - 1) {
+    // The INI store refuses line breaks itself; the code page and the length
+    // are ours.
+    bool exact = true;
+    const qsizetype bytes = CodePage::ToSystem(value, exact).size();
+    if (!exact || bytes > kValueRoom - 1) {
         ok = false;
         return true;
     }

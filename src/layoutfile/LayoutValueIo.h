@@ -27,8 +27,9 @@ bool ReadKeyNames(EditorContext& ctx, const QString& file, const QString& sectio
                   QStringList& names);
 
 // Writes one value. `ok` is false, and nothing is written, when the file
-// refuses the write or the value could not be read back whole: a value with a
-// line break (it would break the file's lines) or longer than
-// kValueRoom - 1 bytes.
+// refuses the write or the value could not be read back as written: a value
+// with a line break (it would break the file's lines), one longer than
+// kValueRoom - 1 bytes, or one with a character that code page 932 cannot
+// hold (it would be stored as "?").
 bool WriteLayoutValue(EditorContext& ctx, const QString& file, const QString& section,
                       const QString& key, const QString& value, bool& ok);

@@ -6,6 +6,7 @@
 #include "context/EditorContext.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsPrinterList.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/QtFileDialog.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
     ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
     ctx.services.clock = std::make_unique<SystemClock>();
     ctx.services.userName = std::make_unique<LinuxUserNameSource>();
+    ctx.services.compImage =
+        std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

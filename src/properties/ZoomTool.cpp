@@ -5,5 +5,5 @@
 #include "context/EditorContext.h"
 
 double ZoomToolPercent(EditorContext& ctx) {
-    return Vb::LeadingNumber(ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text());
+    return Vb::Val(ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text());
 }

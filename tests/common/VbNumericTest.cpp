@@ -196,13 +196,22 @@ TEST_F(NumberToTextInACommaLocale, QtsDefaultLocale) {
     QLocale::setDefault(saved);
 }
 
-TEST(VbNumeric, LeadingNumberReadsTheNumberAtTheStartOfATextLikeVal) {
-    const std::pair<const char*, double> cases[] = {
-        {"100%", 100},   {"  75%", 75},  {"12.5pt", 12.5}, {"-3mm", -3}, {".5", 0.5},
-        {"1e2x", 100},   {"2E", 2},      {"", 0},          {"%", 0},     {"abc", 0},
-        {"１００%", 100}, {"1,000", 1},  {"+", 0},         {"9.", 9},
+}  // namespace
+
+namespace {
+
+// Val takes the number a text starts with, as the zoom tool's "75%" holds it.
+TEST(VbNumeric, ValReadsTheNumberATextStartsWith) {
+    const std::pair<const char16_t*, double> cases[] = {
+        {u"75%", 75},   {u"100", 100}, {u"", 0},       {u"%", 0},      {u"  12 5x", 125},
+        {u"-3.5pt", -3.5}, {u"1e2%", 100}, {u"1e", 1}, {u"&H1F!", 31}, {u"&O17", 15},
+        {u"abc", 0},    {u".5", 0.5},  {u"1,5", 1},   {u"+", 0},      {u"9.", 9},
+        {u"2E", 2},     {u"12.5pt", 12.5},
     };
-    for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(Vb::LeadingNumber(QString::fromUtf8(text)), value) << text;
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(Vb::Val(QString::fromUtf16(text)), value) << QString::fromUtf16(text).toStdString();
+    }
+    EXPECT_THROW(Vb::Val(QStringLiteral("1e999")), RuntimeError);
 }
 
 }  // namespace

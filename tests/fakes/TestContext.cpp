@@ -1,5 +1,7 @@
 #include "fakes/TestContext.h"
 
+#include "CompImagePaths.h"
+
 #include "common/Errors.h"
 #include "platform/system/CodePage.h"
 
@@ -73,6 +75,34 @@ TextExtent FakeTextMeasurer::Measure(const MeasuringFont& font, const QByteArray
                       static_cast<std::int32_t>(std::lround(px))};
 }
 
+std::int32_t FakeCompImageLibrary::LxGetRelPath(const char* path, std::int32_t length,
+                                                char* buffer) {
+    if (onCall) onCall();
+    const QString text = CodePage::FromSystem(QByteArray(path));
+    relPathCalls << text;
+    if (failRelPath) return 0;
+    const QString stored = CompImagePaths::Relative(workFolder_, text);
+    return CompImagePaths::Fill(CodePage::ToSystem(stored), length, buffer) ? 1 : 0;
+}
+
+std::int32_t FakeCompImageLibrary::LxGetAbsPath(const char* path, std::int32_t length,
+                                                char* buffer) {
+    if (onCall) onCall();
+    const QString text = CodePage::FromSystem(QByteArray(path));
+    absPathCalls << text;
+    if (failAbsPath) return 0;
+    bool ok = true;
+    const QString absolute = CompImagePaths::Absolute(workFolder_, text, ok);
+    return ok && CompImagePaths::Fill(CodePage::ToSystem(absolute), length, buffer) ? 1 : 0;
+}
+
+std::int32_t FakeCompImageLibrary::LxConvertPath(const char* path, std::int32_t length,
+                                                 char* buffer) {
+    if (onCall) onCall();
+    const QString converted = CompImagePaths::Converted(CodePage::FromSystem(QByteArray(path)));
+    return CompImagePaths::Fill(CodePage::ToSystem(converted), length, buffer) ? 0 : -1;
+}
+
 TestContext::TestContext() {
     auto messageLibrary = std::make_unique<FakeMessageLibrary>(ctx.frmMain.window);
     messages = messageLibrary.get();
@@ -96,6 +126,9 @@ TestContext::TestContext() {
     auto fakeUserName = std::make_unique<FakeUserNameSource>();
     userName = fakeUserName.get();
     ctx.services.userName = std::move(fakeUserName);
+    auto paths = std::make_unique<FakeCompImageLibrary>(ctx.frmMain.WorkFolderName);
+    compImage = paths.get();
+    ctx.services.compImage = std::move(paths);
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.WorkFolderName = dir.path();
 }

@@ -121,6 +121,26 @@ public:
     int reads = 0;
 };
 
+// The path library with the rules of our LxCompImage, for the work folder
+// `workFolder` (read at each call). Records the texts it is given; each
+// function can be made to fail, and `onCall` runs at each call.
+class FakeCompImageLibrary final : public CompImageLibrary {
+public:
+    explicit FakeCompImageLibrary(const QString& workFolder) : workFolder_(workFolder) {}
+    std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) override;
+    std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) override;
+    std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override;
+
+    bool failRelPath = false;
+    bool failAbsPath = false;
+    std::function<void()> onCall;
+    QStringList relPathCalls;
+    QStringList absPathCalls;
+
+private:
+    const QString& workFolder_;
+};
+
 // A fresh editor context on fakes, with a temporary work folder and a
 // registry file in it.
 class TestContext {
@@ -135,6 +155,7 @@ public:
     FakeTextMeasurer* measurer = nullptr;
     FakeClock* clock = nullptr;
     FakeUserNameSource* userName = nullptr;
+    FakeCompImageLibrary* compImage = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

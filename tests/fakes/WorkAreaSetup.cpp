@@ -58,7 +58,7 @@ std::int16_t AddField(TestContext& t, std::int32_t kind, std::int32_t x, std::in
     e.FontName = QStringLiteral("ＭＳ 明朝");
     e.FontSize = 16;
     e.DispString = QStringLiteral("Text");
-    e.Zoom = Vb::ToInt16(Vb::LeadingNumber(ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text()));
+    e.Zoom = Vb::ToInt16(Vb::Val(ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text()));
     std::vector<FieldShowPos> pos;
     std::int16_t count = 0;
     EXPECT_TRUE(GetShowPos(ctx, {n}, pos, count));

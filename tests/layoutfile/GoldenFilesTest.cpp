@@ -1,7 +1,8 @@
 #include "fakes/TestContext.h"
 #include "layoutfile/DefProp.h"
+#include "layoutfile/LayoutFixture.h"
+#include "layoutfile/PrintSettings.h"
 #include "layoutfile/DefaultFieldProps.h"
-#include "layoutfile/FieldKeyValues.h"
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutValueIo.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace LayoutCodec;
 
@@ -20,38 +23,7 @@ QByteArray GoldenBytes(const QString& name) {
     return f.readAll();
 }
 
-// ------------------------------------------------------------ golden.lay
-
-const std::pair<ConfigKey, const char*> kConfig[] = {
-    {ConfigKey::ImageName, "..\\TIFF\\請求書.tif"},
-    {ConfigKey::ColorMode, "1"},
-    {ConfigKey::Zoom, "75"},
-    {ConfigKey::DisplayX, "12.5"},
-    {ConfigKey::DisplayY, "0"},
-    {ConfigKey::ImageQuality, "1"},
-    {ConfigKey::StatusBar, "1"},
-    {ConfigKey::Ruler, "0"},
-    {ConfigKey::Thumbnail, "1"},
-};
-
-// The vague area, measured from the top-right corner (the setting 2).
-constexpr std::int32_t kVagueOrigin = 2;
-constexpr std::int32_t kVague[] = {80, 30, 60, 40};
-
-// In order of the guidelines' order numbers, not of their numbers.
-const std::pair<std::int32_t, GuidelineEntry> kGuidelines[] = {
-    {0, {0, 30}}, {3, {1, 45}}, {1, {1, 120}}};
-
-const std::pair<PrintKey, const char*> kPrint[] = {
-    {PrintKey::CompType, "1"},
-    {PrintKey::AddPageType, "1"},
-    {PrintKey::AddPageFilePath, "..\\ADD\\約款.pdf"},
-    {PrintKey::AddNotFileType, "0"},
-    {PrintKey::AddPageOrder, "1"},
-    {PrintKey::VaguePutField, "1"},
-    {PrintKey::Percent, "95"},
-    {PrintKey::PercentPosi, "2"},
-};
+// ------------------------------------------------------------- layouts
 
 DefProp Field(std::int32_t kind, std::int32_t origin, std::int32_t x, std::int32_t y,
               std::int32_t w, std::int32_t h, std::int16_t group) {
@@ -69,8 +41,38 @@ DefProp Field(std::int32_t kind, std::int32_t origin, std::int32_t x, std::int32
     return f;
 }
 
-// The fields of golden.lay in z-order, as the writer hands them over.
-std::vector<DefProp> GoldenFields() {
+LayoutConfigRecord Config(std::uint8_t colorMode, std::int16_t zoom, std::int32_t x,
+                          std::int32_t y, std::uint8_t quality, std::uint8_t statusBar,
+                          std::uint8_t ruler, std::uint8_t thumbnail) {
+    LayoutConfigRecord c;
+    c.ColorMode = colorMode;
+    c.ZoomPercent = zoom;
+    c.DisplayX = x;
+    c.DisplayY = y;
+    c.ImageQuality = quality;
+    c.StatusBar = statusBar;
+    c.Ruler = ruler;
+    c.Thumbnail = thumbnail;
+    return c;
+}
+
+// One golden layout: what reading it must give. Picture paths are given as
+// stored; a relative one lies in the work folder.
+struct Golden {
+    const char* file;
+    LayoutConfigRecord config;
+    std::int32_t vagueOrigin;
+    QStringList vague;  // "位置X", "位置Y", "幅", "高さ" as stored
+    std::vector<std::pair<std::int16_t, GuidelineEntry>> guidelines;  // in file order
+    std::vector<DefProp> fields;                                      // in z-order
+    PrintSettings print;
+};
+
+// golden.lay: every kind, the four corners among the fields, the vague area
+// from the top-right corner, three guidelines, two groups.
+Golden MainGolden() {
+    Golden g{"golden.lay", Config(1, 75, 12, 0, 1, 1, 0, 1), 2, {"-80", "30", "60", "40"},
+             {{0, {0, 30}}, {3, {1, 45}}, {1, {1, 120}}}, {}, {}};
     DefProp str = Field(FieldKindCode::String, 0, 20, 30, 80, 10, 1);
     str.AbsorbState = 5;
     str.HGuideNo = 0;
@@ -93,7 +95,7 @@ std::vector<DefProp> GoldenFields() {
     DefProp img = Field(FieldKindCode::Image, 1, 15, 120, 50, 40, 1);
     img.CompPattern = 0;
     img.FitMode = 2;
-    img.DispImage = "..\\IMAGE\\社印.bmp";
+    img.DispImage = "IMAGE\\社印.bmp";
     img.FieldName = "社印";
     img.RotationAngle = 90;
 
@@ -122,15 +124,107 @@ std::vector<DefProp> GoldenFields() {
     stamp.TopString = "経理部";
     stamp.CenterString = "日付";
     stamp.BottomString = "山田";
+    stamp.TopFieldName = "部署名";
     stamp.CenterFieldName = "※システム日付";
     stamp.BottomFieldName = "担当者名";
     stamp.StampDateType = 2;
-    return {str, img, line, rect, circle, stamp};
+    g.fields = {str, img, line, rect, circle, stamp};
+
+    g.print.PrintCompType = 1;
+    g.print.PrintAddPageType = 1;
+    g.print.PrintAddPageFilePath = "..\\ADD\\約款.pdf";
+    g.print.PrintAddNotFileType = 0;
+    g.print.PrintAddPageOrder = 1;
+    g.print.PrintVaguePutField = 1;
+    g.print.PrintPercent = 95;
+    g.print.PrintPercentPosi = 2;
+    return g;
 }
 
-class GoldenLayout : public ::testing::Test {
-   protected:
-    TestContext t;
+// The vague area from the top-left corner; a transparent, turned string
+// field; the print defaults.
+Golden Corner0Golden() {
+    Golden g{"golden_corner0.lay", Config(0, 100, 0, 240, 0, 0, 1, 0), 0,
+             {"15", "25", "100", "50"}, {}, {}, {}};
+    DefProp str = Field(FieldKindCode::String, 0, 15, 25, 60, 12, 0);
+    str.CompPattern = 4;
+    str.FontName = "ＭＳ Ｐゴシック";
+    str.FontItalic = true;
+    str.FontSize = 32;
+    str.DispFontSize = 24;
+    str.BackStyle = 0;  // "背景スタイル" 1: transparent
+    str.BackColor = 255 + 255 * 256 + 192 * 65536;
+    str.DispString = "※システム日付";
+    str.FieldName = "※システム日付";
+    str.RotationAngle = 270;
+    str.LineWidth = 1;
+    g.fields = {str};
+    return g;
+}
+
+// The vague area from the bottom-left corner; a line and a rectangle from
+// that corner in one group, snapped to two guidelines; a reduced print.
+Golden Corner1Golden() {
+    Golden g{"golden_corner1.lay", Config(1, 50, 40, 0, 1, 1, 1, 1), 1,
+             {"20", "-280", "170", "60"}, {{5, {0, 47}}, {2, {1, 20}}}, {}, {}};
+    DefProp line = Field(FieldKindCode::Line, 1, 20, 250, 190, 250, 1);
+    line.CompPattern = 3;
+    line.AbsorbState = 5;
+    line.HGuideNo = 5;
+    line.VGuideNo = 2;
+    line.ArrowType = 2;
+    line.LineWidth = 655;
+    line.LineColor = 255 + 255 * 65536;
+    DefProp rect = Field(FieldKindCode::Rectangle, 1, 20, 280, 170, 30, 1);
+    rect.CompPattern = 2;
+    rect.AbsorbState = 1;
+    rect.VGuideNo = 2;
+    rect.LineWidth = 5;
+    rect.LineColor = 255 * 65536;
+    g.fields = {line, rect};
+    g.print.PrintCompType = 2;
+    g.print.PrintVaguePutField = 1;
+    g.print.PrintPercent = 75;
+    g.print.PrintPercentPosi = 4;
+    return g;
+}
+
+// The vague area from the bottom-right corner; a picture outside the work
+// folder and a stamp with the era date; an added page from a file.
+Golden Corner3Golden() {
+    Golden g{"golden_corner3.lay", Config(0, 25, 0, 0, 0, 1, 0, 0), 3,
+             {"-190", "-100", "50", "30"}, {}, {}, {}};
+    DefProp img = Field(FieldKindCode::Image, 3, 60, 40, 40, 20, 0);
+    img.CompPattern = 5;
+    img.FitMode = 0;
+    img.DispImage = "/srv/pictures/ロゴ.bmp";
+    img.FieldName = "ロゴ";
+    img.RotationAngle = 180;
+    DefProp stamp = Field(FieldKindCode::Stamp, 0, 150, 200, 30, 30, 0);
+    stamp.FieldName = "受付印";
+    stamp.FontName = "ＭＳ 明朝";
+    stamp.ForeColor = 255;
+    stamp.VagueFlag = true;
+    stamp.TopString = "受付";
+    stamp.CenterString = "日付";
+    stamp.BottomString = "佐藤";
+    stamp.TopFieldName = "上段文字列項目";
+    stamp.CenterFieldName = "※システム日付";
+    stamp.BottomFieldName = "担当者名";
+    stamp.StampDateType = 4;
+    g.fields = {img, stamp};
+    g.print.PrintCompType = 1;
+    g.print.PrintAddPageType = 1;
+    g.print.PrintAddPageFilePath = "ADD\\白紙.tif";
+    g.print.PrintAddNotFileType = 1;
+    g.print.PrintAddPageOrder = 0;
+    return g;
+}
+
+class GoldenLayout : public ::testing::TestWithParam<Golden (*)()> {
+protected:
+    LayoutFixture f;
+    TestContext& t = f.t;
 
     QString Read(const QString& file, const QString& section, const QString& key) {
         QString value = "untouched";
@@ -144,117 +238,77 @@ class GoldenLayout : public ::testing::Test {
     }
 };
 
-TEST_F(GoldenLayout, EveryValueReadsAsWritten) {
-    const QString file = t.WriteBytes("golden.lay", GoldenBytes("golden.lay"));
-    const std::vector<DefProp> fields = GoldenFields();
+// Reading a golden file gives every value; writing the read document gives
+// its bytes again.
+TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
+    const Golden g = GetParam()();
+    SCOPED_TRACE(g.file);
+    const QString file = t.WriteBytes(QString("LAY/") + g.file, GoldenBytes(g.file));
+    const QString baseImage = f.AddImage("TIFF/請求書.tif");
 
-    QStringList sections;
-    ASSERT_TRUE(ReadSectionNames(t.ctx, file, sections));
-    EXPECT_EQ(sections, QStringList({"config", "vaguearea", "guideline", "0", "1", "2", "3", "4",
-                                     "5", "Print"}));
+    const LayoutFixture::Read read = f.ReadLayout(file);
+    ASSERT_TRUE(read.result);
+    ASSERT_TRUE(read.loaded);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, baseImage);
+    const LayoutConfigRecord& c = t.ctx.layoutFile.LayoutConfig;
+    const std::vector<int> config = {c.ColorMode, c.ZoomPercent, c.DisplayX, c.DisplayY,
+                                     c.ImageQuality, c.StatusBar, c.Ruler, c.Thumbnail};
+    const std::vector<int> expectedConfig = {
+        g.config.ColorMode,    g.config.ZoomPercent, g.config.DisplayX, g.config.DisplayY,
+        g.config.ImageQuality, g.config.StatusBar,   g.config.Ruler,    g.config.Thumbnail};
+    EXPECT_EQ(config, expectedConfig);
 
-    QStringList names;
-    for (const auto& [key, text] : kConfig) {
-        names << KeyName(key);
-        EXPECT_EQ(Read(file, LayoutSection::Config, KeyName(key)), QString(text));
-    }
-    EXPECT_EQ(Keys(file, LayoutSection::Config), names);
-    EXPECT_EQ(SingleFromText(Read(file, LayoutSection::Config, KeyName(ConfigKey::DisplayX))),
-              12.5f);
-
-    // The vague area: the marks give the corner back.
-    QStringList vague;
-    for (size_t i = 0; i < kVagueAreaKeys.size(); ++i) {
-        vague << Read(file, LayoutSection::VagueArea, KeyName(kVagueAreaKeys[i]));
-    }
-    EXPECT_EQ(vague, QStringList({"-80", "30", "60", "40"}));
-    EXPECT_EQ(OriginFromMarks(HasCornerMark(vague[0]), HasCornerMark(vague[1])), kVagueOrigin);
-
-    names.clear();
-    for (const auto& [number, entry] : kGuidelines) {
-        names << GuidelineKey(number);
-        EXPECT_EQ(GuidelineFromText(Read(file, LayoutSection::Guideline, GuidelineKey(number))),
-                  entry);
-    }
-    EXPECT_EQ(Keys(file, LayoutSection::Guideline), names);
-
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const DefProp& f = fields[i];
-        const QString section = LayoutSection::Field(static_cast<std::int32_t>(i));
-        SCOPED_TRACE(section.toStdString());
-        names.clear();
-        for (const FieldKey key : KeysOfKind(kLayoutFieldKeys, f.FieldKind)) {
-            names << KeyName(key);
-            EXPECT_EQ(Read(file, section, KeyName(key)),
-                      FieldValueText(t.ctx, key, f, FieldFileFormat::Layout))
-                << KeyName(key).toStdString();
+    ASSERT_EQ(static_cast<size_t>(read.count), g.fields.size());
+    f.ShowRead(read);
+    for (size_t i = 0; i < g.fields.size(); ++i) {
+        DefProp expected = g.fields[i];
+        if (expected.FieldKind == FieldKindCode::Image && !expected.DispImage.startsWith(u'/')) {
+            expected.DispImage = t.ctx.frmMain.WorkFolderName + "/" +
+                                 QString(expected.DispImage).replace(u'\\', u'/');
         }
-        EXPECT_EQ(Keys(file, section), names);
-        // The encodings that carry more than a number, decoded.
-        const auto read = [&](FieldKey key) { return Read(file, section, KeyName(key)); };
-        EXPECT_EQ(FieldKindFromName(read(FieldKey::Kind)), f.FieldKind);
-        EXPECT_EQ(OriginFromMarks(HasCornerMark(read(FieldKey::PosX)),
-                                  HasCornerMark(read(FieldKey::PosY))),
-                  f.Origin);
+        EXPECT_EQ(f.SectionProperties(t.ctx.frmMain.LayoutField[read.positions[i].index]),
+                  LayoutFixture::SectionProperties(expected))
+            << "field " << i;
     }
-    // Colours, the inverted back style, the weight and the arrows.
-    EXPECT_EQ(ColorFromText(Read(file, "0", "前景色")), fields[0].ForeColor);
-    EXPECT_EQ(ColorFromText(Read(file, "0", "線色")), fields[0].LineColor);
-    EXPECT_EQ(BackStyleFromNumber(Read(file, "0", "背景スタイル").toInt()), fields[0].BackStyle);
-    EXPECT_EQ(BoldFromWeight(Read(file, "0", "フォント太さ").toInt()), true);
-    EXPECT_EQ(SingleFromText(Read(file, "0", "表示フォントサイズ")), 10.5f);
-    EXPECT_EQ(ArrowTypeFromFlags(Read(file, "2", "始点矢印").toInt(),
-                                 Read(file, "2", "終点矢印").toInt()),
-              3);
-    EXPECT_EQ(Read(file, "2", "幅"), "-150");  // a line's end point carries the mark
-    EXPECT_EQ(ColorFromText(Read(file, "5", "スタンプ色")), 255);
-    EXPECT_EQ(TruthFromText(Read(file, "5", "位置指定")), true);
 
-    names.clear();
-    for (const auto& [key, text] : kPrint) {
-        names << KeyName(key);
-        EXPECT_EQ(Read(file, LayoutSection::Print, KeyName(key)), QString(text));
+    // The vague area and the guidelines, as the file stores them.
+    QStringList vague;
+    for (const FieldKey key : kVagueAreaKeys) vague << Read(file, "vaguearea", KeyName(key));
+    EXPECT_EQ(vague, g.vague);
+    EXPECT_EQ(OriginFromMarks(HasCornerMark(vague[0]), HasCornerMark(vague[1])), g.vagueOrigin);
+    QStringList guideKeys;
+    for (const auto& [number, entry] : g.guidelines) {
+        guideKeys << GuidelineKey(number);
+        EXPECT_EQ(GuidelineFromText(Read(file, "guideline", GuidelineKey(number))), entry);
     }
-    EXPECT_EQ(Keys(file, LayoutSection::Print), names);
+    EXPECT_EQ(Keys(file, "guideline"), guideKeys);
+    PrintSettings print;
+    ASSERT_TRUE(ReadPrintSettings(t.ctx, file, print));
+    EXPECT_EQ(print, g.print);
+
+    // The vague area and the guidelines go into their tables as the
+    // vague-area and guideline readers will put them.
+    t.ctx.editor.VagueOrigin = g.vagueOrigin;
+    LayoutFieldModel& area = t.ctx.frmMain.VagueArea[0];
+    area.PosX = std::abs(vague[0].toInt());
+    area.PosY = std::abs(vague[1].toInt());
+    area.FieldWidth = vague[2].toInt();
+    area.FieldHeight = vague[3].toInt();
+    for (const auto& [number, entry] : g.guidelines) {
+        f.AddGuideline(number, entry.direction, entry.position);
+    }
+    t.ctx.layoutFile.CurrentLayoutPath = file;
+    t.ctx.layoutFile.PreviousLayoutPath = file;
+    bool ok = false;
+    ASSERT_TRUE(f.Write("written.lay", ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(t.ReadBytes("written.lay"), GoldenBytes(g.file));
     EXPECT_TRUE(t.messages->calls.empty());
 }
 
-// Written key by key in the layout writer's order into a new file: the
-// golden bytes, code page 932 and CR LF.
-TEST_F(GoldenLayout, WritingItBackGivesTheSameBytes) {
-    const QString file = t.Path("written.lay");
-    const auto write = [&](const QString& section, const QString& key, const QString& value) {
-        bool ok = false;
-        ASSERT_TRUE(WriteLayoutValue(t.ctx, file, section, key, value, ok));
-        ASSERT_TRUE(ok) << key.toStdString();
-    };
-    // "画像名" and "カラーモード" come before the vague area; the other
-    // config keys join their section afterwards.
-    for (int i = 0; i < 2; ++i)
-        write(LayoutSection::Config, KeyName(kConfig[i].first), kConfig[i].second);
-    const bool marks[] = {MarksX(kVagueOrigin), MarksY(kVagueOrigin), false, false};
-    for (size_t i = 0; i < kVagueAreaKeys.size(); ++i) {
-        write(LayoutSection::VagueArea, KeyName(kVagueAreaKeys[i]),
-              CornerText(kVague[i], marks[i]));
-    }
-    for (size_t i = 2; i < std::size(kConfig); ++i) {
-        write(LayoutSection::Config, KeyName(kConfig[i].first), kConfig[i].second);
-    }
-    for (const auto& [number, entry] : kGuidelines) {
-        write(LayoutSection::Guideline, GuidelineKey(number), GuidelineText(entry));
-    }
-    const std::vector<DefProp> fields = GoldenFields();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        bool ok = false;
-        WriteFieldSection(t.ctx, file, LayoutSection::Field(static_cast<std::int32_t>(i)),
-                          fields[i], ok);
-        ASSERT_TRUE(ok) << i;
-    }
-    for (const auto& [key, text] : kPrint) write(LayoutSection::Print, KeyName(key), text);
-
-    EXPECT_EQ(t.ReadBytes("written.lay"), GoldenBytes("golden.lay"));
-    EXPECT_TRUE(t.messages->calls.empty());
-}
+INSTANTIATE_TEST_SUITE_P(Layouts, GoldenLayout,
+                         ::testing::Values(&MainGolden, &Corner0Golden, &Corner1Golden,
+                                           &Corner3Golden));
 
 // ------------------------------------------------------- DefFieldProp.dp
 

@@ -46,10 +46,12 @@ TEST_F(LayoutValueIoTest, ValuesThatWouldNotReadBackAreRefused) {
     ASSERT_TRUE(Write("keep", "1"));
     const QByteArray before = t.ReadBytes("a.lay");
     for (const QString& value : {QString("a\r\nb"), QString("a\nb"), QString("a\rb"),
-                                 QString(32767, u'x'), QString(16383, u'字') + u'x' + u'y'}) {
+                                 QString(32767, u'x'), QString(16383, u'字') + u'x' + u'y',
+                                 QString::fromUtf16(u"Caf\u00e9"), QString::fromUtf16(u"\U0001F600")}) {
         EXPECT_FALSE(Write("bad", value)) << value.left(8).toStdString();
     }
     EXPECT_EQ(t.ReadBytes("a.lay"), before);
+    EXPECT_FALSE(t.ReadBytes("a.lay").contains('?'));
     EXPECT_EQ(Read("bad"), "");
     EXPECT_TRUE(t.messages->calls.empty());
 }

@@ -36,6 +36,20 @@ TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(CodePage::ToSystem(QString::fromUtf16(u"\u00e9")), QByteArray("?"));
 }
 
+// Whether a text has a place in the code page, so that a writer can refuse
+// it instead of storing "?" (a real "?" is of course fine).
+TEST(CodePage, EncodableTellsWhetherEveryCharacterHasAPlace) {
+    EXPECT_TRUE(CodePage::Encodable(QStringLiteral("請求書 ﾃｽﾄ ABC ?")));
+    EXPECT_TRUE(CodePage::Encodable(QString()));
+    for (const QString& text : {QString::fromUtf16(u"caf\u00e9"), QString::fromUtf16(u"a\U0001F600"),
+                                QString(QChar(0xD800))}) {
+        EXPECT_FALSE(CodePage::Encodable(text)) << text.toStdString();
+        bool exact = true;
+        EXPECT_TRUE(CodePage::ToSystem(text, exact).contains('?'));
+        EXPECT_FALSE(exact);
+    }
+}
+
 TEST(CodePage, InvalidBytesDecodeToAVisibleMark) {
     // A lone lead byte at the end is cut; it must not vanish silently.
     const QString decoded = CodePage::FromSystem(QByteArray("ab\x82", 3));

@@ -61,12 +61,14 @@ Converter& Decoder() {
 
 }  // namespace
 
-QByteArray ToSystem(const QString& text) {
+QByteArray ToSystem(const QString& text, bool& exact) {
+    exact = true;
     QByteArray out;
     out.reserve(text.size() * 2);
     const auto* data = reinterpret_cast<const char*>(text.utf16());
     Encoder().Run(data, static_cast<size_t>(text.size()) * 2, out,
-                  [](const char* at, size_t left, QByteArray& o) -> size_t {
+                  [&exact](const char* at, size_t left, QByteArray& o) -> size_t {
+                      exact = false;
                       o.append('?');
                       // A surrogate pair is one character: skip both halves.
                       if (left >= 4) {
@@ -77,6 +79,17 @@ QByteArray ToSystem(const QString& text) {
                       return left >= 2 ? 2 : left;
                   });
     return out;
+}
+
+QByteArray ToSystem(const QString& text) {
+    bool exact = true;
+    return ToSystem(text, exact);
+}
+
+bool Encodable(const QString& text) {
+    bool exact = true;
+    ToSystem(text, exact);
+    return exact;
 }
 
 QString FromSystem(const QByteArray& bytes) {

@@ -11,6 +11,13 @@ namespace CodePage {
 // becomes "?", as the system's own conversion does.
 QByteArray ToSystem(const QString& text);
 
+// The same, and `exact` tells whether every character had a place in the
+// code page (false when a "?" stands for one).
+QByteArray ToSystem(const QString& text, bool& exact);
+
+// True when every character of the text has a place in the code page.
+bool Encodable(const QString& text);
+
 // Decodes code page 932 bytes. A byte sequence that is not valid code page
 // 932 becomes U+30FB ("・") per undecodable byte, so nothing is dropped silently.
 QString FromSystem(const QByteArray& bytes);

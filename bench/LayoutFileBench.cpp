@@ -1,0 +1,179 @@
+// Writing a layout of 300 fields (fifty of each kind) and reading it back
+// into the field table, through the INI store and the path library.
+
+#include "context/EditorContext.h"
+#include "fields/FieldTable.h"
+#include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/LayoutConfig.h"
+#include "layoutfile/LayoutWriter.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/CompImageLibrary.h"
+#include "platform/system/SystemClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+class QuietMessages final : public MessageLibrary {
+public:
+    std::int32_t PublicShowMessage(std::int32_t, const char*, const char*, std::int32_t) override {
+        return 1;
+    }
+};
+
+class PageCodec final : public ImageCodec {
+public:
+    std::optional<ImageFileInfo> ReadInfo(const QString&) override {
+        return ImageFileInfo{1654, 2339, 1, 200, 200};
+    }
+    std::optional<LoadedImage> Load(const QString&) override { return std::nullopt; }
+    std::optional<LoadedImage> FromClipboard() override { return std::nullopt; }
+    bool SaveTiff(const LoadedImage&, const QString&, int, double, double) override {
+        return false;
+    }
+};
+
+// A work folder with a base image, named as the installation's "DataPath".
+struct WorkFolder {
+    QTemporaryDir dir;
+    QString image = dir.filePath(QStringLiteral("TIFF/請求書.tif"));
+    QString layout = dir.filePath(QStringLiteral("LAY/bench.lay"));
+
+    WorkFolder() {
+        QDir(dir.path()).mkpath(QStringLiteral("TIFF"));
+        QDir(dir.path()).mkpath(QStringLiteral("LAY"));
+        QFile page(image);
+        page.open(QIODevice::WriteOnly);
+        page.write("page");
+        QFile registry(dir.filePath(QStringLiteral("registry.ini")));
+        registry.open(QIODevice::WriteOnly);
+        registry.write(CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" +
+                                          dir.path() + "\r\n"));
+        registry.close();
+        qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
+    }
+};
+
+WorkFolder& Work() {
+    static WorkFolder work;
+    return work;
+}
+
+void SetUp(EditorContext& ctx, PageCodec& codec) {
+    ctx.services.messageLibrary = std::make_unique<QuietMessages>();
+    ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(LX_LIBRARY_DIR));
+    ctx.services.clock = std::make_unique<SystemClock>();
+    ctx.frmMain.window.hWnd = 1;
+    ctx.frmMain.WorkFolderName = Work().dir.path();
+    ctx.frmMain.ledWorkArea.SetCodec(&codec);
+    ctx.editor.baseImage.BaseImagePath = Work().image;
+    ctx.editor.baseImage.BaseImageWidthMm = 210;
+    ctx.editor.baseImage.BaseImageHeightMm = 297;
+    ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
+    ToolDefinition zoom;
+    zoom.ID = QStringLiteral("ID_Zoom");
+    zoom.Kind = ToolKind::ComboBox;
+    zoom.Text = QStringLiteral("75%");
+    toolbar.AddTool(zoom);
+    for (const char* id : {"ID_ScalingNormal", "ID_Statusbar", "ID_Ruler", "ID_Thumbnail"}) {
+        ToolDefinition tool;
+        tool.ID = QString::fromLatin1(id);
+        tool.Kind = ToolKind::StateButton;
+        tool.Group = tool.ID;
+        toolbar.AddTool(tool);
+    }
+    ctx.overlays.GuidelineLimit = 10;
+    ctx.overlays.GuidelineTable.assign(10, GuidelineInfo{});
+}
+
+// 300 fields, fifty of each kind, in groups of three, with Japanese texts.
+void AddFields(EditorContext& ctx) {
+    for (int i = 0; i < 300; ++i) {
+        std::int16_t slot = -1;
+        bool ok = false;
+        ReserveNewField(ctx, slot, ok);
+        LayoutFieldModel& e = ctx.frmMain.LayoutField[slot];
+        FieldSlot& s = ctx.fields.FieldTable[static_cast<size_t>(slot)];
+        s.Order = static_cast<std::int16_t>(i);
+        s.GroupNo = static_cast<std::int16_t>(i / 3 + 1);
+        e.FieldKind = i % 6;
+        e.Origin = i % 4;
+        e.PosX = i % 150;
+        e.PosY = i % 250;
+        e.FieldWidth = 30;
+        e.FieldHeight = 20;
+        e.CompPattern = 1;
+        e.FontName = QStringLiteral("ＭＳ Ｐゴシック");
+        e.FontSize = 32;
+        e.DispFontSize = 24;
+        e.DispString = QStringLiteral("請求書 御中 %1").arg(i);
+        e.FieldName = QStringLiteral("顧客名%1").arg(i);
+        e.DispImage = Work().dir.filePath(QStringLiteral("IMAGE/社印%1.bmp").arg(i));
+        e.LineWidth = 1;
+        e.TopString = QStringLiteral("経理部");
+        e.CenterString = QStringLiteral("日付");
+        e.BottomString = QStringLiteral("山田");
+        e.TopFieldName = QStringLiteral("部署名");
+        e.CenterFieldName = QStringLiteral("※システム日付");
+        e.BottomFieldName = QStringLiteral("担当者名");
+    }
+}
+
+void BM_WriteLayout300Fields(benchmark::State& state) {
+    PageCodec codec;
+    EditorContext ctx;
+    SetUp(ctx, codec);
+    AddFields(ctx);
+    for (auto _ : state) {
+        QFile::remove(Work().layout);
+        bool ok = false;
+        if (!WriteLayoutFile(ctx, Work().layout, ok, false, EnvMode::Save) || !ok) {
+            state.SkipWithError("the layout was not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WriteLayout300Fields)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLayout300Fields(benchmark::State& state) {
+    PageCodec codec;
+    {
+        EditorContext ctx;
+        SetUp(ctx, codec);
+        AddFields(ctx);
+        bool ok = false;
+        QFile::remove(Work().layout);
+        WriteLayoutFile(ctx, Work().layout, ok, false, EnvMode::Save);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ctx = std::make_unique<EditorContext>();  // a fresh session: nothing cached
+        SetUp(*ctx, codec);
+        state.ResumeTiming();
+        std::vector<std::int16_t> sections;
+        std::int16_t sectionCount = 0;
+        bool ok = false;
+        std::vector<FieldShowPos> positions;
+        std::vector<std::int16_t> groups;
+        std::int16_t count = 0;
+        if (!LoadConfig(*ctx, Work().layout, QString(), sections, sectionCount, ok) || !ok ||
+            !SetLoadField(*ctx, Work().layout, sections, positions, count, groups) || count != 300) {
+            state.SkipWithError("the layout was not read");
+            break;
+        }
+        state.PauseTiming();
+        ctx.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadLayout300Fields)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,129 @@
+// Any bytes as a layout file: reading its "config" section and its field
+// sections gives fields, a clean refusal or a message; never a crash, a hang
+// or an out-of-range access.
+
+#include "CompImagePaths.h"
+
+#include "common/ToolIds.h"
+#include "context/EditorContext.h"
+#include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/LayoutConfig.h"
+#include "platform/system/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Every message is answered with OK at once.
+class QuietMessages final : public MessageLibrary {
+public:
+    std::int32_t PublicShowMessage(std::int32_t, const char*, const char*, std::int32_t) override {
+        return 1;
+    }
+};
+
+class QuietBoxes final : public MessageBoxes {
+public:
+    void ShowExclamation(const QString&, const QString&) override {}
+};
+
+// Every existing file reads as a 200-dpi page.
+class AnyImageCodec final : public ImageCodec {
+public:
+    std::optional<ImageFileInfo> ReadInfo(const QString&) override {
+        return ImageFileInfo{1654, 2339, 1, 200, 200};
+    }
+    std::optional<LoadedImage> Load(const QString&) override { return std::nullopt; }
+    std::optional<LoadedImage> FromClipboard() override { return std::nullopt; }
+    bool SaveTiff(const LoadedImage&, const QString&, int, double, double) override {
+        return false;
+    }
+};
+
+// The path library's rules for the harness's work folder.
+class Paths final : public CompImageLibrary {
+public:
+    explicit Paths(QString workFolder) : workFolder_(std::move(workFolder)) {}
+    std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) override {
+        const QString stored = CompImagePaths::Relative(workFolder_, CodePage::FromSystem(path));
+        return CompImagePaths::Fill(CodePage::ToSystem(stored), length, buffer) ? 1 : 0;
+    }
+    std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) override {
+        bool ok = true;
+        const QString absolute =
+            CompImagePaths::Absolute(workFolder_, CodePage::FromSystem(path), ok);
+        return ok && CompImagePaths::Fill(CodePage::ToSystem(absolute), length, buffer) ? 1 : 0;
+    }
+    std::int32_t LxConvertPath(const char*, std::int32_t, char*) override { return -1; }
+
+private:
+    QString workFolder_;
+};
+
+struct Harness {
+    QTemporaryDir dir;
+    QString layout = dir.filePath(QStringLiteral("LAY/fuzz.lay"));
+    QString image = dir.filePath(QStringLiteral("TIFF/base.tif"));
+
+    Harness() {
+        QDir(dir.path()).mkpath(QStringLiteral("LAY"));
+        QDir(dir.path()).mkpath(QStringLiteral("TIFF"));
+        QFile f(image);
+        f.open(QIODevice::WriteOnly);
+        f.write("page");
+    }
+};
+
+Harness& TheHarness() {
+    static Harness harness;
+    return harness;
+}
+
+void SetUp(EditorContext& ctx, Harness& h, AnyImageCodec& codec) {
+    ctx.services.messageLibrary = std::make_unique<QuietMessages>();
+    ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
+    ctx.services.compImage = std::make_unique<Paths>(h.dir.path());
+    ctx.frmMain.window.hWnd = 1;
+    ctx.frmMain.WorkFolderName = h.dir.path();
+    ctx.frmMain.ledWorkArea.SetCodec(&codec);
+    ctx.editor.baseImage.BaseImageWidthMm = 210;
+    ctx.editor.baseImage.BaseImageHeightMm = 297;
+    ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QStringLiteral("75%"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Harness& h = TheHarness();
+    {
+        QFile f(h.layout);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    AnyImageCodec codec;
+    // As the file names its base image, then with the base image given, so
+    // that the field sections are reached whatever "画像名" holds.
+    for (const QString& override : {QString(), h.image}) {
+        EditorContext ctx;
+        SetUp(ctx, h, codec);
+        std::vector<std::int16_t> sections;
+        std::int16_t sectionCount = 0;
+        bool ok = false;
+        if (!LoadConfig(ctx, h.layout, override, sections, sectionCount, ok) || !ok) continue;
+        std::vector<FieldShowPos> positions;
+        std::vector<std::int16_t> groups;
+        std::int16_t count = 0;
+        SetLoadField(ctx, h.layout, sections, positions, count, groups);
+        if (positions.size() < static_cast<size_t>(count) ||
+            groups.size() < static_cast<size_t>(count)) {
+            __builtin_trap();  // the outputs must hold every field counted
+        }
+    }
+    return 0;
+}

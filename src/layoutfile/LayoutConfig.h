@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct EditorContext;
+
+// The field sections a layout may hold.
+inline constexpr std::int16_t kMaxFieldSections = 300;
+
+// Reads the section "config" of the layout file `layoutPath` into
+// LayoutFileState::LayoutConfig and the base image's path, and lists the
+// file's field sections by number, ascending, each number once, at most the
+// kMaxFieldSections smallest. A non-empty `imageOverride` stands for the
+// file's base image name.
+//
+// `ok` is false when the layout must not be loaded; the reason has been shown
+// then: message 1202 when the file has no section "config", message 1206
+// when the base image is missing, unreadable or of a resolution outside 100
+// to 600 dpi (a PDF is not tested here). A value that does not convert to
+// its type fails with message 301 (" LoadConfig"); a base image name that the
+// path library refuses fails without a message.
+bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& imageOverride,
+                std::vector<std::int16_t>& sectionNos, std::int16_t& sectionCount, bool& ok);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct EditorContext;
+
+// Which print settings a written layout takes (WriteEnvInfo).
+namespace EnvMode {
+// A saved layout: those of the file that was current before the save.
+inline constexpr std::int16_t Save = 0;
+// The copy for printing and preview: those of the open layout's own file.
+inline constexpr std::int16_t PrintCopy = -1;
+}  // namespace EnvMode
+
+// Writes the open layout into `file`, key by key into whatever stands there
+// (the callers delete it first): "config", "vaguearea", "guideline" when
+// there are guidelines, one section per field in z-order, "Print". The
+// document is not changed.
+//
+// `ok` is true only when every key reached the file: it is false after a
+// value the file refuses or cannot hold (a character outside code page 932
+// is never written as "?"), after a failed write of the whole file to disk,
+// and after a refused "Print" key; the keys after a refused one are missing.
+// The result is false after a failure that has been reported, or that has no
+// message (the path library failed). With `expandStampDate` the stamp rows
+// that name the system date get today's date (the print copy).
+bool WriteLayoutFile(EditorContext& ctx, const QString& file, bool& ok, bool expandStampDate,
+                     std::int16_t envMode);
+
+// Writes the section "Print" of `file` from the chosen source, and leaves
+// the values in LayoutFileState::Print. With EnvMode::PrintCopy the source is
+// the open layout's file when its "PrintCompType" is not empty; with
+// EnvMode::Save the file that was current before the save, when there was
+// one; otherwise "PrintInfo.ini" of the work folder. `ok` is false when a
+// key was refused.
+bool WriteEnvInfo(EditorContext& ctx, const QString& file, std::int16_t envMode, bool& ok);
+
+// A stamp row of the print copy: when the row names the system date and the
+// date type is 0 to 4, the text becomes today's date in that type's form and
+// the field name becomes empty; otherwise nothing changes.
+void SetStampSysDate(EditorContext& ctx, std::int32_t dateType, QString& rowFieldName,
+                     QString& rowText);

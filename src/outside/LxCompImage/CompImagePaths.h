@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// The path forms of the LxCompImage library: how a picture or base-image path
+// is stored in a layout file, and how a stored form becomes a path again.
+namespace CompImagePaths {
+
+// The stored form of `path`. A path inside `workFolder` is stored relative to
+// it with "\" separators ("TIFF\form.tif"); any other absolute path is stored
+// as an absolute path; a text that is no absolute path (such as the
+// placeholder of an image field without picture) is stored as it stands.
+QString Relative(const QString& workFolder, const QString& path);
+
+// The absolute path of a stored form. Both separators are read; a relative
+// form is taken from the work folder; an empty form gives an empty path.
+// `ok` is false when a relative form must be resolved and no work folder is
+// known.
+QString Absolute(const QString& workFolder, const QString& stored, bool& ok);
+
+// A path given on the command line, with "\" turned into "/".
+QString Converted(const QString& path);
+
+// Puts `bytes` into a caller's buffer of `length` bytes, NUL-filled behind
+// them; false (the buffer untouched) when they and their NUL do not fit.
+bool Fill(const QByteArray& bytes, std::int32_t length, char* buffer);
+
+}  // namespace CompImagePaths

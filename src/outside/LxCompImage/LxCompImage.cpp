@@ -1,0 +1,75 @@
+// The path library of the installation: the stored forms of picture and
+// base-image paths in layout files, and the command-line path conversion.
+// Texts come and go in code page 932; the work folder is the installation's
+// "DataPath", read from the registry at each call.
+
+#include "CompImagePaths.h"
+
+#include "platform/system/CodePage.h"
+#include "platform/system/RegistryStore.h"
+
+#include <cstdint>
+
+namespace {
+
+QString WorkFolder() {
+    const RegistryStore registry(RegistryStore::DefaultFile());
+    const auto value = registry.QueryValue(
+        HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
+        QStringLiteral("DataPath"));
+    if (!value) return QString();
+    const qsizetype nul = value->indexOf('\0');
+    return CodePage::FromSystem(nul < 0 ? *value : value->left(nul)).trimmed();
+}
+
+// Puts `text` into the caller's buffer; false when it does not fit or
+// cannot be encoded.
+bool PutText(const QString& text, std::int32_t length, char* buffer) {
+    bool exact = true;
+    const QByteArray bytes = CodePage::ToSystem(text, exact);
+    return exact && CompImagePaths::Fill(bytes, length, buffer);
+}
+
+bool ValidCall(const char* path, std::int32_t length, const char* buffer) {
+    return path != nullptr && buffer != nullptr && length > 0;
+}
+
+QString Decode(const char* text) {
+    return CodePage::FromSystem(QByteArray(text));
+}
+
+}  // namespace
+
+#define LX_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The stored form of an absolute path; 0 on failure, else 1.
+LX_EXPORT std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) {
+    if (!ValidCall(path, length, buffer)) return 0;
+    try {
+        return PutText(CompImagePaths::Relative(WorkFolder(), Decode(path)), length, buffer) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The absolute path of a stored form; 0 on failure, else 1.
+LX_EXPORT std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) {
+    if (!ValidCall(path, length, buffer)) return 0;
+    try {
+        bool ok = true;
+        const QString absolute = CompImagePaths::Absolute(WorkFolder(), Decode(path), ok);
+        return ok && PutText(absolute, length, buffer) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// A command-line path with native separators; -1 on failure, else 0.
+LX_EXPORT std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) {
+    if (!ValidCall(path, length, buffer)) return -1;
+    try {
+        return PutText(CompImagePaths::Converted(Decode(path)), length, buffer) ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
+}

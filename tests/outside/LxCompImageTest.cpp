@@ -1,0 +1,138 @@
+#include "CompImagePaths.h"
+
+#include "common/Errors.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/CompImageLibrary.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QString kWork = QStringLiteral("/srv/velmora/work");
+
+// A path inside the work folder is stored relative to it with "\"; any
+// other absolute path as it is; a text that is no path stays as it stands.
+TEST(CompImagePaths, StoredFormsAndTheirWayBack) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* stored;
+    } cases[] = {
+        {u"/srv/velmora/work/TIFF/請求書.tif", u"TIFF\\請求書.tif"},
+        {u"/srv/velmora/work/logo.bmp", u"logo.bmp"},
+        {u"/srv/velmora/work/a/./b/../c.tif", u"a\\c.tif"},
+        {u"/srv/velmora/workshop/x.tif", u"/srv/velmora/workshop/x.tif"},  // no prefix match
+        {u"/srv/velmora/work", u"/srv/velmora/work"},
+        {u"/data/画像/社印.bmp", u"/data/画像/社印.bmp"},
+        {u"画像項目", u"画像項目"},
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromUtf16(c.path);
+        const QString stored = CompImagePaths::Relative(kWork, path);
+        EXPECT_EQ(stored, QString::fromUtf16(c.stored)) << path.toStdString();
+        if (!path.startsWith(u'/')) continue;
+        bool ok = false;
+        EXPECT_EQ(CompImagePaths::Absolute(kWork, stored, ok), QDir::cleanPath(path));
+        EXPECT_TRUE(ok);
+    }
+}
+
+TEST(CompImagePaths, ReadingAcceptsBothSeparators) {
+    bool ok = false;
+    EXPECT_EQ(CompImagePaths::Absolute(kWork, "TIFF/請求書.tif", ok), kWork + "/TIFF/請求書.tif");
+    EXPECT_EQ(CompImagePaths::Absolute(kWork, "TIFF\\請求書.tif", ok), kWork + "/TIFF/請求書.tif");
+    EXPECT_EQ(CompImagePaths::Absolute(kWork, "..\\TIFF\\a.tif", ok), "/srv/velmora/TIFF/a.tif");
+    EXPECT_EQ(CompImagePaths::Absolute(kWork, "\\data\\a.tif", ok), "/data/a.tif");
+    EXPECT_EQ(CompImagePaths::Absolute(kWork, "", ok), "");
+    EXPECT_TRUE(ok);
+    // A relative form cannot be resolved without a work folder.
+    EXPECT_EQ(CompImagePaths::Absolute("", "TIFF\\a.tif", ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(CompImagePaths::Absolute("", "/data/a.tif", ok), "/data/a.tif");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(CompImagePaths::Converted("C:\\lay\\a.lay"), "C:/lay/a.lay");
+}
+
+TEST(CompImagePaths, FillNeedsRoomForTheTextAndItsNul) {
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_FALSE(CompImagePaths::Fill("abcd", 4, buffer));
+    EXPECT_EQ(buffer[0], 'x');
+    ASSERT_TRUE(CompImagePaths::Fill("abc", 4, buffer));
+    EXPECT_EQ(QByteArray(buffer, 4), QByteArray("abc\0", 4));
+    ASSERT_TRUE(CompImagePaths::Fill("a", 4, buffer));
+    EXPECT_EQ(QByteArray(buffer, 4), QByteArray("a\0\0\0", 4));
+}
+
+// The library itself, bound by name, with the work folder from the
+// registry's "DataPath".
+class LxCompImageLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QFile registry(dir.filePath("registry.ini"));
+        ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+        registry.write(CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" +
+                                          work + "\r\n"));
+        registry.close();
+        saved = qgetenv("VELMORA_REGISTRY");
+        qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
+    }
+    void TearDown() override { qputenv("VELMORA_REGISTRY", saved); }
+
+    std::int32_t Call(std::int32_t (CompImageLibrary::*entry)(const char*, std::int32_t, char*),
+                      const QString& in, std::int32_t length, QString& out) {
+        std::vector<char> buffer(static_cast<size_t>(length), 'x');
+        const std::int32_t result =
+            (library.*entry)(CodePage::ToSystem(in).constData(), length, buffer.data());
+        out = CodePage::FromSystem(QByteArray(buffer.data(), length).split('\0').first());
+        return result;
+    }
+
+    QTemporaryDir dir;
+    QString work = dir.filePath("作業");
+    QByteArray saved;
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+};
+
+TEST_F(LxCompImageLibrary, StoresAndResolvesAgainstTheInstallationsWorkFolder) {
+    QString out;
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetRelPath, work + "/TIFF/請求書.tif", 520, out), 1);
+    EXPECT_EQ(out, "TIFF\\請求書.tif");
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetAbsPath, "TIFF\\請求書.tif", 520, out), 1);
+    EXPECT_EQ(out, work + "/TIFF/請求書.tif");
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetRelPath, "/opt/社印.bmp", 520, out), 1);
+    EXPECT_EQ(out, "/opt/社印.bmp");
+    EXPECT_EQ(Call(&CompImageLibrary::LxConvertPath, "LAY\\a.lay", 256, out), 0);
+    EXPECT_EQ(out, "LAY/a.lay");
+
+    // A result that does not fit the buffer is a failure.
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetAbsPath, "TIFF\\請求書.tif", 8, out), 0);
+    EXPECT_EQ(Call(&CompImageLibrary::LxConvertPath, "LAY\\a.lay", 4, out), -1);
+    EXPECT_EQ(library.LxGetRelPath(nullptr, 520, nullptr), 0);
+
+    // The calls the layout files use: any path fits.
+    const QString deep = work + "/" + QString(300, u'深') + "/a.tif";
+    EXPECT_EQ(CompImage::RelPath(&library, deep), QString(300, u'深') + "\\a.tif");
+    EXPECT_EQ(CompImage::AbsPath(&library, QString(300, u'深') + "\\a.tif"), deep);
+}
+
+TEST_F(LxCompImageLibrary, WithoutAWorkFolderARelativeFormCannotBeResolved) {
+    qputenv("VELMORA_REGISTRY", QFile::encodeName(dir.filePath("missing.ini")));
+    QString out;
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetAbsPath, "TIFF\\a.tif", 520, out), 0);
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetAbsPath, "/data/a.tif", 520, out), 1);
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetRelPath, "/data/a.tif", 520, out), 1);
+    EXPECT_EQ(out, "/data/a.tif");
+}
+
+TEST(LxCompImageBinding, NoLibraryServiceIsAnUnexpectedError) {
+    EXPECT_THROW(CompImage::AbsPath(nullptr, "a"), RuntimeError);
+    EXPECT_THROW(CompImage::RelPath(nullptr, "/a"), RuntimeError);
+}
+
+}  // namespace

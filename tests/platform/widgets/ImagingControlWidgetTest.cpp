@@ -1,18 +1,26 @@
 #include "common/Errors.h"
 #include "fakes/ImageFileBytes.h"
 #include "platform/controls/ImagingControlModel.h"
+#include "platform/controls/LayoutFieldModel.h"
+#include "platform/controls/Twips.h"
+#include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/LayoutFieldWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -255,6 +263,187 @@ TEST_F(WorkAreaWidget, MousePositionsAreReportedInTwips) {
     EXPECT_EQ(button, 2);
     EXPECT_EQ(x, 150);
     EXPECT_EQ(y, 300);
+}
+
+// A 200-dpi A4 page drawn in black on white, stored as a 1-bit TIFF.
+QString WritePage(const QTemporaryDir& dir, const QString& name, const std::function<void(QPainter&)>& draw) {
+    QImage page(1654, 2339, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        draw(painter);
+    }
+    QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    mono.setDotsPerMeterX(static_cast<int>(std::lround(200 / 0.0254)));
+    mono.setDotsPerMeterY(static_cast<int>(std::lround(200 / 0.0254)));
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(mono.save(path, "tiff"));
+    return path;
+}
+
+// A shown work area on a page of ruled lines and blocks, at 48 % (the page
+// at zoom 100 on a 96-dpi screen): 794 x 1123, larger than the client.
+class WorkAreaPainting : public ::testing::Test {
+protected:
+    WorkAreaPainting() {
+        model.SetCodec(&codec);
+        model.hWnd = 2;
+        model.Load(WritePage(dir, "form.tif",
+                             [](QPainter& p) {
+                                 p.setPen(QPen(Qt::black, 3));
+                                 for (int y = 40; y < 2339; y += 97) p.drawLine(30, y, 1620, y + 40);
+                                 for (int x = 60; x < 1654; x += 211) p.drawLine(x, 0, x - 50, 2339);
+                                 for (int i = 0; i < 60; ++i) p.fillRect((i * 397) % 1600, (i * 661) % 2300, 23, 31, Qt::black);
+                             }),
+                   0, 0, -1);
+        model.PaintZoom = 48;
+        view = std::make_unique<ImagingControlWidget>(model);
+        view->resize(500, 400);
+        view->show();
+        Settle();
+    }
+
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    // What the client shows now, as the window holds it.
+    QImage Shown() const {
+        QWidget* client = view->viewport();
+        const QPoint at = client->mapTo(client->window(), QPoint(0, 0));
+        return client->screen()
+            ->grabWindow(client->window()->winId(), at.x(), at.y(), client->width(), client->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The client painted afresh, whole.
+    QImage Fresh() const { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    void MovePointer(QPoint at) {
+        QWidget* client = view->viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &move);
+        Settle();
+    }
+
+    void StartEditorLens() {
+        // The editor's lens: 200 x 200 at 300 %, a red border of 1.
+        model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, true, 1, false, 0, false, true);
+        Settle();
+    }
+
+    QTemporaryDir dir;
+    QtImageCodec codec;
+    ImagingControlModel model;
+    std::unique_ptr<ImagingControlWidget> view;
+};
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return differ;
+}
+
+TEST_F(WorkAreaPainting, AScrolledZoomedAndMagnifiedViewShowsWhatAFullPaintDraws) {
+    // A field element placed by the program, as it places one after every
+    // scroll: at the display offset plus its place on the page.
+    LayoutFieldModel field(1, FieldControlType::LayoutField);
+    field.FieldKind = FieldKindCode::Rectangle;
+    field.LineColor = 0x0000FF;
+    field.LineWidth = 3;
+    FieldMargin margin;
+    FieldRect shown;
+    ASSERT_TRUE(field.CalcShowRectFigure(margin, FieldRect{40, 40, 50, 30}, shown, BaseImageInfo{1, 210, 297, 200}));
+    LayoutFieldWidget element(field, view->viewport());
+    const auto place = [&] {
+        field.SetVisible(false);
+        field.Left = (model.ImageDisplayLeft + static_cast<float>(shown.Left - margin.Left)) * kTwipsPerPixelX;
+        field.Top = (model.ImageDisplayTop + static_cast<float>(shown.Top - margin.Top)) * kTwipsPerPixelY;
+        field.Width = static_cast<float>(shown.Width + margin.Left + margin.Right) * kTwipsPerPixelX;
+        field.Height = static_cast<float>(shown.Height + margin.Top + margin.Bottom) * kTwipsPerPixelY;
+        field.SetVisible(true);
+    };
+    place();
+    QPointF placedAt(model.ImageDisplayLeft, model.ImageDisplayTop);
+    model.events.PaintNotification = [&](std::int32_t, std::int32_t) {
+        if (QPointF(model.ImageDisplayLeft, model.ImageDisplayTop) == placedAt) return;
+        placedAt = QPointF(model.ImageDisplayLeft, model.ImageDisplayTop);
+        place();
+    };
+
+    // A zoom change, smoothed.
+    model.PaintZoom = 30;
+    model.ForceRepaint();
+    Settle();
+    model.PaintZoom = 48;
+    model.PaintQuality = 2;
+    model.ForceRepaint();
+    Settle();
+
+    const auto step = [&](QScrollBar* bar, QAbstractSlider::SliderAction action) {
+        bar->triggerAction(action);
+        Settle();
+    };
+    QScrollBar* down = view->verticalScrollBar();
+    QScrollBar* across = view->horizontalScrollBar();
+    for (int i = 0; i < 4; ++i) step(down, QAbstractSlider::SliderSingleStepAdd);
+    for (int i = 0; i < 3; ++i) step(across, QAbstractSlider::SliderSingleStepAdd);
+    step(down, QAbstractSlider::SliderPageStepAdd);
+    step(across, QAbstractSlider::SliderSingleStepSub);
+    ASSERT_LT(model.ImageDisplayTop, -100);
+    ASSERT_LT(model.ImageDisplayLeft, -10);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "after scrolling";
+
+    // The lens moves, and the page scrolls under it.
+    StartEditorLens();
+    for (const QPoint at : {QPoint(150, 120), QPoint(165, 131), QPoint(320, 260), QPoint(40, 30)}) MovePointer(at);
+    step(down, QAbstractSlider::SliderSingleStepAdd);
+    step(across, QAbstractSlider::SliderSingleStepSub);
+    MovePointer(QPoint(200, 180));
+    step(down, QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "with the lens";
+
+    // The lens goes; so does the picture it left.
+    model.StopMagnifier();
+    Settle();
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "after the lens";
+}
+
+TEST_F(WorkAreaPainting, ScrollingLeavesTheChildrenWhereTheProgramPutThem) {
+    QWidget child(view->viewport());
+    child.setGeometry(30, 40, 50, 20);
+    child.show();
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    ASSERT_LT(model.ImageDisplayTop, 0);
+    EXPECT_EQ(child.pos(), QPoint(30, 40));
+}
+
+TEST_F(WorkAreaPainting, TheAreaAroundThePageIsGreyAtEveryZoom) {
+    for (const std::int32_t quality : {0, 2}) {
+        for (const double zoom : {4.8, 9.6, 12.5, 16.0}) {
+            model.PaintZoom = zoom;
+            model.PaintQuality = quality;
+            model.ForceRepaint();
+            Settle();
+            const QImage shown = Shown();
+            const int right = static_cast<int>(std::lround(model.DisplayedWidth()));
+            const int bottom = static_cast<int>(std::lround(model.DisplayedHeight()));
+            ASSERT_LT(right, shown.width());
+            ASSERT_LT(bottom, shown.height());
+            // The page's edge is paper, the pixel past it the surround.
+            EXPECT_EQ(shown.pixel(right, 3), kPageSurround) << zoom;
+            EXPECT_EQ(shown.pixel(3, bottom), kPageSurround) << zoom;
+            EXPECT_EQ(shown.pixel(right - 1, 3), qRgb(255, 255, 255)) << zoom;
+            EXPECT_EQ(shown.pixel(3, bottom - 1), qRgb(255, 255, 255)) << zoom;
+        }
+    }
 }
 
 }  // namespace

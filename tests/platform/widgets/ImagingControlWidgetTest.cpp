@@ -6,6 +6,7 @@
 #include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/LayoutFieldWidget.h"
+#include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include <QCoreApplication>
@@ -444,6 +445,124 @@ TEST_F(WorkAreaPainting, TheAreaAroundThePageIsGreyAtEveryZoom) {
             EXPECT_EQ(shown.pixel(3, bottom - 1), qRgb(255, 255, 255)) << zoom;
         }
     }
+}
+
+// A white page with one black square of 40 x 40 picture pixels at
+// (800, 800), shown at 25 %: on the display a 10 x 10 square at (200, 200).
+class Magnifier : public WorkAreaPainting {
+protected:
+    Magnifier() {
+        model.Load(WritePage(dir, "square.tif", [](QPainter& p) { p.fillRect(800, 800, 40, 40, Qt::black); }), 0, 0, -1);
+        model.PaintZoom = 25;
+        model.ForceRepaint();
+        Settle();
+    }
+    static bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+};
+
+TEST_F(Magnifier, TheLensShowsThePictureUnderThePointerEnlargedInsideItsBorder) {
+    const QPoint at(205, 205);  // the square's middle
+    EXPECT_EQ(Shown().pixel(at + QPoint(12, 0)), qRgb(255, 255, 255));
+    StartEditorLens();
+    MovePointer(at);
+    const QImage shown = Shown();
+    // At 300 % the square covers 30 x 30 pixels around the pointer.
+    EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(12, 0)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(0, -12)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(18, 0)), qRgb(255, 255, 255));
+    // A red border of one pixel on the lens's edge, 100 pixels from the pointer.
+    int border = 0;
+    for (int x = at.x() - 103; x <= at.x() - 97; ++x) border += Red(shown.pixel(x, at.y())) ? 1 : 0;
+    EXPECT_EQ(border, 1);
+    EXPECT_FALSE(Red(shown.pixel(at.x() - 90, at.y())));
+
+    // Moved away, the lens takes its picture with it.
+    MovePointer(QPoint(120, 330));
+    EXPECT_EQ(DifferingPixels(Shown().copy(150, 150, 110, 110), Fresh().copy(150, 150, 110, 110)), 0);
+    EXPECT_EQ(Shown().pixel(at + QPoint(12, 0)), qRgb(255, 255, 255));
+}
+
+TEST_F(Magnifier, AnEllipticLensLeavesItsCornersToTheView) {
+    // Near the page's right edge (413 pixels wide on the display) the
+    // lens's lower right corner lies over the surround.
+    const QPoint at(380, 205), corner = at + QPoint(95, 95);
+    model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, false, 1, false, 0, false, true);
+    MovePointer(at);
+    EXPECT_EQ(Shown().pixel(corner), qRgb(255, 255, 255));  // the page, enlarged
+    model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, false, 1, true, 0, false, true);
+    MovePointer(at);
+    EXPECT_EQ(Shown().pixel(corner), kPageSurround);
+}
+
+// A page whose left half is black, shown at 48 % and scrolled.
+class PanWindowDrawing : public WorkAreaPainting {
+protected:
+    PanWindowDrawing() {
+        model.Load(WritePage(dir, "halves.tif", [](QPainter& p) { p.fillRect(0, 0, 827, 2339, Qt::black); }), 0, 0, -1);
+        model.PaintZoom = 48;
+        model.ForceRepaint();
+        model.PanWinWidth = 250;
+        model.PanWinHeight = 250;
+        model.ShowPanWin(true);
+        pan = view->findChild<PanWindow*>();
+        Settle();
+    }
+    static bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+    QImage PanShown() const { return pan->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The red pixels of one row of the pan window.
+    std::vector<int> RedColumns(const QImage& image, int y) const {
+        std::vector<int> columns;
+        for (int x = 0; x < image.width(); ++x) {
+            if (Red(image.pixel(x, y))) columns.push_back(x);
+        }
+        return columns;
+    }
+
+    PanWindow* pan = nullptr;
+};
+
+TEST_F(PanWindowDrawing, ShowsTheWholePageAndFramesThePartInView) {
+    ASSERT_NE(pan, nullptr);
+    ASSERT_EQ(pan->size(), QSize(250, 250));
+    view->ScrollTo(-200, -300);
+    Settle();
+    ASSERT_EQ(model.ImageDisplayLeft, -200);
+    ASSERT_EQ(model.ImageDisplayTop, -300);
+    const QImage shown = PanShown();
+    // The page, 1654 x 2339, as large as fits: 177 x 250, centred.
+    const double scale = 250.0 / 2339;
+    const int left = (250 - static_cast<int>(std::lround(1654 * scale))) / 2;
+    EXPECT_EQ(shown.pixel(left - 3, 10), kPageSurround);
+    EXPECT_LT(qGray(shown.pixel(left + 10, 10)), 60);    // the black half
+    EXPECT_GT(qGray(shown.pixel(left + 170, 10)), 200);  // the white half
+
+    // The frame: the client's part of the page, 200 and 300 display pixels
+    // from its corner, in the pan window's scale.
+    const double perDisplayPixel = scale / 0.48;
+    const int frameLeft = left + static_cast<int>(std::lround(200 * perDisplayPixel));
+    const int frameTop = static_cast<int>(std::lround(300 * perDisplayPixel));
+    const int middle = frameTop + static_cast<int>(model.ViewHeight() * perDisplayPixel / 2);
+    const std::vector<int> red = RedColumns(shown, middle);
+    ASSERT_EQ(red.size(), 4u);  // two edges of two pixels
+    EXPECT_NEAR(red.front(), frameLeft, 1);
+    EXPECT_NEAR(red.back(), frameLeft + model.ViewWidth() * perDisplayPixel, 2);
+    EXPECT_TRUE(RedColumns(shown, frameTop - 4).empty());
+
+    // Scrolled back to the corner, the frame follows.
+    view->ScrollTo(0, 0);
+    Settle();
+    const std::vector<int> moved = RedColumns(PanShown(), middle - frameTop);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.front(), left, 1);
+}
+
+TEST_F(PanWindowDrawing, ClosingItTellsTheProgram) {
+    std::vector<std::int32_t> flags;
+    model.events.PanWin = [&](std::int32_t, std::int32_t flag) { flags.push_back(flag); };
+    ASSERT_NE(pan, nullptr);
+    pan->close();
+    EXPECT_EQ(flags, std::vector<std::int32_t>{kPanWinClosed});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -226,6 +227,32 @@ TEST_F(WorkAreaWidget, UserScrollingMovesTheDisplayOffsetAndRaisesTheScrollEvent
     model.ImageDisplayTop = 0;
     model.ForceRepaint();
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(WorkAreaWidget, AScrollEndsAfterItsPaintOrWithoutOne) {
+    // A drag of the slider, and a scroll of a view that is not shown (which
+    // paints nothing): each ends once, after any paint it asked for.
+    for (const bool shown : {true, false}) {
+        view->setVisible(shown);
+        std::vector<std::string> events;
+        model.events.BeginScroll = [&] { events.push_back("begin"); };
+        model.events.PaintNotification = [&](std::int32_t, std::int32_t) {
+            if (events.empty() || events.back() != "paint") events.push_back("paint");
+        };
+        model.events.EndScroll = [&] { events.push_back("end"); };
+        QScrollBar* bar = view->verticalScrollBar();
+        emit bar->sliderPressed();
+        bar->setValue(bar->value() + 30);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        bar->setValue(bar->value() + 30);
+        emit bar->sliderReleased();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_FALSE(events.empty()) << shown;
+        EXPECT_EQ(events.front(), "begin") << shown;
+        EXPECT_EQ(events.back(), "end") << shown;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1) << shown;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "paint") > 0, shown) << shown;
+    }
 }
 
 TEST_F(WorkAreaWidget, NoScrollingWhileAutoScrollIsOff) {

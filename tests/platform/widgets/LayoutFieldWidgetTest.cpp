@@ -120,11 +120,12 @@ TEST_F(FieldRendering, BoxesFillTheirShowRectangleInTheirOwnShape) {
     }
 }
 
-// The pixels that a stamp's texts add to its empty shape.
+// Each row's text, drawn alone: the pixels it adds to the empty stamp lie
+// in its own third of the stamp and inside the shape, at 100 and 50 %.
 TEST_F(FieldRendering, EachStampRowIsDrawnInsideItsBandOfTheShape) {
+    const QString texts[3] = {"経理部", "2024/12/25", "山田太郎"};  // the date is the widest
     for (std::int16_t zoom : {100, 50}) {
         for (std::int16_t type : {0, 1, 2}) {
-            const std::string what = "shape " + std::to_string(type) + " at " + std::to_string(zoom) + " %";
             LayoutFieldModel e(1, FieldControlType::LayoutField);
             e.FieldKind = FieldKindCode::Stamp;
             e.StampType = type;
@@ -134,11 +135,6 @@ TEST_F(FieldRendering, EachStampRowIsDrawnInsideItsBandOfTheShape) {
             const QRect show = ShowRect(Place(e, FieldRect{20, 20, 24, 24}));
             Drawn(e);
             const QImage empty = lastImage;
-            e.TopString = "経理部";
-            e.CenterString = "2024/12/25";  // the widest row
-            e.BottomString = "山田太郎";
-            e.Redraw();
-            Drawn(e);
 
             // The shape's inside: the outline is at most a few pixels wide.
             QPainterPath inside;
@@ -150,17 +146,29 @@ TEST_F(FieldRendering, EachStampRowIsDrawnInsideItsBandOfTheShape) {
             } else {
                 inside.addRoundedRect(inner, show.width() / 6.0 - 1, show.width() / 6.0 - 1);
             }
-            int rowInk[3] = {0, 0, 0};
-            int outside = 0;
-            for (int y = show.top(); y <= show.bottom(); ++y) {
-                for (int x = show.left(); x <= show.right(); ++x) {
-                    if (lastImage.pixel(x, y) == empty.pixel(x, y)) continue;
-                    if (!inside.contains(QPointF(x + 0.5, y + 0.5))) ++outside;
-                    ++rowInk[std::clamp((y - show.top()) * 3 / show.height(), 0, 2)];
+            for (int row = 0; row < 3; ++row) {
+                const std::string what = "shape " + std::to_string(type) + " at " + std::to_string(zoom) +
+                                         " %, row " + std::to_string(row);
+                e.TopString = row == 0 ? texts[0] : QString();
+                e.CenterString = row == 1 ? texts[1] : QString();
+                e.BottomString = row == 2 ? texts[2] : QString();
+                e.Redraw();
+                Drawn(e);
+                const int bandTop = show.top() + row * show.height() / 3;
+                const int bandBottom = show.top() + (row + 1) * show.height() / 3;
+                int ink = 0, outsideShape = 0, outsideBand = 0;
+                for (int y = show.top(); y <= show.bottom(); ++y) {
+                    for (int x = show.left(); x <= show.right(); ++x) {
+                        if (lastImage.pixel(x, y) == empty.pixel(x, y)) continue;
+                        ++ink;
+                        if (!inside.contains(QPointF(x + 0.5, y + 0.5))) ++outsideShape;
+                        if (y < bandTop || y > bandBottom) ++outsideBand;
+                    }
                 }
+                EXPECT_GT(ink, 10) << what;
+                EXPECT_EQ(outsideShape, 0) << what;
+                EXPECT_EQ(outsideBand, 0) << what;
             }
-            EXPECT_EQ(outside, 0) << what;
-            for (int row = 0; row < 3; ++row) EXPECT_GT(rowInk[row], 10) << what << ", row " << row;
         }
     }
 }

@@ -6,6 +6,7 @@
 //
 //   BM_Decode/<format>                     the floor: reading the file
 //   BM_FirstPaint/<format>/<zoom>/<quality> the first paint after a zoom change
+//                                           (with "scroll_bar_ms" where bars show)
 //   BM_ScrollStep/<format>/<zoom>           one 20-pixel scroll step, painted
 //                                           ("scroll_bar_ms": the bar's own repaint)
 //   BM_MagnifierMove/<format>/<zoom>        one lens move, painted
@@ -186,6 +187,16 @@ struct WorkArea {
     int paints = 0;
 };
 
+// Part of a scroll step, and of a zoom change that changes the scroll
+// bars, is the bars' own repaint, drawn by the widget style (Fusion here):
+// measured alone for comparison.
+double ScrollBarRepaintMs(QScrollBar* bar) {
+    constexpr int kRepaints = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRepaints; ++i) bar->repaint();
+    return Seconds(std::chrono::steady_clock::now() - start) / kRepaints * 1000.0;
+}
+
 void BM_Decode(benchmark::State& state) {
     const auto f = static_cast<Format>(state.range(0));
     Pages::Get();
@@ -218,6 +229,9 @@ void BM_FirstPaint(benchmark::State& state) {
         total += s;
     }
     SetFloor(state, floorMs, total);
+    if (area.view->verticalScrollBar()->isVisible()) {
+        state.counters["scroll_bar_ms"] = ScrollBarRepaintMs(area.view->verticalScrollBar());
+    }
     state.SetLabel(kFormatNames[f]);
 }
 
@@ -229,12 +243,7 @@ void BM_ScrollStep(benchmark::State& state) {
         state.SkipWithError("the page fits the view: nothing to scroll");
         return;
     }
-    // Part of each step is the scroll bar's own repaint, drawn by the
-    // widget style; measured alone here for comparison.
-    constexpr int kBarRepaints = 50;
-    const auto barStart = std::chrono::steady_clock::now();
-    for (int i = 0; i < kBarRepaints; ++i) bar->repaint();
-    state.counters["scroll_bar_ms"] = Seconds(std::chrono::steady_clock::now() - barStart) / kBarRepaints * 1000.0;
+    state.counters["scroll_bar_ms"] = ScrollBarRepaintMs(bar);
     int step = 20;
     for (auto _ : state) {
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;

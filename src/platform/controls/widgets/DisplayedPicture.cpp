@@ -110,7 +110,7 @@ public:
 
     void CountBand(int fromRow, int toRow) {
         std::fill(counters_.begin(), counters_.end(), 0);
-        std::fill(inked_.begin(), inked_.end(), false);
+        std::fill(inked_.begin(), inked_.end(), std::uint8_t{0});
         wideUsed_ = false;
         int held = 0;
         for (int y = fromRow; y < toRow; ++y) {
@@ -123,30 +123,23 @@ public:
         if (wideUsed_) CarryIntoWide();
     }
 
-    // Whether a run of 64 columns holds ink in the band.
+    // Whether columns [from, to) hold ink in the band, by runs of 64.
     bool Inked(int fromColumn, int toColumn) const {
-        for (int word = fromColumn >> 6; word <= (toColumn - 1) >> 6; ++word) {
+        const int first = fromColumn >> 6, last = (toColumn - 1) >> 6;
+        if (last - first <= 1) return (inked_[static_cast<std::size_t>(first)] | inked_[static_cast<std::size_t>(last)]) != 0;
+        for (int word = first; word <= last; ++word) {
             if (inked_[static_cast<std::size_t>(word)]) return true;
         }
         return false;
     }
 
-    // The ink pixels of columns [from, from + width) plus, when `extra`, the
-    // column after them.
-    std::uint64_t Sum(int from, int width, bool extra) const {
-        return wideUsed_ ? SumOf(wide_.data() + from, width, extra) : SumOf(ByteCounters() + from, width, extra);
-    }
+    // The ink pixels per column: one byte each, or 32 bits each after a
+    // band of many rows.
+    bool Wide() const { return wideUsed_; }
+    const std::uint8_t* ByteCounters() const { return reinterpret_cast<const std::uint8_t*>(counters_.data()); }
+    const std::uint32_t* WideCounters() const { return wide_.data(); }
 
 private:
-    template <typename Counter>
-    static std::uint64_t SumOf(const Counter* c, int width, bool extra) {
-        std::uint64_t sum = 0;
-        for (int x = 0; x < width; ++x) sum += c[x];
-        if (extra) sum += c[width];
-        return sum;
-    }
-
-    const std::uint8_t* ByteCounters() const { return reinterpret_cast<const std::uint8_t*>(counters_.data()); }
 
     void CountRow(const uchar* line) {
         const std::uint64_t paperWord = paper_ ? ~std::uint64_t{0} : 0;
@@ -155,13 +148,13 @@ private:
             std::uint64_t word = 0;
             std::memcpy(&word, line + k, 8);
             if (word == paperWord) continue;
-            inked_[static_cast<std::size_t>(k / 8)] = true;
+            inked_[static_cast<std::size_t>(k / 8)] = 1;
             for (int i = k; i < k + 8; ++i) counters_[static_cast<std::size_t>(i)] += spread_[line[i] ^ paper_];
         }
         for (; k < bytes_; ++k) {
             const int ink = line[k] ^ paper_;
             if (ink == 0) continue;
-            inked_[static_cast<std::size_t>(k / 8)] = true;
+            inked_[static_cast<std::size_t>(k / 8)] = 1;
             counters_[static_cast<std::size_t>(k)] += spread_[static_cast<std::size_t>(ink)];
         }
     }
@@ -180,9 +173,31 @@ private:
     const int paper_;                       // a byte of paper pixels
     std::vector<std::uint64_t> counters_;   // one-byte counters, eight per word
     std::vector<std::uint32_t> wide_;       // for bands of more rows
-    std::vector<bool> inked_;               // per 64 columns
+    std::vector<std::uint8_t> inked_;       // per 64 columns
     bool wideUsed_ = false;
 };
+
+// One displayed row of a 1-bit picture from its band's column counters.
+// Every box is `narrowest` columns wide or one more.
+template <typename Counter>
+void ShadeRow(const Counter* ones, const InkCounter& counter, const std::vector<int>& xs, int narrowest,
+              std::uint64_t rows, const std::array<QRgb, 256>& shade, QRgb* target, int width) {
+    const std::uint64_t narrowFactor = MeanFactor(static_cast<std::uint64_t>(narrowest) * rows, 1);
+    const std::uint64_t wideFactor = MeanFactor(static_cast<std::uint64_t>(narrowest + 1) * rows, 1);
+    for (int i = 0; i < width; ++i) {
+        const int from = xs[static_cast<std::size_t>(i)], to = xs[static_cast<std::size_t>(i) + 1];
+        if (!counter.Inked(from, to)) {
+            target[i] = shade[0];
+            continue;
+        }
+        const Counter* c = ones + from;
+        std::uint64_t sum = 0;
+        for (int x = 0; x < narrowest; ++x) sum += c[x];
+        const bool wide = to - from > narrowest;
+        if (wide) sum += c[narrowest];
+        target[i] = shade[Mean(sum, wide ? wideFactor : narrowFactor)];
+    }
+}
 
 QImage AverageMono(const QImage& picture, QSize size) {
     const int W = size.width(), H = size.height();
@@ -195,24 +210,18 @@ QImage AverageMono(const QImage& picture, QSize size) {
     std::array<QRgb, 256> shade{};
     for (int level = 0; level < 256; ++level) shade[static_cast<std::size_t>(level)] = Blend(paper, ink, level);
 
-    const int narrowest = picture.width() / W;  // every box is this wide or one more
+    const int narrowest = picture.width() / W;
     InkCounter counter(picture, paperIsOne);
     QImage out(size, QImage::Format_RGB32);
     for (int j = 0; j < H; ++j) {
         const int fromRow = ys[static_cast<std::size_t>(j)], toRow = ys[static_cast<std::size_t>(j) + 1];
         counter.CountBand(fromRow, toRow);
         const auto rows = static_cast<std::uint64_t>(toRow - fromRow);
-        const std::uint64_t narrowFactor = MeanFactor(static_cast<std::uint64_t>(narrowest) * rows, 1);
-        const std::uint64_t wideFactor = MeanFactor(static_cast<std::uint64_t>(narrowest + 1) * rows, 1);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
-        for (int i = 0; i < W; ++i) {
-            const int from = xs[static_cast<std::size_t>(i)], to = xs[static_cast<std::size_t>(i) + 1];
-            if (!counter.Inked(from, to)) {
-                target[i] = paper;
-                continue;
-            }
-            const bool wide = to - from > narrowest;
-            target[i] = shade[Mean(counter.Sum(from, narrowest, wide), wide ? wideFactor : narrowFactor)];
+        if (counter.Wide()) {
+            ShadeRow(counter.WideCounters(), counter, xs, narrowest, rows, shade, target, W);
+        } else {
+            ShadeRow(counter.ByteCounters(), counter, xs, narrowest, rows, shade, target, W);
         }
     }
     return out;

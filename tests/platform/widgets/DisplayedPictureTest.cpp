@@ -103,6 +103,9 @@ TEST(ScalePicture, KeepsThinLinesAndCountsLargeBoxesWhole) {
         {"first column, least significant bit first",
          Picture(QSize(16, 4), QImage::Format_MonoLSB, [](QPainter& p) { p.fillRect(0, 0, 1, 4, Qt::black); }), QSize(4, 1),
          QPoint(0, 0), 191},
+        // Boxes of 4 and 5 columns: ink in the last column of the wider one.
+        {"uneven boxes", Picture(QSize(9, 2), QImage::Format_Mono, [](QPainter& p) { p.fillRect(8, 0, 1, 2, Qt::black); }),
+         QSize(2, 1), QPoint(1, 0), 204},
         // Bands of more rows than one-byte counters hold.
         {"tall band", Picture(QSize(16, 1200), QImage::Format_Mono, [](QPainter& p) { p.fillRect(0, 0, 16, 600, Qt::black); }),
          QSize(2, 1), QPoint(0, 0), 128},

@@ -232,7 +232,7 @@ TEST(LayoutFieldModel, ArrowsAndWideLinesWidenTheMargins) {
     ASSERT_TRUE(plain.CalcShowRectFigure(m1, FieldRect{10, 10, 50, 10}, out, kA4));
     ASSERT_TRUE(arrowed.CalcShowRectFigure(m2, FieldRect{10, 10, 50, 10}, out, kA4));
     EXPECT_EQ(m1.Top, LayoutFieldModel::kMinMargin);
-    EXPECT_GE(m2.Top, static_cast<std::int32_t>(arrowed.ArrowLength() / 2));
+    EXPECT_GT(m2.Top, static_cast<std::int32_t>(arrowed.ArrowHalfWidth()));
 }
 
 TEST(LayoutFieldModel, ResetFieldGivesAFreshHiddenElementKeepingItsPlace) {

@@ -50,11 +50,17 @@ void LayoutFieldModel::SetSelectMode(bool selected) {
 }
 
 double LayoutFieldModel::LinePenWidth() const {
-    return std::max(1.0, LineWidth * Zoom / 100.0);
+    return std::max(1.0, std::nearbyint(LineWidth * Zoom / 100.0));
 }
 
+// Large enough to be seen beside the 7-pixel handle that marks a selected
+// line's end, however thin the line.
 double LayoutFieldModel::ArrowLength() const {
-    return std::max(8.0, LinePenWidth() * 4.0);
+    return std::max(14.0, LinePenWidth() * 5.0);
+}
+
+double LayoutFieldModel::ArrowHalfWidth() const {
+    return std::max(5.0, LinePenWidth() * 2.0);
 }
 
 bool LayoutFieldModel::CalcShowRect(FieldMargin& margin, const FieldRect& in, FieldRect& out,
@@ -106,8 +112,8 @@ bool LayoutFieldModel::LayOut(FieldMargin& margin, const FieldRect& in, FieldRec
         if (!w || !h) return false;
         next.show.Width = *w;
         next.show.Height = *h;
-        // The pen and the arrow heads reach beyond the end points.
-        const double arrowHalf = ArrowType != 0 ? ArrowLength() / 2.0 : 0.0;
+        // The pen and the arrow heads reach beside and beyond the end points.
+        const double arrowHalf = ArrowType != 0 ? ArrowHalfWidth() : 0.0;
         const auto reach = static_cast<std::int32_t>(std::ceil(std::max(LinePenWidth() / 2.0, arrowHalf))) + 1;
         const std::int32_t m = std::max(kMinMargin, reach);
         next.margin = FieldMargin{m, m, m, m};

@@ -174,9 +174,12 @@ public:
     static constexpr std::int32_t kHandleHalf = 3;
     static constexpr std::int32_t kMinMargin = kHandleHalf + 1;
 
-    // A line's drawn width and arrow size in work-area pixels at Zoom.
+    // A line's (or outline's) drawn width in whole work-area pixels at
+    // Zoom, so that thin lines stay crisp; and the size of an arrow head,
+    // which grows with it: its length along the line and half its width.
     double LinePenWidth() const;
     double ArrowLength() const;
+    double ArrowHalfWidth() const;
 
     // Raising the events (used by the view).
     void RaiseDelete();

@@ -1,18 +1,28 @@
 #include "common/Errors.h"
 #include "fakes/ImageFileBytes.h"
 #include "platform/controls/ImagingControlModel.h"
+#include "platform/controls/LayoutFieldModel.h"
+#include "platform/controls/Twips.h"
+#include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/LayoutFieldWidget.h"
+#include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -219,6 +229,32 @@ TEST_F(WorkAreaWidget, UserScrollingMovesTheDisplayOffsetAndRaisesTheScrollEvent
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(WorkAreaWidget, AScrollEndsAfterItsPaintOrWithoutOne) {
+    // A drag of the slider, and a scroll of a view that is not shown (which
+    // paints nothing): each ends once, after any paint it asked for.
+    for (const bool shown : {true, false}) {
+        view->setVisible(shown);
+        std::vector<std::string> events;
+        model.events.BeginScroll = [&] { events.push_back("begin"); };
+        model.events.PaintNotification = [&](std::int32_t, std::int32_t) {
+            if (events.empty() || events.back() != "paint") events.push_back("paint");
+        };
+        model.events.EndScroll = [&] { events.push_back("end"); };
+        QScrollBar* bar = view->verticalScrollBar();
+        emit bar->sliderPressed();
+        bar->setValue(bar->value() + 30);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        bar->setValue(bar->value() + 30);
+        emit bar->sliderReleased();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_FALSE(events.empty()) << shown;
+        EXPECT_EQ(events.front(), "begin") << shown;
+        EXPECT_EQ(events.back(), "end") << shown;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1) << shown;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "paint") > 0, shown) << shown;
+    }
+}
+
 TEST_F(WorkAreaWidget, NoScrollingWhileAutoScrollIsOff) {
     int events = 0;
     model.events.BeginScroll = [&] { ++events; };
@@ -255,6 +291,305 @@ TEST_F(WorkAreaWidget, MousePositionsAreReportedInTwips) {
     EXPECT_EQ(button, 2);
     EXPECT_EQ(x, 150);
     EXPECT_EQ(y, 300);
+}
+
+// A 200-dpi A4 page drawn in black on white, stored as a 1-bit TIFF.
+QString WritePage(const QTemporaryDir& dir, const QString& name, const std::function<void(QPainter&)>& draw) {
+    QImage page(1654, 2339, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        draw(painter);
+    }
+    QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    mono.setDotsPerMeterX(static_cast<int>(std::lround(200 / 0.0254)));
+    mono.setDotsPerMeterY(static_cast<int>(std::lround(200 / 0.0254)));
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(mono.save(path, "tiff"));
+    return path;
+}
+
+// A shown work area on a page of ruled lines and blocks, at 48 % (the page
+// at zoom 100 on a 96-dpi screen): 794 x 1123, larger than the client.
+class WorkAreaPainting : public ::testing::Test {
+protected:
+    WorkAreaPainting() {
+        model.SetCodec(&codec);
+        model.hWnd = 2;
+        model.Load(WritePage(dir, "form.tif",
+                             [](QPainter& p) {
+                                 p.setPen(QPen(Qt::black, 3));
+                                 for (int y = 40; y < 2339; y += 97) p.drawLine(30, y, 1620, y + 40);
+                                 for (int x = 60; x < 1654; x += 211) p.drawLine(x, 0, x - 50, 2339);
+                                 for (int i = 0; i < 60; ++i) p.fillRect((i * 397) % 1600, (i * 661) % 2300, 23, 31, Qt::black);
+                             }),
+                   0, 0, -1);
+        model.PaintZoom = 48;
+        view = std::make_unique<ImagingControlWidget>(model);
+        view->resize(500, 400);
+        view->show();
+        Settle();
+    }
+
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    // What the client shows now, as the window holds it.
+    QImage Shown() const {
+        QWidget* client = view->viewport();
+        const QPoint at = client->mapTo(client->window(), QPoint(0, 0));
+        return client->screen()
+            ->grabWindow(client->window()->winId(), at.x(), at.y(), client->width(), client->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The client painted afresh, whole.
+    QImage Fresh() const { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    void MovePointer(QPoint at) {
+        QWidget* client = view->viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &move);
+        Settle();
+    }
+
+    void StartEditorLens() {
+        // The editor's lens: 200 x 200 at 300 %, a red border of 1.
+        model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, true, 1, false, 0, false, true);
+        Settle();
+    }
+
+    QTemporaryDir dir;
+    QtImageCodec codec;
+    ImagingControlModel model;
+    std::unique_ptr<ImagingControlWidget> view;
+};
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return differ;
+}
+
+TEST_F(WorkAreaPainting, AScrolledZoomedAndMagnifiedViewShowsWhatAFullPaintDraws) {
+    // A field element placed by the program, as it places one after every
+    // scroll: at the display offset plus its place on the page.
+    LayoutFieldModel field(1, FieldControlType::LayoutField);
+    field.FieldKind = FieldKindCode::Rectangle;
+    field.LineColor = 0x0000FF;
+    field.LineWidth = 3;
+    FieldMargin margin;
+    FieldRect shown;
+    ASSERT_TRUE(field.CalcShowRectFigure(margin, FieldRect{40, 40, 50, 30}, shown, BaseImageInfo{1, 210, 297, 200}));
+    LayoutFieldWidget element(field, view->viewport());
+    const auto place = [&] {
+        field.SetVisible(false);
+        field.Left = (model.ImageDisplayLeft + static_cast<float>(shown.Left - margin.Left)) * kTwipsPerPixelX;
+        field.Top = (model.ImageDisplayTop + static_cast<float>(shown.Top - margin.Top)) * kTwipsPerPixelY;
+        field.Width = static_cast<float>(shown.Width + margin.Left + margin.Right) * kTwipsPerPixelX;
+        field.Height = static_cast<float>(shown.Height + margin.Top + margin.Bottom) * kTwipsPerPixelY;
+        field.SetVisible(true);
+    };
+    place();
+    QPointF placedAt(model.ImageDisplayLeft, model.ImageDisplayTop);
+    model.events.PaintNotification = [&](std::int32_t, std::int32_t) {
+        if (QPointF(model.ImageDisplayLeft, model.ImageDisplayTop) == placedAt) return;
+        placedAt = QPointF(model.ImageDisplayLeft, model.ImageDisplayTop);
+        place();
+    };
+
+    // A zoom change, smoothed.
+    model.PaintZoom = 30;
+    model.ForceRepaint();
+    Settle();
+    model.PaintZoom = 48;
+    model.PaintQuality = 2;
+    model.ForceRepaint();
+    Settle();
+
+    const auto step = [&](QScrollBar* bar, QAbstractSlider::SliderAction action) {
+        bar->triggerAction(action);
+        Settle();
+    };
+    QScrollBar* down = view->verticalScrollBar();
+    QScrollBar* across = view->horizontalScrollBar();
+    for (int i = 0; i < 4; ++i) step(down, QAbstractSlider::SliderSingleStepAdd);
+    for (int i = 0; i < 3; ++i) step(across, QAbstractSlider::SliderSingleStepAdd);
+    step(down, QAbstractSlider::SliderPageStepAdd);
+    step(across, QAbstractSlider::SliderSingleStepSub);
+    ASSERT_LT(model.ImageDisplayTop, -100);
+    ASSERT_LT(model.ImageDisplayLeft, -10);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "after scrolling";
+
+    // The lens moves, and the page scrolls under it.
+    StartEditorLens();
+    for (const QPoint at : {QPoint(150, 120), QPoint(165, 131), QPoint(320, 260), QPoint(40, 30)}) MovePointer(at);
+    step(down, QAbstractSlider::SliderSingleStepAdd);
+    step(across, QAbstractSlider::SliderSingleStepSub);
+    MovePointer(QPoint(200, 180));
+    step(down, QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "with the lens";
+
+    // The lens goes; so does the picture it left.
+    model.StopMagnifier();
+    Settle();
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "after the lens";
+}
+
+TEST_F(WorkAreaPainting, ScrollingLeavesTheChildrenWhereTheProgramPutThem) {
+    QWidget child(view->viewport());
+    child.setGeometry(30, 40, 50, 20);
+    child.show();
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    ASSERT_LT(model.ImageDisplayTop, 0);
+    EXPECT_EQ(child.pos(), QPoint(30, 40));
+}
+
+TEST_F(WorkAreaPainting, TheAreaAroundThePageIsGreyAtEveryZoom) {
+    for (const std::int32_t quality : {0, 2}) {
+        for (const double zoom : {4.8, 9.6, 12.5, 16.0}) {
+            model.PaintZoom = zoom;
+            model.PaintQuality = quality;
+            model.ForceRepaint();
+            Settle();
+            const QImage shown = Shown();
+            const int right = static_cast<int>(std::lround(model.DisplayedWidth()));
+            const int bottom = static_cast<int>(std::lround(model.DisplayedHeight()));
+            ASSERT_LT(right, shown.width());
+            ASSERT_LT(bottom, shown.height());
+            // The page's edge is paper, the pixel past it the surround.
+            EXPECT_EQ(shown.pixel(right, 3), kPageSurround) << zoom;
+            EXPECT_EQ(shown.pixel(3, bottom), kPageSurround) << zoom;
+            EXPECT_EQ(shown.pixel(right - 1, 3), qRgb(255, 255, 255)) << zoom;
+            EXPECT_EQ(shown.pixel(3, bottom - 1), qRgb(255, 255, 255)) << zoom;
+        }
+    }
+}
+
+// A white page with one black square of 40 x 40 picture pixels at
+// (800, 800), shown at 25 %: on the display a 10 x 10 square at (200, 200).
+class Magnifier : public WorkAreaPainting {
+protected:
+    Magnifier() {
+        model.Load(WritePage(dir, "square.tif", [](QPainter& p) { p.fillRect(800, 800, 40, 40, Qt::black); }), 0, 0, -1);
+        model.PaintZoom = 25;
+        model.ForceRepaint();
+        Settle();
+    }
+    static bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+};
+
+TEST_F(Magnifier, TheLensShowsThePictureUnderThePointerEnlargedInsideItsBorder) {
+    const QPoint at(205, 205);  // the square's middle
+    EXPECT_EQ(Shown().pixel(at + QPoint(12, 0)), qRgb(255, 255, 255));
+    StartEditorLens();
+    MovePointer(at);
+    const QImage shown = Shown();
+    // At 300 % the square covers 30 x 30 pixels around the pointer.
+    EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(12, 0)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(0, -12)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(18, 0)), qRgb(255, 255, 255));
+    // A red border of one pixel on the lens's edge, 100 pixels from the pointer.
+    int border = 0;
+    for (int x = at.x() - 103; x <= at.x() - 97; ++x) border += Red(shown.pixel(x, at.y())) ? 1 : 0;
+    EXPECT_EQ(border, 1);
+    EXPECT_FALSE(Red(shown.pixel(at.x() - 90, at.y())));
+
+    // Moved away, the lens takes its picture with it.
+    MovePointer(QPoint(120, 330));
+    EXPECT_EQ(DifferingPixels(Shown().copy(150, 150, 110, 110), Fresh().copy(150, 150, 110, 110)), 0);
+    EXPECT_EQ(Shown().pixel(at + QPoint(12, 0)), qRgb(255, 255, 255));
+}
+
+TEST_F(Magnifier, AnEllipticLensLeavesItsCornersToTheView) {
+    // Near the page's right edge (413 pixels wide on the display) the
+    // lens's lower right corner lies over the surround.
+    const QPoint at(380, 205), corner = at + QPoint(95, 95);
+    model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, false, 1, false, 0, false, true);
+    MovePointer(at);
+    EXPECT_EQ(Shown().pixel(corner), qRgb(255, 255, 255));  // the page, enlarged
+    model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, false, 1, true, 0, false, true);
+    MovePointer(at);
+    EXPECT_EQ(Shown().pixel(corner), kPageSurround);
+}
+
+// A page whose left half is black, shown at 48 % and scrolled.
+class PanWindowDrawing : public WorkAreaPainting {
+protected:
+    PanWindowDrawing() {
+        model.Load(WritePage(dir, "halves.tif", [](QPainter& p) { p.fillRect(0, 0, 827, 2339, Qt::black); }), 0, 0, -1);
+        model.PaintZoom = 48;
+        model.ForceRepaint();
+        model.PanWinWidth = 250;
+        model.PanWinHeight = 250;
+        model.ShowPanWin(true);
+        pan = view->findChild<PanWindow*>();
+        Settle();
+    }
+    static bool Red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+    QImage PanShown() const { return pan->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The red pixels of one row of the pan window.
+    std::vector<int> RedColumns(const QImage& image, int y) const {
+        std::vector<int> columns;
+        for (int x = 0; x < image.width(); ++x) {
+            if (Red(image.pixel(x, y))) columns.push_back(x);
+        }
+        return columns;
+    }
+
+    PanWindow* pan = nullptr;
+};
+
+TEST_F(PanWindowDrawing, ShowsTheWholePageAndFramesThePartInView) {
+    ASSERT_NE(pan, nullptr);
+    ASSERT_EQ(pan->size(), QSize(250, 250));
+    view->ScrollTo(-200, -300);
+    Settle();
+    ASSERT_EQ(model.ImageDisplayLeft, -200);
+    ASSERT_EQ(model.ImageDisplayTop, -300);
+    const QImage shown = PanShown();
+    // The page, 1654 x 2339, as large as fits: 177 x 250, centred.
+    const double scale = 250.0 / 2339;
+    const int left = (250 - static_cast<int>(std::lround(1654 * scale))) / 2;
+    EXPECT_EQ(shown.pixel(left - 3, 10), kPageSurround);
+    EXPECT_LT(qGray(shown.pixel(left + 10, 10)), 60);    // the black half
+    EXPECT_GT(qGray(shown.pixel(left + 170, 10)), 200);  // the white half
+
+    // The frame: the client's part of the page, 200 and 300 display pixels
+    // from its corner, in the pan window's scale.
+    const double perDisplayPixel = scale / 0.48;
+    const int frameLeft = left + static_cast<int>(std::lround(200 * perDisplayPixel));
+    const int frameTop = static_cast<int>(std::lround(300 * perDisplayPixel));
+    const int middle = frameTop + static_cast<int>(model.ViewHeight() * perDisplayPixel / 2);
+    const std::vector<int> red = RedColumns(shown, middle);
+    ASSERT_EQ(red.size(), 4u);  // two edges of two pixels
+    EXPECT_NEAR(red.front(), frameLeft, 1);
+    EXPECT_NEAR(red.back(), frameLeft + model.ViewWidth() * perDisplayPixel, 2);
+    EXPECT_TRUE(RedColumns(shown, frameTop - 4).empty());
+
+    // Scrolled back to the corner, the frame follows.
+    view->ScrollTo(0, 0);
+    Settle();
+    const std::vector<int> moved = RedColumns(PanShown(), middle - frameTop);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.front(), left, 1);
+}
+
+TEST_F(PanWindowDrawing, ClosingItTellsTheProgram) {
+    std::vector<std::int32_t> flags;
+    model.events.PanWin = [&](std::int32_t, std::int32_t flag) { flags.push_back(flag); };
+    ASSERT_NE(pan, nullptr);
+    pan->close();
+    EXPECT_EQ(flags, std::vector<std::int32_t>{kPanWinClosed});
 }
 
 }  // namespace

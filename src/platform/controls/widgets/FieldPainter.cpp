@@ -17,6 +17,8 @@
 
 namespace {
 
+const QColor kHandleRim(0x20, 0x20, 0x20);
+
 QRectF ShowRect(const FieldElementLayout& layout) {
     return QRectF(layout.margin.Left, layout.margin.Top, layout.show.Width, layout.show.Height);
 }
@@ -36,9 +38,24 @@ QPen OutlinePen(const LayoutFieldModel& e) {
 }
 
 // The rectangle inset by half the pen, so that the stroke stays inside.
+// With a whole-pixel pen on a whole-pixel rectangle the stroke covers whole
+// pixels: thin outlines stay crisp at any zoom.
 QRectF Inset(const QRectF& r, double penWidth) {
     const double h = penWidth / 2.0;
     return r.adjusted(h, h, -h, -h);
+}
+
+// A stroke width in whole pixels, at least one.
+double WholePen(double width) {
+    return std::max(1.0, std::nearbyint(width));
+}
+
+// Where the centre of a stroke of a whole-pixel width along the pixel edge
+// `at` lies so that it covers whole pixels: an odd width is centred on a
+// pixel, an even one on a pixel edge.
+double SnapStroke(double at, double penWidth) {
+    const bool odd = static_cast<long long>(penWidth) % 2 == 1;
+    return std::floor(at) + (odd ? 0.5 : 0.0);
 }
 
 // Turns the painter so that an unturned box of the field's own width and
@@ -113,28 +130,48 @@ void PaintImage(QPainter& p, const LayoutFieldModel& e, const QRectF& show, cons
     p.restore();
 }
 
-void PaintArrowHead(QPainter& p, const QPointF& tip, const QPointF& from, double length, const QColor& color) {
-    const QLineF axis(tip, from);
+// A filled arrow head from the middle of its base to its tip.
+void PaintArrowHead(QPainter& p, const QPointF& tip, const QPointF& base, double halfWidth, const QColor& color) {
+    const QLineF axis(base, tip);
     if (axis.length() <= 0) return;
-    const double angle = std::atan2(from.y() - tip.y(), from.x() - tip.x());
-    const double spread = qDegreesToRadians(22.0);
-    const QPointF a = tip + QPointF(std::cos(angle + spread), std::sin(angle + spread)) * length;
-    const QPointF b = tip + QPointF(std::cos(angle - spread), std::sin(angle - spread)) * length;
+    const QPointF across = QPointF(-axis.dy(), axis.dx()) / axis.length() * halfWidth;
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawPolygon(QPolygonF({tip, a, b}));
+    p.drawPolygon(QPolygonF({tip, base + across, base - across}));
 }
 
 void PaintLine(QPainter& p, const LayoutFieldModel& e) {
     const FieldElementLayout& l = e.Layout();
-    const QPointF start(l.startX, l.startY), end(l.endX, l.endY);
     const QColor color = ColorFromValue(e.LineColor);
-    QPen pen(color, e.LinePenWidth());
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
-    p.drawLine(start, end);
-    if (e.ArrowType == 1 || e.ArrowType == 3) PaintArrowHead(p, start, end, e.ArrowLength(), color);
-    if (e.ArrowType == 2 || e.ArrowType == 3) PaintArrowHead(p, end, start, e.ArrowLength(), color);
+    const double width = e.LinePenWidth();
+    QPointF start(l.startX, l.startY), end(l.endX, l.endY);
+    // A horizontal or vertical line covers whole pixel rows or columns.
+    if (l.startY == l.endY) start.ry() = end.ry() = SnapStroke(l.startY, width);
+    if (l.startX == l.endX) start.rx() = end.rx() = SnapStroke(l.startX, width);
+
+    const bool atStart = e.ArrowType == 1 || e.ArrowType == 3;
+    const bool atEnd = e.ArrowType == 2 || e.ArrowType == 3;
+    const QLineF whole(start, end);
+    const double length = whole.length();
+    // The heads share a line too short for them.
+    const int heads = (atStart ? 1 : 0) + (atEnd ? 1 : 0);
+    const double fit = heads > 0 && length > 0 ? std::min(1.0, length / (heads * e.ArrowLength())) : 1.0;
+    const double headLength = e.ArrowLength() * fit;
+    const double halfWidth = e.ArrowHalfWidth() * fit;
+    const QPointF along = length > 0 ? (end - start) / length : QPointF();
+    // The line ends at each head's base (reaching half a pixel into it, so
+    // that no seam shows), not in its tip.
+    const double tuck = std::min(0.5, headLength);
+    const QPointF lineStart = atStart ? start + along * (headLength - tuck) : start;
+    const QPointF lineEnd = atEnd ? end - along * (headLength - tuck) : end;
+    if (QPointF::dotProduct(lineEnd - lineStart, along) > 0) {
+        QPen pen(color, width);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.drawLine(lineStart, lineEnd);
+    }
+    if (atStart) PaintArrowHead(p, start, start + along * headLength, halfWidth, color);
+    if (atEnd) PaintArrowHead(p, end, end - along * headLength, halfWidth, color);
 }
 
 void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
@@ -149,34 +186,117 @@ void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     }
 }
 
+// The stamp's outline of its shape (0 round, 1 square, 2 rounded square)
+// for the rectangle `r`.
+QPainterPath StampShape(std::int16_t type, const QRectF& r, double side) {
+    QPainterPath shape;
+    switch (type) {
+        case 1: shape.addRect(r); break;
+        case 2: shape.addRoundedRect(r, side / 6.0, side / 6.0); break;
+        default: shape.addEllipse(r); break;
+    }
+    return shape;
+}
+
+// The ink box of `text` in `font`, with its origin on the baseline.
+QRectF InkBox(const QFont& font, const QString& text) {
+    return QFontMetricsF(font).boundingRect(text);
+}
+
+// Where a row's ink box lies in its band: centred, or against the band's
+// edge nearer the stamp's middle, where a round shape is wider.
+enum class RowPlace { Centred, Low, High };
+
+QRectF PlaceInk(const QSizeF& size, const QRectF& band, RowPlace place) {
+    const double left = band.center().x() - size.width() / 2;
+    switch (place) {
+        case RowPlace::Low: return QRectF(QPointF(left, band.bottom() - size.height()), size);
+        case RowPlace::High: return QRectF(QPointF(left, band.top()), size);
+        case RowPlace::Centred: break;
+    }
+    return QRectF(QPointF(left, band.center().y() - size.height() / 2), size);
+}
+
+// The largest share (up to 1) of an ink box that fits the band and `room`
+// where `place` puts it, found by halving.
+double LargestFit(const QRectF& ink, const QRectF& band, const QPainterPath& room, RowPlace place) {
+    const auto fits = [&](double scale) {
+        const QRectF placed = PlaceInk(ink.size() * scale, band, place);
+        return band.contains(placed) && room.contains(placed);
+    };
+    if (fits(1.0)) return 1.0;
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 12; ++i) {
+        const double mid = (low + high) / 2;
+        (fits(mid) ? low : high) = mid;
+    }
+    return low;
+}
+
+// Draws one row of the stamp as large as its preferred size allows but
+// never beyond its band or the shape: the text is shrunk until its ink box
+// lies inside `room`. The outer rows move towards the middle when that lets
+// their text be larger.
+void PaintStampRow(QPainter& p, const QString& face, const QString& text, const QRectF& band,
+                   const QPainterPath& room, RowPlace inward) {
+    if (text.isEmpty() || band.height() <= 0) return;
+    const double preferred = band.height() * 0.6;
+    const QRectF preferredInk = InkBox(FontOf(face, preferred, false, false), text);
+    if (preferredInk.isEmpty()) return;
+    RowPlace place = RowPlace::Centred;
+    double share = LargestFit(preferredInk, band, room, place);
+    if (inward != RowPlace::Centred) {
+        const double moved = LargestFit(preferredInk, band, room, inward);
+        if (moved > share * 1.05) {
+            place = inward;
+            share = moved;
+        }
+    }
+    // Whole-pixel font sizes do not scale exactly: step down until it fits.
+    for (int pixels = static_cast<int>(std::floor(preferred * share)); pixels >= 1; --pixels) {
+        const QFont font = FontOf(face, pixels, false, false);
+        const QRectF ink = InkBox(font, text);
+        const QRectF placed = PlaceInk(ink.size(), band, place);
+        if (!band.contains(placed) || !room.contains(placed)) continue;
+        p.setFont(font);
+        p.drawText(placed.topLeft() - ink.topLeft(), text);
+        return;
+    }
+}
+
 void PaintStamp(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     const QColor color = ColorFromValue(e.ForeColor);
     const double side = std::min(show.width(), show.height());
-    const double penWidth = std::max(1.0, side / 40.0);
+    const double penWidth = WholePen(side / 40.0);
     const QRectF r = Inset(show, penWidth);
-    QPainterPath outline;
-    switch (e.StampType) {
-        case 1: outline.addRect(r); break;
-        case 2: outline.addRoundedRect(r, side / 6.0, side / 6.0); break;
-        default: outline.addEllipse(r); break;
-    }
+    const QPainterPath outline = StampShape(e.StampType, r, side);
     p.setPen(QPen(color, penWidth));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
 
     // Three rows: the middle band between two rules, clipped to the shape.
+    const double band = r.height() / 3.0;
+    const double rule1 = SnapStroke(r.top() + band, penWidth), rule2 = SnapStroke(r.top() + 2 * band, penWidth);
     p.save();
     p.setClipPath(outline);
-    const double band = r.height() / 3.0;
-    p.drawLine(QPointF(r.left(), r.top() + band), QPointF(r.right(), r.top() + band));
-    p.drawLine(QPointF(r.left(), r.top() + 2 * band), QPointF(r.right(), r.top() + 2 * band));
-    p.setFont(FontOf(e.FontName, band * 0.55, false, false));
-    const QString rows[3] = {e.TopString, e.CenterString, e.BottomString};
-    for (int i = 0; i < 3; ++i) {
-        const QRectF row(r.left(), r.top() + i * band, r.width(), band);
-        p.drawText(row, Qt::AlignCenter | Qt::TextSingleLine, rows[i]);
-    }
+    p.drawLine(QPointF(r.left(), rule1), QPointF(r.right(), rule1));
+    p.drawLine(QPointF(r.left(), rule2), QPointF(r.right(), rule2));
     p.restore();
+
+    // Each row's text keeps clear of the outline and the rules by a pen's
+    // width and a pixel.
+    const double clear = penWidth + 1.0;
+    const QPainterPath room = StampShape(e.StampType, r.adjusted(clear, clear, -clear, -clear), side - 2 * clear);
+    const double ruleClear = penWidth / 2.0 + 1.0;
+    const QRectF bands[3] = {
+        QRectF(QPointF(r.left(), r.top()), QPointF(r.right(), rule1 - ruleClear)),
+        QRectF(QPointF(r.left(), rule1 + ruleClear), QPointF(r.right(), rule2 - ruleClear)),
+        QRectF(QPointF(r.left(), rule2 + ruleClear), QPointF(r.right(), r.bottom())),
+    };
+    const QString rows[3] = {e.TopString, e.CenterString, e.BottomString};
+    p.setPen(color);
+    const RowPlace inward[3] = {RowPlace::Low, RowPlace::Centred, RowPlace::High};
+    for (int i = 0; i < 3; ++i) PaintStampRow(p, e.FontName, rows[i], bands[i], room, inward[i]);
 }
 
 void PaintVagueArea(QPainter& p, const QRectF& show) {
@@ -197,10 +317,15 @@ void PaintSelection(QPainter& p, const LayoutFieldModel& e, const QRectF& show) 
     }
     HandleZoneSet zones;
     if (!e.ShowSelection(zones)) return;
-    // Each handle fills its zone, bounds included.
+    // Each handle fills its zone, bounds included, a fixed size on the
+    // screen whatever the zoom: white with a dark rim, so that it shows on
+    // dark form lines and on paper alike.
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (const HandleZone& z : zones.zones) {
         if (!z.Present()) continue;
-        p.fillRect(QRect(*z.Left, *z.Top, *z.Right - *z.Left + 1, *z.Bottom - *z.Top + 1), Qt::black);
+        const QRect handle(*z.Left, *z.Top, *z.Right - *z.Left + 1, *z.Bottom - *z.Top + 1);
+        p.fillRect(handle, kHandleRim);
+        p.fillRect(handle.adjusted(1, 1, -1, -1), Qt::white);
     }
 }
 

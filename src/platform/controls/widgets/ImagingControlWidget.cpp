@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -35,6 +36,17 @@ constexpr std::array<std::pair<std::int16_t, Qt::CursorShape>, 7> kCursors{{
 
 enum MouseKind { Down, Move, Up };
 
+// How long the end of a scroll waits for the paint that shows it before it
+// is told anyway (a hidden or fully covered client paints nothing).
+constexpr int kPaintWaitMs = 200;
+
+// A displayed extent in whole pixels: 0 for none, at least 1 for any
+// picture, at most what a widget can hold.
+int WholePixels(double extent) {
+    if (!(extent > 0)) return 0;
+    return static_cast<int>(std::clamp<double>(std::round(extent), 1.0, QWIDGETSIZE_MAX));
+}
+
 }  // namespace
 
 ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* parent)
@@ -43,9 +55,13 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(true);
+    // The paint covers every exposed pixel (picture or surround), so Qt
+    // neither clears the client first nor repaints it whole to scroll it.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Base, QColor::fromRgb(kPageSurround));
+    palette.setColor(QPalette::Window, QColor::fromRgb(kPageSurround));
     viewport()->setPalette(palette);
 
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -56,7 +72,7 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
         });
         connect(bar, &QScrollBar::sliderReleased, this, [this] {
             sliderDown_ = false;
-            ScrollEnded();
+            EndScrollAfterPaint();
         });
     }
 
@@ -88,15 +104,15 @@ void ImagingControlWidget::SyncFromModel() {
 void ImagingControlWidget::UpdateScrollBars() {
     if (syncing_) return;
     syncing_ = true;
-    const auto fit = [](QScrollBar* bar, double content, int page, float offset) {
-        bar->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - page));
+    const auto fit = [](QScrollBar* bar, int content, int page, float offset) {
+        bar->setRange(0, std::max(0, content - page));
         bar->setPageStep(std::max(1, page));
         bar->setValue(static_cast<int>(std::lround(-offset)));
     };
     // Twice, as showing one bar narrows the other way.
     for (int pass = 0; pass < 2; ++pass) {
-        fit(horizontalScrollBar(), model_.DisplayedWidth(), viewport()->width(), model_.ImageDisplayLeft);
-        fit(verticalScrollBar(), model_.DisplayedHeight(), viewport()->height(), model_.ImageDisplayTop);
+        fit(horizontalScrollBar(), ShownSize().width(), viewport()->width(), model_.ImageDisplayLeft);
+        fit(verticalScrollBar(), ShownSize().height(), viewport()->height(), model_.ImageDisplayTop);
     }
     // The bars may have cut the offset back into range.
     model_.ImageDisplayLeft = static_cast<float>(-horizontalScrollBar()->value());
@@ -130,9 +146,36 @@ void ImagingControlWidget::ScrollEnded() {
     if (model_.events.EndScroll) model_.events.EndScroll();
 }
 
-void ImagingControlWidget::scrollContentsBy(int, int) {
-    // The field elements are not moved here: the program places them again
-    // when it sees the changed display offset.
+// The program tells by the paint notifications whether a scroll was shown
+// (it re-lays out everything at the end of a scroll that was not), so the
+// end of a scroll comes after the notification of the paint it asked for.
+void ImagingControlWidget::EndScrollAfterPaint() {
+    endScrollDue_ = true;
+    QTimer::singleShot(0, this, [this] { EndScrollIfDue(false); });
+    QTimer::singleShot(kPaintWaitMs, this, [this] { EndScrollIfDue(true); });
+}
+
+void ImagingControlWidget::EndScrollIfDue(bool evenBeforePaint) {
+    if (!endScrollDue_ || sliderDown_ || (paintDue_ && !evenBeforePaint)) return;
+    endScrollDue_ = false;
+    ScrollEnded();
+}
+
+void ImagingControlWidget::ShiftView(int dx, int dy) {
+    QWidget* client = viewport();
+    if (!client->isVisible() || !client->updatesEnabled()) return;
+    // The rectangle form keeps the field elements where they are: the
+    // program places them itself when it sees the new display offset.
+    client->scroll(dx, dy, client->rect());
+    paintDue_ = true;
+    // The lens stays under the pointer while the picture moves beneath it.
+    if (const std::optional<QRect> lens = LensBounds()) {
+        client->update(lens->translated(dx, dy));
+        client->update(*lens);
+    }
+}
+
+void ImagingControlWidget::scrollContentsBy(int dx, int dy) {
     if (syncing_) return;
     if (!model_.AutoScroll) {
         // Scrolling is off (while fields or guidelines are selected): the
@@ -144,9 +187,9 @@ void ImagingControlWidget::scrollContentsBy(int, int) {
     model_.ImageDisplayLeft = static_cast<float>(-horizontalScrollBar()->value());
     model_.ImageDisplayTop = static_cast<float>(-verticalScrollBar()->value());
     if (model_.events.Scroll) model_.events.Scroll();
-    viewport()->repaint();
+    ShiftView(dx, dy);
     if (panWindow_) panWindow_->update();
-    if (!sliderDown_) QTimer::singleShot(0, this, [this] { ScrollEnded(); });
+    if (!sliderDown_) EndScrollAfterPaint();
 }
 
 void ImagingControlWidget::resizeEvent(QResizeEvent* event) {
@@ -155,40 +198,84 @@ void ImagingControlWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool ImagingControlWidget::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave) {
-        pointer_ = QPoint(-1, -1);
-        if (model_.MagnifierActive()) viewport()->update();
-    }
+    if (event->type() == QEvent::Leave) MoveLens(std::nullopt);
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void ImagingControlWidget::paintEvent(QPaintEvent*) {
+QSize ImagingControlWidget::ShownSize() const {
+    const int w = WholePixels(model_.DisplayedWidth()), h = WholePixels(model_.DisplayedHeight());
+    return w > 0 && h > 0 ? QSize(w, h) : QSize(0, 0);
+}
+
+QRect ImagingControlWidget::PictureRect() const {
+    if (!QtImageCodec::PixelsOf(model_.Image()) || ShownSize().isEmpty()) return {};
+    return QRect(QPoint(static_cast<int>(std::lround(model_.ImageDisplayLeft)),
+                        static_cast<int>(std::lround(model_.ImageDisplayTop))),
+                 ShownSize());
+}
+
+void ImagingControlWidget::paintEvent(QPaintEvent* event) {
+    paintDue_ = false;
     QPainter painter(viewport());
-    const QImage* picture = QtImageCodec::PixelsOf(model_.Image());
-    if (picture) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, model_.PaintQuality == 2);
-        const QRectF target(model_.ImageDisplayLeft, model_.ImageDisplayTop, model_.DisplayedWidth(),
-                            model_.DisplayedHeight());
-        painter.drawImage(target, *picture);
-    }
-    PaintMagnifier(painter);
+    PaintPicture(painter, event->region());
+    const std::optional<QRect> lens = LensBounds();
+    if (lens && event->region().intersects(*lens)) PaintMagnifier(painter);
     // Told after the repaint, in the order of the events of one scroll.
     QTimer::singleShot(0, this, [this] {
         if (model_.events.PaintNotification) model_.events.PaintNotification(0, 0);
+        EndScrollIfDue(false);
     });
+}
+
+void ImagingControlWidget::PaintPicture(QPainter& painter, const QRegion& exposed) {
+    const QImage* picture = QtImageCodec::PixelsOf(model_.Image());
+    const QRect shown = PictureRect();
+    for (const QRect& r : exposed - shown) painter.fillRect(r, QColor::fromRgb(kPageSurround));
+    if (!picture || shown.isEmpty()) {
+        displayed_.Clear();
+        return;
+    }
+    const bool smooth = model_.PaintQuality == 2;
+    if (const QImage* reduced = displayed_.Reduced(model_.Bitmap(), *picture, shown.size(), smooth)) {
+        for (const QRect& r : exposed & shown) painter.drawImage(r.topLeft(), *reduced, r.translated(-shown.topLeft()));
+        return;
+    }
+    // Shown at its own size or enlarged: Qt scales only the exposed part.
+    painter.save();
+    painter.setClipRegion(exposed & shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.drawImage(QRectF(shown), *picture);
+    painter.restore();
+}
+
+std::optional<QRect> ImagingControlWidget::LensBounds() const {
+    if (!model_.MagnifierActive() || !pointer_ || !QtImageCodec::PixelsOf(model_.Image())) return std::nullopt;
+    const MagnifierSettings& m = model_.Magnifier();
+    const QRectF lens(pointer_->x() - m.width / 2.0, pointer_->y() - m.height / 2.0, m.width, m.height);
+    // The border is drawn centred on the lens's edge.
+    const int reach = m.border ? static_cast<int>(std::ceil(std::max(1.0f, m.borderSize) / 2.0)) + 1 : 1;
+    return lens.toAlignedRect().adjusted(-reach, -reach, reach, reach);
+}
+
+void ImagingControlWidget::MoveLens(std::optional<QPoint> to) {
+    const std::optional<QRect> before = LensBounds();
+    pointer_ = to;
+    const std::optional<QRect> after = LensBounds();
+    if (before) viewport()->update(*before);
+    if (after) viewport()->update(*after);
 }
 
 void ImagingControlWidget::PaintMagnifier(QPainter& painter) {
     const QImage* picture = QtImageCodec::PixelsOf(model_.Image());
-    if (!model_.MagnifierActive() || !picture || pointer_.x() < 0) return;
+    if (!model_.MagnifierActive() || !picture || !pointer_) return;
     const MagnifierSettings& m = model_.Magnifier();
-    const QRectF lens(pointer_.x() - m.width / 2.0, pointer_.y() - m.height / 2.0, m.width, m.height);
+    const QPoint at = *pointer_;
+    const QRectF lens(at.x() - m.width / 2.0, at.y() - m.height / 2.0, m.width, m.height);
     // The lens shows the picture around the pointer at zoom % of the view.
     const double shown = model_.PaintZoom / 100.0;
     const double scale = shown * m.zoom / 100.0;
-    if (shown <= 0 || scale <= 0) return;
-    const QPointF atPicture((pointer_.x() - model_.ImageDisplayLeft) / shown,
-                            (pointer_.y() - model_.ImageDisplayTop) / shown);
+    if (!(shown > 0) || !(scale > 0)) return;
+    const QPointF atPicture((at.x() - model_.ImageDisplayLeft) / shown, (at.y() - model_.ImageDisplayTop) / shown);
     const QRectF source(atPicture.x() - m.width / 2.0 / scale, atPicture.y() - m.height / 2.0 / scale,
                         m.width / scale, m.height / scale);
     QPainterPath shape;
@@ -198,7 +285,7 @@ void ImagingControlWidget::PaintMagnifier(QPainter& painter) {
         shape.addRect(lens);
     }
     painter.save();
-    painter.setClipPath(shape);
+    painter.setClipPath(shape, Qt::IntersectClip);
     painter.fillRect(lens, Qt::white);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, model_.PaintQuality == 2);
     painter.drawImage(lens, *picture, source);
@@ -254,8 +341,7 @@ void ImagingControlWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ImagingControlWidget::mouseMoveEvent(QMouseEvent* event) {
-    pointer_ = event->position().toPoint();
-    if (model_.MagnifierActive()) viewport()->update();
+    MoveLens(event->position().toPoint());
     RaiseMouse(event, Move);
 }
 

@@ -1,17 +1,28 @@
 #pragma once
 
+#include "platform/controls/widgets/DisplayedPicture.h"
+
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QPointer>
+
+#include <optional>
 
 class ImagingControlModel;
 class PanWindow;
 
 // Shows the imaging control's picture at PaintZoom, scrolled to
-// ImageDisplayLeft/ImageDisplayTop, with scroll bars as needed, the
-// magnifier lens and the pan window. Keeps the model's client size and
-// scroll-bar state up to date and raises its events. The user cannot scroll
-// while AutoScroll is false. Field elements are children of viewport().
+// ImageDisplayLeft/ImageDisplayTop, on a grey surround, with scroll bars as
+// needed, the magnifier lens and the pan window. Keeps the model's client
+// size and scroll-bar state up to date and raises its events. The user
+// cannot scroll while AutoScroll is false.
+//
+// Painting stays cheap however large the page: the reduced picture is made
+// once per picture, zoom and quality; a paint draws only the exposed
+// region; a scroll step shifts what is already drawn and paints the strip
+// it uncovers; a magnifier move repaints the old and the new lens. Field
+// elements and other children of viewport() are never moved by a scroll:
+// the program places them after it.
 class ImagingControlWidget final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -42,15 +53,27 @@ private:
     void UpdateClientState();
     void ScrollStarted();
     void ScrollEnded();
+    void EndScrollAfterPaint();
+    void EndScrollIfDue(bool evenBeforePaint);
+    void ShiftView(int dx, int dy);
     void RaiseMouse(QMouseEvent* event, int which);
+    QSize ShownSize() const;
+    QRect PictureRect() const;
+    void PaintPicture(QPainter& painter, const QRegion& exposed);
+    std::optional<QRect> LensBounds() const;
+    void MoveLens(std::optional<QPoint> to);
     void PaintMagnifier(QPainter& painter);
     void ApplyMousePointer();
     void SyncPanWindow();
 
     ImagingControlModel& model_;
+    DisplayedPicture displayed_;
     bool syncing_ = false;
     bool inScroll_ = false;
     bool sliderDown_ = false;
-    QPoint pointer_{-1, -1};
+    // The end of a scroll is told after the paint that shows it.
+    bool paintDue_ = false;
+    bool endScrollDue_ = false;
+    std::optional<QPoint> pointer_;  // over the client; the lens follows it
     QPointer<PanWindow> panWindow_;
 };

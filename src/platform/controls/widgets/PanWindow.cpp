@@ -13,34 +13,44 @@ PanWindow::PanWindow(ImagingControlModel& model, QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-QRectF PanWindow::PictureRect() const {
+// Where the whole picture lies in the window: as large as fits, centred.
+QRect PanWindow::PictureRect() const {
     const ImagingControlModel& m = model_;
     if (m.BitmapWidth <= 0 || m.BitmapHeight <= 0) return {};
-    const QSizeF size = QSizeF(m.BitmapWidth, m.BitmapHeight).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
-    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    const QSize size = QSizeF(m.BitmapWidth, m.BitmapHeight).scaled(QSizeF(this->size()), Qt::KeepAspectRatio).toSize();
+    if (size.isEmpty()) return {};
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
 void PanWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    painter.fillRect(rect(), QColor::fromRgb(kPageSurround));
     const ImagingControlModel& m = model_;
     const QImage* picture = QtImageCodec::PixelsOf(m.Image());
-    const QRectF pr = PictureRect();
-    if (!picture || pr.isEmpty() || m.DisplayedWidth() <= 0 || m.DisplayedHeight() <= 0) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pr, *picture);
+    const QRect pr = PictureRect();
+    if (!picture || pr.isEmpty() || m.DisplayedWidth() <= 0 || m.DisplayedHeight() <= 0) {
+        small_.Clear();
+        return;
+    }
+    // The reduced picture is made once; a scroll only moves the frame.
+    if (const QImage* reduced = small_.Reduced(m.Bitmap(), *picture, pr.size(), true)) {
+        painter.drawImage(pr.topLeft(), *reduced);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(pr), *picture);
+    }
     // The part the work area shows.
     const double fx = pr.width() / m.DisplayedWidth();
     const double fy = pr.height() / m.DisplayedHeight();
     const QRectF visible(pr.left() - m.ImageDisplayLeft * fx, pr.top() - m.ImageDisplayTop * fy,
                          m.ViewWidth() * fx, m.ViewHeight() * fy);
     painter.setPen(QPen(Qt::red, 2));
-    painter.drawRect(visible.intersected(pr));
+    painter.drawRect(visible.intersected(QRectF(pr)));
 }
 
 void PanWindow::CentreViewOn(const QPointF& at) {
     ImagingControlModel& m = model_;
-    const QRectF pr = PictureRect();
+    const QRectF pr(PictureRect());
     if (pr.isEmpty()) return;
     const double x = (at.x() - pr.left()) / pr.width() * m.DisplayedWidth();
     const double y = (at.y() - pr.top()) / pr.height() * m.DisplayedHeight();

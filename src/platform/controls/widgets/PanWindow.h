@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/controls/widgets/DisplayedPicture.h"
+
 #include <QWidget>
 
 class ImagingControlModel;
@@ -21,9 +23,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QRectF PictureRect() const;
+    QRect PictureRect() const;
     void CentreViewOn(const QPointF& at);
     void StoreGeometry();
 
     ImagingControlModel& model_;
+    DisplayedPicture small_;
 };

@@ -4,8 +4,12 @@
 
 #include "context/EditorContext.h"
 #include "fakes/WorkAreaSetup.h"
+#include "fields/FieldMove.h"
+#include "fields/FieldNudge.h"
 #include "fields/FieldRemoval.h"
+#include "fields/FieldTable.h"
 #include "fields/Undo.h"
+#include "overlays/Guidelines.h"
 #include "platform/system/QtTextMeasurer.h"
 
 #include <QGuiApplication>
@@ -85,6 +89,48 @@ void BM_SetUndo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetUndo)->Unit(benchmark::kMillisecond);
+
+// Every field selected and every guideline a candidate, as after a drag
+// over the whole layout.
+std::unique_ptr<TestContext> FullSelection() {
+    auto t = FullLayout();
+    for (std::int16_t n = 0; n < 300; ++n) ChangeSelectMode(t->ctx, n, true);
+    AbsorbWork& work = t->ctx.overlays.absorbWork;
+    GetTrgGuideline(t->ctx, false, work.GuideList, work.GuideCount);
+    return t;
+}
+
+// The end of a move drag of 300 fields by one step (10 pixels, 3 mm):
+// the undo snapshot, then the move with its exact snap tests and display.
+void BM_MoveSelectedFields(benchmark::State& state) {
+    auto t = FullSelection();
+    std::vector<std::int16_t> fields;
+    std::int16_t count = 0;
+    GetTrgField(t->ctx, true, fields, count, true);
+    std::int32_t dx = 10;
+    for (auto _ : state) {
+        dx = -dx;
+        StockUndo(t->ctx);
+        benchmark::DoNotOptimize(MoveField(t->ctx, fields, dx, 0));
+    }
+    if (!t->messages->calls.empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_MoveSelectedFields)->Unit(benchmark::kMillisecond);
+
+// One arrow-key nudge of 300 selected fields, the whole command.
+void BM_MoveFieldByKey(benchmark::State& state) {
+    auto t = FullSelection();
+    bool right = false;
+    const std::int32_t before = t->ctx.frmMain.LayoutField[0].PosX;
+    for (auto _ : state) {
+        right = !right;
+        benchmark::DoNotOptimize(MoveFieldByKey(t->ctx, right ? ArrowKey::Right : ArrowKey::Left));
+    }
+    if (t->ctx.fields.undo.UndoLevel < 0 || t->ctx.frmMain.LayoutField[0].PosX - before > 3) {
+        state.SkipWithError("the nudge did not move the fields");
+    }
+}
+BENCHMARK(BM_MoveFieldByKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,17 +39,17 @@ void Take(LayoutFieldModel& e, const DefProp& r) {
 // The members each kind takes from its default record, in the order the
 // field control takes them; a stamp takes the second list after its zoom.
 constexpr TakeDefault kStringDefaults[] = {
-    VELMORA_DEFAULT(TextAlign),  VELMORA_DEFAULT(BackStyle),     VELMORA_DEFAULT(BackColor),
-    VELMORA_DEFAULT(CompPattern), VELMORA_DEFAULT(FieldName),    VELMORA_DEFAULT(FitMode),
-    VELMORA_DEFAULT(FontBold),   VELMORA_DEFAULT(FontItalic),    VELMORA_DEFAULT(FontName),
-    VELMORA_DEFAULT(FontSize),   VELMORA_DEFAULT(DispFontSize),  VELMORA_DEFAULT(ForeColor),
-    VELMORA_DEFAULT(FieldFrame), VELMORA_DEFAULT(LineColor),     VELMORA_DEFAULT(LineWidth),
-    VELMORA_DEFAULT(Origin),     VELMORA_DEFAULT(SizePriority),  VELMORA_DEFAULT(RotationAngle),
+    VELMORA_DEFAULT(TextAlign), VELMORA_DEFAULT(BackStyle), VELMORA_DEFAULT(BackColor),
+    VELMORA_DEFAULT(CompPattern), VELMORA_DEFAULT(FieldName), VELMORA_DEFAULT(FitMode),
+    VELMORA_DEFAULT(FontBold), VELMORA_DEFAULT(FontItalic), VELMORA_DEFAULT(FontName),
+    VELMORA_DEFAULT(FontSize), VELMORA_DEFAULT(DispFontSize), VELMORA_DEFAULT(ForeColor),
+    VELMORA_DEFAULT(FieldFrame), VELMORA_DEFAULT(LineColor), VELMORA_DEFAULT(LineWidth),
+    VELMORA_DEFAULT(Origin), VELMORA_DEFAULT(SizePriority), VELMORA_DEFAULT(RotationAngle),
     VELMORA_DEFAULT(DispString),
 };
 constexpr TakeDefault kImageDefaults[] = {
     VELMORA_DEFAULT(CompPattern), VELMORA_DEFAULT(FieldName), VELMORA_DEFAULT(FitMode),
-    VELMORA_DEFAULT(Origin),      VELMORA_DEFAULT(RotationAngle),
+    VELMORA_DEFAULT(Origin), VELMORA_DEFAULT(RotationAngle),
 };
 constexpr TakeDefault kLineDefaults[] = {
     VELMORA_DEFAULT(ArrowType), VELMORA_DEFAULT(CompPattern), VELMORA_DEFAULT(LineColor),
@@ -60,13 +60,13 @@ constexpr TakeDefault kFigureDefaults[] = {
     VELMORA_DEFAULT(Origin),
 };
 constexpr TakeDefault kStampDefaults[] = {
-    VELMORA_DEFAULT(CompPattern),   VELMORA_DEFAULT(FieldName),  VELMORA_DEFAULT(FitMode),
-    VELMORA_DEFAULT(Origin),        VELMORA_DEFAULT(RotationAngle), VELMORA_DEFAULT(TopString),
-    VELMORA_DEFAULT(CenterString),  VELMORA_DEFAULT(BottomString), VELMORA_DEFAULT(FontName),
-    VELMORA_DEFAULT(VagueFlag),     VELMORA_DEFAULT(StampType),
+    VELMORA_DEFAULT(CompPattern), VELMORA_DEFAULT(FieldName), VELMORA_DEFAULT(FitMode),
+    VELMORA_DEFAULT(Origin), VELMORA_DEFAULT(RotationAngle), VELMORA_DEFAULT(TopString),
+    VELMORA_DEFAULT(CenterString), VELMORA_DEFAULT(BottomString), VELMORA_DEFAULT(FontName),
+    VELMORA_DEFAULT(VagueFlag), VELMORA_DEFAULT(StampType),
 };
 constexpr TakeDefault kStampDefaultsAfterZoom[] = {
-    VELMORA_DEFAULT(ForeColor),      VELMORA_DEFAULT(TopFieldName), VELMORA_DEFAULT(CenterFieldName),
+    VELMORA_DEFAULT(ForeColor), VELMORA_DEFAULT(TopFieldName), VELMORA_DEFAULT(CenterFieldName),
     VELMORA_DEFAULT(BottomFieldName), VELMORA_DEFAULT(StampDateType),
 };
 
@@ -177,8 +177,12 @@ bool BandToRecord(EditorContext& ctx, bool line, bool snapping, std::int32_t x1,
             Require(GetIndexForUniqueNo(ctx, work, guides.hSlot, guides.vSlot));
             // The added bits stay in the drag's snap state.
             std::int32_t& flags = work.AbsorbFlags;
-            if (flags & AbsorbEdge::XBits) SnapLineAxis(a1, a2, flags, AbsorbEdge::Left, AbsorbEdge::Right, guides.Pv());
-            if (flags & AbsorbEdge::YBits) SnapLineAxis(b1, b2, flags, AbsorbEdge::Top, AbsorbEdge::Bottom, guides.Ph());
+            if (flags & AbsorbEdge::XBits) {
+                SnapLineAxis(a1, a2, flags, AbsorbEdge::Left, AbsorbEdge::Right, guides.Pv());
+            }
+            if (flags & AbsorbEdge::YBits) {
+                SnapLineAxis(b1, b2, flags, AbsorbEdge::Top, AbsorbEdge::Bottom, guides.Ph());
+            }
         }
         if (a1 == a2 && b1 == b2) return false;
         rec.x = a1;

@@ -160,8 +160,12 @@ bool MoveField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, st
 
             // Edges on a guideline are laid onto it.
             if (line) {
-                if (flags & AbsorbEdge::XBits) AlignLineAxis(x, w, flags, AbsorbEdge::Left, AbsorbEdge::Right, pv());
-                if (flags & AbsorbEdge::YBits) AlignLineAxis(y, h, flags, AbsorbEdge::Top, AbsorbEdge::Bottom, ph());
+                if (flags & AbsorbEdge::XBits) {
+                    AlignLineAxis(x, w, flags, AbsorbEdge::Left, AbsorbEdge::Right, pv());
+                }
+                if (flags & AbsorbEdge::YBits) {
+                    AlignLineAxis(y, h, flags, AbsorbEdge::Top, AbsorbEdge::Bottom, ph());
+                }
             } else {
                 if (flags & AbsorbEdge::Left) {
                     x = pv();

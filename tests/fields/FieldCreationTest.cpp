@@ -15,6 +15,7 @@
 namespace {
 
 using List = std::vector<std::int16_t>;
+using List32 = std::vector<std::int32_t>;
 
 // A position in whole millimetres from the image's top-left corner (a
 // line: start and end point).
@@ -111,7 +112,8 @@ TEST_F(FieldCreation, EachKindIsMadeFromABandAtTwoZoomsFromEachOriginCorner) {
         ZoomTo(t, z.percent);
         for (const std::int32_t kind : kinds) {
             for (std::int32_t origin = 0; origin < 4; ++origin) {
-                SCOPED_TRACE(testing::Message() << "zoom " << z.percent << " kind " << kind << " origin " << origin);
+                SCOPED_TRACE(testing::Message()
+                             << "zoom " << z.percent << " kind " << kind << " origin " << origin);
                 ASSERT_TRUE(ClrField(t.ctx));
                 Defaults(kind).Origin = origin;
                 Defaults(kind).LineWidth = 3;
@@ -472,7 +474,7 @@ TEST_F(FieldCreation, AnImageFieldIsSizedFromItsPictureAndCentredInTheView) {
         EXPECT_EQ(E(0).AbsorbState, 0);
         EXPECT_EQ(Slot(0).HGuideNo, -1);
         EXPECT_EQ(Selected(), List{0});
-        EXPECT_EQ(t.messages->Numbers(), c.message ? std::vector<std::int32_t>{1208} : std::vector<std::int32_t>{});
+        EXPECT_EQ(t.messages->Numbers(), c.message ? List32{1208} : List32{});
     }
 }
 

@@ -84,7 +84,8 @@ TEST_F(FieldNudge, EachArrowKeyMovesTheSelectionOneStepAsOneCommand) {
         std::int16_t key;
         std::int32_t dx, dy;
     };
-    const Case cases[] = {{ArrowKey::Left, -3, 0}, {ArrowKey::Up, 0, -3}, {ArrowKey::Right, 3, 0}, {ArrowKey::Down, 0, 3}};
+    const Case cases[] = {
+        {ArrowKey::Left, -3, 0}, {ArrowKey::Up, 0, -3}, {ArrowKey::Right, 3, 0}, {ArrowKey::Down, 0, 3}};
     std::int16_t level = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -4,8 +4,12 @@
 
 #include "context/EditorContext.h"
 #include "fakes/WorkAreaSetup.h"
+#include "fields/FieldMove.h"
+#include "fields/FieldNudge.h"
 #include "fields/FieldRemoval.h"
+#include "fields/FieldTable.h"
 #include "fields/Undo.h"
+#include "overlays/Guidelines.h"
 #include "platform/system/QtTextMeasurer.h"
 
 #include <QGuiApplication>
@@ -85,6 +89,57 @@ void BM_SetUndo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetUndo)->Unit(benchmark::kMillisecond);
+
+// Every field selected and every guideline a candidate, as after a drag
+// over the whole layout. Selecting a string field refills the field-name
+// list from the document-type list; with `documentTypes` the work folder
+// holds one of 40 names, which each such selection reads.
+std::unique_ptr<TestContext> FullSelection(bool documentTypes) {
+    auto t = FullLayout();
+    if (documentTypes) {
+        QString names = QStringLiteral("全ての文書タイプ");
+        for (int i = 0; i < 40; ++i) names += QStringLiteral(",項目%1").arg(i);
+        t->WriteFile(QStringLiteral("PelmaType.odr"), names + QStringLiteral("\r\n"));
+    }
+    for (std::int16_t n = 0; n < 300; ++n) ChangeSelectMode(t->ctx, n, true);
+    AbsorbWork& work = t->ctx.overlays.absorbWork;
+    GetTrgGuideline(t->ctx, false, work.GuideList, work.GuideCount);
+    return t;
+}
+
+// The end of a move drag of 300 fields by one step (10 pixels, 3 mm):
+// the undo snapshot, then the move with its exact snap tests and display.
+// Arg 1: with a document-type list.
+void BM_MoveSelectedFields(benchmark::State& state) {
+    auto t = FullSelection(state.range(0) == 1);
+    std::vector<std::int16_t> fields;
+    std::int16_t count = 0;
+    GetTrgField(t->ctx, true, fields, count, true);
+    std::int32_t dx = 10;
+    for (auto _ : state) {
+        dx = -dx;
+        StockUndo(t->ctx);
+        benchmark::DoNotOptimize(MoveField(t->ctx, fields, dx, 0));
+    }
+    if (!t->messages->calls.empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_MoveSelectedFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One arrow-key nudge of 300 selected fields, the whole command. Arg 1: with
+// a document-type list.
+void BM_MoveFieldByKey(benchmark::State& state) {
+    auto t = FullSelection(state.range(0) == 1);
+    bool right = false;
+    const std::int32_t before = t->ctx.frmMain.LayoutField[0].PosX;
+    for (auto _ : state) {
+        right = !right;
+        benchmark::DoNotOptimize(MoveFieldByKey(t->ctx, right ? ArrowKey::Right : ArrowKey::Left));
+    }
+    if (t->ctx.fields.undo.UndoLevel < 0 || t->ctx.frmMain.LayoutField[0].PosX - before > 3) {
+        state.SkipWithError("the nudge did not move the fields");
+    }
+}
+BENCHMARK(BM_MoveFieldByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "context/EditorContext.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -157,6 +158,22 @@ bool GetWorkPos(EditorContext& ctx, const FieldShowPos& pos, PosRect& rect) {
             b = std::max(pos.y, pos.height);
         }
         rect = PosRect{Vb::ToInt32(l), Vb::ToInt32(t), Vb::ToInt32(r), Vb::ToInt32(b)};
+    });
+}
+
+bool GetOuterFrame(EditorContext& ctx, const std::vector<FieldShowPos>& pos, PosRect& frame) {
+    return Guarded(ctx, "GetOuterFrame", [&] {
+        if (pos.empty()) return;
+        PosRect outer{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 0, 0};
+        for (const FieldShowPos& p : pos) {
+            PosRect r;
+            Require(GetWorkPos(ctx, p, r));
+            outer.left = std::min(outer.left, r.left);
+            outer.top = std::min(outer.top, r.top);
+            outer.right = std::max(outer.right, r.right);
+            outer.bottom = std::max(outer.bottom, r.bottom);
+        }
+        frame = outer;
     });
 }
 

@@ -58,6 +58,11 @@ bool GetShowPos2(EditorContext& ctx, const std::vector<std::int16_t>& areaNos,
 // The field's bounding rectangle in whole millimetres.
 bool GetWorkPos(EditorContext& ctx, const FieldShowPos& pos, PosRect& rect);
 
+// The outer frame of the records' bounding rectangles (GetWorkPos): the
+// least left and top, the greatest right and bottom. Left as it was for an
+// empty list.
+bool GetOuterFrame(EditorContext& ctx, const std::vector<FieldShowPos>& pos, PosRect& frame);
+
 // Brings every record inside the W x H image (in place) and makes stamps
 // square.
 bool AdjustFieldShowPos(EditorContext& ctx, std::vector<FieldShowPos>& pos, std::int32_t w,

@@ -17,4 +17,8 @@ struct FieldEngineState {
     // Set only while the Load-base-image command refreshes the fields:
     // that refresh detaches every field from the guidelines.
     bool ResetAbsorbOnRefresh = false;
+    // The group that the latest grouping or group selection left; 0 for
+    // none. A resize attaches the members of this group to the guideline
+    // its frame caught without testing their edges.
+    std::int16_t LastGroupNo = 0;
 };

@@ -2,16 +2,97 @@
 
 #include "common/CoordinateConversion.h"
 #include "common/ErrorConvention.h"
+#include "common/Rounding.h"
+#include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "editor/MenuRefresh.h"
 #include "fields/FieldDisplay.h"
+#include "fields/FieldMove.h"
+#include "fields/FieldTable.h"
+#include "fields/Undo.h"
 #include "overlays/GuidelineSnap.h"
 
-// Least version: the three passes of the guideline-following move, without
-// the arrow-key nudge of fields (MoveFieldByKey, GetOuterframeOfGroup) that
-// belongs beside it, and without tests of its own.
+
+NudgeStep ArrowKeyStep(EditorContext& ctx) {
+    NudgeStep step{ctx.editor.MovePx, DisplayPxToMm(ctx, ctx.editor.MovePx)};
+    if (step.mm == 0) {
+        double up = 0;
+        Require(CalcDecPoint(ctx, ctx.editor.baseImage.DotsPerMm * ctx.editor.view.DisplayScale, up,
+                             RoundMode::Up, 0));
+        step.px = Vb::ToInt32(up);
+        step.mm = DisplayPxToMm(ctx, step.px);
+    }
+    return step;
+}
+
+bool ArrowKeyDelta(std::int16_t keyCode, std::int32_t stepPx, std::int32_t& dx, std::int32_t& dy) {
+    dx = 0;
+    dy = 0;
+    switch (keyCode) {
+        case ArrowKey::Left: dx = -stepPx; return true;
+        case ArrowKey::Right: dx = stepPx; return true;
+        case ArrowKey::Up: dy = -stepPx; return true;
+        case ArrowKey::Down: dy = stepPx; return true;
+        default: return false;
+    }
+}
+
+bool NudgeLeavesImage(const EditorContext& ctx, std::int16_t keyCode, std::int32_t stepMm,
+                      const PosRect& frame) {
+    const std::int64_t step = stepMm;
+    switch (keyCode) {
+        case ArrowKey::Left: return frame.left - step < 0;
+        case ArrowKey::Right: return frame.right + step > ctx.editor.baseImage.BaseImageWidthMm;
+        case ArrowKey::Up: return frame.top - step < 0;
+        case ArrowKey::Down: return frame.bottom + step > ctx.editor.baseImage.BaseImageHeightMm;
+        default: return false;
+    }
+}
+
+bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode) {
+    return Guarded(ctx, "MoveFieldByKey", [&] {
+        std::vector<std::int16_t> fields;
+        std::int16_t count = 0;
+        Require(GetTrgField(ctx, true, fields, count, true));
+        if (count == 0) return;
+        const NudgeStep step = ArrowKeyStep(ctx);
+        std::int32_t dx = 0, dy = 0;
+        if (!ArrowKeyDelta(keyCode, step.px, dx, dy)) return;
+        PosRect frame;
+        Require(GetOuterframeOfGroup(ctx, frame.left, frame.top, frame.right, frame.bottom));
+        if (NudgeLeavesImage(ctx, keyCode, step.mm, frame)) return;
+        Require(StockUndo(ctx));
+        Require(MoveField(ctx, fields, dx, dy));
+        ctx.editor.LayoutModified = true;
+        Require(CtlMenuBar(ctx));
+        Require(CtlToolBar(ctx));
+    });
+}
+
+bool GetOuterframeOfGroup(EditorContext& ctx, std::int32_t& left, std::int32_t& top,
+                          std::int32_t& right, std::int32_t& bottom) {
+    return Guarded(ctx, "GetOuterframeOfGroup", [&] {
+        std::vector<std::int16_t> fields;
+        std::int16_t count = 0;
+        Require(GetTrgField(ctx, true, fields, count, true));
+        if (count == 0) return;
+        std::vector<FieldShowPos> pos;
+        std::int16_t posCount = 0;
+        Require(GetShowPos(ctx, fields, pos, posCount));
+        PosRect frame;
+        Require(GetOuterFrame(ctx, pos, frame));
+        left = frame.left;
+        top = frame.top;
+        right = frame.right;
+        bottom = frame.bottom;
+    });
+}
+
 bool MoveAbsorbField(EditorContext& ctx, const std::vector<std::int16_t>& guideNos,
                      std::int16_t guideCount, std::int32_t dx, std::int32_t dy) {
     return Guarded(ctx, "MoveAbsorbField", [&] {
+        // Fields only on horizontal guidelines, only on vertical ones, on
+        // both; each pass reads the positions the one before it showed.
         struct Pass {
             bool horizontal, vertical;
         };
@@ -27,11 +108,11 @@ bool MoveAbsorbField(EditorContext& ctx, const std::vector<std::int16_t>& guideN
                 const bool line = ctx.frmMain.LayoutField[p.index].FieldKind == FieldKindCode::Line;
                 if (pass.vertical) {
                     p.x += dx;
-                    if (line) p.width += dx;
+                    if (line) p.width += dx;  // the end X
                 }
                 if (pass.horizontal) {
                     p.y += dy;
-                    if (line) p.height += dy;
+                    if (line) p.height += dy;  // the end Y
                 }
             }
             Require(ShowField(ctx, pos, false, false));

@@ -2,7 +2,6 @@
 
 #include "common/CoordinateConversion.h"
 #include "common/ErrorConvention.h"
-#include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
@@ -15,14 +14,6 @@
 #include <limits>
 
 namespace {
-
-// Key codes of the arrow keys.
-namespace ArrowKey {
-constexpr std::int16_t Left = 37;
-constexpr std::int16_t Up = 38;
-constexpr std::int16_t Right = 39;
-constexpr std::int16_t Down = 40;
-}  // namespace ArrowKey
 
 std::int32_t Sum(std::int32_t a, std::int32_t b) {
     return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
@@ -102,26 +93,11 @@ bool MoveGuideline(EditorContext& ctx, std::int32_t dx, std::int32_t dy) {
 bool MoveGuidelineByKey(EditorContext& ctx, std::int16_t keyCode) {
     return Guarded(ctx, "MoveGuidelineByKey", [&] {
         if (keyCode < ArrowKey::Left || keyCode > ArrowKey::Down) return;
-        // The step: MovePx pixels, or one millimetre's worth of pixels when
-        // MovePx is less than half a millimetre. The margin of the bounds
-        // test is the distance MoveGuideline will then move.
-        std::int32_t stepMm = DisplayPxToMm(ctx, ctx.editor.MovePx);
-        std::int32_t stepPx = ctx.editor.MovePx;
-        if (stepMm == 0) {
-            double up = 0;
-            Require(CalcDecPoint(ctx, ctx.editor.baseImage.DotsPerMm * ctx.editor.view.DisplayScale, up,
-                                 RoundMode::Up, 0));
-            stepPx = Vb::ToInt32(up);
-            stepMm = DisplayPxToMm(ctx, stepPx);
-        }
+        // The step of a field nudge; the margin of the bounds test is the
+        // distance MoveGuideline will then move.
+        const NudgeStep step = ArrowKeyStep(ctx);
         std::int32_t dx = 0, dy = 0;
-        switch (keyCode) {
-            case ArrowKey::Left: dx = -stepPx; break;
-            case ArrowKey::Right: dx = stepPx; break;
-            case ArrowKey::Up: dy = -stepPx; break;
-            case ArrowKey::Down: dy = stepPx; break;
-            default: break;
-        }
+        ArrowKeyDelta(keyCode, step.px, dx, dy);
         const bool verticalMove = keyCode == ArrowKey::Up || keyCode == ArrowKey::Down;
 
         std::vector<std::int16_t> selected;
@@ -132,18 +108,10 @@ bool MoveGuidelineByKey(EditorContext& ctx, std::int16_t keyCode) {
         // Without a carried field the outputs keep the marker: nothing to
         // keep inside the image, the guidelines themselves are clamped.
         constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
-        std::int32_t left = kNone, top = kNone, right = kNone, bottom = kNone;
-        Require(GetOuterframeWithGuideLine(ctx, selected, count, verticalMove, left, top, right, bottom));
-        if (left != kNone) {
-            const std::int64_t width = ctx.editor.baseImage.BaseImageWidthMm;
-            const std::int64_t height = ctx.editor.baseImage.BaseImageHeightMm;
-            if ((keyCode == ArrowKey::Left && static_cast<std::int64_t>(left) - stepMm < 0) ||
-                (keyCode == ArrowKey::Right && static_cast<std::int64_t>(right) + stepMm > width) ||
-                (keyCode == ArrowKey::Up && static_cast<std::int64_t>(top) - stepMm < 0) ||
-                (keyCode == ArrowKey::Down && static_cast<std::int64_t>(bottom) + stepMm > height)) {
-                return;
-            }
-        }
+        PosRect frame{kNone, kNone, kNone, kNone};
+        Require(GetOuterframeWithGuideLine(ctx, selected, count, verticalMove, frame.left, frame.top,
+                                           frame.right, frame.bottom));
+        if (frame.left != kNone && NudgeLeavesImage(ctx, keyCode, step.mm, frame)) return;
         Require(StockUndo(ctx));
         Require(MoveGuideline(ctx, dx, dy));
         ctx.editor.LayoutModified = true;

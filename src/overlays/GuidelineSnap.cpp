@@ -7,9 +7,7 @@
 #include "fields/FieldTable.h"
 #include "overlays/Guidelines.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -194,28 +192,11 @@ bool GetOuterframeWithGuideLine(EditorContext& ctx, const std::vector<std::int16
         std::vector<FieldShowPos> pos;
         std::int16_t posCount = 0;
         Require(GetShowPos(ctx, fields, pos, posCount));
-        double l = std::numeric_limits<std::int32_t>::max();
-        double t = std::numeric_limits<std::int32_t>::max();
-        double r = 0;
-        double b = 0;
-        for (const FieldShowPos& p : pos) {
-            if (ctx.frmMain.LayoutField[p.index].FieldKind == FieldKindCode::Line) {
-                // Either end may be the left or upper one.
-                l = std::min({l, p.x, p.width});
-                r = std::max({r, p.x, p.width});
-                t = std::min({t, p.y, p.height});
-                b = std::max({b, p.y, p.height});
-            } else {
-                l = std::min(l, p.x);
-                t = std::min(t, p.y);
-                r = std::max(r, p.x + p.width);
-                b = std::max(b, p.y + p.height);
-            }
-        }
-        const std::int32_t L = Vb::ToInt32(l), T = Vb::ToInt32(t), R = Vb::ToInt32(r), B = Vb::ToInt32(b);
-        left = L;
-        top = T;
-        right = R;
-        bottom = B;
+        PosRect frame;
+        Require(GetOuterFrame(ctx, pos, frame));
+        left = frame.left;
+        top = frame.top;
+        right = frame.right;
+        bottom = frame.bottom;
     });
 }

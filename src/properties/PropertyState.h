@@ -1,5 +1,6 @@
 #pragma once
 
+#include "properties/PropToolCache.h"
 #include "properties/PropertyTables.h"
 
 // The module-level state of property editing.
@@ -10,4 +11,8 @@ struct PropertyState {
     // Per field kind, which property tools apply; built once, at start-up,
     // from the applicability table.
     PropApplicableRows PropApplicable = BuildPropApplicable();
+
+    // What each property tool showed or applied last; every entry empty
+    // until the tools first show the selection.
+    PropToolCacheEntries PropToolCache{};
 };

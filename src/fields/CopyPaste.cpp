@@ -102,15 +102,15 @@ bool CopyField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
 bool PasteField(EditorContext& ctx) {
     return Guarded(ctx, "PasteField", [&] {
         FieldEngineState& fields = ctx.fields;
-        const std::int32_t free = kFieldSlotCount - fields.FieldCount;
+        const std::int32_t freeSlots = kFieldSlotCount - fields.FieldCount;
         if (fields.CopyCount + fields.FieldCount > kFieldSlotCount) {
             Require(ShowMessage(ctx, kTooManyToPaste, ctx.common.MsgResult, kProgramTitle, QString(),
                                 MainWindowHandle(ctx)));
             if (ctx.common.MsgResult != MsgButton::Yes) return;
             // A full table takes nothing; the buffer stays for later.
-            if (free <= 0) return;
-            fields.CopyBuffer.resize(static_cast<std::size_t>(free));
-            fields.CopyCount = static_cast<std::int16_t>(free);
+            if (freeSlots <= 0) return;
+            fields.CopyBuffer.resize(static_cast<std::size_t>(freeSlots));
+            fields.CopyCount = static_cast<std::int16_t>(freeSlots);
         }
         if (fields.CopyCount <= 0) return;
         const std::vector<DefProp>& records = fields.CopyBuffer;

@@ -252,6 +252,8 @@ bool GetCenterPos(EditorContext& ctx, std::int32_t& x, std::int32_t& y) {
         const ImagingControlModel& area = ctx.frmMain.ledWorkArea;
         const double perMm = ctx.editor.baseImage.DotsPerMm;
         const double scale = ctx.editor.view.DisplayScale;
+        // Without a base image or a scale there is no centre to give.
+        if (perMm == 0.0 || scale == 0.0) Raise(VbError::DivisionByZero);
         double cx = 0, cy = 0;
         Require(CalcDecPoint(ctx, (dw / 2.0 - area.ImageDisplayLeft) / perMm / scale, cx, RoundMode::HalfUp, 0));
         Require(CalcDecPoint(ctx, (dh / 2.0 - area.ImageDisplayTop) / perMm / scale, cy, RoundMode::HalfUp, 0));

@@ -19,8 +19,6 @@ namespace {
 // Work-area pixels per millimetre at 100 % for a string field's show
 // rectangle (as the field control rounds it, not 96 / 25.4).
 constexpr double kStringPixelsPerMm = 3.775;
-constexpr double kReferenceDpi = 96.0;
-constexpr double kPointsPerPixel = 0.75;
 // Millimetres added to the largest string field for the bitmap limit.
 constexpr std::int16_t kStringLimitExtraMm = 200;
 
@@ -63,18 +61,7 @@ bool SizeFromText(EditorContext& ctx, LayoutFieldModel& e, const FieldShowPos& p
                   FieldRect& rect) {
     const BaseImageFacts& image = ctx.editor.baseImage;
     std::int32_t tw = 0, th = 0;
-    {
-        FontRestorer restore(ctx.frmMain.Font);
-        MeasuringFont& font = ctx.frmMain.Font;
-        double points = 0;
-        Require(CalcDecPoint(ctx, image.BaseImageDpi / kReferenceDpi * e.FontSize * kPointsPerPixel, points,
-                             RoundMode::HalfUp, 2));
-        font.Name = e.FontName;
-        font.Bold = e.FontBold;
-        font.Italic = e.FontItalic;
-        font.Size = static_cast<float>(points);
-        Require(GetStringFieldSize(ctx, text, tw, th, 0));
-    }
+    MeasureTextOnImage(ctx, e.FontName, e.FontBold, e.FontItalic, e.FontSize, text, tw, th);
     const double W = image.BaseImageWidthMm;
     const double H = image.BaseImageHeightMm;
     bool clamped = false;

@@ -2,9 +2,11 @@
 
 #include "fields/FieldSlot.h"
 #include "fields/UndoStore.h"
+#include "layoutfile/DefProp.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The field engine's module-level state.
 struct FieldEngineState {
@@ -17,6 +19,11 @@ struct FieldEngineState {
     // Set only while the Load-base-image command refreshes the fields:
     // that refresh detaches every field from the guidelines.
     bool ResetAbsorbOnRefresh = false;
+    // The copied fields, bottom-most first, and their number (0: nothing
+    // to paste). Only copying and a partial paste change them, so one copy
+    // pastes any number of times.
+    std::vector<DefProp> CopyBuffer;
+    std::int16_t CopyCount = 0;
     // The group that the latest grouping or group selection left; 0 for
     // none. A resize attaches the members of this group to the guideline
     // its frame caught without testing their edges.

@@ -55,6 +55,20 @@ bool GetStringFieldSize(EditorContext& ctx, const QString& text, std::int32_t& w
     });
 }
 
+void MeasureTextOnImage(EditorContext& ctx, const QString& fontName, bool bold, bool italic, double pixelSize,
+                        const QString& text, std::int32_t& widthMm, std::int32_t& heightMm) {
+    FontRestorer restore(ctx.frmMain.Font);
+    double points = 0;
+    Require(CalcDecPoint(ctx, ctx.editor.baseImage.BaseImageDpi / kReferenceDpi * pixelSize * kPointsPerPixel,
+                         points, RoundMode::HalfUp, 2));
+    MeasuringFont& font = ctx.frmMain.Font;
+    font.Name = fontName;
+    font.Bold = bold;
+    font.Italic = italic;
+    font.Size = static_cast<float>(points);
+    Require(GetStringFieldSize(ctx, text, widthMm, heightMm, 0));
+}
+
 bool GetFitFontSize(EditorContext& ctx, std::int32_t widthMm, std::int32_t heightMm,
                     const FitTextInfo& info, double& size) {
     return Guarded(ctx, "GetFitFontSize", [&] {

@@ -36,6 +36,13 @@ struct FitTextInfo {
 bool GetStringFieldSize(EditorContext& ctx, const QString& text, std::int32_t& width,
                         std::int32_t& height, std::uint8_t inPixels);
 
+// The extent in whole millimetres of the base image (rounded up) of a text
+// in face `fontName` at `pixelSize` pixels (96 per inch), measured in the
+// main window's font at the base image's resolution; the font is as before
+// afterwards. Throws under the error convention.
+void MeasureTextOnImage(EditorContext& ctx, const QString& fontName, bool bold, bool italic, double pixelSize,
+                        const QString& text, std::int32_t& widthMm, std::int32_t& heightMm);
+
 // The largest font size, in pixels at 96 pixels per inch, at which the text
 // stays strictly inside a box of widthMm x heightMm on the base image. The
 // measuring font is as before afterwards.

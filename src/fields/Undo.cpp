@@ -13,49 +13,6 @@
 
 namespace {
 
-// Gives a stored field's properties back to a fresh element, in the order
-// the field control takes them, at the zoom of the zoom tool.
-void WriteFieldRecord(LayoutFieldModel& e, const DefProp& r, std::int16_t zoom) {
-    e.AbsorbState = r.AbsorbState;
-    e.TextAlign = r.TextAlign;
-    e.ArrowType = r.ArrowType;
-    e.BackColor = r.BackColor;
-    e.BackStyle = r.BackStyle;
-    e.CompPattern = r.CompPattern;
-    e.FieldHeight = r.FieldHeight;
-    e.PosX = r.PosX;
-    e.PosY = r.PosY;
-    e.FieldWidth = r.FieldWidth;
-    e.FieldName = r.FieldName;
-    e.FieldKind = r.FieldKind;
-    e.FitMode = r.FitMode;
-    e.FontBold = r.FontBold;
-    e.FontItalic = r.FontItalic;
-    e.FontName = r.FontName;
-    e.FontSize = r.FontSize;
-    e.DispFontSize = r.DispFontSize;
-    e.ForeColor = r.ForeColor;
-    e.FieldFrame = r.FieldFrame;
-    e.LineColor = r.LineColor;
-    e.LineWidth = r.LineWidth;
-    e.Origin = r.Origin;
-    e.SetSelectMode(false);
-    e.SizePriority = r.SizePriority;
-    e.RotationAngle = r.RotationAngle;
-    e.DispString = r.DispString;
-    e.DispImage = r.DispImage;
-    e.Zoom = zoom;
-    e.StampType = r.StampType;
-    e.VagueFlag = r.VagueFlag;
-    e.TopString = r.TopString;
-    e.CenterString = r.CenterString;
-    e.BottomString = r.BottomString;
-    e.TopFieldName = r.TopFieldName;
-    e.CenterFieldName = r.CenterFieldName;
-    e.BottomFieldName = r.BottomFieldName;
-    e.StampDateType = r.StampDateType;
-}
-
 void RestoreFields(EditorContext& ctx, const UndoSnapshot& snap) {
     const auto n = static_cast<std::size_t>(snap.fieldCount);
     FieldReservation reservation(ctx);

@@ -9,6 +9,7 @@
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutItemCheck.h"
 #include "layoutfile/LayoutValueIo.h"
+#include "properties/PropToolCache.h"
 
 #include <algorithm>
 #include <optional>
@@ -95,7 +96,7 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
         const std::optional<QString> colorMode = ConfigValue(ctx, layoutPath, ConfigKey::ColorMode);
         const std::uint8_t colorValue = colorMode ? Vb::ToByte(Vb::TextToDouble(*colorMode)) : 0;
         config.ColorMode = colorValue;
-        ctx.properties.PropToolCache[PropCacheEntry::ColorMode] = QVariant(int{colorValue});
+        PropToolCacheAt(ctx, PropCacheEntry::ColorMode) = PropToolValue{static_cast<double>(colorValue)};
         const auto zoom = ConfigValue(ctx, layoutPath, ConfigKey::Zoom);
         config.ZoomPercent = zoom ? Vb::TextToInt16(*zoom) : std::int16_t{100};
         const auto displayX = ConfigValue(ctx, layoutPath, ConfigKey::DisplayX);

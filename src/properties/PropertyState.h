@@ -1,10 +1,7 @@
 #pragma once
 
+#include "properties/PropToolCache.h"
 #include "properties/PropertyTables.h"
-
-#include <QVariant>
-
-#include <array>
 
 // The module-level state of property editing.
 struct PropertyState {
@@ -15,7 +12,7 @@ struct PropertyState {
     // from the applicability table.
     PropApplicableRows PropApplicable = BuildPropApplicable();
 
-    // The value each property tool showed last, by PropCacheEntry; a null
-    // variant is empty (the tool is disabled or the selection mixed).
-    std::array<QVariant, kPropToolCacheCount> PropToolCache{};
+    // What each property tool showed or applied last; every entry empty
+    // until the tools first show the selection.
+    PropToolCacheEntries PropToolCache{};
 };

@@ -303,14 +303,20 @@ TEST_F(ViewCentre, CentreFollowsScrollingZoomAndTheImageSize) {
     EXPECT_EQ(y, 25);
 }
 
-TEST_F(ViewCentre, CentreWithoutABaseImageIsReportedByTheRounding) {
+TEST_F(ViewCentre, CentreWithoutABaseImageOrScaleIsADivisionFaultOfItsOwn) {
     Area().ClientWidth = 400;
     Area().ClientHeight = 300;
-    t.ctx.editor.baseImage.DotsPerMm = 0;
-    std::int32_t x = 0, y = 0;
-    EXPECT_FALSE(GetCenterPos(t.ctx, x, y));
-    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
-    EXPECT_TRUE(LastMessage().endsWith(" CalcDecPoint"));
+    for (const bool noImage : {true, false}) {
+        t.messages->calls.clear();
+        t.ctx.editor.baseImage.DotsPerMm = noImage ? 0 : 1;
+        t.ctx.editor.view.DisplayScale = noImage ? 1 : 0;
+        std::int32_t x = 7, y = 8;
+        EXPECT_FALSE(GetCenterPos(t.ctx, x, y));
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+        EXPECT_EQ(LastMessage(), RuntimeErrorDescription(VbError::DivisionByZero) + " GetCenterPos");
+        EXPECT_EQ(x, 7);
+        EXPECT_EQ(y, 8);
+    }
 }
 
 TEST_F(ViewCentre, NewFieldIsCentredThenMovedOntoTheImageNeverResized) {

@@ -37,7 +37,7 @@ TEST_F(LayoutConfigTest, MissingValuesTakeTheirDefaults) {
     EXPECT_EQ(c.Ruler, 0);
     EXPECT_EQ(c.StatusBar, 1);
     EXPECT_EQ(c.Thumbnail, 0);
-    EXPECT_EQ(t.ctx.properties.PropToolCache[0], QVariant(0));
+    EXPECT_EQ(t.ctx.properties.PropToolCache[PropCacheEntry::ColorMode], PropToolValue{0.0});
     EXPECT_EQ(sectionCount, 0);
     EXPECT_TRUE(sections.empty());
     EXPECT_TRUE(t.messages->calls.empty());
@@ -56,7 +56,7 @@ TEST_F(LayoutConfigTest, ValuesAreStoredWithinTheirTypesOnly) {
     EXPECT_EQ(c.Ruler, 2);
     EXPECT_EQ(c.StatusBar, 0);
     EXPECT_EQ(c.Thumbnail, 1);
-    EXPECT_EQ(t.ctx.properties.PropToolCache[0], QVariant(2));
+    EXPECT_EQ(t.ctx.properties.PropToolCache[PropCacheEntry::ColorMode], PropToolValue{2.0});
 
     for (const char* line : {"カラーモード=256", "ズーム=40000", "ルーラー=-1", "表示X=x"}) {
         LayoutFixture fresh;

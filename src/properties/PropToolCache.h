@@ -1,0 +1,31 @@
+#pragma once
+
+#include "properties/PropertyTables.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+struct EditorContext;
+
+// One value a property tool showed or applied last: a number, a truth value
+// or a text. Whole and fractional numbers share one alternative, so a shown
+// 12 equals an applied 12.0 when entries are compared.
+using PropToolValue = std::variant<double, bool, QString>;
+
+// The property-tool cache: one entry per tool, numbered as PropCacheEntry
+// numbers them. An empty entry stands for a tool that is disabled or whose
+// selected fields differ.
+using PropToolCacheEntries = std::array<std::optional<PropToolValue>, kPropToolCacheCount>;
+
+// Entry `entry` of the cache; a number outside 0 to 38 is the runtime's
+// subscript error.
+std::optional<PropToolValue>& PropToolCacheAt(EditorContext& ctx, std::int16_t entry);
+
+// An entry read as a number: a number as it is, a truth value as -1 or 0, a
+// text as the number it spells (a text that is none is a type mismatch).
+// Nothing for an empty entry.
+std::optional<double> PropToolNumber(const std::optional<PropToolValue>& value);

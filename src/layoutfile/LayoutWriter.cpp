@@ -6,6 +6,7 @@
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "fields/FieldRecord.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/DefProp.h"
 #include "layoutfile/FieldKeyValues.h"
@@ -123,52 +124,6 @@ bool WriteGuidelines(Sink& out) {
     return true;
 }
 
-// A field's persistent properties: its element's members and its slot's
-// group and guideline links.
-DefProp FieldRecord(const LayoutFieldModel& e, const FieldSlot& s) {
-    DefProp f;
-    f.AbsorbState = e.AbsorbState;
-    f.HGuideNo = s.HGuideNo;
-    f.VGuideNo = s.VGuideNo;
-    f.TextAlign = e.TextAlign;
-    f.ArrowType = e.ArrowType;
-    f.BackColor = e.BackColor;
-    f.BackStyle = e.BackStyle;
-    f.CompPattern = e.CompPattern;
-    f.PosX = e.PosX;
-    f.PosY = e.PosY;
-    f.FieldWidth = e.FieldWidth;
-    f.FieldHeight = e.FieldHeight;
-    f.FieldName = e.FieldName;
-    f.FieldKind = e.FieldKind;
-    f.FitMode = e.FitMode;
-    f.ForeColor = e.ForeColor;
-    f.FontName = e.FontName;
-    f.FontBold = e.FontBold;
-    f.FontItalic = e.FontItalic;
-    f.FontSize = e.FontSize;
-    f.DispFontSize = e.DispFontSize;
-    f.FieldFrame = e.FieldFrame;
-    f.GroupNo = s.GroupNo;
-    f.LineColor = e.LineColor;
-    f.LineWidth = e.LineWidth;
-    f.Origin = e.Origin;
-    f.SizePriority = e.SizePriority;
-    f.RotationAngle = e.RotationAngle;
-    f.DispImage = e.DispImage;
-    f.DispString = e.DispString;
-    f.StampType = e.StampType;
-    f.VagueFlag = e.VagueFlag;
-    f.TopString = e.TopString;
-    f.CenterString = e.CenterString;
-    f.BottomString = e.BottomString;
-    f.TopFieldName = e.TopFieldName;
-    f.CenterFieldName = e.CenterFieldName;
-    f.BottomFieldName = e.BottomFieldName;
-    f.StampDateType = e.StampDateType;
-    return f;
-}
-
 // The fields in z-order, one section each. Groups are numbered 1, 2, ... by
 // the first appearance of each group, so the members of a group share one
 // number even when other fields lie between them in z-order.
@@ -180,8 +135,8 @@ bool WriteFields(Sink& out, bool expandStampDate) {
     std::map<std::int16_t, std::int16_t> groupNumbers;
     for (std::int16_t i = 0; i < count; ++i) {
         const std::int16_t n = fieldNos[static_cast<size_t>(i)];
-        DefProp f = FieldRecord(ctx.frmMain.LayoutField[n],
-                                ctx.fields.FieldTable.at(static_cast<size_t>(n)));
+        DefProp f;
+        ReadFieldRecord(ctx.frmMain.LayoutField[n], FieldSlotAt(ctx, n), f);
         if (f.GroupNo != 0) {
             const auto next = static_cast<std::int16_t>(groupNumbers.size() + 1);
             f.GroupNo = groupNumbers.try_emplace(f.GroupNo, next).first->second;

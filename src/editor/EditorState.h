@@ -91,6 +91,9 @@ struct EditorState {
     // The arrow-key step in display pixels ("MovePx" of the editor settings;
     // 10 when they give 0).
     std::int32_t MovePx = 10;
+    // The origin corner of every vague area ("VagueOrigin" of the editor
+    // settings).
+    std::int32_t VagueOrigin = 0;
 
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");

@@ -25,7 +25,8 @@ protected:
         palette.setColor(QPalette::Window, Qt::white);
         viewport.setPalette(palette);
         field = std::make_unique<LayoutFieldWidget>(t.ctx.frmMain.LayoutField[0], &viewport);
-        overlay = new WorkAreaOverlay(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect, &viewport);
+        overlay = new WorkAreaOverlay(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect,
+                                      t.ctx.frmMain.WorkFrameArea, t.ctx.frmMain.GuidelineWorkFrame, &viewport);
         overlay->installEventFilter(this);
         viewport.show();
         QApplication::processEvents();

@@ -57,20 +57,24 @@ void AddOutlineStrips(const QRect& r, std::vector<QRect>& strips) {
     strips.emplace_back(r.right(), r.top(), 1, r.height());
 }
 
-// The union of many rectangles, merged pairwise: a long outline list costs
-// far less than adding its rectangles one by one.
-QRegion UnionOf(const std::vector<QRect>& rects) {
-    std::vector<QRegion> level;
-    level.reserve(rects.size());
-    for (const QRect& r : rects) level.emplace_back(r);
-    while (level.size() > 1) {
-        std::vector<QRegion> next;
-        next.reserve(level.size() / 2 + 1);
-        for (std::size_t i = 0; i + 1 < level.size(); i += 2) next.push_back(level[i].united(level[i + 1]));
-        if (level.size() % 2 == 1) next.push_back(level.back());
-        level = std::move(next);
+// A frame with up to this many items repaints their outlines; one with
+// more repaints the rectangle that holds them: a region of hundreds of thin
+// strips costs far more to repaint (every layer clipped to it) than the
+// area it covers.
+constexpr std::size_t kOutlinedItems = 8;
+
+// What must be repainted where the items' rectangles are drawn.
+QRegion ItemsRegion(const std::vector<QRect>& items) {
+    if (items.size() > kOutlinedItems) {
+        QRect holder;
+        for (const QRect& r : items) holder |= r;
+        return QRegion(holder);
     }
-    return level.empty() ? QRegion() : level.front();
+    std::vector<QRect> strips;
+    for (const QRect& r : items) AddOutlineStrips(r, strips);
+    QRegion region;
+    for (const QRect& r : strips) region += r;
+    return region;
 }
 
 void DrawOutline(QPainter& painter, const QRect& r, const QPen& dashes) {
@@ -225,14 +229,11 @@ void WorkAreaOverlay::SyncFrames() {
     next.box = FrameRectPixels(ToPixels(frame_.Left(), kTwipsPerPixelX), ToPixels(frame_.Top(), kTwipsPerPixelY),
                                ToPixels(frame_.Width(), kTwipsPerPixelX), ToPixels(frame_.Height(), kTwipsPerPixelY));
     if (innerFramesChanged_) {
-        std::vector<QRect> strips;
         next.inner.reserve(frame_.InnerFrames().size());
-        strips.reserve(frame_.InnerFrames().size() * 4);
         for (const FrameRect& r : frame_.InnerFrames()) {
             next.inner.push_back(FrameRectPixels(r.OffsetX, r.OffsetY, r.RectWidth, r.RectHeight));
-            AddOutlineStrips(next.inner.back(), strips);
         }
-        next.innerEdges = UnionOf(strips);
+        next.innerEdges = ItemsRegion(next.inner);
         innerFramesChanged_ = false;
     } else {
         next.inner = std::move(framePicture_.inner);
@@ -262,9 +263,7 @@ QRect WorkAreaOverlay::GuideFrameExtent(const GuidelineWorkModel& element) {
 
 QRegion WorkAreaOverlay::Edges(const FramePicture& picture) {
     if (!picture.shown) return QRegion();
-    std::vector<QRect> strips;
-    AddOutlineStrips(picture.box, strips);
-    QRegion edges = UnionOf(strips);
+    QRegion edges = ItemsRegion({picture.box});
     if (picture.kind == FrameKindCode::Outline) edges += picture.innerEdges.translated(picture.box.topLeft());
     return edges;
 }

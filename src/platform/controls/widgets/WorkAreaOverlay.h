@@ -20,8 +20,8 @@ class QPainter;
 // the inner rectangles of the dragged items) and the guideline frames. A
 // mouse-transparent child of the work area's viewport that covers it. A
 // change repaints only what changed: a line where it was and where it is
-// now; a drag frame's old and new edges, once for all the changes of one
-// drag step.
+// now; a drag frame where it was and where it is, once for all the changes
+// of one drag step.
 class WorkAreaOverlay final : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +47,7 @@ private:
         FrameKindCode kind = FrameKindCode::None;
         QRect box;
         std::vector<QRect> inner;  // from the box's top-left corner
-        QRegion innerEdges;        // their outlines, from the same corner
+        QRegion innerEdges;        // what to repaint for them, from the same corner
     };
 
     void Follow(ControlArray<LineControlModel>& array, LineLook look);

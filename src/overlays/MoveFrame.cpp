@@ -127,6 +127,19 @@ void SnapMoveBox(EditorContext& ctx, FrameBox& box) {
     }
 }
 
+// A distance d limited so that the frame side `side` moved by it stays at 0
+// or after (KeepFromZero), at `last` or before (KeepUpTo); a side of -1 is
+// not limited.
+std::int32_t KeepFromZero(std::int32_t side, std::int32_t d) {
+    if (side != -1 && static_cast<std::int64_t>(side) + d < 0) return Sum(-static_cast<std::int64_t>(side));
+    return d;
+}
+
+std::int32_t KeepUpTo(std::int32_t side, std::int32_t d, std::int32_t last) {
+    if (side != -1 && static_cast<std::int64_t>(side) + d > last) return Sum(static_cast<std::int64_t>(last) - side);
+    return d;
+}
+
 // Moves the guideline frames by the pointer's distance from the mouse-down
 // point, limited so that the fields snapped to the dragged guidelines stay
 // on the displayed image; the distance becomes the drag's current point.
@@ -145,10 +158,10 @@ void MoveGuidelineFrames(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     std::int32_t dy = Sum(static_cast<std::int64_t>(y) - mouse.MouseDownY);
     AbsorbWork& w = ov.absorbWork;
     if (carriesFields) {
-        if (w.FrameLeft != -1 && static_cast<std::int64_t>(w.FrameLeft) + dx < 0) dx = Sum(-static_cast<std::int64_t>(w.FrameLeft));
-        if (w.FrameTop != -1 && static_cast<std::int64_t>(w.FrameTop) + dy < 0) dy = Sum(-static_cast<std::int64_t>(w.FrameTop));
-        if (w.FrameRight != -1 && static_cast<std::int64_t>(w.FrameRight) + dx > lastX) dx = Sum(static_cast<std::int64_t>(lastX) - w.FrameRight);
-        if (w.FrameBottom != -1 && static_cast<std::int64_t>(w.FrameBottom) + dy > lastY) dy = Sum(static_cast<std::int64_t>(lastY) - w.FrameBottom);
+        dx = KeepFromZero(w.FrameLeft, dx);
+        dy = KeepFromZero(w.FrameTop, dy);
+        dx = KeepUpTo(w.FrameRight, dx, lastX);
+        dy = KeepUpTo(w.FrameBottom, dy, lastY);
     }
     w.CurX = Sum(static_cast<std::int64_t>(mouse.MouseDownX) + dx);
     w.CurY = Sum(static_cast<std::int64_t>(mouse.MouseDownY) + dy);

@@ -221,7 +221,7 @@ void WorkAreaOverlay::ScheduleFrameSync() {
 
 void WorkAreaOverlay::SyncFrames() {
     frameSyncPending_ = false;
-    QRegion dirty = Edges(framePicture_);
+    QRegion dirty = RepaintRegion(framePicture_);
 
     FramePicture next;
     next.shown = frame_.Visible();
@@ -233,14 +233,14 @@ void WorkAreaOverlay::SyncFrames() {
         for (const FrameRect& r : frame_.InnerFrames()) {
             next.inner.push_back(FrameRectPixels(r.OffsetX, r.OffsetY, r.RectWidth, r.RectHeight));
         }
-        next.innerEdges = ItemsRegion(next.inner);
+        next.innerRegion = ItemsRegion(next.inner);
         innerFramesChanged_ = false;
     } else {
         next.inner = std::move(framePicture_.inner);
-        next.innerEdges = std::move(framePicture_.innerEdges);
+        next.innerRegion = std::move(framePicture_.innerRegion);
     }
     framePicture_ = std::move(next);
-    dirty += Edges(framePicture_);
+    dirty += RepaintRegion(framePicture_);
 
     for (auto& [element, painted] : guideFramePictures_) {
         const QRect now = element->Visible() ? GuideFrameExtent(*element) : QRect();
@@ -261,11 +261,11 @@ QRect WorkAreaOverlay::GuideFrameExtent(const GuidelineWorkModel& element) {
     return FrameRectPixels(left, top, ToPixels(element.Width(), kTwipsPerPixelX), 1);
 }
 
-QRegion WorkAreaOverlay::Edges(const FramePicture& picture) {
+QRegion WorkAreaOverlay::RepaintRegion(const FramePicture& picture) {
     if (!picture.shown) return QRegion();
-    QRegion edges = ItemsRegion({picture.box});
-    if (picture.kind == FrameKindCode::Outline) edges += picture.innerEdges.translated(picture.box.topLeft());
-    return edges;
+    QRegion region = ItemsRegion({picture.box});
+    if (picture.kind == FrameKindCode::Outline) region += picture.innerRegion.translated(picture.box.topLeft());
+    return region;
 }
 
 void WorkAreaOverlay::DrawDragFrameLayer(QPainter& painter, const QRect& area) const {

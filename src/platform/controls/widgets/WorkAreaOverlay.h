@@ -47,7 +47,7 @@ private:
         FrameKindCode kind = FrameKindCode::None;
         QRect box;
         std::vector<QRect> inner;  // from the box's top-left corner
-        QRegion innerEdges;        // what to repaint for them, from the same corner
+        QRegion innerRegion;       // what to repaint for them, from the same corner
     };
 
     void Follow(ControlArray<LineControlModel>& array, LineLook look);
@@ -62,7 +62,7 @@ private:
     void ScheduleFrameSync();
     void SyncFrames();
     static QRect GuideFrameExtent(const GuidelineWorkModel& element);
-    static QRegion Edges(const FramePicture& picture);
+    static QRegion RepaintRegion(const FramePicture& picture);
 
     void DrawGuidelineLayer(QPainter& painter, const QRect& area) const;
     void DrawDragFrameLayer(QPainter& painter, const QRect& area) const;

@@ -70,8 +70,11 @@ struct MainForm {
     LineStacking lineStacking;
     ControlArray<LineControlModel> Guideline{1, LineFactory()};
     ControlArray<LineControlModel> GuidelineSelect{1, LineFactory()};
-    // The drag-frame control of the work area.
+    // The drag-frame control of the work area, and one guideline frame per
+    // guideline that a move drag carries, sized with the guideline table.
     WorkFrameAreaModel WorkFrameArea;
+    ControlArray<GuidelineWorkModel> GuidelineWorkFrame{
+        1, [](std::int16_t index) { return std::make_unique<GuidelineWorkModel>(index); }};
     // The toolbar control that holds every menu, tool and toolbar; it starts
     // with the design layout.
     ToolbarModel SSActiveToolBars1;

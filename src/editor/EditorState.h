@@ -91,7 +91,6 @@ struct EditorState {
     // The arrow-key step in display pixels ("MovePx" of the editor settings;
     // 10 when they give 0).
     std::int32_t MovePx = 10;
-
     // The origin corner (0 to 3) with which every vague area is shown and
     // written ("VagueOrigin" of "EditorInfo.ini").
     std::int32_t VagueOrigin = 0;

@@ -20,8 +20,10 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
 
     workArea_ = new ImagingControlWidget(ctx_.frmMain.ledWorkArea, this);
     setCentralWidget(workArea_);
-    // The guidelines lie over the base image and under the fields.
-    new WorkAreaOverlay(ctx_.frmMain.Guideline, ctx_.frmMain.GuidelineSelect, workArea_->viewport());
+    // The guidelines and the drag frames lie over the base image and under
+    // the fields.
+    new WorkAreaOverlay(ctx_.frmMain.Guideline, ctx_.frmMain.GuidelineSelect, ctx_.frmMain.WorkFrameArea,
+                        ctx_.frmMain.GuidelineWorkFrame, workArea_->viewport());
     fieldViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.LayoutField, workArea_->viewport());
     vagueViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.VagueArea, workArea_->viewport());
     // The menus and toolbars, shown from the toolbar control.

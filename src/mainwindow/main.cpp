@@ -4,6 +4,7 @@
 #include "common/IniHelpers.h"
 #include "common/Messages.h"
 #include "context/EditorContext.h"
+#include "editor/InitFirst.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
                      QStringLiteral("DataPath"));
 
     FrmMain window(ctx);
+    if (!InitFirst(ctx)) ShowRestartWarning(ctx, kProgramTitle);
     window.show();
     return app.exec();
 }

@@ -67,6 +67,7 @@ void SizeGuidelineTable(EditorContext& ctx, std::int32_t limit) {
     const auto size = static_cast<std::int16_t>(limit);
     ctx.frmMain.Guideline.SetSize(size);
     ctx.frmMain.GuidelineSelect.SetSize(size);
+    ctx.frmMain.GuidelineWorkFrame.SetSize(size);
     ctx.overlays.GuidelineTable.assign(static_cast<std::size_t>(limit), GuidelineInfo{});
     ctx.overlays.GuidelineLimit = limit;
 }

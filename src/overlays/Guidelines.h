@@ -16,8 +16,9 @@ struct GuidelineInfo;
 // subscript error.
 GuidelineInfo& GuidelineAt(EditorContext& ctx, std::int32_t slot);
 
-// Sizes the table to `limit` guideNos, all free, and the two line arrays with
-// it; once, at start-up. A limit outside 1 to 32767 is an invalid call.
+// Sizes the table to `limit` guideNos, all free, and the two line arrays and
+// the guideline frames with it; once, at start-up. A limit outside 1 to
+// 32767 is an invalid call.
 void SizeGuidelineTable(EditorContext& ctx, std::int32_t limit);
 
 // Reserves the first free slot: its lines loaded (slot 0: kept) and hidden,

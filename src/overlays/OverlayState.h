@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/FieldSlot.h"
+#include "overlays/DragFrameState.h"
 
 #include <array>
 #include <cstdint>
@@ -78,4 +79,6 @@ struct OverlayState {
     // The displayed size of the base image in work-area pixels.
     std::int32_t ViewImageWidth = 0;
     std::int32_t ViewImageHeight = 0;
+    // The state of the drag frames between steps.
+    DragFrameState dragFrames;
 };

@@ -27,7 +27,8 @@ int main(int argc, char* argv[]) {
     ctx.frmMain.ledWorkArea.SetCodec(&codec);
 
     ImagingControlWidget workArea(ctx.frmMain.ledWorkArea);
-    new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, workArea.viewport());
+    new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, ctx.frmMain.WorkFrameArea,
+                        ctx.frmMain.GuidelineWorkFrame, workArea.viewport());
     FieldElementViews fields(ctx.frmMain.LayoutField, workArea.viewport());
     workArea.resize(640, 720);
     workArea.show();

@@ -25,7 +25,8 @@ protected:
         palette.setColor(QPalette::Window, Qt::white);
         viewport.setPalette(palette);
         field = std::make_unique<LayoutFieldWidget>(t.ctx.frmMain.LayoutField[0], &viewport);
-        overlay = new WorkAreaOverlay(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect, &viewport);
+        overlay = new WorkAreaOverlay(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect,
+                                      t.ctx.frmMain.WorkFrameArea, t.ctx.frmMain.GuidelineWorkFrame, &viewport);
         overlay->installEventFilter(this);
         viewport.show();
         QApplication::processEvents();
@@ -105,6 +106,87 @@ TEST_F(WorkAreaOverlayTest, AMovedGuidelineRepaintsOnlyWhereItWasAndWhereItIs) {
     EXPECT_TRUE(repainted.contains(QPoint(227, 100)));
     EXPECT_FALSE(repainted.contains(QPoint(208, 100)));
     EXPECT_TRUE(AnyOnColumn(227, 150, IsGuidelineBlue));
+}
+
+// A move outline of 101 x 61 pixels at (50, 40) with two inner rectangles,
+// as a move frame puts it.
+void ShowOutline(WorkFrameAreaModel& frame, int left, int top) {
+    frame.SetFrameKind(FrameKindCode::Outline);
+    frame.SetInnerFrames({{0, 0, 41, 21}, {60, 40, 41, 21}});
+    frame.SetLeft(left * 15.0f);
+    frame.SetTop(top * 15.0f);
+    frame.SetWidth(101 * 15.0f);
+    frame.SetHeight(61 * 15.0f);
+    frame.SetVisible(true);
+}
+
+bool IsFrameBlack(const QColor& c) {
+    return c.red() < 60 && c.green() < 60 && c.blue() < 60;
+}
+
+TEST_F(WorkAreaOverlayTest, DrawsTheMoveOutlineWithTheRectanglesOfItsItems) {
+    WorkFrameAreaModel& frame = t.ctx.frmMain.WorkFrameArea;
+    ShowOutline(frame, 50, 40);
+    QApplication::processEvents();
+    const QImage image = viewport.grab().toImage();
+    const auto anyOnRow = [&image](int x, int y) {
+        for (int dx = 0; dx < 6; ++dx) {
+            if (IsFrameBlack(image.pixelColor(x + dx, y))) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(anyOnRow(70, 40));    // the box's top edge
+    EXPECT_TRUE(anyOnRow(55, 60));    // the first rectangle's bottom edge
+    EXPECT_TRUE(anyOnRow(115, 80));   // the second rectangle's top edge
+    EXPECT_FALSE(anyOnRow(70, 50));   // inside the first rectangle
+    EXPECT_FALSE(anyOnRow(160, 40));  // beyond the box
+
+    frame.SetVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(At(70, 40), QColor(Qt::white));
+}
+
+TEST_F(WorkAreaOverlayTest, ADragStepRepaintsOnlyTheOldAndTheNewEdges) {
+    WorkFrameAreaModel& frame = t.ctx.frmMain.WorkFrameArea;
+    ShowOutline(frame, 50, 40);
+    QApplication::processEvents();
+    repainted = QRegion();
+    // A move step puts Left, then Top.
+    frame.SetLeft(200 * 15.0f);
+    frame.SetTop(150 * 15.0f);
+    QApplication::processEvents();
+    EXPECT_TRUE(repainted.contains(QPoint(70, 40)));     // the old box's top edge
+    EXPECT_TRUE(repainted.contains(QPoint(220, 150)));   // the new one
+    EXPECT_TRUE(repainted.contains(QPoint(270, 190)));   // the new second rectangle
+    EXPECT_FALSE(repainted.contains(QPoint(100, 70)));   // inside the old box
+    EXPECT_FALSE(repainted.contains(QPoint(220, 40)));   // where Left alone would have put it
+    EXPECT_FALSE(repainted.contains(QPoint(250, 180)));  // inside the new box
+}
+
+TEST_F(WorkAreaOverlayTest, DrawsAndMovesTheGuidelineFrames) {
+    t.ctx.frmMain.GuidelineWorkFrame.SetSize(2);
+    GuidelineWorkModel& element = t.ctx.frmMain.GuidelineWorkFrame.Load(1);
+    std::int32_t length = 300;
+    element.SetGuideLine(GuideLineDirection::Vertical, length);
+    element.SetLeft(120 * 15.0f);
+    element.SetTop(0);
+    element.SetWidth(15);
+    element.SetHeight(300 * 15.0f);
+    element.SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(AnyOnColumn(120, 100, IsFrameBlack));
+    repainted = QRegion();
+    element.SetLeft(150 * 15.0f);
+    QApplication::processEvents();
+    EXPECT_TRUE(repainted.contains(QPoint(120, 100)));
+    EXPECT_TRUE(repainted.contains(QPoint(150, 100)));
+    EXPECT_FALSE(repainted.contains(QPoint(135, 100)));
+    EXPECT_TRUE(AnyOnColumn(150, 100, IsFrameBlack));
+    EXPECT_FALSE(AnyOnColumn(120, 100, IsFrameBlack));
+    // Unloading takes the line away.
+    t.ctx.frmMain.GuidelineWorkFrame.Unload(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(AnyOnColumn(150, 100, IsFrameBlack));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/controls/Twips.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -31,11 +32,66 @@ QPen PenFor(bool mark) {
     return pen;
 }
 
+// Our look of the drag frames: one-pixel black dashes on a white line,
+// which show on any paper; the box around the dragged items in a sparser
+// dash than their own outlines.
+const QPen kFrameUnderPen(Qt::white, 1, Qt::SolidLine, Qt::FlatCap);
+
+QPen FrameDashPen(qreal dash, qreal gap) {
+    QPen pen(Qt::black, 1, Qt::CustomDashLine, Qt::FlatCap);
+    pen.setDashPattern({dash, gap});
+    return pen;
+}
+
+// A frame rectangle in client pixels, at least one pixel each way, so that
+// a frame of no width still shows as a line.
+QRect FrameRectPixels(int left, int top, int width, int height) {
+    return QRect(left, top, std::max(width, 1), std::max(height, 1));
+}
+
+// The one-pixel strips of a rectangle's outline.
+void AddOutlineStrips(const QRect& r, std::vector<QRect>& strips) {
+    strips.emplace_back(r.left(), r.top(), r.width(), 1);
+    strips.emplace_back(r.left(), r.bottom(), r.width(), 1);
+    strips.emplace_back(r.left(), r.top(), 1, r.height());
+    strips.emplace_back(r.right(), r.top(), 1, r.height());
+}
+
+// A frame with up to this many items repaints their outlines; one with
+// more repaints the rectangle that holds them: a region of hundreds of thin
+// strips costs far more to repaint (every layer clipped to it) than the
+// area it covers.
+constexpr std::size_t kOutlinedItems = 8;
+
+// What must be repainted where the items' rectangles are drawn.
+QRegion ItemsRegion(const std::vector<QRect>& items) {
+    if (items.size() > kOutlinedItems) {
+        QRect holder;
+        for (const QRect& r : items) holder |= r;
+        return QRegion(holder);
+    }
+    std::vector<QRect> strips;
+    for (const QRect& r : items) AddOutlineStrips(r, strips);
+    QRegion region;
+    for (const QRect& r : strips) region += r;
+    return region;
+}
+
+void DrawOutline(QPainter& painter, const QRect& r, const QPen& dashes) {
+    const QLine edges[] = {QLine(r.topLeft(), r.topRight()), QLine(r.bottomLeft(), r.bottomRight()),
+                           QLine(r.topLeft(), r.bottomLeft()), QLine(r.topRight(), r.bottomRight())};
+    painter.setPen(kFrameUnderPen);
+    painter.drawLines(edges, 4);
+    painter.setPen(dashes);
+    painter.drawLines(edges, 4);
+}
+
 }  // namespace
 
 WorkAreaOverlay::WorkAreaOverlay(ControlArray<LineControlModel>& guidelines, ControlArray<LineControlModel>& marks,
+                                 WorkFrameAreaModel& frame, ControlArray<GuidelineWorkModel>& guideFrames,
                                  QWidget* viewport)
-    : QWidget(viewport), guidelines_(guidelines), marks_(marks) {
+    : QWidget(viewport), guidelines_(guidelines), marks_(marks), frame_(frame), guideFrames_(guideFrames) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -43,6 +99,11 @@ WorkAreaOverlay::WorkAreaOverlay(ControlArray<LineControlModel>& guidelines, Con
     viewport->installEventFilter(this);
     Follow(guidelines_, LineLook::Guideline);
     Follow(marks_, LineLook::SelectionMark);
+    frame_.changed = [this](FrameMember member) { FrameChanged(member); };
+    guideFrames_.ForEachLoaded([this](GuidelineWorkModel& e) { WatchGuideFrame(e); });
+    guideFrames_.elementLoaded = [this](GuidelineWorkModel& e) { WatchGuideFrame(e); };
+    guideFrames_.elementUnloading = [this](GuidelineWorkModel& e) { ForgetGuideFrame(e); };
+    SyncFrames();
     // Above the base image, below every field and vague-area element.
     lower();
     show();
@@ -54,6 +115,10 @@ WorkAreaOverlay::~WorkAreaOverlay() {
     marks_.elementLoaded = nullptr;
     marks_.elementUnloading = nullptr;
     for (auto& [line, watched] : lines_) line->viewChanged = nullptr;
+    frame_.changed = nullptr;
+    guideFrames_.elementLoaded = nullptr;
+    guideFrames_.elementUnloading = nullptr;
+    for (auto& [element, painted] : guideFramePictures_) element->changed = nullptr;
 }
 
 void WorkAreaOverlay::Follow(ControlArray<LineControlModel>& array, LineLook look) {
@@ -101,6 +166,7 @@ bool WorkAreaOverlay::eventFilter(QObject* watched, QEvent* event) {
 void WorkAreaOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     DrawGuidelineLayer(painter, event->rect());
+    DrawDragFrameLayer(painter, event->rect());
 }
 
 void WorkAreaOverlay::DrawGuidelineLayer(QPainter& painter, const QRect& area) const {
@@ -123,5 +189,106 @@ void WorkAreaOverlay::DrawGuidelineLayer(QPainter& painter, const QRect& area) c
         painter.setPen(PenFor(item.mark));
         painter.drawLine(QPoint(ToPixels(l.X1, kTwipsPerPixelX), ToPixels(l.Y1, kTwipsPerPixelY)),
                          QPoint(ToPixels(l.X2, kTwipsPerPixelX), ToPixels(l.Y2, kTwipsPerPixelY)));
+    }
+}
+
+void WorkAreaOverlay::WatchGuideFrame(GuidelineWorkModel& element) {
+    guideFramePictures_[&element] = QRect();
+    element.changed = [this](FrameMember member) { FrameChanged(member); };
+    ScheduleFrameSync();
+}
+
+void WorkAreaOverlay::ForgetGuideFrame(GuidelineWorkModel& element) {
+    const auto it = guideFramePictures_.find(&element);
+    if (it == guideFramePictures_.end()) return;
+    update(it->second);
+    element.changed = nullptr;
+    guideFramePictures_.erase(it);
+}
+
+void WorkAreaOverlay::FrameChanged(FrameMember member) {
+    if (member == FrameMember::InnerFrames || member == FrameMember::ClearFrame) innerFramesChanged_ = true;
+    ScheduleFrameSync();
+}
+
+// A drag step puts several members one after the other; the frames are
+// taken over once, when the step is done.
+void WorkAreaOverlay::ScheduleFrameSync() {
+    if (frameSyncPending_) return;
+    frameSyncPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { SyncFrames(); }, Qt::QueuedConnection);
+}
+
+void WorkAreaOverlay::SyncFrames() {
+    frameSyncPending_ = false;
+    QRegion dirty = RepaintRegion(framePicture_);
+
+    FramePicture next;
+    next.shown = frame_.Visible();
+    next.kind = frame_.FrameKind();
+    next.box = FrameRectPixels(ToPixels(frame_.Left(), kTwipsPerPixelX), ToPixels(frame_.Top(), kTwipsPerPixelY),
+                               ToPixels(frame_.Width(), kTwipsPerPixelX), ToPixels(frame_.Height(), kTwipsPerPixelY));
+    if (innerFramesChanged_) {
+        next.inner.reserve(frame_.InnerFrames().size());
+        for (const FrameRect& r : frame_.InnerFrames()) {
+            next.inner.push_back(FrameRectPixels(r.OffsetX, r.OffsetY, r.RectWidth, r.RectHeight));
+        }
+        next.innerRegion = ItemsRegion(next.inner);
+        innerFramesChanged_ = false;
+    } else {
+        next.inner = std::move(framePicture_.inner);
+        next.innerRegion = std::move(framePicture_.innerRegion);
+    }
+    framePicture_ = std::move(next);
+    dirty += RepaintRegion(framePicture_);
+
+    for (auto& [element, painted] : guideFramePictures_) {
+        const QRect now = element->Visible() ? GuideFrameExtent(*element) : QRect();
+        if (now == painted) continue;
+        dirty += painted;
+        dirty += now;
+        painted = now;
+    }
+    if (!dirty.isEmpty()) update(dirty);
+}
+
+QRect WorkAreaOverlay::GuideFrameExtent(const GuidelineWorkModel& element) {
+    const int left = ToPixels(element.Left(), kTwipsPerPixelX);
+    const int top = ToPixels(element.Top(), kTwipsPerPixelY);
+    if (element.Direction() == GuideLineDirection::Vertical) {
+        return FrameRectPixels(left, top, 1, ToPixels(element.Height(), kTwipsPerPixelY));
+    }
+    return FrameRectPixels(left, top, ToPixels(element.Width(), kTwipsPerPixelX), 1);
+}
+
+QRegion WorkAreaOverlay::RepaintRegion(const FramePicture& picture) {
+    if (!picture.shown) return QRegion();
+    QRegion region = ItemsRegion({picture.box});
+    if (picture.kind == FrameKindCode::Outline) region += picture.innerRegion.translated(picture.box.topLeft());
+    return region;
+}
+
+void WorkAreaOverlay::DrawDragFrameLayer(QPainter& painter, const QRect& area) const {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QPen lineDashes = FrameDashPen(3, 3);
+    for (const auto& [element, painted] : guideFramePictures_) {
+        if (painted.isEmpty() || !painted.intersects(area)) continue;
+        const QLine line(painted.topLeft(), painted.bottomRight());
+        painter.setPen(kFrameUnderPen);
+        painter.drawLine(line);
+        painter.setPen(lineDashes);
+        painter.drawLine(line);
+    }
+    const FramePicture& f = framePicture_;
+    if (!f.shown) return;
+    if (f.kind == FrameKindCode::Outline) {
+        const QPen itemDashes = FrameDashPen(3, 2);
+        for (const QRect& r : f.inner) {
+            const QRect placed = r.translated(f.box.topLeft());
+            if (placed.intersects(area)) DrawOutline(painter, placed, itemDashes);
+        }
+        DrawOutline(painter, f.box, FrameDashPen(1, 3));
+    } else {
+        DrawOutline(painter, f.box, FrameDashPen(3, 3));
     }
 }

@@ -464,6 +464,13 @@ TEST_F(WorkAreaPainting, AScrollLeavesTheDragFrameAndTheLensWhereTheyAre) {
     const auto overlay = std::make_unique<WorkAreaOverlay>(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect,
                                                            t.ctx.frmMain.WorkFrameArea, t.ctx.frmMain.GuidelineWorkFrame,
                                                            view->viewport());
+    // The lens lies in front of the drag frames made after it.
+    const QObjectList& stacking = view->viewport()->children();
+    for (const ClientLayer* layer : view->viewport()->findChildren<ClientLayer*>(Qt::FindDirectChildrenOnly)) {
+        if (layer->LayerLevel() == ClientLayer::Level::Magnifier) {
+            EXPECT_GT(stacking.indexOf(layer), stacking.indexOf(overlay->DragFrameLayer()));
+        }
+    }
     WorkFrameAreaModel& frame = t.ctx.frmMain.WorkFrameArea;
     frame.SetFrameKind(FrameKindCode::Band);
     frame.ZOrder(0);

@@ -86,8 +86,6 @@ ClientLayer::ClientLayer(QWidget* client, Level level, Painter paint, Extent ext
     show();
 }
 
-ClientLayer::~ClientLayer() = default;
-
 void ClientLayer::Repaint(const QRegion& region) {
     const QRegion inside = region & rect();
     if (inside.isEmpty()) return;

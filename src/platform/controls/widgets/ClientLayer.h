@@ -28,7 +28,6 @@ public:
     using Extent = std::function<QRegion()>;
 
     ClientLayer(QWidget* client, Level level, Painter paint, Extent extent);
-    ~ClientLayer() override;
 
     Level LayerLevel() const { return level_; }
     bool AboveElements() const { return level_ != Level::UnderElements; }

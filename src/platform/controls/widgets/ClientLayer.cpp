@@ -46,7 +46,7 @@ private:
     }
 
     void PutUnderLayers(QWidget* element) {
-        if (element->isWindow() || qobject_cast<ClientLayer*>(element)) return;
+        if (element->parentWidget() != client_ || element->isWindow() || qobject_cast<ClientLayer*>(element)) return;
         const QObjectList& children = client_->children();
         for (QObject* child : children) {
             if (child == element) return;  // already under every layer above the elements

@@ -20,8 +20,8 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
 
     workArea_ = new ImagingControlWidget(ctx_.frmMain.ledWorkArea, this);
     setCentralWidget(workArea_);
-    // The guidelines and the drag frames lie over the base image and under
-    // the fields.
+    // The guidelines lie over the base image and under the fields; the drag
+    // frames over the fields, under the magnifier's lens.
     new WorkAreaOverlay(ctx_.frmMain.Guideline, ctx_.frmMain.GuidelineSelect, ctx_.frmMain.WorkFrameArea,
                         ctx_.frmMain.GuidelineWorkFrame, workArea_->viewport());
     fieldViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.LayoutField, workArea_->viewport());

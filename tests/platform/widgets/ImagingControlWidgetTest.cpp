@@ -1,5 +1,7 @@
 #include "common/Errors.h"
+#include "context/EditorContext.h"
 #include "fakes/ImageFileBytes.h"
+#include "fakes/TestContext.h"
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/Twips.h"
@@ -8,6 +10,7 @@
 #include "platform/controls/widgets/LayoutFieldWidget.h"
 #include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/controls/widgets/WorkAreaOverlay.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -453,6 +456,46 @@ TEST_F(WorkAreaPainting, ScrollingLeavesTheChildrenWhereTheProgramPutThem) {
     EXPECT_EQ(child.pos(), QPoint(30, 40));
 }
 
+// A drag frame stays where the program put it in the client while the page
+// scrolls under it, as the lens stays under the pointer; so do a frame step
+// and a lens move made just before the scroll, not painted yet.
+TEST_F(WorkAreaPainting, AScrollLeavesTheDragFrameAndTheLensWhereTheyAre) {
+    TestContext t;
+    const auto overlay = std::make_unique<WorkAreaOverlay>(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect,
+                                                           t.ctx.frmMain.WorkFrameArea, t.ctx.frmMain.GuidelineWorkFrame,
+                                                           view->viewport());
+    // The lens lies in front of the drag frames made after it.
+    const QObjectList& stacking = view->viewport()->children();
+    for (const ClientLayer* layer : view->viewport()->findChildren<ClientLayer*>(Qt::FindDirectChildrenOnly)) {
+        if (layer->LayerLevel() == ClientLayer::Level::Magnifier) {
+            EXPECT_GT(stacking.indexOf(layer), stacking.indexOf(overlay->DragFrameLayer()));
+        }
+    }
+    WorkFrameAreaModel& frame = t.ctx.frmMain.WorkFrameArea;
+    frame.SetFrameKind(FrameKindCode::Band);
+    frame.ZOrder(0);
+    frame.SetLeft(60 * 15.0f);
+    frame.SetTop(50 * 15.0f);
+    frame.SetWidth(150 * 15.0f);
+    frame.SetHeight(90 * 15.0f);
+    frame.SetVisible(true);
+    StartEditorLens();
+    MovePointer(QPoint(300, 200));
+    QScrollBar* down = view->verticalScrollBar();
+    down->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    ASSERT_LT(model.ImageDisplayTop, 0);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "after a scroll";
+
+    frame.SetLeft(80 * 15.0f);
+    QMouseEvent move(QEvent::MouseMove, QPointF(320, 230), view->viewport()->mapToGlobal(QPointF(320, 230)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    down->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << "after changes not painted before the scroll";
+}
+
 TEST_F(WorkAreaPainting, TheAreaAroundThePageIsGreyAtEveryZoom) {
     for (const std::int32_t quality : {0, 2}) {
         for (const double zoom : {4.8, 9.6, 12.5, 16.0}) {
@@ -520,6 +563,66 @@ TEST_F(Magnifier, AnEllipticLensLeavesItsCornersToTheView) {
     model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, false, 1, true, 0, false, true);
     MovePointer(at);
     EXPECT_EQ(Shown().pixel(corner), kPageSurround);
+}
+
+// An opaque element in the client that takes its own mouse moves, as a
+// field element does.
+class OpaqueElement final : public QWidget {
+public:
+    OpaqueElement(QWidget* client, const QRect& placed) : QWidget(client) {
+        setAutoFillBackground(true);
+        QPalette green = palette();
+        green.setColor(QPalette::Window, Qt::green);
+        setPalette(green);
+        setBackgroundRole(QPalette::Window);
+        setMouseTracking(true);
+        setGeometry(placed);
+        show();
+    }
+    int moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        ++moves;
+        event->accept();
+    }
+};
+
+TEST_F(Magnifier, TheLensLiesOverTheElementsAndFollowsThePointerOverThem) {
+    const QPoint at(205, 205);  // the square's middle, under the element
+    OpaqueElement element(view->viewport(), QRect(100, 100, 300, 260));
+    Settle();
+    EXPECT_EQ(Shown().pixel(at), qRgb(0, 255, 0));
+    StartEditorLens();
+    const auto moveOverElement = [&](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to - element.pos()), element.mapToGlobal(QPointF(to - element.pos())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&element, &move);
+        Settle();
+    };
+    moveOverElement(at);
+    EXPECT_EQ(element.moves, 1) << "the move stays the element's own";
+    QImage shown = Shown();
+    EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(12, 0)), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(at + QPoint(30, 0)), qRgb(255, 255, 255));  // the page, not the element
+    EXPECT_EQ(shown.pixel(350, 330), qRgb(0, 255, 0));                // beyond the lens
+
+    // Another move over the element takes the lens along; the element
+    // brought to the front stays under it.
+    const QPoint next(230, 225);
+    moveOverElement(next);
+    element.raise();
+    Settle();
+    EXPECT_EQ(element.moves, 2);
+    shown = Shown();
+    int border = 0;
+    for (int x = next.x() - 103; x <= next.x() - 97; ++x) border += Red(shown.pixel(x, next.y())) ? 1 : 0;
+    EXPECT_EQ(border, 1);
+    EXPECT_EQ(shown.pixel(next), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(155, 165), qRgb(0, 0, 0));    // the square, seen from the new centre
+    EXPECT_EQ(shown.pixel(110, 110), qRgb(0, 255, 0));  // where the lens was
+    EXPECT_EQ(DifferingPixels(shown, Fresh()), 0);
 }
 
 // A page whose left half is black, shown at 48 % and scrolled.

@@ -13,8 +13,9 @@
 
 namespace {
 
-// A white client with the overlay of the context's guideline lines on it;
-// records the rectangles the overlay repaints.
+// A white client with the overlay of the context's line and drag-frame
+// controls on it and the view of field element 0; records the rectangles
+// the overlay's layers repaint.
 class WorkAreaOverlayTest : public ::testing::Test, public QObject {
 protected:
     WorkAreaOverlayTest() {
@@ -27,7 +28,8 @@ protected:
         field = std::make_unique<LayoutFieldWidget>(t.ctx.frmMain.LayoutField[0], &viewport);
         overlay = new WorkAreaOverlay(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect,
                                       t.ctx.frmMain.WorkFrameArea, t.ctx.frmMain.GuidelineWorkFrame, &viewport);
-        overlay->installEventFilter(this);
+        overlay->GuidelineLayer()->installEventFilter(this);
+        overlay->DragFrameLayer()->installEventFilter(this);
         viewport.show();
         QApplication::processEvents();
     }
@@ -38,6 +40,9 @@ protected:
     }
 
     QColor At(int x, int y) { return viewport.grab().toImage().pixelColor(x, y); }
+
+    // Where a child lies in the client's stacking, 0 at the bottom.
+    qsizetype StackPlace(const QObject* child) const { return viewport.children().indexOf(child); }
 
     // A vertical run of 7 pixels catches the dashes of a vertical line.
     bool AnyOnColumn(int x, int y, const std::function<bool(const QColor&)>& test) {
@@ -63,15 +68,46 @@ bool IsMarkOrange(const QColor& c) {
     return c.red() > 230 && c.green() > 100 && c.green() < 190 && c.blue() < 90;
 }
 
-TEST_F(WorkAreaOverlayTest, CoversTheClientBelowTheFieldsAndLetsTheMouseThrough) {
-    EXPECT_EQ(overlay->geometry(), viewport.rect());
+TEST_F(WorkAreaOverlayTest, ItsLayersCoverTheClientAndLetTheMouseThrough) {
+    for (ClientLayer* layer : {overlay->GuidelineLayer(), overlay->DragFrameLayer()}) {
+        EXPECT_EQ(layer->geometry(), viewport.rect());
+        EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
     viewport.resize(500, 350);
-    EXPECT_EQ(overlay->geometry(), viewport.rect());
-    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
-    const QObjectList children = viewport.children();
-    EXPECT_LT(children.indexOf(overlay), children.indexOf(field.get()));
+    EXPECT_EQ(overlay->GuidelineLayer()->geometry(), viewport.rect());
+    EXPECT_EQ(overlay->DragFrameLayer()->geometry(), viewport.rect());
+    EXPECT_LT(StackPlace(overlay->GuidelineLayer()), StackPlace(field.get()));
+    EXPECT_GT(StackPlace(overlay->DragFrameLayer()), StackPlace(field.get()));
 }
 
+// The drag frames stay in front of every element however the elements are
+// stacked later: one brought to the front (as the field display does with
+// each field it shows), one made and shown after the overlay, one shown
+// again. Putting an element back under the frames repaints only its place.
+TEST_F(WorkAreaOverlayTest, TheDragFramesStayInFrontOfElementsShownOrBroughtForwardLater) {
+    QWidget* frames = overlay->DragFrameLayer();
+    field->setGeometry(40, 30, 80, 50);
+    field->show();
+    QApplication::processEvents();
+    repainted = QRegion();
+    field->raise();
+    EXPECT_LT(StackPlace(field.get()), StackPlace(frames));
+    QApplication::processEvents();
+    EXPECT_FALSE(repainted.isEmpty());
+    EXPECT_TRUE(field->geometry().contains(repainted.boundingRect())) << "not the whole client";
+
+    QWidget later(&viewport);
+    later.setGeometry(200, 100, 60, 40);
+    later.show();
+    EXPECT_LT(StackPlace(&later), StackPlace(frames));
+    EXPECT_GT(StackPlace(&later), StackPlace(overlay->GuidelineLayer()));
+
+    later.hide();
+    later.raise();
+    later.show();
+    EXPECT_LT(StackPlace(&later), StackPlace(frames));
+    EXPECT_LT(StackPlace(field.get()), StackPlace(&later)) << "the elements keep their own order";
+}
 TEST_F(WorkAreaOverlayTest, DrawsGuidelinesAndTheSelectionMarkOfTheSelectedOne) {
     const std::int16_t v = AddGuideline(t, GuideDirection::Vertical, 50);    // x 189
     const std::int16_t h = AddGuideline(t, GuideDirection::Horizontal, 30);  // y 113
@@ -108,10 +144,11 @@ TEST_F(WorkAreaOverlayTest, AMovedGuidelineRepaintsOnlyWhereItWasAndWhereItIs) {
     EXPECT_TRUE(AnyOnColumn(227, 150, IsGuidelineBlue));
 }
 
-// A move outline of 101 x 61 pixels at (50, 40) with two inner rectangles,
-// as a move frame puts it.
+// A move outline of 101 x 61 pixels at (left, top) with two inner
+// rectangles, as a move frame puts it.
 void ShowOutline(WorkFrameAreaModel& frame, int left, int top) {
     frame.SetFrameKind(FrameKindCode::Outline);
+    frame.ZOrder(0);
     frame.SetInnerFrames({{0, 0, 41, 21}, {60, 40, 41, 21}});
     frame.SetLeft(left * 15.0f);
     frame.SetTop(top * 15.0f);
@@ -187,6 +224,44 @@ TEST_F(WorkAreaOverlayTest, DrawsAndMovesTheGuidelineFrames) {
     t.ctx.frmMain.GuidelineWorkFrame.Unload(1);
     QApplication::processEvents();
     EXPECT_FALSE(AnyOnColumn(150, 100, IsFrameBlack));
+}
+
+// An opaque string field under a guideline and a move outline: the field
+// hides the guideline and the outline shows over the field.
+TEST_F(WorkAreaOverlayTest, TheMoveOutlineShowsOverOpaqueFieldsAndTheGuidelinesUnderThem) {
+    const std::int16_t n = AddField(t, FieldKindCode::String, 10, 10, 60, 20);
+    LayoutFieldModel& element = t.ctx.frmMain.LayoutField[n];
+    element.BackStyle = 1;
+    element.BackColor = 0x80FFFF;  // light yellow
+    element.DispString.clear();    // no black text where the outline runs
+    LayoutFieldWidget opaque(element, &viewport);
+    const QRect placed = opaque.geometry();
+    ASSERT_TRUE(opaque.isVisible());
+    ASSERT_GT(placed.width(), 150);
+    ASSERT_GT(placed.height(), 50);
+    const auto isYellow = [](const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() < 160; };
+    const QPoint inside = placed.center();
+    AddGuideline(t, GuideDirection::Vertical, 40);  // x 151, through the field
+    QApplication::processEvents();
+    ASSERT_GT(placed.right(), 160);
+    EXPECT_TRUE(AnyOnColumn(151, placed.bottom() + 5, IsGuidelineBlue));
+    EXPECT_FALSE(AnyOnColumn(151, inside.y(), IsGuidelineBlue));
+    EXPECT_TRUE(isYellow(At(inside.x(), inside.y())));
+
+    // The outline's top edge and its first rectangle's bottom edge run
+    // through the field.
+    ShowOutline(t.ctx.frmMain.WorkFrameArea, placed.left() + 10, inside.y());
+    QApplication::processEvents();
+    const QImage image = viewport.grab().toImage();
+    const auto anyOnRow = [&image](int x, int y) {
+        for (int dx = 0; dx < 6; ++dx) {
+            if (IsFrameBlack(image.pixelColor(x + dx, y))) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(anyOnRow(placed.left() + 30, inside.y()));
+    EXPECT_TRUE(anyOnRow(placed.left() + 15, inside.y() + 20));
+    EXPECT_TRUE(isYellow(image.pixelColor(placed.left() + 30, inside.y() + 10)));  // inside the rectangle
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/widgets/ClientLayer.h"
 #include "platform/controls/widgets/ColorValue.h"
 #include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -63,6 +65,12 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
     palette.setColor(QPalette::Base, QColor::fromRgb(kPageSurround));
     palette.setColor(QPalette::Window, QColor::fromRgb(kPageSurround));
     viewport()->setPalette(palette);
+    lensLayer_ = new ClientLayer(
+        viewport(), ClientLayer::Level::Magnifier,
+        [this](QPainter& painter, const QRect& area) {
+            if (area.intersects(lensShown_)) PaintMagnifier(painter);
+        },
+        [this] { return QRegion(lensShown_); });
 
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setSingleStep(20);
@@ -78,7 +86,7 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
 
     model_.viewChanged = [this] { SyncFromModel(); };
     model_.focusRequested = [this] { setFocus(Qt::OtherFocusReason); };
-    model_.magnifierChanged = [this] { viewport()->update(); };
+    model_.magnifierChanged = [this] { RepaintLens(); };
     model_.panWinChanged = [this] { SyncPanWindow(); };
     model_.scrollRequested = [this](float left, float top) {
         ScrollTo(static_cast<int>(left), static_cast<int>(top));
@@ -93,11 +101,13 @@ ImagingControlWidget::~ImagingControlWidget() {
     model_.panWinChanged = nullptr;
     model_.scrollRequested = nullptr;
     delete panWindow_.data();
+    delete lensLayer_.data();  // it draws through this widget
 }
 
 void ImagingControlWidget::SyncFromModel() {
     UpdateScrollBars();
     viewport()->update();
+    RepaintLens();
     if (panWindow_) panWindow_->update();
 }
 
@@ -168,10 +178,11 @@ void ImagingControlWidget::ShiftView(int dx, int dy) {
     // program places them itself when it sees the new display offset.
     client->scroll(dx, dy, client->rect());
     paintDue_ = true;
-    // The lens stays under the pointer while the picture moves beneath it.
-    if (const std::optional<QRect> lens = LensBounds()) {
-        client->update(lens->translated(dx, dy));
-        client->update(*lens);
+    // The scroll shifted the layers' pixels too, though what they show
+    // stays put: the lens under the pointer, the drag frames where the
+    // program put them.
+    for (ClientLayer* layer : client->findChildren<ClientLayer*>(Qt::FindDirectChildrenOnly)) {
+        layer->ClientScrolled(dx, dy);
     }
 }
 
@@ -199,7 +210,23 @@ void ImagingControlWidget::resizeEvent(QResizeEvent* event) {
 
 bool ImagingControlWidget::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave) MoveLens(std::nullopt);
+    // The mouse moves over an element are the element's own; the lens
+    // follows the pointer over the elements too.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) child->installEventFilter(this);
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool ImagingControlWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
+        auto* child = static_cast<QWidget*>(watched);
+        if (child->parentWidget() == viewport()) {
+            MoveLens(child->mapTo(viewport(), static_cast<QMouseEvent*>(event)->position()).toPoint());
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 QSize ImagingControlWidget::ShownSize() const {
@@ -218,8 +245,6 @@ void ImagingControlWidget::paintEvent(QPaintEvent* event) {
     paintDue_ = false;
     QPainter painter(viewport());
     PaintPicture(painter, event->region());
-    const std::optional<QRect> lens = LensBounds();
-    if (lens && event->region().intersects(*lens)) PaintMagnifier(painter);
     // Told after the repaint, in the order of the events of one scroll.
     QTimer::singleShot(0, this, [this] {
         if (model_.events.PaintNotification) model_.events.PaintNotification(0, 0);
@@ -258,14 +283,19 @@ std::optional<QRect> ImagingControlWidget::LensBounds() const {
 }
 
 void ImagingControlWidget::MoveLens(std::optional<QPoint> to) {
-    const std::optional<QRect> before = LensBounds();
+    if (to == pointer_) return;
     pointer_ = to;
-    const std::optional<QRect> after = LensBounds();
-    if (before) viewport()->update(*before);
-    if (after) viewport()->update(*after);
+    RepaintLens();
 }
 
-void ImagingControlWidget::PaintMagnifier(QPainter& painter) {
+// Repaints the lens where it was and where it is now.
+void ImagingControlWidget::RepaintLens() {
+    const QRect now = LensBounds().value_or(QRect());
+    if (lensLayer_) lensLayer_->Repaint(QRegion(lensShown_) + now);
+    lensShown_ = now;
+}
+
+void ImagingControlWidget::PaintMagnifier(QPainter& painter) const {
     const QImage* picture = QtImageCodec::PixelsOf(model_.Image());
     if (!model_.MagnifierActive() || !picture || !pointer_) return;
     const MagnifierSettings& m = model_.Magnifier();

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class ClientLayer;
 class ImagingControlModel;
 class PanWindow;
 
@@ -17,12 +18,16 @@ class PanWindow;
 // size and scroll-bar state up to date and raises its events. The user
 // cannot scroll while AutoScroll is false.
 //
+// The lens lies in a layer of its own in front of everything the client
+// holds (the field and vague-area elements, the drag frames) and follows
+// the pointer over the client and over every element in it.
+//
 // Painting stays cheap however large the page: the reduced picture is made
 // once per picture, zoom and quality; a paint draws only the exposed
 // region; a scroll step shifts what is already drawn and paints the strip
-// it uncovers; a magnifier move repaints the old and the new lens. Field
-// elements and other children of viewport() are never moved by a scroll:
-// the program places them after it.
+// it uncovers, and each layer repaints only what it shows; a magnifier move
+// repaints the old and the new lens. Field elements and other children of
+// viewport() are never moved by a scroll: the program places them after it.
 class ImagingControlWidget final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,7 +68,8 @@ private:
     void PaintPicture(QPainter& painter, const QRegion& exposed);
     std::optional<QRect> LensBounds() const;
     void MoveLens(std::optional<QPoint> to);
-    void PaintMagnifier(QPainter& painter);
+    void RepaintLens();
+    void PaintMagnifier(QPainter& painter) const;
     void ApplyMousePointer();
     void SyncPanWindow();
 
@@ -75,5 +82,7 @@ private:
     bool paintDue_ = false;
     bool endScrollDue_ = false;
     std::optional<QPoint> pointer_;  // over the client; the lens follows it
+    QPointer<ClientLayer> lensLayer_;
+    QRect lensShown_;  // where the lens was last asked to show; empty for none
     QPointer<PanWindow> panWindow_;
 };

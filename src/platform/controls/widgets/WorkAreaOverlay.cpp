@@ -2,9 +2,7 @@
 
 #include "platform/controls/Twips.h"
 
-#include <QEvent>
 #include <QMetaObject>
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -90,13 +88,16 @@ void DrawOutline(QPainter& painter, const QRect& r, const QPen& dashes) {
 
 WorkAreaOverlay::WorkAreaOverlay(ControlArray<LineControlModel>& guidelines, ControlArray<LineControlModel>& marks,
                                  WorkFrameAreaModel& frame, ControlArray<GuidelineWorkModel>& guideFrames,
-                                 QWidget* viewport)
-    : QWidget(viewport), guidelines_(guidelines), marks_(marks), frame_(frame), guideFrames_(guideFrames) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(viewport->rect());
-    viewport->installEventFilter(this);
+                                 QWidget* client)
+    : QObject(client), guidelines_(guidelines), marks_(marks), frame_(frame), guideFrames_(guideFrames) {
+    guidelineLayer_ = new ClientLayer(
+        client, ClientLayer::Level::UnderElements,
+        [this](QPainter& painter, const QRect& area) { DrawGuidelineLayer(painter, area); },
+        [this] { return GuidelinesShown(); });
+    dragFrameLayer_ = new ClientLayer(
+        client, ClientLayer::Level::DragFrames,
+        [this](QPainter& painter, const QRect& area) { DrawDragFrameLayer(painter, area); },
+        [this] { return DragFramesShown(); });
     Follow(guidelines_, LineLook::Guideline);
     Follow(marks_, LineLook::SelectionMark);
     frame_.changed = [this](FrameMember member) { FrameChanged(member); };
@@ -104,9 +105,6 @@ WorkAreaOverlay::WorkAreaOverlay(ControlArray<LineControlModel>& guidelines, Con
     guideFrames_.elementLoaded = [this](GuidelineWorkModel& e) { WatchGuideFrame(e); };
     guideFrames_.elementUnloading = [this](GuidelineWorkModel& e) { ForgetGuideFrame(e); };
     SyncFrames();
-    // Above the base image, below every field and vague-area element.
-    lower();
-    show();
 }
 
 WorkAreaOverlay::~WorkAreaOverlay() {
@@ -119,6 +117,9 @@ WorkAreaOverlay::~WorkAreaOverlay() {
     guideFrames_.elementLoaded = nullptr;
     guideFrames_.elementUnloading = nullptr;
     for (auto& [element, painted] : guideFramePictures_) element->changed = nullptr;
+    // The layers draw from this overlay's pictures.
+    delete guidelineLayer_.data();
+    delete dragFrameLayer_.data();
 }
 
 void WorkAreaOverlay::Follow(ControlArray<LineControlModel>& array, LineLook look) {
@@ -136,7 +137,7 @@ void WorkAreaOverlay::Watch(LineControlModel& line, LineLook look) {
 void WorkAreaOverlay::Forget(LineControlModel& line) {
     const auto it = lines_.find(&line);
     if (it == lines_.end()) return;
-    update(it->second.painted);
+    RepaintGuidelines(it->second.painted);
     line.viewChanged = nullptr;
     lines_.erase(it);
 }
@@ -145,9 +146,10 @@ void WorkAreaOverlay::LineChanged(LineControlModel& line) {
     const auto it = lines_.find(&line);
     if (it == lines_.end()) return;
     Watched& w = it->second;
-    update(w.painted);
+    const QRect before = w.painted;
     w.painted = line.Visible() ? Extent(line, w.look) : QRect();
-    update(w.painted);
+    // Repainted also in place: a change of stacking changes no extent.
+    RepaintGuidelines(QRegion(before) + w.painted);
 }
 
 QRect WorkAreaOverlay::Extent(const LineControlModel& line, LineLook look) {
@@ -158,15 +160,18 @@ QRect WorkAreaOverlay::Extent(const LineControlModel& line, LineLook look) {
         .adjusted(-reach, -reach, reach, reach);
 }
 
-bool WorkAreaOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+void WorkAreaOverlay::RepaintGuidelines(const QRegion& region) {
+    if (guidelineLayer_) guidelineLayer_->Repaint(region);
 }
 
-void WorkAreaOverlay::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    DrawGuidelineLayer(painter, event->rect());
-    DrawDragFrameLayer(painter, event->rect());
+void WorkAreaOverlay::RepaintDragFrames(const QRegion& region) {
+    if (dragFrameLayer_) dragFrameLayer_->Repaint(region);
+}
+
+QRegion WorkAreaOverlay::GuidelinesShown() const {
+    QRegion shown;
+    for (const auto& [line, watched] : lines_) shown += watched.painted;
+    return shown;
 }
 
 void WorkAreaOverlay::DrawGuidelineLayer(QPainter& painter, const QRect& area) const {
@@ -201,7 +206,7 @@ void WorkAreaOverlay::WatchGuideFrame(GuidelineWorkModel& element) {
 void WorkAreaOverlay::ForgetGuideFrame(GuidelineWorkModel& element) {
     const auto it = guideFramePictures_.find(&element);
     if (it == guideFramePictures_.end()) return;
-    update(it->second);
+    RepaintDragFrames(it->second);
     element.changed = nullptr;
     guideFramePictures_.erase(it);
 }
@@ -249,7 +254,7 @@ void WorkAreaOverlay::SyncFrames() {
         dirty += now;
         painted = now;
     }
-    if (!dirty.isEmpty()) update(dirty);
+    RepaintDragFrames(dirty);
 }
 
 QRect WorkAreaOverlay::GuideFrameExtent(const GuidelineWorkModel& element) {
@@ -266,6 +271,12 @@ QRegion WorkAreaOverlay::RepaintRegion(const FramePicture& picture) {
     QRegion region = ItemsRegion({picture.box});
     if (picture.kind == FrameKindCode::Outline) region += picture.innerRegion.translated(picture.box.topLeft());
     return region;
+}
+
+QRegion WorkAreaOverlay::DragFramesShown() const {
+    QRegion shown = RepaintRegion(framePicture_);
+    for (const auto& [element, painted] : guideFramePictures_) shown += painted;
+    return shown;
 }
 
 void WorkAreaOverlay::DrawDragFrameLayer(QPainter& painter, const QRect& area) const {

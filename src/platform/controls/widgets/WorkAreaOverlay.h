@@ -3,36 +3,40 @@
 #include "platform/controls/ControlArray.h"
 #include "platform/controls/LineControlModel.h"
 #include "platform/controls/WorkFrameAreaModel.h"
+#include "platform/controls/widgets/ClientLayer.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
-#include <QWidget>
 
 #include <unordered_map>
 #include <vector>
 
 class QPainter;
+class QWidget;
 
-// The layers the work area draws over its base image and below its field
-// and vague-area elements: the guidelines and their selection marks, drawn
-// from the two line arrays of the main window, and above them the drag
-// frames: the frame of the drag-frame control (a band, or an outline with
-// the inner rectangles of the dragged items) and the guideline frames. A
-// mouse-transparent child of the work area's viewport that covers it. A
-// change repaints only what changed: a line where it was and where it is
-// now; a drag frame where it was and where it is, once for all the changes
-// of one drag step.
-class WorkAreaOverlay final : public QWidget {
+// The two layers the work area draws from its line and drag-frame controls
+// over its base image. Below the field and vague-area elements: the
+// guidelines and their selection marks, drawn from the two line arrays of
+// the main window. Above the elements, as the drag-frame controls are
+// brought to the front when a drag starts: the frame of the drag-frame
+// control (a band, or an outline with the inner rectangles of the dragged
+// items) and the guideline frames. Each layer is a mouse-transparent child
+// of the work area's client that covers it; the overlay, a child of the
+// client too, owns them. A change repaints only what changed: a line where
+// it was and where it is now; a drag frame where it was and where it is,
+// once for all the changes of one drag step.
+class WorkAreaOverlay final : public QObject {
     Q_OBJECT
 public:
     WorkAreaOverlay(ControlArray<LineControlModel>& guidelines, ControlArray<LineControlModel>& marks,
                     WorkFrameAreaModel& frame, ControlArray<GuidelineWorkModel>& guideFrames,
-                    QWidget* viewport);
+                    QWidget* client);
     ~WorkAreaOverlay() override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    ClientLayer* GuidelineLayer() const { return guidelineLayer_; }
+    ClientLayer* DragFrameLayer() const { return dragFrameLayer_; }
 
 private:
     enum class LineLook { Guideline, SelectionMark };
@@ -55,6 +59,8 @@ private:
     void Forget(LineControlModel& line);
     void LineChanged(LineControlModel& line);
     static QRect Extent(const LineControlModel& line, LineLook look);
+    void RepaintGuidelines(const QRegion& region);
+    QRegion GuidelinesShown() const;
 
     void WatchGuideFrame(GuidelineWorkModel& element);
     void ForgetGuideFrame(GuidelineWorkModel& element);
@@ -63,9 +69,14 @@ private:
     void SyncFrames();
     static QRect GuideFrameExtent(const GuidelineWorkModel& element);
     static QRegion RepaintRegion(const FramePicture& picture);
+    void RepaintDragFrames(const QRegion& region);
+    QRegion DragFramesShown() const;
 
     void DrawGuidelineLayer(QPainter& painter, const QRect& area) const;
     void DrawDragFrameLayer(QPainter& painter, const QRect& area) const;
+
+    QPointer<ClientLayer> guidelineLayer_;
+    QPointer<ClientLayer> dragFrameLayer_;
 
     ControlArray<LineControlModel>& guidelines_;
     ControlArray<LineControlModel>& marks_;

@@ -64,7 +64,7 @@ Loaded LoadFile(const QString& file) {
     Loaded loaded;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return loaded;
-    loaded.doc = IniDocument::Parse(CodePage::FromSystem(f.readAll()));
+    loaded.doc = IniDocument::Parse(f.readAll());
     for (const QString& name : loaded.doc.SectionNames()) {
         const QString key = RegistryStore::NormalizeKeyPath(name);
         if (!loaded.sectionFor.contains(key)) loaded.sectionFor.insert(key, name);
@@ -85,7 +85,7 @@ std::optional<QByteArray> RegistryStore::QueryValue(std::int32_t root, const QSt
     const Loaded loaded = LoadFile(file_);
     const auto section = loaded.sectionFor.constFind(NormalizeKeyPath(keyPath));
     if (section == loaded.sectionFor.constEnd()) return std::nullopt;
-    const QString* value = loaded.doc.Value(*section, valueName);
-    if (value == nullptr) return std::nullopt;
+    const auto value = loaded.doc.Value(*section, valueName);
+    if (!value) return std::nullopt;
     return CodePage::ToSystem(Unquote(*value));
 }

@@ -49,7 +49,8 @@ Table Loaded(EditorContext& ctx) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteScratchFile(kDefPropFileName, reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    EditorContext ctx;
+    static EditorContext ctx;  // made once: making one is far dearer than a run
+    ctx.services.ini.Invalidate();
     ctx.frmMain.WorkFolderName = ScratchFolder();
     const Table first = Loaded(ctx);
     Check(WriteDefProp(ctx));

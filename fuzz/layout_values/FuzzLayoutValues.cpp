@@ -66,7 +66,7 @@ T Take(const std::uint8_t*& data, std::size_t& size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    EditorContext ctx;
+    static EditorContext ctx;  // only its message path is used
     const QString input = CodePage::FromSystem(QByteArrayView(reinterpret_cast<const char*>(data),
                                                               static_cast<qsizetype>(size)));
     for (const QString& line : input.split(u'\n')) DecodeText(ctx, line);

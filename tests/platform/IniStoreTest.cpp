@@ -281,10 +281,13 @@ TEST_F(IniStoreTest, ABatchChecksAFileOnceAndTheNextBatchReadsAnotherProgramsCha
         IniStore::Batch batch(store);
         EXPECT_EQ(Value(file, "s", "k"), "22");
     }
-    // Seen even when the other program keeps the size and the modification time.
+    // Seen even when the other program keeps the size and the modification
+    // time. (Where file times have a coarse clock, the change must come a
+    // tick later than the read to be told apart.)
     const QByteArray name = QFile::encodeName(file);
     struct stat before {};
     ASSERT_EQ(::stat(name.constData(), &before), 0);
+    ::usleep(20000);
     t.WriteFile("a.ini", "[s]\r\nk=33\r\n");
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);

@@ -314,6 +314,7 @@ TEST(IniDocument, HoldsAFileInASmallMultipleOfItsSize) {
         {"settings", [](int s, int k) { return "Key" + QByteArray::number(k) + "=Value " + QByteArray::number(s * 100 + k) + "\r\n"; }, 3},
         {"short keys", [](int, int k) { return "k" + QByteArray::number(k) + "=\n"; }, 10},
         {"blank lines", [](int, int) { return QByteArray("\n"); }, 1},
+        {"equal signs", [](int, int) { return QByteArray("==========\n"); }, 3},
     };
     for (const Case& c : cases) {
         QByteArray bytes;

@@ -232,14 +232,17 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
     const char* data = all.constData();
     const auto size = static_cast<std::uint32_t>(all.size());
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) doc.textStart_ = 3;
-    // Room for a key per "=", so that the records are not moved as they grow.
+    // Room for a key per "=", so that the records are not moved as they
+    // grow; but no more than one per 16 bytes, so that a file of "=" does
+    // not take much room for keys it does not have.
     std::uint32_t equals = 0;
     for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '=', data + size - at)));
          ++at) {
         ++equals;
     }
-    doc.entries_.reserve(equals);
-    doc.entryTable_.Reserve(equals);
+    const std::uint32_t room = std::min(equals, size / 16 + 16);
+    doc.entries_.reserve(room);
+    doc.entryTable_.Reserve(room);
 
     std::uint32_t current = kNone;  // the section whose keys are indexed
     const auto closeCurrent = [&] {

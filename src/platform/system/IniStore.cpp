@@ -147,6 +147,22 @@ bool SameFolded(const Folded& a, const Folded& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// Whether a name held as bytes folds to `folded`; `scratch` is room to
+// fold it in when it is not ASCII.
+bool SameName(const char* data, Span span, const Folded& folded, Folded& scratch) {
+    if (!IsAscii(data, span)) {
+        FoldBytes(data, span, scratch);
+        return SameFolded(scratch, folded);
+    }
+    if (span.end - span.begin != static_cast<std::uint32_t>(folded.size())) return false;
+    const char16_t* want = folded.constData();
+    for (std::uint32_t i = span.begin; i < span.end; ++i) {
+        const auto c = static_cast<char16_t>(data[i]);
+        if ((c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) != *want++) return false;
+    }
+    return true;
+}
+
 std::uint32_t Mix(std::uint32_t h) {
     h ^= h >> 16;
     h *= 0x85EBCA6Bu;
@@ -334,8 +350,7 @@ std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& 
         const Entry& entry = entries_[id];
         if (entry.hash != hash || entry.section != section) return false;
         const char* text = TextOf(entry);
-        FoldBytes(text, TrimBlanks(text, Span{entry.begin, entry.eq}), other);
-        return SameFolded(other, folded);
+        return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, other);
     });
 }
 

@@ -288,10 +288,15 @@ void AppendToSystem(QByteArray& out, QStringView text) {
             continue;
         }
         if (IsSurrogate(unit)) {
-            // A pair is one character the code page cannot hold; a lone
-            // half is one, and the unit after it is a character of its own.
+            // A lone half is one "?", and the unit after it a character of
+            // its own. A pair is a character beyond the table: the
+            // converter gives "?" for most, nothing for some (tags).
+            if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out.truncate(start);
+                EncodeByConverter(out, text);
+                return;
+            }
             out += '?';
-            if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
             continue;
         }
         std::uint16_t code = 0;

@@ -132,7 +132,8 @@ public:
                 const Converter::Once r = decoder.Convert(in, 2, out, sizeof out);
                 if (r.error == 0 && r.taken == 2 && r.made == 2 && UnitAt(out) != 0 &&
                     !IsSurrogate(UnitAt(out))) {
-                    pairs_[static_cast<size_t>(row_[lead]) * 256 + static_cast<size_t>(second)] = UnitAt(out);
+                    const size_t at = static_cast<size_t>(row_[lead]) * 256 + static_cast<size_t>(second);
+                    pairs_[at] = UnitAt(out);
                 } else if (!(r.error == EILSEQ && r.taken == 0)) {
                     usable_ = false;
                 }
@@ -215,9 +216,9 @@ private:
             std::uint8_t size = kOdd;
             if (r.error == 0 && r.taken == 2 && (r.made == 1 || r.made == 2)) {
                 size = static_cast<std::uint8_t>(r.made);
-                code_[unit] = r.made == 1 ? static_cast<unsigned char>(out[0])
-                                          : static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                                       static_cast<unsigned char>(out[1]));
+                const auto first = static_cast<unsigned char>(out[0]);
+                const auto second = static_cast<unsigned char>(out[1]);
+                code_[unit] = r.made == 1 ? first : static_cast<std::uint16_t>(first << 8 | second);
             } else if (r.error == EILSEQ && r.taken == 0) {
                 size = kNone;
             }
@@ -324,7 +325,8 @@ QByteArray ToSystem(const QString& text) {
 qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
     const DecodeTable& table = Decoding();
     if (table.Usable()) {
-        return table.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out);
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        return table.Decode(in, bytes.size(), out);
     }
     QByteArray utf16;
     {

@@ -119,7 +119,8 @@ void Fold(QStringView name, Folded& out) {
             out.append(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u);
         } else if (QChar::isHighSurrogate(u) && i + 1 < name.size() &&
                    name[i + 1].isLowSurrogate()) {
-            AppendCodePoint(out, QChar::toCaseFolded(QChar::surrogateToUcs4(u, name[i + 1].unicode())));
+            const char32_t c = QChar::surrogateToUcs4(u, name[i + 1].unicode());
+            AppendCodePoint(out, QChar::toCaseFolded(c));
             ++i;
         } else {
             AppendCodePoint(out, QChar::toCaseFolded(static_cast<char32_t>(u)));
@@ -252,8 +253,9 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
     // grow; but no more than one per 16 bytes, so that a file of "=" does
     // not take much room for keys it does not have.
     std::uint32_t equals = 0;
-    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '=', data + size - at)));
-         ++at) {
+    for (const char* at = data; at < data + size; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '=', data + size - at));
+        if (!at) break;
         ++equals;
     }
     const std::uint32_t room = std::min(equals, size / 16 + 16);
@@ -262,7 +264,9 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
 
     std::uint32_t current = kNone;  // the section whose keys are indexed
     const auto closeCurrent = [&] {
-        if (current != kNone) doc.sections_[current].endEntry = static_cast<std::uint32_t>(doc.entries_.size());
+        if (current != kNone) {
+            doc.sections_[current].endEntry = static_cast<std::uint32_t>(doc.entries_.size());
+        }
         current = kNone;
     };
     Folded folded;
@@ -284,8 +288,8 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
                 section.endEntry = section.firstEntry;
                 section.insertAfter = line;
                 doc.sections_.push_back(section);
-                doc.sectionTable_.Insert(hash, current,
-                                         [&doc](std::uint32_t id) { return doc.sections_[id].hash; });
+                doc.sectionTable_.Insert(
+                    hash, current, [&doc](std::uint32_t id) { return doc.sections_[id].hash; });
             }
         } else if (current != kNone && !trimmed.empty()) {
             doc.sections_[current].insertAfter = line;
@@ -413,7 +417,8 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
         added.added = static_cast<std::uint32_t>(addedSections_.size());
         addedSections_.push_back({u'[' + section + u']', name.toString()});
         sections_.push_back(added);
-        sectionTable_.Insert(added.hash, s, [this](std::uint32_t id) { return sections_[id].hash; });
+        sectionTable_.Insert(added.hash, s,
+                             [this](std::uint32_t id) { return sections_[id].hash; });
         lastSectionValid_ = false;
     }
     Folded folded;
@@ -474,8 +479,7 @@ QByteArray IniDocument::Serialize() const {
     const char* data = bytes_.constData();
     const auto size = static_cast<std::uint32_t>(bytes_.size());
     QByteArray out;
-    out.reserve(bytes_.size() + bytes_.size() / 16 +
-                written_.size() + 64);
+    out.reserve(bytes_.size() + bytes_.size() / 16 + written_.size() + 64);
 
     // Copies the file's lines from `pos` up to the line at `until`, each
     // ended by CR LF; a run of lines that already end so is copied at once.
@@ -558,7 +562,10 @@ ReadOutcome ReadWholeFile(const QString& file, QByteArray& bytes, struct stat& s
     do {
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing
+                                                   : ReadOutcome::Unreadable;
+    }
     const auto outcome = [&] {
         if (::fstat(fd, &st) != 0) return ReadOutcome::Unreadable;
         if (!S_ISREG(st.st_mode)) return ReadOutcome::Missing;
@@ -571,7 +578,8 @@ ReadOutcome ReadWholeFile(const QString& file, QByteArray& bytes, struct stat& s
                 if (bytes.size() >= IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
                 bytes.resize(std::min<qsizetype>(IniStore::kMaxFileBytes, bytes.size() + 4096));
             }
-            const ssize_t n = ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+            const ssize_t n =
+                ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return ReadOutcome::Unreadable;

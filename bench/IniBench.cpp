@@ -5,6 +5,12 @@
 // writer does not: BM_StoreWriteInMemory and BM_ReplaceFile show the two
 // parts of a store write.
 //
+// The store's write builds its records anew each run; where page faults are
+// dear (a virtual machine), much of its time is the allocator handing memory
+// back and taking it again. GLIBC_TUNABLES=glibc.malloc.trim_threshold=
+// 1000000000:glibc.malloc.mmap_threshold=1000000000 shows the figures
+// without that.
+//
 // Argument 0 uses ASCII keys ("Property0" ..), argument 1 the layout's own
 // key names (code page 932). The *Helpers benchmarks go through the two INI
 // primitives, as the layout reader and writer do.

@@ -1,72 +1,248 @@
-// Writes and reads a layout-sized INI file (300 sections of 40 keys) through
-// the two INI primitives, as the layout writer and reader do.
+// Writes and reads a layout-sized INI file (300 sections of 40 keys, 12,000
+// keys) through the INI store, side by side with its floor: a plain
+// std::ofstream writer and a plain line reader of the same bytes. The store
+// also flushes the file to disk before it renames it into place; the plain
+// writer does not: BM_StoreWriteInMemory and BM_ReplaceFile show the two
+// parts of a store write.
+//
+// The store's write builds its records anew each run; where page faults are
+// dear (a virtual machine), much of its time is the allocator handing memory
+// back and taking it again. GLIBC_TUNABLES=glibc.malloc.trim_threshold=
+// 1000000000:glibc.malloc.mmap_threshold=1000000000 shows the figures
+// without that.
+//
+// Argument 0 uses ASCII keys ("Property0" ..), argument 1 the layout's own
+// key names (code page 932). The *Helpers benchmarks go through the two INI
+// primitives, as the layout reader and writer do.
 
 #include "common/IniHelpers.h"
 #include "context/EditorContext.h"
+#include "layoutfile/LayoutFormat.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/IniStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr int kSections = 300;
 constexpr int kKeys = 40;
 
-QString KeyName(int k) {
-    return QStringLiteral("Property%1").arg(k);
+struct Sample {
+    std::vector<QString> sections;
+    std::vector<QString> keys;
+    std::vector<std::vector<QString>> values;  // [section][key]
+    // The same texts in code page 932, for the plain writer.
+    std::vector<std::string> sectionBytes;
+    std::vector<std::string> keyBytes;
+    std::vector<std::vector<std::string>> valueBytes;
+};
+
+std::string Bytes(const QString& text) {
+    return CodePage::ToSystem(text).toStdString();
 }
 
 QString ValueText(int s, int k) {
-    return k % 4 == 0 ? QStringLiteral("ＭＳ Ｐゴシック") : QString::number(s * 100 + k);
+    switch (k % 5) {
+        case 0: return QStringLiteral("ＭＳ Ｐゴシック");
+        case 1: return QStringLiteral("255,255,%1").arg(s % 256);
+        case 2: return QStringLiteral("文字列項目%1").arg(s);
+        default: return QString::number(s * 100 + k);
+    }
 }
 
-void WriteLayout(EditorContext& ctx, const QString& file) {
-    IniStore::Batch batch(ctx.services.ini);
-    bool ok = false;
-    for (int s = 1; s <= kSections; ++s) {
-        const QString section = QString::number(s);
+const Sample& SampleOf(bool layoutKeys) {
+    static Sample samples[2];
+    Sample& sample = samples[layoutKeys ? 1 : 0];
+    if (!sample.sections.empty()) return sample;
+    for (int k = 0; k < kKeys; ++k) {
+        sample.keys.push_back(layoutKeys ? KeyName(static_cast<FieldKey>(k))
+                                         : QStringLiteral("Property%1").arg(k));
+        sample.keyBytes.push_back(Bytes(sample.keys.back()));
+    }
+    for (int s = 0; s < kSections; ++s) {
+        sample.sections.push_back(QString::number(s));
+        sample.sectionBytes.push_back(Bytes(sample.sections.back()));
+        sample.values.emplace_back();
+        sample.valueBytes.emplace_back();
         for (int k = 0; k < kKeys; ++k) {
-            WriteLayoutProperty(ctx, section, KeyName(k), ValueText(s, k), file, ok);
+            sample.values.back().push_back(ValueText(s, k));
+            sample.valueBytes.back().push_back(Bytes(sample.values.back().back()));
         }
+    }
+    return sample;
+}
+
+void StoreWrite(IniStore& store, const QString& file, const Sample& sample) {
+    IniStore::Batch batch(store);
+    for (int s = 0; s < kSections; ++s) {
+        for (int k = 0; k < kKeys; ++k) store.Write(file, sample.sections[s], sample.keys[k], sample.values[s][k]);
     }
     batch.End();
 }
 
-void BM_WriteLayout(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.lay"));
-    for (auto _ : state) {
-        EditorContext ctx;
-        QFile::remove(file);
-        WriteLayout(ctx, file);
+void PlainWrite(const std::string& path, const Sample& sample) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int s = 0; s < kSections; ++s) {
+        out << '[' << sample.sectionBytes[s] << "]\r\n";
+        for (int k = 0; k < kKeys; ++k) {
+            out << sample.keyBytes[k] << '=' << sample.valueBytes[s][k] << "\r\n";
+        }
     }
 }
-BENCHMARK(BM_WriteLayout)->Unit(benchmark::kMillisecond);
 
-void BM_ReadLayout(benchmark::State& state) {
+struct Fixture {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.lay"));
-    {
-        EditorContext ctx;
-        WriteLayout(ctx, file);
-    }
+    QString file = dir.filePath(QStringLiteral("bench.lay"));
+    std::string path = QFile::encodeName(file).toStdString();
+};
+
+void BM_PlainWrite(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
     for (auto _ : state) {
-        EditorContext ctx;  // a cold cache: the file is parsed once per run
+        state.PauseTiming();
+        QFile::remove(f.file);
+        state.ResumeTiming();
+        PlainWrite(f.path, sample);
+    }
+}
+BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StoreWrite(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(f.file);
+        IniStore store;
+        state.ResumeTiming();
+        StoreWrite(store, f.file, sample);
+    }
+}
+BENCHMARK(BM_StoreWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The store's own work of a write, without the file: the 12,000 writes
+// into the document and the text of the file.
+void BM_StoreWriteInMemory(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    for (auto _ : state) {
+        IniDocument doc;
+        for (int s = 0; s < kSections; ++s) {
+            for (int k = 0; k < kKeys; ++k) doc.Set(sample.sections[s], sample.keys[k], sample.values[s][k]);
+        }
+        benchmark::DoNotOptimize(doc.Serialize());
+    }
+}
+BENCHMARK(BM_StoreWriteInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Putting the store's file in place: a temporary file, flushed to disk,
+// renamed over the old one, and the folder flushed.
+void BM_ReplaceFile(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
+    PlainWrite(f.path, sample);
+    QFile in(f.file);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    for (auto _ : state) ReplaceFileContents(f.file, bytes);
+}
+BENCHMARK(BM_ReplaceFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
+    PlainWrite(f.path, sample);
+    for (auto _ : state) {
+        std::ifstream in(f.path, std::ios::binary);
+        std::string line;
+        std::string section;
+        std::string key;
+        std::string value;
+        size_t total = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') {
+                section = line.substr(1, line.find(']') - 1);
+                continue;
+            }
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            key = line.substr(0, eq);
+            value = line.substr(eq + 1);
+            total += key.size() + value.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StoreRead(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
+    PlainWrite(f.path, sample);
+    for (auto _ : state) {
+        IniStore store;  // a cold cache: the file is read and parsed once per run
+        IniStore::Batch batch(store);
+        QString value;
+        const QStringList sections = store.SectionNames(f.file);
+        for (int s = 0; s < kSections; ++s) {
+            for (int k = 0; k < kKeys; ++k) store.Read(f.file, sample.sections[s], sample.keys[k], value);
+        }
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_StoreRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HelpersWrite(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
+    EditorContext ctx;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(f.file);
+        ctx.services.ini.Invalidate();
+        state.ResumeTiming();
+        IniStore::Batch batch(ctx.services.ini);
+        bool ok = false;
+        for (int s = 0; s < kSections; ++s) {
+            for (int k = 0; k < kKeys; ++k) {
+                WriteLayoutProperty(ctx, sample.sections[s], sample.keys[k], sample.values[s][k], f.file, ok);
+            }
+        }
+        batch.End();
+    }
+}
+BENCHMARK(BM_HelpersWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HelpersRead(benchmark::State& state) {
+    const Sample& sample = SampleOf(state.range(0) != 0);
+    Fixture f;
+    PlainWrite(f.path, sample);
+    EditorContext ctx;
+    for (auto _ : state) {
+        ctx.services.ini.Invalidate();  // a cold cache
+        IniStore::Batch batch(ctx.services.ini);
         QString value;
         QString sections;
-        GetLytString(ctx, std::nullopt, std::nullopt, file, 2048, sections);
-        for (int s = 1; s <= kSections; ++s) {
-            const QString section = QString::number(s);
+        GetLytString(ctx, std::nullopt, std::nullopt, f.file, 2048, sections);
+        for (int s = 0; s < kSections; ++s) {
             for (int k = 0; k < kKeys; ++k) {
-                GetLytString(ctx, section, KeyName(k), file, 256, value);
+                GetLytString(ctx, sample.sections[s], sample.keys[k], f.file, 256, value);
             }
         }
         benchmark::DoNotOptimize(value);
     }
 }
-BENCHMARK(BM_ReadLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HelpersRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,60 +80,124 @@ std::uint8_t ToByte(double value) { return NarrowRounded<std::uint8_t>(value); }
 std::int16_t ToInt16(std::int64_t value) { return NarrowWhole<std::int16_t>(value); }
 std::int32_t ToInt32(std::int64_t value) { return NarrowWhole<std::int32_t>(value); }
 
-std::optional<double> ParseNumber(const QString& input) {
+namespace {
+
+enum class Scan { Number, NotNumber, Overflow };
+
+// The text of the largest double as NumberToText writes it, as significant
+// digits: 0.179769313486232 x 10^309. The text is above the largest double
+// itself, so it is read as that double (otherwise a value written out would
+// not read back); anything larger overflows.
+constexpr char16_t kLargestDigits[] = u"179769313486232";
+constexpr std::int64_t kLargestExponent = 309;
+
+// A number beyond the double range: the largest double when its decimal
+// form is at most the largest text, nothing otherwise. `digits` are the
+// mantissa's digits with the decimal point after `pointAt` of them.
+std::optional<double> LargestOrNothing(const QString& digits, qsizetype pointAt,
+                                       std::int64_t exponent, bool negative) {
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == u'0') ++first;
+    qsizetype last = digits.size();
+    while (last > first && digits[last - 1] == u'0') --last;
+    if (first == last) return std::nullopt;
+    const std::int64_t magnitude = static_cast<std::int64_t>(pointAt - first) + exponent;
+    if (magnitude != kLargestExponent) return std::nullopt;
+    if (QStringView(digits).mid(first, last - first).compare(QStringView(kLargestDigits)) > 0) {
+        return std::nullopt;
+    }
+    const double largest = std::numeric_limits<double>::max();
+    return negative ? -largest : largest;
+}
+
+Scan ScanNumber(const QString& input, double& value) {
     const QString text = Halfwidth(input);
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
     const QStringView s = QStringView(text).mid(begin, end - begin);
-    if (s.isEmpty()) return std::nullopt;
+    if (s.isEmpty()) return Scan::NotNumber;
 
     if (s[0] == u'&') {
-        if (s.size() >= 2 && (s[1] == u'H' || s[1] == u'h')) return ParseRadix(s.mid(2), 16);
-        if (s.size() >= 2 && (s[1] == u'O' || s[1] == u'o')) return ParseRadix(s.mid(2), 8);
-        return ParseRadix(s.mid(1), 8);
+        std::optional<double> parsed;
+        if (s.size() >= 2 && (s[1] == u'H' || s[1] == u'h')) parsed = ParseRadix(s.mid(2), 16);
+        else if (s.size() >= 2 && (s[1] == u'O' || s[1] == u'o')) parsed = ParseRadix(s.mid(2), 8);
+        else parsed = ParseRadix(s.mid(1), 8);
+        if (!parsed) return Scan::NotNumber;
+        value = *parsed;
+        return Scan::Number;
     }
 
-    QString plain;  // the number in the C locale's form
+    QString plain;   // the number in the C locale's form
+    QString digits;  // the mantissa's digits, for a number beyond the range
+    qsizetype pointAt = 0;
+    std::int64_t exponent = 0;
     qsizetype i = 0;
+    const bool negative = s[i] == u'-';
     if (s[i] == u'+' || s[i] == u'-') plain += s[i++];
-    bool digits = false;
+    bool anyDigit = false;
     bool lastWasComma = false;
     for (; i < s.size() && (s[i].isDigit() || s[i] == u','); ++i) {
         if (s[i] == u',') {
-            if (!digits || lastWasComma) return std::nullopt;
+            if (!anyDigit || lastWasComma) return Scan::NotNumber;
             lastWasComma = true;
             continue;
         }
         lastWasComma = false;
-        digits = true;
+        anyDigit = true;
         plain += s[i];
+        digits += s[i];
     }
-    if (lastWasComma) return std::nullopt;
+    if (lastWasComma) return Scan::NotNumber;
+    pointAt = digits.size();
     if (i < s.size() && s[i] == u'.') {
         plain += u'.';
         for (++i; i < s.size() && s[i].isDigit(); ++i) {
-            digits = true;
+            anyDigit = true;
             plain += s[i];
+            digits += s[i];
         }
     }
-    if (!digits) return std::nullopt;
+    if (!anyDigit) return Scan::NotNumber;
     if (i < s.size() && (s[i] == u'E' || s[i] == u'e' || s[i] == u'D' || s[i] == u'd')) {
         plain += u'e';
         ++i;
-        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) plain += s[i++];
+        bool expNegative = false;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+            expNegative = s[i] == u'-';
+            plain += s[i++];
+        }
         bool expDigits = false;
         for (; i < s.size() && s[i].isDigit(); ++i) {
             expDigits = true;
             plain += s[i];
+            // Saturates far beyond any double's exponent.
+            exponent = std::min<std::int64_t>(exponent * 10 + s[i].digitValue(), 1000000000);
         }
-        if (!expDigits) return std::nullopt;
+        if (!expDigits) return Scan::NotNumber;
+        if (expNegative) exponent = -exponent;
     }
-    if (i != s.size()) return std::nullopt;
+    if (i != s.size()) return Scan::NotNumber;
     bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
+    const double parsed = plain.toDouble(&ok);
+    if (ok && std::isfinite(parsed)) {
+        value = parsed;
+        return Scan::Number;
+    }
+    if (!std::isinf(parsed)) return Scan::NotNumber;  // below the range
+    if (const auto largest = LargestOrNothing(digits, pointAt, exponent, negative)) {
+        value = *largest;
+        return Scan::Number;
+    }
+    return Scan::Overflow;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(const QString& input) {
+    double value = 0;
+    if (ScanNumber(input, value) != Scan::Number) return std::nullopt;
     return value;
 }
 
@@ -207,9 +272,13 @@ QString NumberToText(double value) {
 }
 
 double TextToDouble(const QString& text) {
-    const auto value = ParseNumber(text);
-    if (!value) Raise(VbError::TypeMismatch);
-    return *value;
+    double value = 0;
+    switch (ScanNumber(text, value)) {
+        case Scan::Number: return value;
+        case Scan::Overflow: Raise(VbError::Overflow);
+        case Scan::NotNumber: break;
+    }
+    Raise(VbError::TypeMismatch);
 }
 
 std::int32_t TextToInt32(const QString& text) { return ToInt32(TextToDouble(text)); }

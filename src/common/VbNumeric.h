@@ -30,7 +30,7 @@ std::int32_t ToInt32(std::int64_t value);
 // and fraction, an optional exponent (E or D, with an optional sign), or the
 // hexadecimal and octal forms "&H..." and "&O..." (also "&..." for octal).
 // Full-width digits and signs count as their ASCII forms. Nothing when the
-// text is not a number.
+// text is not a number, or a number beyond the double range.
 std::optional<double> ParseNumber(const QString& text);
 
 // True when ParseNumber accepts the text.
@@ -50,7 +50,9 @@ double Val(const QString& text);
 // magnitudes ("1E+15", "1E-05"), "0" for minus zero.
 QString NumberToText(double value);
 
-// Text to number conversions; a text that is not a number is a type mismatch.
+// Text to number conversions; a text that is not a number is a type mismatch,
+// a number beyond the range of the result an overflow. The text NumberToText
+// writes for the largest double reads back as that double.
 double TextToDouble(const QString& text);
 std::int32_t TextToInt32(const QString& text);
 std::int16_t TextToInt16(const QString& text);

@@ -196,6 +196,8 @@ bool LoadDefProp(EditorContext& ctx) {
         Require(CheckFileExist(ctx, file, exists));
         if (!exists) return;
 
+        // One check of the file for changes for all its keys.
+        IniStore::Batch batch(ctx.services.ini);
         bool reported = false;
         for (std::int16_t kind = 0; kind < FieldKindCode::Count; ++kind) {
             DefProp& entry = table[static_cast<size_t>(kind)];

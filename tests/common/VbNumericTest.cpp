@@ -214,4 +214,29 @@ TEST(VbNumeric, ValReadsTheNumberATextStartsWith) {
     EXPECT_THROW(Vb::Val(QStringLiteral("1e999")), RuntimeError);
 }
 
+TEST(VbNumeric, ANumberBeyondTheDoubleRangeIsAnOverflow) {
+    const auto error = [](const char16_t* text) {
+        try {
+            Vb::TextToDouble(QString::fromUtf16(text));
+        } catch (const RuntimeError& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    for (const char16_t* text : {u"1E+309", u"-1e309", u"1.8E+308", u"1.79769313486233E+308",
+                                 u"1e99999999999999999999"}) {
+        EXPECT_EQ(error(text), VbError::Overflow) << QString::fromUtf16(text).toStdString();
+        EXPECT_FALSE(Vb::IsNumeric(QString::fromUtf16(text)));
+    }
+    EXPECT_EQ(error(u"1E+"), VbError::TypeMismatch);
+    // The text written for the largest double, which is a little above it,
+    // reads back as that double.
+    const double largest = std::numeric_limits<double>::max();
+    for (const double value : {largest, -largest}) {
+        const QString text = Vb::NumberToText(value);
+        EXPECT_EQ(Vb::TextToDouble(text), value) << text.toStdString();
+    }
+    EXPECT_EQ(Vb::NumberToText(largest), QStringLiteral("1.79769313486232E+308"));
+}
+
 }  // namespace

@@ -119,6 +119,17 @@ TEST_F(DefPropTest, MissingSectionsKeysAndEmptyValuesKeepTheBuiltInDefaults) {
     EXPECT_TRUE(t.messages->calls.empty());
 }
 
+// Each load is one batch of reads: a file another program changed since the
+// last load is read anew.
+TEST_F(DefPropTest, ALoadReadsTheFileAsAnotherProgramLeftIt) {
+    WriteDefFile("[四角]\r\n線幅=4\r\n");
+    ASSERT_TRUE(LoadDefProp(t.ctx));
+    EXPECT_EQ(Entry(FieldKindCode::Rectangle).LineWidth, 4);
+    WriteDefFile("[四角]\r\n線幅=12\r\n");
+    ASSERT_TRUE(LoadDefProp(t.ctx));
+    EXPECT_EQ(Entry(FieldKindCode::Rectangle).LineWidth, 12);
+}
+
 // Each key's reading rule, one key at a time in the given section.
 TEST_F(DefPropTest, ReadingRulesOfSingleKeys) {
     const struct {

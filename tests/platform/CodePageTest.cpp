@@ -107,4 +107,35 @@ TEST(CodePageLeadBytes, EveryLeadByteStartsATwoByteCharacter) {
               QByteArray("\xE0\x40\xEA\xA4\xFB\xFC\xFC\x4B\xF0\x40"));
 }
 
+TEST(CodePage, ALoneSurrogateIsOneQuestionMarkAndTheNextCharacterIsKept) {
+    const QByteArray nichi = CodePage::ToSystem(QStringLiteral("日"));
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QString(QChar(0xDBFF)) + QStringLiteral("日"), "?" + nichi},  // high half, then a character
+        {QString(QChar(0xDC00)) + QStringLiteral("a"), "?a"},           // low half first
+        {QStringLiteral("a") + QChar(0xD800), "a?"},                    // high half at the end
+        {QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00), "??"},  // lone half, then a pair
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodePage::ToSystem(c.text), c.bytes) << c.bytes.toHex().toStdString();
+    }
+}
+
+TEST(CodePage, DecodingFollowsTheConverterByteForByte) {
+    // A lead byte followed by a byte that ends no character gives "・" and
+    // the byte after it is read on its own; a character with two codes
+    // reads the same from both.
+    EXPECT_EQ(CodePage::FromSystem(QByteArray("\x82\n\x85\x40x", 5)),
+              QString::fromUtf16(u"\u30FB\n\u30FB@x"));
+    EXPECT_EQ(CodePage::FromSystem(QByteArray("\xED\x40\xFA\x5C")), QString::fromUtf16(u"\u7E8A\u7E8A"));
+    EXPECT_EQ(CodePage::ToSystem(QString::fromUtf16(u"\u7E8A")), QByteArray("\xFA\x5C"));
+    // Every ASCII text stands as it is, both ways.
+    QByteArray ascii;
+    for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+    EXPECT_EQ(CodePage::ToSystem(CodePage::FromSystem(ascii)), ascii);
+    EXPECT_EQ(CodePage::FromSystem(ascii).size(), 0x80);
+}
+
 }  // namespace

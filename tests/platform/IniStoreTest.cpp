@@ -1,13 +1,56 @@
 #include "platform/system/IniStore.h"
 
 #include "fakes/TestContext.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Runs `scenario` in a child process without privileges (a privileged test
+// run becomes "nobody" there, so that permission bits bind it); true when
+// the scenario returned true.
+bool RunUnprivileged(const std::function<bool()>& scenario) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(2);
+        }
+        ::_exit(scenario() ? 0 : 1);
+    }
+    const int status = WaitFor(pid);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class IniStoreTest : public ::testing::Test {
 protected:
@@ -121,11 +164,174 @@ TEST_F(IniStoreTest, BatchWritesOnceAtTheEnd) {
 TEST_F(IniStoreTest, NoTemporaryFileIsLeftBehind) {
     const QString file = t.Path("a.ini");
     ASSERT_TRUE(store.Write(file, "s", "k", "v"));
-    EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), QStringList({"a.ini"}));
+    EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"}));
+}
+
+TEST_F(IniStoreTest, AFileThatCannotBeReadRefusesWritesAndLosesNothing) {
+    const QByteArray original("[s]\r\nk=v\r\nother=1\r\n");
+    const QString file = t.WriteBytes("w.ini", original);
+    ASSERT_EQ(::chmod(QFile::encodeName(t.dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0200), 0);  // write permission only
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+    }
+    EXPECT_TRUE(RunUnprivileged([&] {
+        IniStore other;
+        QString v;
+        return !other.Read(file, "s", "k", v) && !other.Write(file, "s", "new", "x") &&
+               !other.Write(file, "s", "k", "w") && FilesIn(t.dir.path()) == QStringList({"w.ini"});
+    }));
+    ::chmod(QFile::encodeName(file).constData(), 0600);
+    EXPECT_EQ(t.ReadBytes("w.ini"), original);
+
+    // A file beyond what the store loads is treated alike (sparse: no disk used).
+    const QString huge = t.WriteBytes("huge.ini", "[s]\r\nk=v\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), IniStore::kMaxFileBytes + 1), 0);
+    QString v;
+    EXPECT_FALSE(store.Read(huge, "s", "k", v));
+    EXPECT_FALSE(store.Write(huge, "s", "k", "w"));
+    EXPECT_EQ(QFileInfo(huge).size(), IniStore::kMaxFileBytes + 1);
+}
+
+TEST_F(IniStoreTest, LinesAWriteDoesNotChangeStayByteForByte) {
+    // A UTF-8 byte-order mark, a pair the code page does not define, stray
+    // bytes, and a character with two codes (0xED40 is written 0xFA5C when
+    // encoded anew).
+    const QByteArray head("\xEF\xBB\xBF[Config]\r\n"
+                          "Name=\x82\xA0\x85\x40\r\n");
+    const QByteArray tail("\xFF\xFE stray bytes\n"
+                          "[two]\r\n"
+                          "k=\xED\x40\r\n");
+    const QString file = t.WriteBytes("bom.ini", head + "Other=1\r\n" + tail);
+    EXPECT_EQ(Value(file, "config", "other"), "1");  // the mark is not part of the name
+    EXPECT_EQ(store.SectionNames(file), QStringList({"Config", "two"}));
+    ASSERT_TRUE(store.Write(file, "Config", "Other", "2"));
+    ASSERT_TRUE(store.Write(file, "two", "added", "3"));
+    // Only LF ends a line; each line is written back with CR LF.
+    EXPECT_EQ(t.ReadBytes("bom.ini"), head + "Other=2\r\n" +
+                                          "\xFF\xFE stray bytes\r\n"
+                                          "[two]\r\n"
+                                          "k=\xED\x40\r\n"
+                                          "added=3\r\n");
+}
+
+TEST_F(IniStoreTest, AWriteReusesTheTemporaryFileAKilledWriterLeft) {
+    const QString file = t.WriteFile("a.ini", "[s]\r\nk=1\r\n");
+    QFile leftover(TemporaryPathFor(file));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("[s]\r\nk=ha");  // cut off where its writer died
+    leftover.close();
+    ASSERT_TRUE(store.Write(file, "s", "k", "2"));
+    EXPECT_EQ(t.ReadBytes("a.ini"), QByteArray("[s]\r\nk=2\r\n"));
+    EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"}));
+}
+
+TEST_F(IniStoreTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
+    const QString file = t.Path("a.ini");
+    const QString values[2] = {QString(30000, u'a'), QString(30001, u'b')};
+    for (int round = 0; round < 20; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniStore writer;
+            for (int i = 0;; ++i) writer.Write(file, "s", "k", values[i % 2]);
+        }
+        ::usleep(static_cast<useconds_t>(1000 + round * 250));  // kill at varying points
+        ::kill(pid, SIGKILL);
+        WaitFor(pid);
+        if (!QFile::exists(file)) continue;  // killed before its first rename
+        const QByteArray bytes = t.ReadBytes("a.ini");
+        EXPECT_TRUE(bytes == "[s]\r\nk=" + values[0].toLatin1() + "\r\n" ||
+                    bytes == "[s]\r\nk=" + values[1].toLatin1() + "\r\n")
+            << "round " << round << ": " << bytes.size() << " bytes";
+    }
+    IniStore next;
+    ASSERT_TRUE(next.Write(file, "s", "k", "last"));
+    EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"}));
+}
+
+TEST_F(IniStoreTest, ARewrittenFileKeepsItsOwnerAndMode) {
+    const QString file = t.WriteFile("o.ini", "[s]\r\nk=1\r\n");
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const bool privileged = ::geteuid() == 0;  // only then can the owner be another user
+    if (privileged) {
+        ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0);
+    }
+    ASSERT_TRUE(store.Write(file, "s", "k", "2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (privileged) {
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+    }
+    EXPECT_EQ(Value(file, "s", "k"), "2");
+}
+
+TEST_F(IniStoreTest, ABatchChecksAFileOnceAndTheNextBatchReadsAnotherProgramsChange) {
+    const QString file = t.WriteFile("a.ini", "[s]\r\nk=1\r\n");
+    {
+        IniStore::Batch batch(store);
+        EXPECT_EQ(Value(file, "s", "k"), "1");
+        t.WriteFile("a.ini", "[s]\r\nk=22\r\n");  // another program
+        EXPECT_EQ(Value(file, "s", "k"), "1");     // not looked at again in this batch
+    }
+    {
+        IniStore::Batch batch(store);
+        EXPECT_EQ(Value(file, "s", "k"), "22");
+    }
+    // Seen even when the other program keeps the size and the modification
+    // time. (Where file times have a coarse clock, the change must come a
+    // tick later than the read to be told apart.)
+    const QByteArray name = QFile::encodeName(file);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    ::usleep(20000);
+    t.WriteFile("a.ini", "[s]\r\nk=33\r\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    {
+        IniStore::Batch batch(store);
+        EXPECT_EQ(Value(file, "s", "k"), "33");
+        EXPECT_EQ(store.KeyNames(file, "s"), QStringList({"k"}));
+    }
+}
+
+// Memory the allocator has handed out.
+size_t AllocatedBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(IniDocument, HoldsAFileInASmallMultipleOfItsSize) {
+    struct Case {
+        const char* name;
+        QByteArray (*line)(int section, int key);
+        double limit;  // memory beyond the file's bytes, per byte of the file
+    };
+    const Case cases[] = {
+        {"settings", [](int s, int k) { return "Key" + QByteArray::number(k) + "=Value " + QByteArray::number(s * 100 + k) + "\r\n"; }, 3},
+        {"short keys", [](int, int k) { return "k" + QByteArray::number(k) + "=\n"; }, 10},
+        {"blank lines", [](int, int) { return QByteArray("\n"); }, 1},
+        {"equal signs", [](int, int) { return QByteArray("==========\n"); }, 3},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        for (int s = 0; s < 1000; ++s) {
+            bytes += "[Section " + QByteArray::number(s) + "]\r\n";
+            for (int k = 0; k < 100; ++k) bytes += c.line(s, k);
+        }
+        const size_t before = AllocatedBytes();
+        const IniDocument doc = IniDocument::Parse(bytes);  // shares the bytes
+        const double extra = static_cast<double>(AllocatedBytes() - before) / bytes.size();
+        EXPECT_LE(extra, c.limit) << c.name;
+        EXPECT_EQ(doc.SectionNames().size(), 1000) << c.name;
+    }
 }
 
 TEST(IniDocument, SerializesUnknownLinesAsTheyStand) {
-    const QString text = QStringLiteral("junk line\r\n[s]\r\n  key = value \r\nno equals\r\n");
+    const QByteArray text("junk line\r\n[s]\r\n  key = value \r\nno equals\r\n");
     EXPECT_EQ(IniDocument::Parse(text).Serialize(), text);
 }
 

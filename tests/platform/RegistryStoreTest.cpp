@@ -122,7 +122,7 @@ TEST(RegistryStore, SectionsNamingOneKeyPathAreMergedAndTheFirstValueWins) {
         {"DataPath", QByteArray("/srv/work")},  // in the first and the third: the first wins
         {"Version", QByteArray("2.1")},         // the doubled-separator, mixed-case section
         {"Build_Number", QByteArray("0001")},   // the prefixed section with "/"
-        {"Extra", QByteArray("x\ty")},          // the same header written again
+        {"Extra", std::nullopt},                // the same header written again: ignored, as in INI files
         {"Missing", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -2,14 +2,21 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace CodePage {
 namespace {
 
-// One converter per direction, opened on first use and kept: opening iconv is
-// far dearer than converting the short texts of an INI file.
+constexpr char16_t kUndecodable = u'\u30FB';  // "・"
+
+// The system's converter for one direction (glibc iconv). Texts are
+// converted through tables that are filled from it (below); it converts a
+// text itself only when it behaves in a way the tables cannot hold.
 class Converter {
 public:
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
@@ -46,9 +53,32 @@ public:
         }
     }
 
+    // Converts one short sequence on its own: the input bytes taken, the
+    // output bytes made and the error (0 when all was converted).
+    struct Once {
+        size_t taken = 0;
+        size_t made = 0;
+        int error = 0;
+    };
+    Once Convert(const char* in, size_t inLen, char* out, size_t outLen) {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        auto* src = const_cast<char*>(in);
+        size_t left = inLen;
+        char* dst = out;
+        size_t room = outLen;
+        const size_t rc = iconv(handle_, &src, &left, &dst, &room);
+        return {inLen - left, outLen - room, rc == static_cast<size_t>(-1) ? errno : 0};
+    }
+
 private:
     iconv_t handle_;
 };
+
+// Every use of the converters goes through this lock.
+std::mutex& ConverterLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 Converter& Encoder() {
     static Converter c("CP932", "UTF-16LE");
@@ -59,31 +89,256 @@ Converter& Decoder() {
     return c;
 }
 
-}  // namespace
+char16_t UnitAt(const char* at) {
+    return static_cast<char16_t>(static_cast<unsigned char>(at[0]) |
+                                 (static_cast<unsigned char>(at[1]) << 8));
+}
 
-QByteArray ToSystem(const QString& text, bool& exact) {
-    exact = true;
-    QByteArray out;
-    out.reserve(text.size() * 2);
+bool IsSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// Decoding by table. The converter is asked once for every byte and every
+// pair of a lead byte and another byte; decoding then goes from left to
+// right as the converter does: a character of one byte, a character of a
+// lead byte and the byte after it, or "・" for one byte that starts no
+// character (and decoding goes on at the next byte).
+class DecodeTable {
+public:
+    DecodeTable() {
+        Converter& decoder = Decoder();
+        char out[16];
+        std::uint8_t rows = 0;
+        for (int b = 0; b < 256; ++b) {
+            const char in[1] = {static_cast<char>(b)};
+            const Converter::Once r = decoder.Convert(in, 1, out, sizeof out);
+            if (r.error == 0 && r.taken == 1 && r.made == 2 && !IsSurrogate(UnitAt(out))) {
+                kind_[b] = Kind::Single;
+                single_[b] = UnitAt(out);
+            } else if (r.error == EINVAL && r.taken == 0) {
+                kind_[b] = Kind::Lead;
+                row_[b] = rows++;
+            } else if (r.error == EILSEQ && r.taken == 0) {
+                kind_[b] = Kind::Invalid;
+            } else {
+                usable_ = false;
+            }
+        }
+        pairs_.assign(static_cast<size_t>(rows) * 256, 0);
+        for (int lead = 0; lead < 256; ++lead) {
+            if (kind_[lead] != Kind::Lead) continue;
+            for (int second = 0; second < 256; ++second) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(second)};
+                const Converter::Once r = decoder.Convert(in, 2, out, sizeof out);
+                if (r.error == 0 && r.taken == 2 && r.made == 2 && UnitAt(out) != 0 &&
+                    !IsSurrogate(UnitAt(out))) {
+                    const size_t at = static_cast<size_t>(row_[lead]) * 256 + static_cast<size_t>(second);
+                    pairs_[at] = UnitAt(out);
+                } else if (!(r.error == EILSEQ && r.taken == 0)) {
+                    usable_ = false;
+                }
+            }
+        }
+    }
+
+    bool Usable() const { return usable_; }
+
+    // One unit per byte at most.
+    qsizetype Decode(const unsigned char* in, qsizetype size, char16_t* out) const {
+        qsizetype made = 0;
+        for (qsizetype i = 0; i < size;) {
+            const unsigned char b = in[i];
+            switch (kind_[b]) {
+                case Kind::Single:
+                    out[made++] = single_[b];
+                    ++i;
+                    break;
+                case Kind::Lead: {
+                    const char16_t c =
+                        i + 1 < size ? pairs_[static_cast<size_t>(row_[b]) * 256 + in[i + 1]] : 0;
+                    out[made++] = c != 0 ? c : kUndecodable;
+                    i += c != 0 ? 2 : 1;
+                    break;
+                }
+                case Kind::Invalid:
+                    out[made++] = kUndecodable;
+                    ++i;
+                    break;
+            }
+        }
+        return made;
+    }
+
+private:
+    enum class Kind : std::uint8_t { Invalid, Single, Lead };
+    std::array<Kind, 256> kind_{};
+    std::array<char16_t, 256> single_{};
+    std::array<std::uint8_t, 256> row_{};
+    std::vector<char16_t> pairs_;  // [row of the lead byte][second byte]; 0: no character
+    bool usable_ = true;
+};
+
+const DecodeTable& Decoding() {
+    static const DecodeTable table = [] {
+        const std::lock_guard lock(ConverterLock());
+        return DecodeTable();
+    }();
+    return table;
+}
+
+// Encoding by table: the code page form of each UTF-16 unit that is not a
+// surrogate, filled from the converter 256 units at a time, when a unit of
+// the block is first needed.
+class EncodeTable {
+public:
+    enum : std::uint8_t { kUnknown = 0, kNone = 3, kOdd = 4 };  // sizes 1 and 2 are bytes
+
+    // The unit's bytes in `code` (the first in the high byte when there are
+    // two) and their number; kNone when the code page cannot hold the unit,
+    // kOdd when the converter did something the table cannot hold.
+    std::uint8_t Lookup(char16_t unit, std::uint16_t& code) {
+        const int block = unit >> 8;
+        std::call_once(built_[static_cast<size_t>(block)], [this, block] { Build(block); });
+        code = code_[unit];
+        return size_[unit];
+    }
+
+private:
+    void Build(int block) {
+        const std::lock_guard lock(ConverterLock());
+        Converter& encoder = Encoder();
+        char out[16];
+        for (int low = 0; low < 256; ++low) {
+            const auto unit = static_cast<char16_t>(block << 8 | low);
+            if (IsSurrogate(unit)) continue;
+            const char in[2] = {static_cast<char>(low), static_cast<char>(block)};
+            const Converter::Once r = encoder.Convert(in, 2, out, sizeof out);
+            std::uint8_t size = kOdd;
+            if (r.error == 0 && r.taken == 2 && (r.made == 1 || r.made == 2)) {
+                size = static_cast<std::uint8_t>(r.made);
+                const auto first = static_cast<unsigned char>(out[0]);
+                const auto second = static_cast<unsigned char>(out[1]);
+                code_[unit] = r.made == 1 ? first : static_cast<std::uint16_t>(first << 8 | second);
+            } else if (r.error == EILSEQ && r.taken == 0) {
+                size = kNone;
+            }
+            size_[unit] = size;
+        }
+    }
+
+    std::array<std::once_flag, 256> built_;
+    std::array<std::uint16_t, 65536> code_{};
+    std::array<std::uint8_t, 65536> size_{};
+};
+
+EncodeTable& Encoding() {
+    static EncodeTable table;
+    return table;
+}
+
+bool IsAscii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool IsAscii(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) return false;
+    }
+    return true;
+}
+
+// The converter's own run over a whole text, for the case the tables
+// cannot hold.
+void EncodeByConverter(QByteArray& out, QStringView text, bool& exact) {
+    const std::lock_guard lock(ConverterLock());
     const auto* data = reinterpret_cast<const char*>(text.utf16());
     Encoder().Run(data, static_cast<size_t>(text.size()) * 2, out,
                   [&exact](const char* at, size_t left, QByteArray& o) -> size_t {
                       exact = false;
                       o.append('?');
                       // A surrogate pair is one character: skip both halves.
-                      if (left >= 4) {
-                          const auto unit = static_cast<unsigned char>(at[0]) |
-                                            (static_cast<unsigned char>(at[1]) << 8);
-                          if (unit >= 0xD800 && unit <= 0xDBFF) return 4;
+                      if (left >= 4 && UnitAt(at) >= 0xD800 && UnitAt(at) <= 0xDBFF &&
+                          UnitAt(at + 2) >= 0xDC00 && UnitAt(at + 2) <= 0xDFFF) {
+                          return 4;
                       }
                       return left >= 2 ? 2 : left;
                   });
-    return out;
+}
+
+// Code page 932 holds ASCII as it stands, in both directions. `exact` turns
+// false when a character has no place in the code page.
+void Append(QByteArray& out, QStringView text, bool& exact) {
+    const qsizetype start = out.size();
+    if (IsAscii(text)) {
+        out.resize(start + text.size());
+        char* dst = out.data() + start;
+        for (const QChar c : text) *dst++ = static_cast<char>(c.unicode());
+        return;
+    }
+    EncodeTable& table = Encoding();
+    // Room for the longest result, growing as appending does.
+    const qsizetype room = start + text.size() * 2;
+    if (out.capacity() < room) out.reserve(std::max(room, out.capacity() * 2));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+            continue;
+        }
+        if (IsSurrogate(unit)) {
+            // A lone half is one "?", and the unit after it a character of
+            // its own. A pair is a character beyond the table: the
+            // converter gives "?" for most, nothing for some (tags).
+            // Either way the code page has no place for it.
+            exact = false;
+            if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out.truncate(start);
+                EncodeByConverter(out, text, exact);
+                return;
+            }
+            out += '?';
+            continue;
+        }
+        std::uint16_t code = 0;
+        switch (table.Lookup(unit, code)) {
+            case 1: out += static_cast<char>(code); break;
+            case 2:
+                out += static_cast<char>(code >> 8);
+                out += static_cast<char>(code & 0xFF);
+                break;
+            case EncodeTable::kNone:
+                exact = false;
+                out += '?';
+                break;
+            default:
+                out.truncate(start);
+                EncodeByConverter(out, text, exact);
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+void AppendToSystem(QByteArray& out, QStringView text) {
+    bool exact = true;
+    Append(out, text, exact);
 }
 
 QByteArray ToSystem(const QString& text) {
-    bool exact = true;
-    return ToSystem(text, exact);
+    QByteArray out;
+    AppendToSystem(out, text);
+    return out;
+}
+
+QByteArray ToSystem(const QString& text, bool& exact) {
+    exact = true;
+    QByteArray out;
+    Append(out, text, exact);
+    return out;
 }
 
 bool Encodable(const QString& text) {
@@ -92,15 +347,31 @@ bool Encodable(const QString& text) {
     return exact;
 }
 
-QString FromSystem(const QByteArray& bytes) {
+qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
+    const DecodeTable& table = Decoding();
+    if (table.Usable()) {
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        return table.Decode(in, bytes.size(), out);
+    }
     QByteArray utf16;
-    utf16.reserve(bytes.size() * 2);
-    Decoder().Run(bytes.constData(), static_cast<size_t>(bytes.size()), utf16,
-                  [](const char*, size_t, QByteArray& o) -> size_t {
-                      o.append("\xFB\x30", 2);  // U+30FB little endian
-                      return 1;
-                  });
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    {
+        const std::lock_guard lock(ConverterLock());
+        Decoder().Run(bytes.data(), static_cast<size_t>(bytes.size()), utf16,
+                      [](const char*, size_t, QByteArray& o) -> size_t {
+                          o.append("\xFB\x30", 2);  // U+30FB little endian
+                          return 1;
+                      });
+    }
+    const qsizetype made = utf16.size() / 2;
+    for (qsizetype i = 0; i < made; ++i) out[i] = UnitAt(utf16.constData() + 2 * i);
+    return made;
+}
+
+QString FromSystem(QByteArrayView bytes) {
+    if (IsAscii(bytes.data(), bytes.size())) return QString::fromLatin1(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(DecodeInto(bytes, reinterpret_cast<char16_t*>(text.data())));
+    return text;
 }
 
 qsizetype ByteLength(const QString& text) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // The system code page (932). Every text that crosses a file, library or
 // registry boundary is converted here; inside the program texts are QString.
 namespace CodePage {
 
 // Encodes a text in code page 932. A character the code page cannot hold
-// becomes "?", as the system's own conversion does.
+// becomes "?", as the system's own conversion does; so does a lone half of a
+// surrogate pair, and the character after it is kept.
 QByteArray ToSystem(const QString& text);
 
 // The same, and `exact` tells whether every character had a place in the
@@ -18,9 +21,16 @@ QByteArray ToSystem(const QString& text, bool& exact);
 // True when every character of the text has a place in the code page.
 bool Encodable(const QString& text);
 
+// ToSystem, appended to `out`.
+void AppendToSystem(QByteArray& out, QStringView text);
+
 // Decodes code page 932 bytes. A byte sequence that is not valid code page
 // 932 becomes U+30FB ("・") per undecodable byte, so nothing is dropped silently.
-QString FromSystem(const QByteArray& bytes);
+QString FromSystem(QByteArrayView bytes);
+
+// FromSystem into `out`, which has room for bytes.size() units (no byte
+// gives more than one); returns the number of units written.
+qsizetype DecodeInto(QByteArrayView bytes, char16_t* out);
 
 // Number of bytes of the text in code page 932.
 qsizetype ByteLength(const QString& text);

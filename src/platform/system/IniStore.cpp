@@ -1,238 +1,666 @@
 #include "platform/system/IniStore.h"
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHashFunctions>
+#include <QString>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QString TrimBlanks(QStringView text) {
+QStringView TrimmedView(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
 }
 
-bool HasLineBreak(const QString& text) {
-    return text.contains(u'\r') || text.contains(u'\n');
+// The text without blanks at its ends; the text itself when it has none.
+QString TrimBlanks(const QString& text) {
+    const QStringView trimmed = TrimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+bool HasLineBreak(QStringView text) {
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n') return true;
+    }
+    return false;
+}
+
+// Bytes [begin, end) of the file.
+//
+// The file is parsed as bytes. Code page 932 never uses a byte below 0x40
+// as the second byte of a character, so LF, CR, blanks and "=" are found
+// as bytes exactly where the decoded text has them, and the first non-blank
+// byte of a line starts its first character. Only "]", which can be a
+// second byte, is looked for in decoded text.
+struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    bool empty() const { return begin == end; }
+};
+
+Span TrimBlanks(const char* data, Span span) {
+    while (span.begin < span.end && IsBlank(data[span.begin])) ++span.begin;
+    while (span.end > span.begin && IsBlank(data[span.end - 1])) --span.end;
+    return span;
+}
+
+bool IsAscii(const char* data, Span span) {
+    for (std::uint32_t i = span.begin; i < span.end; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+QByteArrayView Bytes(const char* data, Span span) {
+    return QByteArrayView(data + span.begin, span.end - span.begin);
+}
+
+// The line that starts at a given offset: its text ends at `end` (before
+// the CR of a CR LF), the next line starts at `next`.
+struct LineEnd {
+    std::uint32_t end = 0;
+    std::uint32_t next = 0;
+};
+
+LineEnd LineFrom(const QByteArray& bytes, std::uint32_t begin) {
+    const char* data = bytes.constData();
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    const void* lf = std::memchr(data + begin, '\n', size - begin);
+    LineEnd line;
+    line.end = lf ? static_cast<std::uint32_t>(static_cast<const char*>(lf) - data) : size;
+    line.next = lf ? line.end + 1 : size;
+    if (line.end > begin && data[line.end - 1] == '\r') --line.end;
+    return line;
+}
+
+// Names are compared by their case-folded forms: simple case folding, code
+// point by code point, which is what QString::toCaseFolded does.
+using Folded = QVarLengthArray<char16_t, 64>;
+
+void AppendCodePoint(Folded& out, char32_t c) {
+    if (QChar::requiresSurrogates(c)) {
+        out.append(QChar::highSurrogate(c));
+        out.append(QChar::lowSurrogate(c));
+    } else {
+        out.append(static_cast<char16_t>(c));
+    }
+}
+
+void Fold(QStringView name, Folded& out) {
+    out.clear();
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u < 0x80) {
+            out.append(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < name.size() &&
+                   name[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(u, name[i + 1].unicode());
+            AppendCodePoint(out, QChar::toCaseFolded(c));
+            ++i;
+        } else {
+            AppendCodePoint(out, QChar::toCaseFolded(static_cast<char32_t>(u)));
+        }
+    }
+}
+
+// Folds a name held as code page bytes; ASCII needs no decoding.
+void FoldBytes(const char* data, Span span, Folded& out) {
+    if (!IsAscii(data, span)) {
+        QVarLengthArray<char16_t, 64> decoded(span.end - span.begin);
+        const qsizetype size = CodePage::DecodeInto(Bytes(data, span), decoded.data());
+        Fold(QStringView(decoded.constData(), size), out);
+        return;
+    }
+    out.resize(span.end - span.begin);
+    char16_t* to = out.data();
+    for (std::uint32_t i = span.begin; i < span.end; ++i) {
+        const auto c = static_cast<char16_t>(data[i]);
+        *to++ = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    }
+}
+
+bool SameFolded(const Folded& a, const Folded& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Whether a name held as bytes folds to `folded`; `scratch` is room to
+// fold it in when it is not ASCII.
+bool SameName(const char* data, Span span, const Folded& folded, Folded& scratch) {
+    if (!IsAscii(data, span)) {
+        FoldBytes(data, span, scratch);
+        return SameFolded(scratch, folded);
+    }
+    if (span.end - span.begin != static_cast<std::uint32_t>(folded.size())) return false;
+    const char16_t* want = folded.constData();
+    for (std::uint32_t i = span.begin; i < span.end; ++i) {
+        const auto c = static_cast<char16_t>(data[i]);
+        if ((c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) != *want++) return false;
+    }
+    return true;
+}
+
+std::uint32_t Mix(std::uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// FNV-1a over the folded units, from the process's random hash seed, so
+// that a file cannot be made of names that all fall into one slot.
+std::uint32_t HashOf(const Folded& folded) {
+    static const auto seed = static_cast<std::uint32_t>(qGlobalQHashSeed()) ^ 0x811C9DC5u;
+    std::uint32_t h = seed;
+    for (const char16_t unit : folded) h = (h ^ unit) * 0x01000193u;
+    return Mix(h);
+}
+
+// A key's hash, mixed with its section's number.
+std::uint32_t EntryHash(std::uint32_t section, std::uint32_t keyHash) {
+    return Mix(keyHash ^ (section * 0x9E3779B1u));
+}
+
+// The name of a section header line: the text between "[" and the first
+// "]" (or the line's end), trimmed of blanks.
+QString HeaderName(const QString& line) {
+    const QString trimmed = TrimBlanks(line);
+    const qsizetype close = trimmed.indexOf(u']');
+    return TrimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1));
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------- IniDocument
+// ------------------------------------------------------------- the id table
 
-IniDocument IniDocument::Parse(const QString& text) {
-    IniDocument doc;
-    const QStringList lines = text.split(u'\n');
-    const qsizetype count =
-        (!lines.isEmpty() && lines.back().isEmpty()) ? lines.size() - 1 : lines.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(u'\r')) raw.chop(1);
-        const QString trimmed = TrimBlanks(raw);
-        if (trimmed.startsWith(u'[')) {
-            Section section;
-            const qsizetype close = trimmed.indexOf(u']');
-            section.name = TrimBlanks(QStringView(trimmed).mid(1, close < 0 ? -1 : close - 1));
-            section.header = raw;
-            doc.sections_.push_back(std::move(section));
-            const QString folded = Fold(doc.sections_.back().name);
-            if (!doc.sectionIndex_.contains(folded)) {
-                doc.sectionIndex_.insert(folded, static_cast<int>(doc.sections_.size() - 1));
-            }
-            continue;
-        }
-        Line line;
-        line.raw = raw;
-        const qsizetype eq = raw.indexOf(u'=');
-        if (eq >= 0) {
-            line.entry = true;
-            line.key = TrimBlanks(QStringView(raw).left(eq));
-            line.value = TrimBlanks(QStringView(raw).mid(eq + 1));
-        }
-        if (doc.sections_.empty()) {
-            doc.preamble_.push_back(std::move(line));
-        } else {
-            doc.sections_.back().lines.push_back(std::move(line));
+template <class Matches>
+std::uint32_t IniDocument::IdTable::Find(std::uint32_t hash, Matches&& matches) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) return kNone;
+        if (matches(slot - 1)) return slot - 1;
+    }
+}
+
+void IniDocument::IdTable::Reserve(std::uint32_t count) {
+    if (count_ != 0) return;
+    size_t size = 16;
+    while (size < static_cast<size_t>(count) * 2) size *= 2;
+    if (size > slots_.size()) slots_.assign(size, 0);
+}
+
+template <class HashOfId>
+void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id, HashOfId&& hashOf) {
+    // At most half full, so that a search ends soon at a free slot.
+    if ((static_cast<size_t>(count_) + 1) * 2 > slots_.size()) {
+        std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
+        old.swap(slots_);
+        for (const std::uint32_t slot : old) {
+            if (slot != 0) Place(hashOf(slot - 1), slot - 1);
         }
     }
-    for (int s = 0; s < static_cast<int>(doc.sections_.size()); ++s) doc.IndexSection(s);
+    Place(hash, id);
+    ++count_;
+}
+
+void IniDocument::IdTable::Place(std::uint32_t hash, std::uint32_t id) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = id + 1;
+}
+
+// ---------------------------------------------------------------- IniDocument
+
+IniDocument IniDocument::Parse(QByteArray bytes) {
+    IniDocument doc;
+    // Offsets are 32 bits; the store never loads a file near that size.
+    if (bytes.size() >= static_cast<qsizetype>(kNone)) bytes.truncate(kNone - 1);
+    doc.bytes_ = std::move(bytes);
+    const QByteArray& all = doc.bytes_;
+    const char* data = all.constData();
+    const auto size = static_cast<std::uint32_t>(all.size());
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) doc.textStart_ = 3;
+    // Room for a key per "=", so that the records are not moved as they
+    // grow; but no more than one per 16 bytes, so that a file of "=" does
+    // not take much room for keys it does not have.
+    std::uint32_t equals = 0;
+    for (const char* at = data; at < data + size; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '=', data + size - at));
+        if (!at) break;
+        ++equals;
+    }
+    const std::uint32_t room = std::min(equals, size / 16 + 16);
+    doc.entries_.reserve(room);
+    doc.entryTable_.Reserve(room);
+
+    std::uint32_t current = kNone;  // the section whose keys are indexed
+    const auto closeCurrent = [&] {
+        if (current != kNone) {
+            doc.sections_[current].endEntry = static_cast<std::uint32_t>(doc.entries_.size());
+        }
+        current = kNone;
+    };
+    Folded folded;
+    for (std::uint32_t line = 0; line < size;) {
+        const LineEnd at = LineFrom(all, line);
+        const Span text{line == 0 ? doc.textStart_ : line, at.end};
+        const Span trimmed = TrimBlanks(data, text);
+        if (!trimmed.empty() && data[trimmed.begin] == '[') {
+            closeCurrent();
+            Fold(HeaderName(CodePage::FromSystem(Bytes(data, text))), folded);
+            const std::uint32_t hash = HashOf(folded);
+            // Only the first section of a name is read.
+            if (doc.FindSectionFolded(folded, hash) == kNone) {
+                current = static_cast<std::uint32_t>(doc.sections_.size());
+                Section section;
+                section.hash = hash;
+                section.header = line;
+                section.firstEntry = static_cast<std::uint32_t>(doc.entries_.size());
+                section.endEntry = section.firstEntry;
+                section.insertAfter = line;
+                doc.sections_.push_back(section);
+                doc.sectionTable_.Insert(
+                    hash, current, [&doc](std::uint32_t id) { return doc.sections_[id].hash; });
+            }
+        } else if (current != kNone && !trimmed.empty()) {
+            doc.sections_[current].insertAfter = line;
+            const void* eq = std::memchr(data + text.begin, '=', text.end - text.begin);
+            if (eq) {
+                const auto eqAt = static_cast<std::uint32_t>(static_cast<const char*>(eq) - data);
+                FoldBytes(data, TrimBlanks(data, Span{text.begin, eqAt}), folded);
+                const std::uint32_t hash = EntryHash(current, HashOf(folded));
+                // Only the first line of a key counts.
+                if (doc.FindEntryFolded(current, folded, hash) == kNone) {
+                    doc.AddEntry(Entry{hash, current, line, text.begin, eqAt, at.end, false});
+                }
+            }
+        }
+        line = at.next;
+    }
+    closeCurrent();
     return doc;
 }
 
-void IniDocument::IndexSection(int index) {
-    Section& section = sections_[static_cast<size_t>(index)];
-    section.keyIndex.clear();
-    for (int i = 0; i < static_cast<int>(section.lines.size()); ++i) {
-        const Line& line = section.lines[static_cast<size_t>(i)];
-        if (!line.entry) continue;
-        const QString folded = Fold(line.key);
-        if (!section.keyIndex.contains(folded)) section.keyIndex.insert(folded, i);
-    }
+void IniDocument::AddEntry(Entry entry) {
+    const auto id = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(entry);
+    entryTable_.Insert(entry.hash, id, [this](std::uint32_t i) { return entries_[i].hash; });
 }
 
-QString IniDocument::Serialize() const {
-    QString out;
-    const auto put = [&out](const QString& line) {
-        out += line;
-        out += QStringLiteral("\r\n");
-    };
-    for (const Line& line : preamble_) put(line.raw);
-    for (const Section& section : sections_) {
-        put(section.header);
-        for (const Line& line : section.lines) put(line.raw);
-    }
-    return out;
+QString IniDocument::SectionName(const Section& section) const {
+    if (section.added != kNone) return addedSections_[section.added].name;
+    const std::uint32_t begin = section.header == 0 ? textStart_ : section.header;
+    return HeaderName(CodePage::FromSystem(
+        Bytes(bytes_.constData(), Span{begin, LineFrom(bytes_, section.header).end})));
 }
 
-const QString* IniDocument::Value(const QString& section, const QString& key) const {
-    const auto s = sectionIndex_.constFind(Fold(section));
-    if (s == sectionIndex_.constEnd()) return nullptr;
-    const Section& sec = sections_[static_cast<size_t>(*s)];
-    const auto k = sec.keyIndex.constFind(Fold(key));
-    if (k == sec.keyIndex.constEnd()) return nullptr;
-    return &sec.lines[static_cast<size_t>(*k)].value;
+const char* IniDocument::TextOf(const Entry& entry) const {
+    return entry.written ? written_.constData() : bytes_.constData();
+}
+
+QString IniDocument::KeyName(const Entry& entry) const {
+    const char* text = TextOf(entry);
+    return CodePage::FromSystem(Bytes(text, TrimBlanks(text, Span{entry.begin, entry.eq})));
+}
+
+QString IniDocument::ValueText(const Entry& entry) const {
+    const char* text = TextOf(entry);
+    return CodePage::FromSystem(Bytes(text, TrimBlanks(text, Span{entry.eq + 1, entry.end})));
+}
+
+std::uint32_t IniDocument::FindSectionFolded(const Folded& folded, std::uint32_t hash) const {
+    Folded other;
+    return sectionTable_.Find(hash, [&](std::uint32_t id) {
+        const Section& section = sections_[id];
+        if (section.hash != hash) return false;
+        Fold(SectionName(section), other);
+        return SameFolded(other, folded);
+    });
+}
+
+std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& folded,
+                                           std::uint32_t hash) const {
+    Folded other;
+    return entryTable_.Find(hash, [&](std::uint32_t id) {
+        const Entry& entry = entries_[id];
+        if (entry.hash != hash || entry.section != section) return false;
+        const char* text = TextOf(entry);
+        return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, other);
+    });
+}
+
+std::uint32_t IniDocument::FindSection(QStringView name) const {
+    if (lastSectionValid_ && name == lastSectionAsked_) return lastSectionFound_;
+    Folded folded;
+    Fold(name, folded);
+    lastSectionFound_ = FindSectionFolded(folded, HashOf(folded));
+    lastSectionAsked_ = name.toString();
+    lastSectionValid_ = true;
+    return lastSectionFound_;
+}
+
+std::uint32_t IniDocument::FindEntry(std::uint32_t section, QStringView key) const {
+    Folded folded;
+    Fold(key, folded);
+    return FindEntryFolded(section, folded, EntryHash(section, HashOf(folded)));
+}
+
+std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
+    const std::uint32_t s = FindSection(section);
+    if (s == kNone) return std::nullopt;
+    const std::uint32_t e = FindEntry(s, key);
+    if (e == kNone) return std::nullopt;
+    return ValueText(entries_[e]);
 }
 
 bool IniDocument::HasSection(const QString& section) const {
-    return sectionIndex_.contains(Fold(section));
+    return FindSection(section) != kNone;
 }
 
 QStringList IniDocument::SectionNames() const {
     QStringList names;
-    for (int i = 0; i < static_cast<int>(sections_.size()); ++i) {
-        const QString& name = sections_[static_cast<size_t>(i)].name;
-        if (sectionIndex_.value(Fold(name)) == i) names << name;
-    }
+    names.reserve(static_cast<qsizetype>(sections_.size()));
+    for (const Section& section : sections_) names << SectionName(section);
     return names;
 }
 
 QStringList IniDocument::KeyNames(const QString& section) const {
     QStringList names;
-    const auto s = sectionIndex_.constFind(Fold(section));
-    if (s == sectionIndex_.constEnd()) return names;
-    const Section& sec = sections_[static_cast<size_t>(*s)];
-    for (int i = 0; i < static_cast<int>(sec.lines.size()); ++i) {
-        const Line& line = sec.lines[static_cast<size_t>(i)];
-        if (line.entry && sec.keyIndex.value(Fold(line.key)) == i) names << line.key;
+    const std::uint32_t s = FindSection(section);
+    if (s == kNone) return names;
+    const Section& sec = sections_[s];
+    for (std::uint32_t e = sec.firstEntry; e < sec.endEntry; ++e) names << KeyName(entries_[e]);
+    if (sec.addedKeys != kNone) {
+        for (const std::uint32_t e : addedKeys_[sec.addedKeys]) names << KeyName(entries_[e]);
     }
     return names;
-}
-
-QStringList IniDocument::AllSectionNames() const {
-    QStringList names;
-    for (const Section& section : sections_) names << section.name;
-    return names;
-}
-
-const QString* IniDocument::ValueAt(qsizetype position, const QString& key) const {
-    if (position < 0 || position >= static_cast<qsizetype>(sections_.size())) return nullptr;
-    const Section& sec = sections_[static_cast<size_t>(position)];
-    const auto k = sec.keyIndex.constFind(Fold(key));
-    if (k == sec.keyIndex.constEnd()) return nullptr;
-    return &sec.lines[static_cast<size_t>(*k)].value;
 }
 
 void IniDocument::Set(const QString& section, const QString& key, const QString& value) {
-    Line line;
-    line.entry = true;
-    line.key = TrimBlanks(key);
-    line.value = TrimBlanks(value);
-    line.raw = key + u'=' + value;
+    const QStringView name = TrimmedView(section);
+    std::uint32_t s = FindSection(name);
+    if (s == kNone) {
+        s = static_cast<std::uint32_t>(sections_.size());
+        Folded folded;
+        Fold(name, folded);
+        Section added;
+        added.hash = HashOf(folded);
+        added.added = static_cast<std::uint32_t>(addedSections_.size());
+        addedSections_.push_back({u'[' + section + u']', name.toString()});
+        sections_.push_back(added);
+        sectionTable_.Insert(added.hash, s,
+                             [this](std::uint32_t id) { return sections_[id].hash; });
+        lastSectionValid_ = false;
+    }
+    Folded folded;
+    Fold(TrimmedView(key), folded);
+    const std::uint32_t hash = EntryHash(s, HashOf(folded));
+    const std::uint32_t found = FindEntryFolded(s, folded, hash);
+    if (found != kNone) {
+        WriteLine(entries_[found], key, value);
+        return;
+    }
+    Section& sec = sections_[s];
+    if (sec.addedKeys == kNone) {
+        sec.addedKeys = static_cast<std::uint32_t>(addedKeys_.size());
+        addedKeys_.emplace_back();
+    }
+    addedKeys_[sec.addedKeys].push_back(static_cast<std::uint32_t>(entries_.size()));
+    Entry entry;
+    entry.hash = hash;
+    entry.section = s;
+    WriteLine(entry, key, value);
+    AddEntry(entry);
+}
 
-    const QString foldedSection = Fold(TrimBlanks(section));
-    auto s = sectionIndex_.constFind(foldedSection);
-    if (s == sectionIndex_.constEnd()) {
-        Section sec;
-        sec.name = TrimBlanks(section);
-        sec.header = u'[' + section + u']';
-        sec.lines.push_back(std::move(line));
-        sections_.push_back(std::move(sec));
-        const int index = static_cast<int>(sections_.size() - 1);
-        sectionIndex_.insert(foldedSection, index);
-        IndexSection(index);
-        return;
+// The line "key=value" as given, in code page 932. The key's end is where
+// the given key ends, even when the key holds "=" itself.
+void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& value) {
+    // Lines written over are dropped once they are half of what is kept.
+    if (writtenUnused_ > 65536 && writtenUnused_ > written_.size() / 2) {
+        QByteArray kept;
+        kept.reserve(written_.size() - writtenUnused_);
+        for (Entry& e : entries_) {
+            if (!e.written) continue;
+            const auto begin = static_cast<std::uint32_t>(kept.size());
+            kept.append(written_.constData() + e.begin, e.end - e.begin);
+            e.eq = e.eq - e.begin + begin;
+            e.end = e.end - e.begin + begin;
+            e.begin = begin;
+        }
+        written_ = std::move(kept);
+        writtenUnused_ = 0;
     }
-    Section& sec = sections_[static_cast<size_t>(*s)];
-    const QString foldedKey = Fold(line.key);
-    if (auto k = sec.keyIndex.constFind(foldedKey); k != sec.keyIndex.constEnd()) {
-        sec.lines[static_cast<size_t>(*k)] = std::move(line);
-        return;
+    if (entry.written) writtenUnused_ += entry.end - entry.begin;
+    entry.written = true;
+    entry.begin = static_cast<std::uint32_t>(written_.size());
+    CodePage::AppendToSystem(written_, key);
+    entry.eq = static_cast<std::uint32_t>(written_.size());
+    written_ += '=';
+    CodePage::AppendToSystem(written_, value);
+    entry.end = static_cast<std::uint32_t>(written_.size());
+}
+
+void IniDocument::AppendLine(QByteArray& out, const Entry& entry) const {
+    out.append(TextOf(entry) + entry.begin, entry.end - entry.begin);
+    out.append("\r\n", 2);
+}
+
+QByteArray IniDocument::Serialize() const {
+    const char* data = bytes_.constData();
+    const auto size = static_cast<std::uint32_t>(bytes_.size());
+    QByteArray out;
+    out.reserve(bytes_.size() + bytes_.size() / 16 + written_.size() + 64);
+
+    // Copies the file's lines from `pos` up to the line at `until`, each
+    // ended by CR LF; a run of lines that already end so is copied at once.
+    std::uint32_t pos = 0;
+    const auto copyLines = [&](std::uint32_t until) {
+        std::uint32_t run = pos;
+        while (pos < until) {
+            const LineEnd at = LineFrom(bytes_, pos);
+            const bool crlf = at.next == at.end + 2;
+            pos = at.next;
+            if (crlf) continue;
+            out.append(data + run, at.end - run);
+            out.append("\r\n", 2);
+            run = pos;
+        }
+        out.append(data + run, pos - run);
+    };
+    const auto appendAddedKeys = [&](const Section& section) {
+        for (const std::uint32_t e : addedKeys_[section.addedKeys]) {
+            AppendLine(out, entries_[e]);
+        }
+    };
+
+    // The changes to the file's lines, in the file's order: a written key
+    // replaces its line; the keys added to a section follow its last
+    // non-blank line (after that line's own change).
+    struct Change {
+        std::uint32_t line;
+        bool addsKeys;
+        std::uint32_t id;
+        bool operator<(const Change& o) const {
+            return line != o.line ? line < o.line : addsKeys < o.addsKeys;
+        }
+    };
+    std::vector<Change> changes;
+    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+        if (entries_[e].line != kNone && entries_[e].written) {
+            changes.push_back({entries_[e].line, false, e});
+        }
     }
-    // After the last non-blank line, so blank lines between sections stay.
-    size_t at = sec.lines.size();
-    while (at > 0 && TrimBlanks(sec.lines[at - 1].raw).isEmpty()) --at;
-    const bool atEnd = at == sec.lines.size();
-    sec.lines.insert(sec.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    if (atEnd) {
-        sec.keyIndex.insert(foldedKey, static_cast<int>(at));
-    } else {
-        IndexSection(static_cast<int>(*s));
+    for (std::uint32_t s = 0; s < sections_.size(); ++s) {
+        if (sections_[s].header != kNone && sections_[s].addedKeys != kNone) {
+            changes.push_back({sections_[s].insertAfter, true, s});
+        }
     }
+    std::sort(changes.begin(), changes.end());
+    for (const Change& change : changes) {
+        if (!change.addsKeys) {
+            copyLines(change.line);
+            AppendLine(out, entries_[change.id]);
+            pos = LineFrom(bytes_, change.line).next;
+            continue;
+        }
+        // After the line itself, unless its own change has just been put.
+        if (pos <= change.line) copyLines(LineFrom(bytes_, change.line).next);
+        appendAddedKeys(sections_[change.id]);
+    }
+    copyLines(size);
+
+    for (const Section& section : sections_) {
+        if (section.added == kNone) continue;
+        CodePage::AppendToSystem(out, addedSections_[section.added].header);
+        out.append("\r\n", 2);
+        appendAddedKeys(section);
+    }
+    return out;
 }
 
 // ------------------------------------------------------------------- IniStore
+
+namespace {
+
+enum class ReadOutcome { Read, Missing, Unreadable };
+
+// Reads the whole file through one descriptor and gives the stamp of what
+// was read. O_NONBLOCK keeps a FIFO put in the file's place from blocking.
+ReadOutcome ReadWholeFile(const QString& file, QByteArray& bytes, struct stat& st) {
+    const QByteArray name = QFile::encodeName(file);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing
+                                                   : ReadOutcome::Unreadable;
+    }
+    const auto outcome = [&] {
+        if (::fstat(fd, &st) != 0) return ReadOutcome::Unreadable;
+        if (!S_ISREG(st.st_mode)) return ReadOutcome::Missing;
+        if (st.st_size > IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
+        bytes.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype have = 0;
+        for (;;) {
+            // One byte more than the size: the file may have grown.
+            if (have == bytes.size()) {
+                if (bytes.size() >= IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
+                bytes.resize(std::min<qsizetype>(IniStore::kMaxFileBytes, bytes.size() + 4096));
+            }
+            const ssize_t n =
+                ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return ReadOutcome::Unreadable;
+            }
+            if (n == 0) break;
+            have += n;
+        }
+        bytes.truncate(have);
+        return ReadOutcome::Read;
+    }();
+    ::close(fd);
+    return outcome;
+}
+
+}  // namespace
 
 IniStore::~IniStore() {
     FlushAll();
 }
 
-const QString& IniStore::Key(const QString& file) {
-    // Readers and writers ask for one file many times in a row.
-    if (file != lastFile_) {
-        lastFile_ = file;
-        lastKey_ = QDir::cleanPath(file);
-    }
-    return lastKey_;
+IniStore::Stamp IniStore::StampOf(const struct stat& st) {
+    Stamp stamp;
+    stamp.exists = true;
+    stamp.size = st.st_size;
+    stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.inode = st.st_ino;
+    stamp.device = st.st_dev;
+    return stamp;
 }
 
 IniStore::Stamp IniStore::StatFile(const QString& file) {
     struct stat st {};
-    Stamp stamp;
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return stamp;
-    }
-    stamp.exists = true;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.inode = st.st_ino;
-    return stamp;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return StampOf(st);
+}
+
+IniStore::Cached& IniStore::CachedFor(const QString& file) {
+    // Readers and writers ask for one file many times in a row.
+    if (lastCached_ && file == lastFile_) return *lastCached_;
+    Cached& cached = files_[QDir::cleanPath(file)];
+    lastFile_ = file;
+    lastCached_ = &cached;
+    return cached;
 }
 
 IniStore::Cached& IniStore::Load(const QString& file) {
-    Cached& cached = files_[Key(file)];
+    Cached& cached = CachedFor(file);
     if (cached.dirty) return cached;  // our own unwritten changes are the truth
+    if (cached.loaded && batchDepth_ > 0 && cached.checkedInBatch == batchNumber_) return cached;
+    cached.checkedInBatch = batchNumber_;
     const Stamp stamp = StatFile(file);
     if (cached.loaded && stamp == cached.stamp) return cached;
     cached.loaded = true;
+    cached.unreadable = false;
     cached.stamp = stamp;
     cached.doc = IniDocument();
-    if (stamp.exists) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly)) {
-            cached.doc = IniDocument::Parse(CodePage::FromSystem(f.readAll()));
-        } else {
+    if (!stamp.exists) return cached;
+    QByteArray bytes;
+    struct stat st {};
+    switch (ReadWholeFile(file, bytes, st)) {
+        case ReadOutcome::Read:
+            cached.stamp = StampOf(st);
+            cached.doc = IniDocument::Parse(std::move(bytes));
+            break;
+        case ReadOutcome::Missing:
             cached.stamp = Stamp{};
-        }
+            break;
+        case ReadOutcome::Unreadable:
+            // Read as empty; writing it would lose what it holds.
+            cached.unreadable = true;
+            break;
     }
     return cached;
 }
 
 bool IniStore::Read(const QString& file, const QString& section, const QString& key,
                     QString& value) {
-    const QString* found = Load(file).doc.Value(section, key);
-    value = found ? *found : QString();
-    return found != nullptr;
+    std::optional<QString> found = Load(file).doc.Value(section, key);
+    value = found ? std::move(*found) : QString();
+    return found.has_value();
 }
 
 QStringList IniStore::SectionNames(const QString& file) {
@@ -246,8 +674,9 @@ QStringList IniStore::KeyNames(const QString& file, const QString& section) {
 bool IniStore::Write(const QString& file, const QString& section, const QString& key,
                      const QString& value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    if (TrimBlanks(section).isEmpty() || TrimBlanks(key).isEmpty()) return false;
+    if (TrimmedView(section).isEmpty() || TrimmedView(key).isEmpty()) return false;
     Cached& cached = Load(file);
+    if (cached.unreadable) return false;
     // A file with unwritten changes passed these checks at its first write
     // of the batch.
     if (!cached.dirty && !Writable(file)) return false;
@@ -266,12 +695,7 @@ bool IniStore::Writable(const QString& file) {
 }
 
 bool IniStore::WriteOut(const QString& file, Cached& cached) {
-    QSaveFile out(file);
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (ok) {
-        const QByteArray bytes = CodePage::ToSystem(cached.doc.Serialize());
-        ok = out.write(bytes) == bytes.size() && out.commit();
-    }
+    const bool ok = ReplaceFileContents(file, cached.doc.Serialize());
     cached.dirty = false;
     if (!ok) {
         // The file on disk is unchanged; drop the copy so the next read sees it.
@@ -280,6 +704,10 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     }
     cached.stamp = StatFile(file);
     return true;
+}
+
+void IniStore::BeginBatch() {
+    if (batchDepth_++ == 0) ++batchNumber_;
 }
 
 bool IniStore::EndBatch() {
@@ -299,4 +727,6 @@ bool IniStore::FlushAll() {
 void IniStore::Invalidate() {
     FlushAll();
     files_.clear();
+    lastCached_ = nullptr;
+    lastFile_.clear();
 }

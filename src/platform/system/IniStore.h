@@ -1,70 +1,157 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
-// Parsed INI text: sections of "key=value" lines. Names are matched without
-// regard to case; keys and values are trimmed of blanks; the first of two
-// equal names wins. Lines that are neither a section header nor an entry are
-// kept as they stand.
+struct stat;
+
+// An INI file's content: sections of "key=value" lines in code page 932.
+// Names are matched without regard to case; keys and values are trimmed of
+// blanks; the first of two equal section names, and the first of two equal
+// keys of a section, wins.
+//
+// The document keeps the file's bytes and indexes them; it copies no line.
+// Every line that no Set touched is written back byte for byte as it was
+// read (its line end becomes CR LF), so bytes the code page cannot decode
+// survive a write. Only LF ends a line. Memory stays a small multiple of the
+// file's size, whatever the file holds.
 class IniDocument {
 public:
-    static IniDocument Parse(const QString& text);
-    QString Serialize() const;  // lines ended by CR LF
+    // `bytes` is the whole file. A UTF-8 byte-order mark at its start is kept
+    // in the file but is not part of the first line's text.
+    static IniDocument Parse(QByteArray bytes);
+    QByteArray Serialize() const;  // lines ended by CR LF
 
-    // nullptr when the section or key is missing.
-    const QString* Value(const QString& section, const QString& key) const;
+    // Nothing when the section or key is missing.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
     bool HasSection(const QString& section) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
 
-    // Every section name in the order written, a repeated name each time it
-    // appears. A name's position there selects that very section in ValueAt,
-    // which gives nullptr when the position or the key is missing.
-    QStringList AllSectionNames() const;
-    const QString* ValueAt(qsizetype position, const QString& key) const;
-
     // Replaces the key's line in place, or adds the key at the end of its
-    // section (after its last non-blank line), or adds the section at the end.
+    // section (after its last non-blank line), or adds the section at the
+    // end. The line is the texts as given, in code page 932; none of them
+    // may hold a line break (IniStore::Write refuses those).
     void Set(const QString& section, const QString& key, const QString& value);
 
 private:
-    struct Line {
-        QString raw;
-        QString key;  // empty when not an entry
-        QString value;
-        bool entry = false;
-    };
-    struct Section {
-        QString name;
-        QString header;
-        std::vector<Line> lines;
-        QHash<QString, int> keyIndex;  // folded key -> first line
-    };
-    static QString Fold(const QString& name) { return name.toCaseFolded(); }
-    void IndexSection(int index);
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    std::vector<Line> preamble_;
+    // Open addressing over record numbers; the records hold the hashes.
+    class IdTable {
+    public:
+        template <class Matches>
+        std::uint32_t Find(std::uint32_t hash, Matches&& matches) const;
+        template <class HashOf>
+        void Insert(std::uint32_t hash, std::uint32_t id, HashOf&& hashOf);
+        void Reserve(std::uint32_t count);  // of an empty table
+
+    private:
+        void Place(std::uint32_t hash, std::uint32_t id);
+        std::vector<std::uint32_t> slots_;  // record number + 1; 0 is free
+        std::uint32_t count_ = 0;
+    };
+
+    // A key. Its line's text runs from `begin` to `end` (before CR LF) with
+    // its "=" at `eq`: offsets into bytes_, or into written_ once Set wrote
+    // the line (already in code page 932). `line` is where the line stands
+    // in the file, kNone for a key Set added.
+    struct Entry {
+        std::uint32_t hash = 0;  // of the section and the folded key
+        std::uint32_t section = 0;
+        std::uint32_t line = kNone;
+        std::uint32_t begin = 0;
+        std::uint32_t eq = 0;
+        std::uint32_t end = 0;
+        bool written = false;
+    };
+    // A section: a header line of the file, or one Set added (`added`).
+    // Keys read from the file are entries [firstEntry, endEntry); keys Set
+    // added follow `insertAfter`, the offset of the section's last non-blank
+    // line.
+    struct Section {
+        std::uint32_t hash = 0;  // of the folded name
+        std::uint32_t header = kNone;  // kNone: added by Set
+        std::uint32_t firstEntry = 0;
+        std::uint32_t endEntry = 0;
+        std::uint32_t insertAfter = 0;
+        std::uint32_t addedKeys = kNone;  // index into addedKeys_
+        std::uint32_t added = kNone;      // index into addedSections_
+    };
+    struct AddedSection {
+        QString header;
+        QString name;
+    };
+
+    using Folded = QVarLengthArray<char16_t, 64>;  // a case-folded name
+
+    std::uint32_t FindSection(QStringView name) const;
+    std::uint32_t FindSectionFolded(const Folded& name, std::uint32_t hash) const;
+    std::uint32_t FindEntryFolded(std::uint32_t section, const Folded& key,
+                                  std::uint32_t hash) const;
+    std::uint32_t FindEntry(std::uint32_t section, QStringView key) const;
+    QString SectionName(const Section& section) const;
+    QString KeyName(const Entry& entry) const;
+    QString ValueText(const Entry& entry) const;
+    const char* TextOf(const Entry& entry) const;
+    void AddEntry(Entry entry);
+    void WriteLine(Entry& entry, const QString& key, const QString& value);
+    void AppendLine(QByteArray& out, const Entry& entry) const;
+
+    QByteArray bytes_;
+    std::uint32_t textStart_ = 0;  // after a byte-order mark
     std::vector<Section> sections_;
-    QHash<QString, int> sectionIndex_;  // folded name -> first section
+    std::vector<Entry> entries_;
+    QByteArray written_;               // the lines Set wrote, one after the other
+    std::uint32_t writtenUnused_ = 0;  // bytes of lines written over since
+    std::vector<AddedSection> addedSections_;
+    std::vector<std::vector<std::uint32_t>> addedKeys_;
+    IdTable sectionTable_;
+    IdTable entryTable_;
+    // Readers ask for many keys of one section in a row.
+    mutable QString lastSectionAsked_;
+    mutable std::uint32_t lastSectionFound_ = kNone;
+    mutable bool lastSectionValid_ = false;
 };
 
 // The private-profile store: INI files in code page 932 with CR LF lines.
 //
-// A parsed copy of each file is kept and checked against the file's size and
-// modification time before it is used, so reads of an unchanged file cost
-// one stat. A write replaces the whole file through a temporary file and a
-// rename, so a reader never sees half a file. Inside a batch, writes stay in
-// memory and are written out when the outermost batch ends, so writing a
-// layout of thousands of keys writes the file once.
+// A parsed copy of each file is kept and checked against the file's size,
+// times and inode before it is used, so the reads of an unchanged file cost
+// one stat each, and none inside a batch (below). A write replaces the whole
+// file through a temporary file, flushed to disk, and a rename, so a reader
+// never sees half a file and a crash leaves the old file or the new one. A
+// rewritten file keeps its owner and permission bits where the process may
+// set them. A file that exists but cannot be read (or is larger than
+// kMaxFileBytes) reads as empty and refuses every write, so nothing in it
+// is lost.
+//
+// Batches: a task that reads or writes many keys (reading or writing a
+// layout, the default-properties file, a settings file) runs as one batch:
+//
+//     IniStore::Batch batch(store);
+//     store.Read(...); store.KeyNames(...); store.Write(...); ...
+//     const bool written = batch.End();  // false: a changed file could not be written
+//
+// Inside a batch each file is checked for changes once, at its first use in
+// the batch; a change another program makes to it during the batch is seen
+// by the next batch (or the next read outside one). Writes stay in memory,
+// where the batch's reads see them, until the outermost batch ends, so
+// writing a layout of thousands of keys writes the file once. Batches nest;
+// the destructor ends a batch that End did not.
 class IniStore {
 public:
+    static constexpr std::int64_t kMaxFileBytes = 256 * 1024 * 1024;
+
     IniStore() = default;
     IniStore(const IniStore&) = delete;
     IniStore& operator=(const IniStore&) = delete;
@@ -76,15 +163,13 @@ public:
     QStringList KeyNames(const QString& file, const QString& section);
 
     // Writes one value. False when the file cannot be written: the file is
-    // read-only or a folder, its folder is missing, or a name or value holds
-    // a line break (which would corrupt the file).
+    // read-only, unreadable or a folder, its folder is missing, or a name or
+    // value holds a line break (which would corrupt the file).
     bool Write(const QString& file, const QString& section, const QString& key,
                const QString& value);
 
-    // Batches nest; the outermost end writes every changed file and returns
-    // false when one of them could not be written.
-    void BeginBatch() { ++batchDepth_; }
-    bool EndBatch();
+    void BeginBatch();
+    bool EndBatch();  // false when a changed file could not be written
 
     // Writes out every changed file now.
     bool FlushAll();
@@ -115,23 +200,29 @@ private:
         bool exists = false;
         std::int64_t size = 0;
         std::int64_t mtimeNs = 0;
+        std::int64_t ctimeNs = 0;  // also changes on chmod, which mtime does not see
         std::uint64_t inode = 0;
+        std::uint64_t device = 0;
         bool operator==(const Stamp&) const = default;
     };
     struct Cached {
         IniDocument doc;
         Stamp stamp;
-        bool dirty = false;
         bool loaded = false;
+        bool dirty = false;
+        bool unreadable = false;
+        std::uint64_t checkedInBatch = 0;
     };
+    static Stamp StampOf(const struct stat& st);
     static Stamp StatFile(const QString& file);
     Cached& Load(const QString& file);
+    Cached& CachedFor(const QString& file);
     bool WriteOut(const QString& file, Cached& cached);
-    const QString& Key(const QString& file);
     static bool Writable(const QString& file);
 
     std::map<QString, Cached> files_;
     int batchDepth_ = 0;
+    std::uint64_t batchNumber_ = 0;
     QString lastFile_;
-    QString lastKey_;
+    Cached* lastCached_ = nullptr;
 };

@@ -55,22 +55,22 @@ QString RegistryStore::NormalizeKeyPath(const QString& keyPath) {
 namespace {
 
 // The parsed registry file. Every section that names a key path counts, in
-// the order written: a key written twice, or once with another case or
-// doubled separators, holds the values of all its sections, and where two of
-// them hold one value the first wins, as in the INI files.
+// the order written: a key written with another case, other or doubled
+// separators or a prefix holds the values of all its sections, and where two
+// of them hold one value the first wins, as in the INI files (where a header
+// repeated exactly alike counts once).
 struct Loaded {
     IniDocument doc;
-    QHash<QString, QList<qsizetype>> sectionsOf;  // normalised path -> positions
+    QHash<QString, QStringList> sectionsOf;  // normalised path -> section names, in file order
 };
 
 Loaded LoadFile(const QString& file) {
     Loaded loaded;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return loaded;
-    loaded.doc = IniDocument::Parse(CodePage::FromSystem(f.readAll()));
-    const QStringList names = loaded.doc.AllSectionNames();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(names[i])].append(i);
+    loaded.doc = IniDocument::Parse(f.readAll());
+    for (const QString& name : loaded.doc.SectionNames()) {
+        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(name)].append(name);
     }
     return loaded;
 }
@@ -88,8 +88,8 @@ std::optional<QByteArray> RegistryStore::QueryValue(std::int32_t root, const QSt
     const Loaded loaded = LoadFile(file_);
     const auto sections = loaded.sectionsOf.constFind(NormalizeKeyPath(keyPath));
     if (sections == loaded.sectionsOf.constEnd()) return std::nullopt;
-    for (const qsizetype position : *sections) {
-        if (const QString* value = loaded.doc.ValueAt(position, valueName)) {
+    for (const QString& section : *sections) {
+        if (const auto value = loaded.doc.Value(section, valueName)) {
             return CodePage::ToSystem(Unquote(*value));
         }
     }

@@ -1,0 +1,59 @@
+// The default-properties loader on any "DefFieldProp.dp": it never fails the
+// editor's start, and what it loaded, once written by the writer, loads
+// again as it was.
+
+#include "../ScratchFolder.h"
+#include "common/FieldKind.h"
+#include "context/EditorContext.h"
+#include "layoutfile/DefProp.h"
+#include "layoutfile/DefaultFieldProps.h"
+#include "layoutfile/LayoutFormat.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A broken promise: says where, and stops for the fuzzer.
+void Check(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
+}
+
+using Table = std::array<DefProp, FieldKindCode::Count>;
+
+// The display font size is a single written with seven digits, which may
+// move its last bit.
+bool SameTable(Table a, const Table& b) {
+    for (size_t kind = 0; kind < a.size(); ++kind) {
+        const float x = a[kind].DispFontSize;
+        const float y = b[kind].DispFontSize;
+        if (!(x == y || std::fabs(x - y) <= 1e-6f * std::fabs(x))) return false;
+        a[kind].DispFontSize = y;
+    }
+    return a == b;
+}
+
+Table Loaded(EditorContext& ctx) {
+    Check(LoadDefProp(ctx));
+    Table table;
+    for (size_t kind = 0; kind < table.size(); ++kind) table[kind] = ctx.layoutFile.DefPropTable[kind];
+    return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    WriteScratchFile(kDefPropFileName, reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    static EditorContext ctx;  // made once: making one is far dearer than a run
+    ctx.services.ini.Invalidate();
+    ctx.frmMain.WorkFolderName = ScratchFolder();
+    const Table first = Loaded(ctx);
+    Check(WriteDefProp(ctx));
+    Check(SameTable(first, Loaded(ctx)));
+    return 0;
+}

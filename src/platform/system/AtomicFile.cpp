@@ -1,0 +1,167 @@
+#include "platform/system/AtomicFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes a descriptor on every path.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+template <class Call>
+int RetryInterrupted(Call call) {
+    int rc = 0;
+    do {
+        rc = call();
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+bool WriteAll(int fd, QByteArrayView bytes) {
+    const char* at = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<size_t>(std::min<qsizetype>(left, 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the temporary file, newly created by this call and locked, so that
+// no other writer uses it before this one has renamed it. A copy a killed
+// writer left behind is removed (under its lock) and made anew. -1 when it
+// cannot be had within a few seconds.
+int OpenTemporary(const QByteArray& name) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        bool created = true;
+        int fd = RetryInterrupted([&] {
+            return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          0666);
+        });
+        if (fd < 0) {
+            if (errno != EEXIST) return -1;
+            created = false;
+            fd = RetryInterrupted([&] {
+                return ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            });
+            if (fd < 0) {
+                if (errno == ENOENT) continue;  // its writer has just renamed it
+                return -1;
+            }
+        }
+        Descriptor file(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+            file.Reset();  // another writer is at work: wait for its turn
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) != 0) return -1;
+        // Another writer renamed or removed the file while this one waited.
+        if (::lstat(name.constData(), &named) != 0 || !SameFile(opened, named)) continue;
+        if (!created) {
+            ::unlink(name.constData());
+            continue;
+        }
+        return file.Release();
+    }
+    return -1;
+}
+
+// Gives the temporary file the old file's owner (where the process may: a
+// privileged one can, anyone can keep a group he belongs to) and then its
+// mode, since a change of owner clears the set-id bits.
+bool KeepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            const bool groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+            static_cast<void>(groupKept);  // the file is then the writer's, as it must be
+        }
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Flushes the folder's entry of the renamed file. A folder that cannot be
+// opened for it (no read permission) is left to the system.
+bool SyncFolder(const QString& file) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    Descriptor dir(RetryInterrupted(
+        [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (dir.Get() < 0) return true;
+    return ::fsync(dir.Get()) == 0 || errno == EINVAL;
+}
+
+}  // namespace
+
+QString TemporaryPathFor(const QString& path) {
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
+}
+
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes) {
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty()) target = resolved;
+    }
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray temporaryName = QFile::encodeName(TemporaryPathFor(target));
+    struct stat old {};
+    const bool existed = ::stat(targetName.constData(), &old) == 0;
+
+    Descriptor fd(OpenTemporary(temporaryName));
+    if (fd.Get() < 0) return false;
+    bool ok = WriteAll(fd.Get(), bytes);
+    if (ok && existed) ok = KeepOwnerAndMode(fd.Get(), old);
+    ok = ok && RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0;
+    ok = ok && ::rename(temporaryName.constData(), targetName.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporaryName.constData());
+        return false;
+    }
+    fd.Reset();  // the lock ends only after the rename
+    return SyncFolder(target);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Replaces the content of the file `path` so that a reader, a crash or a
+// power cut sees the old content or the new one, never a mix or nothing:
+// the bytes go to the temporary file TemporaryPathFor(path) beside it, which
+// is flushed to disk and renamed over the file; then the folder is flushed.
+// A file that exists keeps its permission bits, and its owner and group as
+// far as the process may set them; a symbolic link is followed. False, with
+// the file untouched, when any step fails.
+//
+// The temporary name is always the same for one file: the next write reuses
+// a copy a killed writer left behind. Writers of one file take turns through
+// a lock on the temporary file (waiting at most a few seconds).
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes);
+
+// ".<name>.tmp" in the file's folder.
+QString TemporaryPathFor(const QString& path);

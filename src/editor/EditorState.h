@@ -2,8 +2,10 @@
 
 #include "fields/FieldSlot.h"
 #include "platform/controls/HandleZoneSet.h"
+#include "platform/system/FileStamp.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -82,6 +84,16 @@ struct ReentryFlags {
     bool MenuUpdateBusy = false;  // the menu refresh is running
 };
 
+// The names of the document-type list as last read, and the stamp of the
+// file they were read from; `kept` is false when the next reading must read
+// the file again.
+struct DocumentTypeNames {
+    QString path;
+    FileStamp stamp;
+    QStringList names;
+    bool kept = false;
+};
+
 // The editor core's module-level state.
 struct EditorState {
     // The largest string and image fields, in whole millimetres.
@@ -102,6 +114,7 @@ struct EditorState {
     ViewFacts view;
     MouseFacts mouse;
     ReentryFlags reentry;
+    DocumentTypeNames documentTypes;
 
     // The open layout has changes that are not saved.
     bool LayoutModified = false;

@@ -81,7 +81,7 @@ struct MouseFacts {
 struct ReentryFlags {
     bool IsBusy = false;          // New, Open or Load base image is running
     bool PdfConverting = false;   // the printer-driver PDF conversion is running
-    bool MenuUpdateBusy = false;  // the menu refresh is running
+    bool MenuUpdateBusy = false;  // the menu refresh or the tool refresh is running
 };
 
 // The names of the document-type list as last read, and the stamp of the

@@ -161,6 +161,12 @@ TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
         EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched") << c.name;
         EXPECT_EQ(Text(kFieldType), "junk") << c.name;  // no refresh
     }
+    for (const auto command : {EditCompPattern, EditOrigin, EditFieldName, EditFrame, EditHeight, EditPosX,
+                               EditPosY, EditWidth}) {
+        EXPECT_TRUE(command(t.ctx));
+    }
+    EXPECT_EQ(UndoLevel(), -1);
+    EXPECT_TRUE(Messages().empty());
 }
 
 // A refused value changes no field, yet the command takes its snapshot,

@@ -71,6 +71,7 @@ const QStringList* DocumentTypeNameList(EditorContext& ctx) {
     const std::int64_t readAt = NowNs();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    ++kept.readings;
     const bool whole = ParseNames(file, kept.names);
     kept.path = path;
     kept.stamp = stamp;

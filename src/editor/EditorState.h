@@ -86,12 +86,13 @@ struct ReentryFlags {
 
 // The names of the document-type list as last read, and the stamp of the
 // file they were read from; `kept` is false when the next reading must read
-// the file again.
+// the file again. `readings` counts the times the file was read.
 struct DocumentTypeNames {
     QString path;
     FileStamp stamp;
     QStringList names;
     bool kept = false;
+    std::int32_t readings = 0;
 };
 
 // The editor core's module-level state.

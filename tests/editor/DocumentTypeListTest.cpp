@@ -122,9 +122,9 @@ TEST_F(DocumentTypeListTest, WithoutTheFieldNameToolSetItemInfoFailsWithItsName)
     EXPECT_TRUE(t.messages->Texts()[0].endsWith(" SetItemInfo"));
 }
 
-// The names are kept with the file's stamp: a file whose size,
-// modification time and inode are all unchanged is not read again; a change
-// of any of them, or a file modified just before its reading, is read anew.
+// The names are kept with the file's stamp: an unchanged file is not read
+// again; a change of its size, times or inode, or a file modified just
+// before its reading, is read anew.
 class DocumentTypeListKept : public DocumentTypeListTest {
 protected:
     QStringList Names() {
@@ -132,6 +132,7 @@ protected:
         ReadDocumentTypeNames(t.ctx, [&](const QString& name) { names << name; });
         return names;
     }
+    std::int32_t Readings() const { return t.ctx.editor.documentTypes.readings; }
 
     // Sets the file's modification time `secondsAgo` seconds before the
     // test began, far enough back that a later change cannot share its
@@ -147,16 +148,14 @@ protected:
     const QDateTime began_ = QDateTime::currentDateTime();
 };
 
-TEST_F(DocumentTypeListKept, AnUnchangedFileIsNotReadAgain) {
+TEST_F(DocumentTypeListKept, AnUnchangedFileIsReadOnce) {
     WriteList("全ての文書タイプ,A1\r\n");
     Age(60);
     EXPECT_EQ(Names(), QStringList{"A1"});
-    // The same size, the same time, the same inode: the kept names stand,
-    // though the bytes differ.
-    WriteList("全ての文書タイプ,B2\r\n");
-    Age(60);
     EXPECT_EQ(Names(), QStringList{"A1"});
-    EXPECT_EQ(Names(), QStringList{"A1"});
+    ASSERT_TRUE(SetItemInfo(t.ctx));
+    EXPECT_EQ(FieldNameList(), QStringList({kDate, kUser, "A1"}));
+    EXPECT_EQ(Readings(), 1);
 }
 
 TEST_F(DocumentTypeListKept, AChangedFileIsReadAnew) {
@@ -194,22 +193,19 @@ TEST_F(DocumentTypeListKept, AChangedFileIsReadAnew) {
     }
 }
 
-// Two writes within one timestamp tick leave one stamp: names read from a
-// file modified just before the reading are not kept.
-TEST_F(DocumentTypeListKept, NamesReadJustAfterAChangeAreNotKept) {
-    const QDateTime now = QDateTime::currentDateTime();
+// Two writes within one timestamp tick may leave one stamp: the names of a
+// file modified just before its reading are not kept.
+TEST_F(DocumentTypeListKept, AFileModifiedJustBeforeItsReadingIsReadAgain) {
     WriteList("全ての文書タイプ,A\r\n");
-    Touch(now);
-    ASSERT_EQ(Names(), QStringList{"A"});
-    WriteList("全ての文書タイプ,B\r\n");
-    Touch(now);
-    EXPECT_EQ(Names(), QStringList{"B"});
-    // Once the stamp is old enough, the names are kept again.
-    Touch(began_.addSecs(-60));
-    EXPECT_EQ(Names(), QStringList{"B"});
-    WriteList("全ての文書タイプ,C\r\n");
-    Touch(began_.addSecs(-60));
-    EXPECT_EQ(Names(), QStringList{"B"});
+    Touch(QDateTime::currentDateTime());
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Readings(), 2);
+    // Once its stamp is old enough, the names are kept.
+    Age(60);
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Readings(), 3);
 }
 
 TEST_F(DocumentTypeListKept, AnotherWorkFolderHasItsOwnList) {

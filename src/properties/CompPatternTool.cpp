@@ -66,9 +66,7 @@ void Apply(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
     // restores the picture.
     if (!pattern || !PropToolDiffers(entry, static_cast<double>(*pattern))) return;
     ToolbarTool(ctx, ToolId::CompPattern).SetPicture(ToolbarTool(ctx, itemId).Picture());
-    std::vector<FieldShowPos> pos;
-    std::int16_t count = 0;
-    Require(GetShowPos(ctx, fieldNos, pos, count));
+    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
     for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].CompPattern = *pattern;
     Require(ShowField(ctx, pos, false, true));
     entry = static_cast<double>(*pattern);

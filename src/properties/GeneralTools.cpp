@@ -29,22 +29,6 @@ constexpr int kNoKindCode = -1;
 constexpr std::int16_t kFramed = 1;
 constexpr std::int16_t kUnframed = 0;
 
-std::vector<FieldShowPos> ShowPositions(EditorContext& ctx, const FieldList& fieldNos) {
-    std::vector<FieldShowPos> pos;
-    std::int16_t count = 0;
-    Require(GetShowPos(ctx, fieldNos, pos, count));
-    pos.resize(static_cast<std::size_t>(count));
-    return pos;
-}
-
-ComboCheckInfo ComboRequest(EditorContext& ctx) {
-    ComboCheckInfo info;
-    info.hWnd = MainWindowHandle(ctx);
-    Require(InitCheckComboInfo(info));
-    info.Required = true;
-    return info;
-}
-
 void ShowFrameEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry) {
     const std::optional<double> shown = PropToolNumber(entry);
     if (shown) {
@@ -103,8 +87,7 @@ bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNo
                 break;
             }
             case ToolMode::Apply: {
-                ComboCheckInfo info = ComboRequest(ctx);
-                info.ListOnly = true;
+                const ComboCheckInfo info = ListOnlyRequest(ctx);
                 QString text = combo.Text();
                 bool ok = false;
                 std::int16_t index = -1;
@@ -117,7 +100,7 @@ bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNo
                     break;
                 }
                 combo.SetListIndex(index);
-                std::vector<FieldShowPos> pos = ShowPositions(ctx, fieldNos);
+                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
                 const std::int16_t chosen = combo.ListIndex();
                 for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FieldFrame = chosen != kUnframed;
                 Require(ShowField(ctx, pos, false, true));
@@ -151,7 +134,8 @@ bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
                 break;
             }
             case ToolMode::Apply: {
-                ComboCheckInfo info = ComboRequest(ctx);
+                // Any text of 1 to 128 characters.
+                ComboCheckInfo info = ListOnlyRequest(ctx);
                 info.ListOnly = false;
                 info.Kind = ValueKind::Text;
                 QString text = combo.Text();
@@ -167,7 +151,7 @@ bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
                     break;
                 }
                 combo.SetText(text);
-                std::vector<FieldShowPos> pos = ShowPositions(ctx, fieldNos);
+                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
                 for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FieldName = text;
                 Require(ShowField(ctx, pos, false, true));
                 entry = text;

@@ -95,19 +95,11 @@ void ApplyNumberBox(EditorContext& ctx, const NumberBox& box, const TextCheckInf
     SetToolText(ctx, box.toolId, shown ? Vb::NumberToText(*shown) : QString());
 }
 
-std::vector<FieldShowPos> ShowPositions(EditorContext& ctx, const FieldList& fieldNos) {
-    std::vector<FieldShowPos> pos;
-    std::int16_t count = 0;
-    Require(GetShowPos(ctx, fieldNos, pos, count));
-    pos.resize(static_cast<std::size_t>(count));
-    return pos;
-}
-
 // Applying X or Y: each field moves by the whole millimetres between where
 // it is and where the value puts it, measured from its own origin corner.
 void MoveToPosition(EditorContext& ctx, const FieldList& fieldNos, double value, bool alongX) {
     const BaseImageFacts& image = ctx.editor.baseImage;
-    for (const FieldShowPos& p : ShowPositions(ctx, fieldNos)) {
+    for (const FieldShowPos& p : ShowPositionsOf(ctx, fieldNos)) {
         const std::int32_t origin = ctx.frmMain.LayoutField[p.index].Origin;
         const bool mirrored = (origin & (alongX ? kFromRight : kFromBottom)) != 0;
         const double extent = alongX ? image.BaseImageWidthMm : image.BaseImageHeightMm;
@@ -170,7 +162,7 @@ bool WithinFieldCeilings(EditorContext& ctx, const FieldList& fieldNos, double v
 // and a stamp made square.
 void Resize(EditorContext& ctx, const FieldList& fieldNos, double value, bool alongX) {
     const BaseImageFacts& image = ctx.editor.baseImage;
-    std::vector<FieldShowPos> pos = ShowPositions(ctx, fieldNos);
+    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
     for (FieldShowPos& p : pos) {
         const LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
         double& size = alongX ? p.width : p.height;
@@ -233,11 +225,7 @@ bool CtlCboOrigin(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldN
                 break;
             }
             case ToolMode::Apply: {
-                ComboCheckInfo info;
-                info.hWnd = MainWindowHandle(ctx);
-                Require(InitCheckComboInfo(info));
-                info.Required = true;
-                info.ListOnly = true;
+                const ComboCheckInfo info = ListOnlyRequest(ctx);
                 QString text = combo.Text();
                 bool ok = false;
                 std::int16_t index = -1;
@@ -255,7 +243,7 @@ bool CtlCboOrigin(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldN
                     break;
                 }
                 combo.SetListIndex(index);
-                std::vector<FieldShowPos> pos = ShowPositions(ctx, fieldNos);
+                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
                 const std::int16_t origin = combo.ListIndex();
                 for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].Origin = origin;
                 // Each field stays where it is; its position now counts from

@@ -50,17 +50,30 @@ void ShowDifferentPicture(EditorContext& ctx, const QString& displayId) {
     ToolbarTool(ctx, displayId).SetPicture(mixed);
 }
 
-std::optional<std::int16_t> ChosenMenuItem(EditorContext& ctx, const QString& menuId, const QString& itemId) {
-    if (itemId.isEmpty()) return std::nullopt;
-    QString caption = ToolbarTool(ctx, menuId).Menu().Tools().Item(itemId).Caption();
+ComboCheckInfo ListOnlyRequest(EditorContext& ctx) {
     ComboCheckInfo info;
     info.hWnd = MainWindowHandle(ctx);
     Require(InitCheckComboInfo(info));
     info.Required = true;
     info.ListOnly = true;
+    return info;
+}
+
+std::optional<std::int16_t> ChosenMenuItem(EditorContext& ctx, const QString& menuId, const QString& itemId) {
+    if (itemId.isEmpty()) return std::nullopt;
+    QString caption = ToolbarTool(ctx, menuId).Menu().Tools().Item(itemId).Caption();
+    const ComboCheckInfo info = ListOnlyRequest(ctx);
     bool ok = false;
     std::int16_t position = -1;
     Require(CheckCboDataProp(ctx, itemId, caption, info, ok, position));
     if (!ok) return std::nullopt;
     return position;
+}
+
+std::vector<FieldShowPos> ShowPositionsOf(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
+    std::vector<FieldShowPos> pos;
+    std::int16_t count = 0;
+    Require(GetShowPos(ctx, fieldNos, pos, count));
+    pos.resize(static_cast<std::size_t>(count));
+    return pos;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/CoordinateConversion.h"
 #include "common/Errors.h"
+#include "common/ToolValueCheck.h"
 #include "platform/controls/LayoutFieldModel.h"
 #include "properties/PropToolCache.h"
 
@@ -72,12 +74,21 @@ void DisableTextTool(EditorContext& ctx, const QString& id, std::int16_t entry);
 // shows the picture of "ID_Different".
 void ShowDifferentPicture(EditorContext& ctx, const QString& displayId);
 
+// The validation request of a list combo and of a drop-down menu tool: a
+// value is required and must be an entry of the list (or an item of the
+// menu); the main window owns the messages.
+ComboCheckInfo ListOnlyRequest(EditorContext& ctx);
+
 // Mode 3 of a drop-down menu tool: the position of the clicked item
 // `itemId` in its menu as CheckHitCombo counts it (from 1; the stamp shapes
 // from 0), validated through the item's caption as a list-only value;
 // nothing when no item was clicked yet or the value is refused. An item
 // that is not in the menu is the toolbar's error.
 std::optional<std::int16_t> ChosenMenuItem(EditorContext& ctx, const QString& menuId, const QString& itemId);
+
+// The listed fields' show positions (GetShowPos), taken before a tool
+// writes them so that ShowField can show them again where they were.
+std::vector<FieldShowPos> ShowPositionsOf(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos);
 
 // The element of field n; a field that is not loaded is the control
 // array's error.

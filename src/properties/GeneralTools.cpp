@@ -29,14 +29,6 @@ constexpr int kNoKindCode = -1;
 constexpr std::int16_t kFramed = 1;
 constexpr std::int16_t kUnframed = 0;
 
-void ShowFrameEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry) {
-    const std::optional<double> shown = PropToolNumber(entry);
-    if (shown) {
-        combo.SetListIndex(Vb::ToInt16(*shown));
-    } else {
-        combo.SetText(QString());
-    }
-}
 
 }  // namespace
 
@@ -96,7 +88,7 @@ bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNo
 
                 ToolWriteScope writes(ctx);
                 if (!goesAhead) {
-                    ShowFrameEntry(combo, entry);
+                    ShowListEntry(combo, entry);
                     break;
                 }
                 combo.SetListIndex(index);

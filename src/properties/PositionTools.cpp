@@ -234,12 +234,7 @@ bool CtlCboOrigin(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldN
 
                 ToolWriteScope writes(ctx);
                 if (!goesAhead) {
-                    const std::optional<double> shown = PropToolNumber(entry);
-                    if (shown) {
-                        combo.SetListIndex(Vb::ToInt16(*shown));
-                    } else {
-                        combo.SetText(QString());
-                    }
+                    ShowListEntry(combo, entry);
                     break;
                 }
                 combo.SetListIndex(index);

@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
+#include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 
 ToolWriteScope::ToolWriteScope(EditorContext& ctx) : ctx_(ctx) {
@@ -43,6 +44,15 @@ void DisableTextTool(EditorContext& ctx, const QString& id, std::int16_t entry) 
         SetToolText(ctx, id, QString());
     }
     PropToolCacheAt(ctx, entry).reset();
+}
+
+void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry) {
+    const std::optional<double> shown = PropToolNumber(entry);
+    if (shown) {
+        combo.SetListIndex(Vb::ToInt16(*shown));
+    } else {
+        combo.SetText(QString());
+    }
 }
 
 void ShowDifferentPicture(EditorContext& ctx, const QString& displayId) {

@@ -14,6 +14,7 @@
 
 struct EditorContext;
 class Tool;
+class ToolComboBox;
 
 // The protocol every property tool of the toolbars follows. Each tool has
 // one procedure, `Ctl` + tool kind + property, that takes a mode and the
@@ -69,6 +70,10 @@ void SetToolText(EditorContext& ctx, const QString& id, const QString& text);
 
 // Mode 1 of a combo or edit box: disabled, empty, its cache entry empty.
 void DisableTextTool(EditorContext& ctx, const QString& id, std::int16_t entry);
+
+// A list combo puts back what its cache entry holds: the entry of that
+// list index, or the empty text for an empty entry.
+void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry);
 
 // Mode 1 and the mixed look of a drop-down menu tool: the display button
 // shows the picture of "ID_Different".

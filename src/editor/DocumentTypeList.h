@@ -20,6 +20,12 @@ inline const QString kAllDocumentTypesRow = QStringLiteral("全ての文書タ�
 // ends quietly at the first error, keeping what was handed on: no work
 // folder, a missing or unreadable file, an empty line, or an `append` that
 // fails.
+//
+// Every selection of a string field or stamp asks for the list, so the
+// names read are kept with the file's stamp (size, modification and
+// status-change times, inode and device), and the file is read again only
+// when the stamp has changed, or when the file was modified too shortly
+// before the reading for its stamp to tell a later change.
 void ReadDocumentTypeNames(EditorContext& ctx, const std::function<void(const QString&)>& append);
 
 // Fills the list of the field-name tool at start-up: the current date and

@@ -2,8 +2,10 @@
 
 #include "fields/FieldSlot.h"
 #include "platform/controls/HandleZoneSet.h"
+#include "platform/system/FileStamp.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -79,7 +81,18 @@ struct MouseFacts {
 struct ReentryFlags {
     bool IsBusy = false;          // New, Open or Load base image is running
     bool PdfConverting = false;   // the printer-driver PDF conversion is running
-    bool MenuUpdateBusy = false;  // the menu refresh is running
+    bool MenuUpdateBusy = false;  // the menu refresh or the tool refresh is running
+};
+
+// The names of the document-type list as last read, and the stamp of the
+// file they were read from; `kept` is false when the next reading must read
+// the file again. `readings` counts the times the file was read.
+struct DocumentTypeNames {
+    QString path;
+    FileStamp stamp;
+    QStringList names;
+    bool kept = false;
+    std::int32_t readings = 0;
 };
 
 // The editor core's module-level state.
@@ -102,6 +115,7 @@ struct EditorState {
     ViewFacts view;
     MouseFacts mouse;
     ReentryFlags reentry;
+    DocumentTypeNames documentTypes;
 
     // The open layout has changes that are not saved.
     bool LayoutModified = false;

@@ -6,5 +6,12 @@ struct EditorContext;
 // from the editor state.
 bool CtlMenuBar(EditorContext& ctx);
 
-// Makes every property tool show the common value of the selected fields.
+// Makes every property tool show the common value of the selected fields,
+// or disables it: each tool procedure of the refresh order
+// (PropertyToolsInRefreshOrder) runs in mode 2 when its applicability slot
+// is on for every selected kind, else in mode 1. A call while this or the
+// menu refresh runs returns true at once; the toolbar repaints once, at the
+// end. A tool that fails ends the refresh with false, leaving the tools
+// after it as they were; the re-entry flag and the repainting are restored
+// on every way out.
 bool CtlToolBar(EditorContext& ctx);

@@ -88,147 +88,161 @@ std::int32_t CombineGroupSnapBits(std::int32_t recorded, std::int32_t member) {
     return x | y;
 }
 
+namespace {
+
+// Moves the listed fields by whole millimetres; MoveField and MoveFieldMm.
+void MoveFieldsByMm(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, std::int32_t dxMm,
+                    std::int32_t dyMm) {
+    std::vector<FieldShowPos> pos;
+    std::int16_t count = 0;
+    Require(GetShowPos(ctx, fieldNos, pos, count));
+    if (count == 0) return;
+
+    // What each field had before the move (a line: its start point).
+    struct Before {
+        std::int32_t x, y;
+        std::int16_t hGuideNo, vGuideNo;
+    };
+    std::vector<Before> before;
+    before.reserve(pos.size());
+    for (const FieldShowPos& p : pos) {
+        const FieldSlot& s = FieldSlotAt(ctx, p.index);
+        before.push_back(Before{Vb::ToInt32(p.x), Vb::ToInt32(p.y), s.HGuideNo, s.VGuideNo});
+    }
+
+    const AbsorbWork& drag = ctx.overlays.absorbWork;
+    const bool mayKeepSnaps =
+        ctx.frmMain.WorkFrameArea.FrameItemCount() >= 1 && ctx.overlays.SelGuideCount == 0;
+    std::vector<GroupSnapRecord> groups;
+
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        FieldShowPos& p = pos[i];
+        LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
+        FieldSlot& slot = FieldSlotAt(ctx, p.index);
+        e.AbsorbState = 0;
+        const bool line = e.FieldKind == FieldKindCode::Line;
+        const bool turned = !line && IsQuarterTurn(e.RotationAngle);
+
+        // The tentative place, tested exactly against the candidates.
+        std::int32_t x = Vb::ToInt32(p.x), y = Vb::ToInt32(p.y);
+        std::int32_t w = Vb::ToInt32(p.width), h = Vb::ToInt32(p.height);
+        std::int32_t x2 = 0, y2 = 0;
+        if (line) {
+            ShiftLineAxis(x, w, dxMm);
+            ShiftLineAxis(y, h, dyMm);
+            x2 = w;
+            y2 = h;
+        } else if (turned) {
+            // The turned field covers its height across and its width
+            // down: against a right or bottom snap of the drag frame, the
+            // rectangle is put where its far edge meets the frame's.
+            x = (drag.AbsorbFlags & AbsorbEdge::Right) != 0 ? Sub(Add(x, dxMm), Sub(w, h)) : Add(x, dxMm);
+            y = (drag.AbsorbFlags & AbsorbEdge::Bottom) != 0 ? Sub(Add(y, dyMm), Sub(h, w)) : Add(y, dyMm);
+            x2 = Add(x, w);
+            y2 = Add(y, h);
+        } else {
+            x = std::max(Add(x, dxMm), 0);
+            y = std::max(Add(y, dyMm), 0);
+            x2 = Add(x, w);
+            y2 = Add(y, h);
+        }
+        AbsorbWork work;
+        work.GuideList = drag.GuideList;
+        work.GuideCount = drag.GuideCount;
+        work.CurX = ctx.editor.mouse.MouseDownX;
+        work.CurY = ctx.editor.mouse.MouseDownY;
+        Require(CheckAbsorb2(ctx, x, y, x2, y2, work));
+        std::int32_t flags = work.AbsorbFlags;
+        std::int16_t hSlot = -1, vSlot = -1;
+        if (flags != 0 || line) Require(GetIndexForUniqueNo(ctx, work, hSlot, vSlot));
+        const auto pv = [&] { return GuidelineAt(ctx, vSlot).Pos; };
+        const auto ph = [&] { return GuidelineAt(ctx, hSlot).Pos; };
+
+        // Edges on a guideline are laid onto it.
+        if (line) {
+            if (flags & AbsorbEdge::XBits) {
+                AlignLineAxis(x, w, flags, AbsorbEdge::Left, AbsorbEdge::Right, pv());
+            }
+            if (flags & AbsorbEdge::YBits) {
+                AlignLineAxis(y, h, flags, AbsorbEdge::Top, AbsorbEdge::Bottom, ph());
+            }
+        } else {
+            if (flags & AbsorbEdge::Left) {
+                x = pv();
+            } else if (flags & AbsorbEdge::Right) {
+                x = Sub(pv(), turned ? h : w);
+            } else {
+                x = Add(before[i].x, dxMm);
+            }
+            if (flags & AbsorbEdge::Top) {
+                y = ph();
+            } else if (flags & AbsorbEdge::Bottom) {
+                y = Sub(ph(), turned ? w : h);
+            } else {
+                y = Add(before[i].y, dyMm);
+            }
+        }
+        p.x = x;
+        p.y = y;
+        p.width = w;
+        p.height = h;
+
+        if (!mayKeepSnaps || flags == 0) {
+            slot.HGuideNo = -1;
+            slot.VGuideNo = -1;
+            continue;
+        }
+        e.AbsorbState = flags;
+        slot.HGuideNo = work.HGuideNo;
+        slot.VGuideNo = work.VGuideNo;
+        if (slot.GroupNo <= 0) continue;
+        // Consecutive snapped members of one group share a record.
+        if (groups.empty() || groups.back().groupNo != slot.GroupNo) groups.emplace_back();
+        GroupSnapRecord& g = groups.back();
+        g.groupNo = slot.GroupNo;
+        g.bits = CombineGroupSnapBits(g.bits, flags);
+        if (g.hGuideNo == -1) g.hGuideNo = work.HGuideNo;
+        if (g.vGuideNo == -1) g.vGuideNo = work.VGuideNo;
+    }
+
+    if (!groups.empty() && groups.size() != pos.size()) {
+        // Every member of a snapped group takes the group's snap state,
+        // so the whole group follows its guidelines.
+        for (const FieldShowPos& p : pos) {
+            FieldSlot& slot = FieldSlotAt(ctx, p.index);
+            for (const GroupSnapRecord& g : groups) {
+                if (g.groupNo != slot.GroupNo) continue;
+                ctx.frmMain.LayoutField[p.index].AbsorbState = g.bits;
+                slot.HGuideNo = g.hGuideNo;
+                slot.VGuideNo = g.vGuideNo;
+            }
+        }
+    } else {
+        // An unsnapped field keeps the guideline number of an axis on
+        // which it did not move.
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            const FieldShowPos& p = pos[i];
+            if (ctx.frmMain.LayoutField[p.index].AbsorbState != 0) continue;
+            FieldSlot& slot = FieldSlotAt(ctx, p.index);
+            if (Vb::ToInt32(p.y) == before[i].y) slot.HGuideNo = before[i].hGuideNo;
+            if (Vb::ToInt32(p.x) == before[i].x) slot.VGuideNo = before[i].vGuideNo;
+        }
+    }
+
+    Require(ShowField(ctx, pos, false, true));
+}
+
+}  // namespace
+
 bool MoveField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, std::int32_t dx,
                std::int32_t dy) {
     return Guarded(ctx, "MoveField", [&] {
-        std::vector<FieldShowPos> pos;
-        std::int16_t count = 0;
-        Require(GetShowPos(ctx, fieldNos, pos, count));
-        if (count == 0) return;
-
-        // What each field had before the move (a line: its start point).
-        struct Before {
-            std::int32_t x, y;
-            std::int16_t hGuideNo, vGuideNo;
-        };
-        std::vector<Before> before;
-        before.reserve(pos.size());
-        for (const FieldShowPos& p : pos) {
-            const FieldSlot& s = FieldSlotAt(ctx, p.index);
-            before.push_back(Before{Vb::ToInt32(p.x), Vb::ToInt32(p.y), s.HGuideNo, s.VGuideNo});
-        }
-
-        const std::int32_t dxMm = DisplayPxToMm(ctx, dx);
-        const std::int32_t dyMm = DisplayPxToMm(ctx, dy);
-        const AbsorbWork& drag = ctx.overlays.absorbWork;
-        const bool mayKeepSnaps =
-            ctx.frmMain.WorkFrameArea.FrameItemCount() >= 1 && ctx.overlays.SelGuideCount == 0;
-        std::vector<GroupSnapRecord> groups;
-
-        for (std::size_t i = 0; i < pos.size(); ++i) {
-            FieldShowPos& p = pos[i];
-            LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
-            FieldSlot& slot = FieldSlotAt(ctx, p.index);
-            e.AbsorbState = 0;
-            const bool line = e.FieldKind == FieldKindCode::Line;
-            const bool turned = !line && IsQuarterTurn(e.RotationAngle);
-
-            // The tentative place, tested exactly against the candidates.
-            std::int32_t x = Vb::ToInt32(p.x), y = Vb::ToInt32(p.y);
-            std::int32_t w = Vb::ToInt32(p.width), h = Vb::ToInt32(p.height);
-            std::int32_t x2 = 0, y2 = 0;
-            if (line) {
-                ShiftLineAxis(x, w, dxMm);
-                ShiftLineAxis(y, h, dyMm);
-                x2 = w;
-                y2 = h;
-            } else if (turned) {
-                // The turned field covers its height across and its width
-                // down: against a right or bottom snap of the drag frame, the
-                // rectangle is put where its far edge meets the frame's.
-                x = (drag.AbsorbFlags & AbsorbEdge::Right) != 0 ? Sub(Add(x, dxMm), Sub(w, h)) : Add(x, dxMm);
-                y = (drag.AbsorbFlags & AbsorbEdge::Bottom) != 0 ? Sub(Add(y, dyMm), Sub(h, w)) : Add(y, dyMm);
-                x2 = Add(x, w);
-                y2 = Add(y, h);
-            } else {
-                x = std::max(Add(x, dxMm), 0);
-                y = std::max(Add(y, dyMm), 0);
-                x2 = Add(x, w);
-                y2 = Add(y, h);
-            }
-            AbsorbWork work;
-            work.GuideList = drag.GuideList;
-            work.GuideCount = drag.GuideCount;
-            work.CurX = ctx.editor.mouse.MouseDownX;
-            work.CurY = ctx.editor.mouse.MouseDownY;
-            Require(CheckAbsorb2(ctx, x, y, x2, y2, work));
-            std::int32_t flags = work.AbsorbFlags;
-            std::int16_t hSlot = -1, vSlot = -1;
-            if (flags != 0 || line) Require(GetIndexForUniqueNo(ctx, work, hSlot, vSlot));
-            const auto pv = [&] { return GuidelineAt(ctx, vSlot).Pos; };
-            const auto ph = [&] { return GuidelineAt(ctx, hSlot).Pos; };
-
-            // Edges on a guideline are laid onto it.
-            if (line) {
-                if (flags & AbsorbEdge::XBits) {
-                    AlignLineAxis(x, w, flags, AbsorbEdge::Left, AbsorbEdge::Right, pv());
-                }
-                if (flags & AbsorbEdge::YBits) {
-                    AlignLineAxis(y, h, flags, AbsorbEdge::Top, AbsorbEdge::Bottom, ph());
-                }
-            } else {
-                if (flags & AbsorbEdge::Left) {
-                    x = pv();
-                } else if (flags & AbsorbEdge::Right) {
-                    x = Sub(pv(), turned ? h : w);
-                } else {
-                    x = Add(before[i].x, dxMm);
-                }
-                if (flags & AbsorbEdge::Top) {
-                    y = ph();
-                } else if (flags & AbsorbEdge::Bottom) {
-                    y = Sub(ph(), turned ? w : h);
-                } else {
-                    y = Add(before[i].y, dyMm);
-                }
-            }
-            p.x = x;
-            p.y = y;
-            p.width = w;
-            p.height = h;
-
-            if (!mayKeepSnaps || flags == 0) {
-                slot.HGuideNo = -1;
-                slot.VGuideNo = -1;
-                continue;
-            }
-            e.AbsorbState = flags;
-            slot.HGuideNo = work.HGuideNo;
-            slot.VGuideNo = work.VGuideNo;
-            if (slot.GroupNo <= 0) continue;
-            // Consecutive snapped members of one group share a record.
-            if (groups.empty() || groups.back().groupNo != slot.GroupNo) groups.emplace_back();
-            GroupSnapRecord& g = groups.back();
-            g.groupNo = slot.GroupNo;
-            g.bits = CombineGroupSnapBits(g.bits, flags);
-            if (g.hGuideNo == -1) g.hGuideNo = work.HGuideNo;
-            if (g.vGuideNo == -1) g.vGuideNo = work.VGuideNo;
-        }
-
-        if (!groups.empty() && groups.size() != pos.size()) {
-            // Every member of a snapped group takes the group's snap state,
-            // so the whole group follows its guidelines.
-            for (const FieldShowPos& p : pos) {
-                FieldSlot& slot = FieldSlotAt(ctx, p.index);
-                for (const GroupSnapRecord& g : groups) {
-                    if (g.groupNo != slot.GroupNo) continue;
-                    ctx.frmMain.LayoutField[p.index].AbsorbState = g.bits;
-                    slot.HGuideNo = g.hGuideNo;
-                    slot.VGuideNo = g.vGuideNo;
-                }
-            }
-        } else {
-            // An unsnapped field keeps the guideline number of an axis on
-            // which it did not move.
-            for (std::size_t i = 0; i < pos.size(); ++i) {
-                const FieldShowPos& p = pos[i];
-                if (ctx.frmMain.LayoutField[p.index].AbsorbState != 0) continue;
-                FieldSlot& slot = FieldSlotAt(ctx, p.index);
-                if (Vb::ToInt32(p.y) == before[i].y) slot.HGuideNo = before[i].hGuideNo;
-                if (Vb::ToInt32(p.x) == before[i].x) slot.VGuideNo = before[i].vGuideNo;
-            }
-        }
-
-        Require(ShowField(ctx, pos, false, true));
+        if (fieldNos.empty()) return;
+        MoveFieldsByMm(ctx, fieldNos, DisplayPxToMm(ctx, dx), DisplayPxToMm(ctx, dy));
     });
+}
+
+bool MoveFieldMm(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, std::int32_t dxMm,
+                 std::int32_t dyMm) {
+    return Guarded(ctx, "MoveFieldMm", [&] { MoveFieldsByMm(ctx, fieldNos, dxMm, dyMm); });
 }

@@ -23,6 +23,12 @@ struct EditorContext;
 bool MoveField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, std::int32_t dx,
                std::int32_t dy);
 
+// MoveField by a distance given in whole millimetres: the same clamping,
+// snapping and display, without the detour through display pixels, which
+// loses or distorts a move where a millimetre is less than a pixel.
+bool MoveFieldMm(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, std::int32_t dxMm,
+                 std::int32_t dyMm);
+
 // How a group's snap record takes a member's snap bits: per axis the bits
 // already recorded stay, and an axis without bits takes the member's; a
 // member caught on both axes at once (5, 6, 9 or 10) gives all its bits.

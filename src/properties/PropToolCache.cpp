@@ -15,3 +15,7 @@ std::optional<double> PropToolNumber(const std::optional<PropToolValue>& value) 
     if (const bool* truth = std::get_if<bool>(&*value)) return *truth ? -1.0 : 0.0;
     return Vb::TextToDouble(std::get<QString>(*value));
 }
+
+bool PropToolDiffers(const std::optional<PropToolValue>& entry, const PropToolValue& value) {
+    return !entry || *entry != value;
+}

@@ -29,3 +29,8 @@ std::optional<PropToolValue>& PropToolCacheAt(EditorContext& ctx, std::int16_t e
 // text as the number it spells (a text that is none is a type mismatch).
 // Nothing for an empty entry.
 std::optional<double> PropToolNumber(const std::optional<PropToolValue>& value);
+
+// Whether a value the user gave differs from what the tool showed last, by
+// value: an empty entry differs from every value, so a valid edit of a tool
+// that shows a mixed selection is always applied.
+bool PropToolDiffers(const std::optional<PropToolValue>& entry, const PropToolValue& value);

@@ -3,7 +3,11 @@
 #include "fakes/TestContext.h"
 #include "platform/system/CodePage.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,118 @@ TEST_F(DocumentTypeListTest, WithoutTheFieldNameToolSetItemInfoFailsWithItsName)
     EXPECT_FALSE(SetItemInfo(t.ctx));
     ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(t.messages->Texts()[0].endsWith(" SetItemInfo"));
+}
+
+// The names are kept with the file's stamp: an unchanged file is not read
+// again; a change of its size, times or inode, or a file modified just
+// before its reading, is read anew.
+class DocumentTypeListKept : public DocumentTypeListTest {
+protected:
+    QStringList Names() {
+        QStringList names;
+        ReadDocumentTypeNames(t.ctx, [&](const QString& name) { names << name; });
+        return names;
+    }
+    std::int32_t Readings() const { return t.ctx.editor.documentTypes.readings; }
+
+    // Sets the file's modification time `secondsAgo` seconds before the
+    // test began, far enough back that a later change cannot share its
+    // timestamp tick.
+    void Age(int secondsAgo, const QString& name = "PelmaType.odr") { Touch(began_.addSecs(-secondsAgo), name); }
+
+    void Touch(const QDateTime& time, const QString& name = "PelmaType.odr") {
+        QFile file(t.Path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    const QDateTime began_ = QDateTime::currentDateTime();
+};
+
+TEST_F(DocumentTypeListKept, AnUnchangedFileIsReadOnce) {
+    WriteList("全ての文書タイプ,A1\r\n");
+    Age(60);
+    EXPECT_EQ(Names(), QStringList{"A1"});
+    EXPECT_EQ(Names(), QStringList{"A1"});
+    ASSERT_TRUE(SetItemInfo(t.ctx));
+    EXPECT_EQ(FieldNameList(), QStringList({kDate, kUser, "A1"}));
+    EXPECT_EQ(Readings(), 1);
+}
+
+TEST_F(DocumentTypeListKept, AChangedFileIsReadAnew) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"longer", [&] { WriteList("全ての文書タイプ,B,C\r\n"), Age(60); }, {"B", "C"}},
+        {"the same size, another time",
+         [&] {
+             WriteList("全ての文書タイプ,C\r\n");
+             Age(30);
+         },
+         {"C"}},
+        {"the same size and time, replaced by another file",
+         [&] {
+             t.WriteFile("new.odr", "全ての文書タイプ,D\r\n");
+             Age(30, "new.odr");
+             QFile::remove(t.Path("PelmaType.odr"));
+             ASSERT_TRUE(QFile::rename(t.Path("new.odr"), t.Path("PelmaType.odr")));
+         },
+         {"D"}},
+        {"the same size, rewritten just now", [&] { WriteList("全ての文書タイプ,E\r\n"); }, {"E"}},
+        {"removed", [&] { QFile::remove(t.Path("PelmaType.odr")); }, {}},
+        {"back", [&] { WriteList("全ての文書タイプ,G\r\n"), Age(60); }, {"G"}},
+    };
+    WriteList("全ての文書タイプ,A\r\n");
+    Age(60);
+    ASSERT_EQ(Names(), QStringList{"A"});
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(Names(), c.names) << c.name;
+    }
+}
+
+// Two writes within one timestamp tick may leave one stamp: the names of a
+// file modified just before its reading are not kept.
+TEST_F(DocumentTypeListKept, AFileModifiedJustBeforeItsReadingIsReadAgain) {
+    WriteList("全ての文書タイプ,A\r\n");
+    Touch(QDateTime::currentDateTime());
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Readings(), 2);
+    // Once its stamp is old enough, the names are kept.
+    Age(60);
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Readings(), 3);
+}
+
+TEST_F(DocumentTypeListKept, AnotherWorkFolderHasItsOwnList) {
+    WriteList("全ての文書タイプ,A\r\n");
+    Age(60);
+    ASSERT_EQ(Names(), QStringList{"A"});
+    TestContext other;
+    other.WriteFile("PelmaType.odr", "全ての文書タイプ,B\r\n");
+    t.ctx.frmMain.WorkFolderName = other.dir.path();
+    EXPECT_EQ(Names(), QStringList{"B"});
+    t.ctx.frmMain.WorkFolderName.clear();
+    EXPECT_EQ(Names(), QStringList{});
+}
+
+// A failing receiver ends the handing on; the kept names serve the next
+// reading whole.
+TEST_F(DocumentTypeListKept, AFailedReceiverDoesNotShortenTheKeptNames) {
+    WriteList("全ての文書タイプ,A,B,C\r\n");
+    Age(60);
+    QStringList taken;
+    ReadDocumentTypeNames(t.ctx, [&](const QString& name) {
+        if (name == "B") throw RuntimeError{380, "refused"};
+        taken << name;
+    });
+    EXPECT_EQ(taken, QStringList{"A"});
+    EXPECT_EQ(Names(), QStringList({"A", "B", "C"}));
 }
 
 TEST(DocumentTypeListSample, TheSampleWorkFolderHasAList) {

@@ -136,11 +136,14 @@ TEST_F(FieldResize, AStampStaysSquare) {
     const std::int16_t n = AddField(t, FieldKindCode::Stamp, 20, 30, 30, 30);
     ASSERT_TRUE(Resize(n, FrameMm(20, 30, 50, 40)));
     EXPECT_EQ(Pos(n), (Mm{20, 30, 40, 40}));  // from its height
+    // The width tool's flag does not reach a resize: showing the fields
+    // selected runs the tool refresh, whose size tools clear it.
     t.ctx.properties.StampSizeFromWidth = true;
     ASSERT_TRUE(Resize(n, FrameMm(20, 30, 50, 40)));
-    EXPECT_EQ(Pos(n), (Mm{20, 30, 50, 50}));
+    EXPECT_EQ(Pos(n), (Mm{20, 30, 40, 40}));
+    EXPECT_FALSE(t.ctx.properties.StampSizeFromWidth);
     // Never larger than the image's shorter side.
-    ASSERT_TRUE(Resize(n, FrameMm(20, 30, 250, 40)));
+    ASSERT_TRUE(Resize(n, FrameMm(20, 30, 40, 250)));
     EXPECT_EQ(Pos(n), (Mm{0, 30, 210, 210}));
 }
 

@@ -1,0 +1,126 @@
+#include "properties/ApplyCommands.h"
+
+#include "common/ErrorConvention.h"
+#include "common/ToolCatalogue.h"
+#include "common/ToolIds.h"
+#include "context/EditorContext.h"
+#include "editor/MenuRefresh.h"
+#include "fields/FieldDisplay.h"
+#include "fields/FieldRemoval.h"
+#include "fields/FieldTable.h"
+#include "fields/TextFitCheck.h"
+#include "fields/Undo.h"
+#include "properties/CompPatternTool.h"
+#include "properties/GeneralTools.h"
+#include "properties/PositionTools.h"
+#include "properties/SelectionDefaults.h"
+
+#include <cstring>
+
+namespace {
+
+namespace Id = ToolId;
+namespace Ev = ApplyEvent;
+
+constexpr const QString* kCompPatternMenu[] = {&Id::mnuCompPattern};
+constexpr const QString* kStartPoint[] = {&Id::StartPoint};
+constexpr const QString* kFieldName[] = {&Id::FieldName};
+constexpr const QString* kFieldFrame[] = {&Id::FieldFrame};
+constexpr const QString* kHeight[] = {&Id::Height};
+constexpr const QString* kPosX[] = {&Id::PosX};
+constexpr const QString* kPosY[] = {&Id::PosY};
+constexpr const QString* kWidth[] = {&Id::Width};
+
+constexpr std::uint8_t kCloseUpOrFocusLoss = Ev::CloseUp | Ev::FocusLoss;
+
+// The position and size commands take no defaults: SetDefProp copies no
+// position or size.
+constexpr ApplyCommand kCommands[] = {
+    {"EditCompPattern", CtlCboCompPattern, FitCheck::None, true, LastStep::None, kCompPatternMenu, Ev::ItemClick,
+     &PropertyState::CurCompPatternItem},
+    {"EditOrigin", CtlCboOrigin, FitCheck::None, true, LastStep::None, kStartPoint, kCloseUpOrFocusLoss, nullptr},
+    {"EditFieldName", CtlCboFieldName, FitCheck::None, true, LastStep::None, kFieldName, kCloseUpOrFocusLoss,
+     nullptr},
+    {"EditFrame", CtlCboFrame, FitCheck::None, true, LastStep::None, kFieldFrame, kCloseUpOrFocusLoss, nullptr},
+    {"EditHeight", CtlTxtHeight, FitCheck::None, false, LastStep::None, kHeight, Ev::FocusLoss, nullptr},
+    {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kPosX, Ev::FocusLoss, nullptr},
+    {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kPosY, Ev::FocusLoss, nullptr},
+    {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kWidth, Ev::FocusLoss, nullptr},
+};
+
+// Whether `itemId` is an item of the drop-down menu `menuId` of the design
+// layout.
+bool IsMenuItem(const QString& menuId, const QString& itemId) {
+    for (const CatalogueMenu& menu : CatalogueMenus()) {
+        if (menu.id->compare(menuId, Qt::CaseInsensitive) != 0) continue;
+        for (const QString* entry : menu.entries) {
+            if (entry->compare(itemId, Qt::CaseInsensitive) == 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const ApplyCommand> ApplyCommands() { return kCommands; }
+
+const ApplyCommand& ApplyCommandNamed(const char* name) {
+    for (const ApplyCommand& command : kCommands) {
+        if (std::strcmp(command.name, name) == 0) return command;
+    }
+    Raise(VbError::InvalidCall);
+}
+
+const ApplyCommand* FindApplyCommand(const QString& toolId, std::uint8_t event) {
+    for (const ApplyCommand& command : kCommands) {
+        if ((command.events & event) == 0) continue;
+        for (const QString* tool : command.runBy) {
+            const bool hit = event == Ev::ItemClick ? IsMenuItem(*tool, toolId)
+                                                    : tool->compare(toolId, Qt::CaseInsensitive) == 0;
+            if (hit) return &command;
+        }
+    }
+    return nullptr;
+}
+
+bool RunApplyCommand(EditorContext& ctx, const ApplyCommand& command) {
+    return Guarded(ctx, command.name, [&] {
+        std::vector<std::int16_t> fieldNos;
+        std::int16_t count = 0;
+        Require(GetTrgField(ctx, true, fieldNos, count, true));
+        if (count <= 0) return;
+
+        if (command.fitCheck != FitCheck::None) {
+            // The check has no trap of its own: what it throws is reported
+            // here, under the command's name.
+            const bool typedText = command.fitCheck == FitCheck::TypedText;
+            if (!CheckStringFieldInBaseImg(ctx, fieldNos, typedText)) {
+                if (command.fitCheck != FitCheck::FieldTextsEndAtOnce) {
+                    Require(CtlMenuBar(ctx));
+                    Require(CtlToolBar(ctx));
+                }
+                return;
+            }
+        }
+
+        Require(StockUndo(ctx));
+        Require(command.tool(ctx, ToolMode::Apply, fieldNos));
+        if (command.takesDefaults) Require(SetDefProp(ctx, fieldNos));
+        ctx.editor.LayoutModified = true;
+        Require(CtlMenuBar(ctx));
+        Require(CtlToolBar(ctx));
+        switch (command.lastStep) {
+            case LastStep::None: break;
+            case LastStep::RefreshField: Require(RefreshField(ctx)); break;
+        }
+    });
+}
+
+bool EditCompPattern(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditCompPattern")); }
+bool EditOrigin(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditOrigin")); }
+bool EditFieldName(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFieldName")); }
+bool EditFrame(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFrame")); }
+bool EditHeight(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditHeight")); }
+bool EditPosX(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditPosX")); }
+bool EditPosY(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditPosY")); }
+bool EditWidth(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditWidth")); }

@@ -1,0 +1,155 @@
+#include "properties/GeneralTools.h"
+
+#include "common/CoordinateConversion.h"
+#include "common/ErrorConvention.h"
+#include "common/ToolIds.h"
+#include "common/ToolValueCheck.h"
+#include "common/VbNumeric.h"
+#include "context/EditorContext.h"
+#include "fields/FieldDisplay.h"
+#include "properties/Applicability.h"
+#include "properties/ToolProtocol.h"
+
+#include <array>
+
+namespace {
+
+using FieldList = std::vector<std::int16_t>;
+
+// The field-type texts, by kind-mix code 0 to 5 (one kind).
+const std::array<QString, FieldKindCode::Count> kKindNames = {
+    QStringLiteral("文字"), QStringLiteral("画像"), QStringLiteral("直線"),
+    QStringLiteral("四角"), QStringLiteral("円"),   QStringLiteral("スタンプ"),
+};
+
+// The Tag of the field-type box while it is disabled.
+constexpr int kNoKindCode = -1;
+
+// The frame entries: index 0 no frame, 1 framed.
+constexpr std::int16_t kFramed = 1;
+constexpr std::int16_t kUnframed = 0;
+
+
+}  // namespace
+
+bool CtlPicAttr(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
+    return Guarded(ctx, "CtlPicAttr", [&] {
+        Tool& tool = ToolbarTool(ctx, ToolId::FieldType);
+        switch (mode) {
+            case ToolMode::Disable:
+                tool.SetEnabled(false);
+                tool.Edit().SetText(QString());
+                tool.SetTag(kNoKindCode);
+                break;
+            case ToolMode::Show: {
+                std::uint8_t code = 0;
+                Require(GetAttrCondition(ctx, fieldNos, code));
+                tool.SetTag(static_cast<int>(code));
+                // A mix of kinds names no kind: the text of an earlier
+                // selection must not stay.
+                const int tag = tool.Tag().toInt();
+                tool.Edit().SetText(tag >= 0 && tag < FieldKindCode::Count ? kKindNames[static_cast<std::size_t>(tag)]
+                                                                          : QString());
+                break;
+            }
+            default: break;
+        }
+    });
+}
+
+bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
+    return Guarded(ctx, "CtlCboFrame", [&] {
+        Tool& tool = ToolbarTool(ctx, ToolId::FieldFrame);
+        ToolComboBox& combo = tool.ComboBox();
+        std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Frame);
+        switch (mode) {
+            case ToolMode::Disable: DisableTextTool(ctx, ToolId::FieldFrame, PropCacheEntry::Frame); break;
+            case ToolMode::Show: {
+                tool.SetEnabled(true);
+                const std::optional<bool> common =
+                    CommonMember<bool>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FieldFrame; });
+                ToolWriteScope writes(ctx);
+                if (common) {
+                    combo.SetListIndex(*common ? kFramed : kUnframed);
+                    entry = static_cast<double>(combo.ListIndex());
+                } else {
+                    combo.SetText(QString());
+                    entry.reset();
+                }
+                break;
+            }
+            case ToolMode::Apply: {
+                const ComboCheckInfo info = ListOnlyRequest(ctx);
+                QString text = combo.Text();
+                bool ok = false;
+                std::int16_t index = -1;
+                Require(CheckCboDataProp(ctx, ToolId::FieldFrame, text, info, ok, index));
+                const bool goesAhead = ok && PropToolDiffers(entry, static_cast<double>(index));
+
+                ToolWriteScope writes(ctx);
+                if (!goesAhead) {
+                    ShowListEntry(combo, entry);
+                    break;
+                }
+                combo.SetListIndex(index);
+                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
+                const std::int16_t chosen = combo.ListIndex();
+                for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FieldFrame = chosen != kUnframed;
+                Require(ShowField(ctx, pos, false, true));
+                entry = static_cast<double>(chosen);
+                break;
+            }
+            default: break;
+        }
+    });
+}
+
+bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
+    return Guarded(ctx, "CtlCboFieldName", [&] {
+        Tool& tool = ToolbarTool(ctx, ToolId::FieldName);
+        ToolComboBox& combo = tool.ComboBox();
+        std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::FieldName);
+        switch (mode) {
+            case ToolMode::Disable: DisableTextTool(ctx, ToolId::FieldName, PropCacheEntry::FieldName); break;
+            case ToolMode::Show: {
+                tool.SetEnabled(true);
+                const std::optional<QString> common =
+                    CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FieldName; });
+                ToolWriteScope writes(ctx);
+                // The first entry equal to the name, or the name as text.
+                combo.SetText(common ? *common : QString());
+                if (common) {
+                    entry = *common;
+                } else {
+                    entry.reset();
+                }
+                break;
+            }
+            case ToolMode::Apply: {
+                // Any text of 1 to 128 characters.
+                ComboCheckInfo info = ListOnlyRequest(ctx);
+                info.ListOnly = false;
+                info.Kind = ValueKind::Text;
+                QString text = combo.Text();
+                bool ok = false;
+                std::int16_t index = -1;
+                Require(CheckCboDataProp(ctx, ToolId::FieldName, text, info, ok, index));
+                const bool goesAhead = ok && PropToolDiffers(entry, text);
+
+                ToolWriteScope writes(ctx);
+                if (!goesAhead) {
+                    const std::optional<PropToolValue>& shown = entry;
+                    combo.SetText(shown ? std::get<QString>(*shown) : QString());
+                    break;
+                }
+                combo.SetText(text);
+                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
+                for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FieldName = text;
+                Require(ShowField(ctx, pos, false, true));
+                entry = text;
+                break;
+            }
+            default: break;
+        }
+    });
+}

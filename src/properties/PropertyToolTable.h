@@ -1,0 +1,28 @@
+#pragma once
+
+#include "properties/ToolProtocol.h"
+
+#include <cstdint>
+#include <span>
+
+// The property-tool procedures of the toolbars in the order in which the
+// tool refresh (CtlToolBar) runs them, each with the applicability slot
+// (PropSlot) that chooses its mode: 2 when the slot is on for every
+// selected kind, 1 otherwise. The field-type tool comes first: the width
+// and height tools read the kind-mix code it keeps.
+//
+// A later tool group adds one row per procedure at its place in this
+// order: after the field name come the font name, font size, bold and
+// italic (all three on the font-size slot), text colour, background colour,
+// size priority, alignment, display text, rotation, fit mode, picture path,
+// line width, line colour, start and end arrows (both on the arrow slot),
+// then the stamp tools (type, font, colour, the three row texts, the vague
+// flag, the three row field names, the date type). The zoom and colour-mode
+// tools have no row: the refresh never runs them.
+struct PropertyToolRow {
+    const char* name;
+    PropertyTool tool;
+    std::int16_t slot;
+};
+
+std::span<const PropertyToolRow> PropertyToolsInRefreshOrder();

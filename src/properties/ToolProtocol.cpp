@@ -1,0 +1,89 @@
+#include "properties/ToolProtocol.h"
+
+#include "common/ErrorConvention.h"
+#include "common/ToolIds.h"
+#include "common/ToolValueCheck.h"
+#include "common/VbNumeric.h"
+#include "context/EditorContext.h"
+
+ToolWriteScope::ToolWriteScope(EditorContext& ctx) : ctx_(ctx) {
+    ctx_.properties.ToolUpdateState = ToolUpdateCode::ProgramWrites;
+}
+
+ToolWriteScope::~ToolWriteScope() {
+    // Always back to idle, not to what it was: the toolbar listens again.
+    ctx_.properties.ToolUpdateState = ToolUpdateCode::Idle;
+}
+
+Tool& ToolbarTool(EditorContext& ctx, const QString& id) {
+    return ctx.frmMain.SSActiveToolBars1.Tools().Item(id);
+}
+
+const LayoutFieldModel& FieldElement(EditorContext& ctx, std::int16_t n) {
+    return ctx.frmMain.LayoutField[n];
+}
+
+const QString& ToolText(EditorContext& ctx, const QString& id) {
+    Tool& tool = ToolbarTool(ctx, id);
+    return tool.Kind() == ToolKind::ComboBox ? tool.ComboBox().Text() : tool.Edit().Text();
+}
+
+void SetToolText(EditorContext& ctx, const QString& id, const QString& text) {
+    Tool& tool = ToolbarTool(ctx, id);
+    if (tool.Kind() == ToolKind::ComboBox) {
+        tool.ComboBox().SetText(text);
+    } else {
+        tool.Edit().SetText(text);
+    }
+}
+
+void DisableTextTool(EditorContext& ctx, const QString& id, std::int16_t entry) {
+    ToolbarTool(ctx, id).SetEnabled(false);
+    {
+        ToolWriteScope writes(ctx);
+        SetToolText(ctx, id, QString());
+    }
+    PropToolCacheAt(ctx, entry).reset();
+}
+
+void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry) {
+    const std::optional<double> shown = PropToolNumber(entry);
+    if (shown) {
+        combo.SetListIndex(Vb::ToInt16(*shown));
+    } else {
+        combo.SetText(QString());
+    }
+}
+
+void ShowDifferentPicture(EditorContext& ctx, const QString& displayId) {
+    const ToolPicture mixed = ToolbarTool(ctx, ToolId::Different).Picture();
+    ToolbarTool(ctx, displayId).SetPicture(mixed);
+}
+
+ComboCheckInfo ListOnlyRequest(EditorContext& ctx) {
+    ComboCheckInfo info;
+    info.hWnd = MainWindowHandle(ctx);
+    Require(InitCheckComboInfo(info));
+    info.Required = true;
+    info.ListOnly = true;
+    return info;
+}
+
+std::optional<std::int16_t> ChosenMenuItem(EditorContext& ctx, const QString& menuId, const QString& itemId) {
+    if (itemId.isEmpty()) return std::nullopt;
+    QString caption = ToolbarTool(ctx, menuId).Menu().Tools().Item(itemId).Caption();
+    const ComboCheckInfo info = ListOnlyRequest(ctx);
+    bool ok = false;
+    std::int16_t position = -1;
+    Require(CheckCboDataProp(ctx, itemId, caption, info, ok, position));
+    if (!ok) return std::nullopt;
+    return position;
+}
+
+std::vector<FieldShowPos> ShowPositionsOf(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
+    std::vector<FieldShowPos> pos;
+    std::int16_t count = 0;
+    Require(GetShowPos(ctx, fieldNos, pos, count));
+    pos.resize(static_cast<std::size_t>(count));
+    return pos;
+}

@@ -1,0 +1,309 @@
+#include "properties/ApplyCommands.h"
+
+#include "common/Messages.h"
+#include "common/ToolIds.h"
+#include "properties/CompPatternTool.h"
+#include "properties/GeneralTools.h"
+#include "properties/PositionTools.h"
+#include "properties/ToolTesting.h"
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+const QString kFieldType = QStringLiteral("ID_FieldType");
+
+// What the fake tool of a test row saw when it ran.
+struct ToolCall {
+    std::uint8_t mode = 0;
+    std::vector<std::int16_t> fields;
+    std::int16_t undoLevel = -1;
+    bool modified = false;
+    QString defaultName;
+};
+
+// The fake tool of a test row: records its call and returns `result`;
+// `fail` reports an unexpected error under its name first.
+struct FakeTool {
+    static inline std::vector<ToolCall> calls;
+    static inline bool result = true;
+
+    static bool Run(EditorContext& ctx, std::uint8_t mode, const std::vector<std::int16_t>& fieldNos) {
+        calls.push_back({mode, fieldNos, ctx.fields.undo.UndoLevel, ctx.editor.LayoutModified,
+                         ctx.layoutFile.DefPropTable[FieldKindCode::String].FieldName});
+        if (!result) ReportUnexpected(ctx, MainWindowHandle(ctx), "broken", "CtlFake");
+        return result;
+    }
+};
+
+class ApplyCommandsTest : public PropertyToolFixture {
+protected:
+    ApplyCommandsTest() {
+        FakeTool::calls.clear();
+        FakeTool::result = true;
+        for (DefProp& record : t.ctx.layoutFile.DefPropTable) record.FieldName = "untouched";
+    }
+
+    DefProp& Defaults(std::int32_t kind) { return t.ctx.layoutFile.DefPropTable[static_cast<std::size_t>(kind)]; }
+    std::int16_t UndoLevel() { return t.ctx.fields.undo.UndoLevel; }
+
+    // A row of the table's shape around the fake tool.
+    static ApplyCommand Row(FitCheck fit, bool defaults = true, LastStep last = LastStep::None) {
+        return ApplyCommand{"EditFake", FakeTool::Run, fit, defaults, last, {}, 0, nullptr};
+    }
+
+    // A string field whose text, at the size the tools show, would pass the
+    // image's right edge when it sizes itself from its text.
+    std::int16_t StringNearTheRightEdge() {
+        const std::int16_t n = Add(FieldKindCode::String, 150, 30, 10, 10);
+        E(n).FieldName = "F";
+        const double perMm = t.ctx.editor.baseImage.DotsPerMm;
+        t.measurer->metrics = [perMm](const MeasuringFont&, const QByteArray&) {
+            return TextExtent{static_cast<std::int32_t>(std::floor(80 * perMm)),
+                              static_cast<std::int32_t>(std::floor(5 * perMm))};
+        };
+        return n;
+    }
+    // The tools as a string field sized by its text shows them; a refusal
+    // of the fit check puts them back to their entries.
+    void ToolsAskForTheTextsSize() {
+        T("ID_PrioritySize").ComboBox().SetText("文字優先");
+        T("ID_Size").ComboBox().SetText("12pt");
+        T("ID_DispString").Edit().SetText("typed");
+    }
+};
+
+TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
+    struct Expected {
+        const char* name;
+        PropertyTool tool;
+        bool defaults;
+        std::vector<QString> runBy;
+        std::uint8_t events;
+    };
+    constexpr std::uint8_t kEdit = ApplyEvent::CloseUp | ApplyEvent::FocusLoss;
+    const Expected expected[] = {
+        {"EditCompPattern", CtlCboCompPattern, true, {"ID_mnuCompPattern"}, ApplyEvent::ItemClick},
+        {"EditOrigin", CtlCboOrigin, true, {"ID_StartPoint"}, kEdit},
+        {"EditFieldName", CtlCboFieldName, true, {"ID_FieldName"}, kEdit},
+        {"EditFrame", CtlCboFrame, true, {"ID_FieldFrame"}, kEdit},
+        {"EditHeight", CtlTxtHeight, false, {"ID_Height"}, ApplyEvent::FocusLoss},
+        {"EditPosX", CtlTxtPosX, false, {"ID_PosX"}, ApplyEvent::FocusLoss},
+        {"EditPosY", CtlTxtPosY, false, {"ID_PosY"}, ApplyEvent::FocusLoss},
+        {"EditWidth", CtlTxtWidth, false, {"ID_Width"}, ApplyEvent::FocusLoss},
+    };
+    const std::span<const ApplyCommand> table = ApplyCommands();
+    ASSERT_EQ(table.size(), std::size(expected));
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ApplyCommand& c = table[i];
+        const Expected& e = expected[i];
+        EXPECT_STREQ(c.name, e.name);
+        EXPECT_TRUE(names.insert(c.name).second) << c.name;
+        EXPECT_EQ(&ApplyCommandNamed(c.name), &c);
+        EXPECT_EQ(c.tool, e.tool) << c.name;
+        EXPECT_EQ(c.fitCheck, FitCheck::None) << c.name;
+        EXPECT_EQ(c.takesDefaults, e.defaults) << c.name;
+        EXPECT_EQ(c.lastStep, LastStep::None) << c.name;
+        std::vector<QString> runBy;
+        for (const QString* id : c.runBy) runBy.push_back(*id);
+        EXPECT_EQ(runBy, e.runBy) << c.name;
+        EXPECT_EQ(c.events, e.events) << c.name;
+        EXPECT_EQ(c.itemGlobal != nullptr, (e.events & ApplyEvent::ItemClick) != 0) << c.name;
+        // Every tool that runs a command exists on the toolbar.
+        for (const QString& id : e.runBy) EXPECT_NO_THROW(T(id)) << c.name;
+    }
+    EXPECT_EQ(ApplyCommands()[0].itemGlobal, &PropertyState::CurCompPatternItem);
+}
+
+TEST_F(ApplyCommandsTest, ToolEventsFindTheirCommand) {
+    struct Case {
+        const char* tool;
+        std::uint8_t event;
+        const char* command;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"ID_CompOr", ApplyEvent::ItemClick, "EditCompPattern"},
+        {"ID_CompAlfaLight", ApplyEvent::ItemClick, "EditCompPattern"},
+        {"ID_mnuCompPattern", ApplyEvent::ItemClick, nullptr},
+        {"ID_CompOr", ApplyEvent::Click, nullptr},
+        {"ID_StartPoint", ApplyEvent::CloseUp, "EditOrigin"},
+        {"ID_StartPoint", ApplyEvent::FocusLoss, "EditOrigin"},
+        {"id_posx", ApplyEvent::FocusLoss, "EditPosX"},
+        {"ID_PosX", ApplyEvent::CloseUp, nullptr},
+        {"ID_Width", ApplyEvent::FocusLoss, "EditWidth"},
+        {"ID_FieldName", ApplyEvent::CloseUp, "EditFieldName"},
+        {"ID_FieldFrame", ApplyEvent::FocusLoss, "EditFrame"},
+        {"ID_Zoom", ApplyEvent::CloseUp, nullptr},
+    };
+    for (const Case& c : cases) {
+        const ApplyCommand* found = FindApplyCommand(c.tool, c.event);
+        if (c.command == nullptr) {
+            EXPECT_EQ(found, nullptr) << c.tool;
+        } else {
+            ASSERT_NE(found, nullptr) << c.tool;
+            EXPECT_STREQ(found->name, c.command) << c.tool;
+        }
+    }
+}
+
+// Every command of the table, run as a tool event runs it.
+TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
+    Add(FieldKindCode::String);
+    Select({});
+    for (const ApplyCommand& c : ApplyCommands()) {
+        T(kFieldType).Edit().SetText("junk");
+        ASSERT_TRUE(RunApplyCommand(t.ctx, c)) << c.name;
+        EXPECT_EQ(UndoLevel(), -1) << c.name;
+        EXPECT_FALSE(t.ctx.editor.LayoutModified) << c.name;
+        EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched") << c.name;
+        EXPECT_EQ(Text(kFieldType), "junk") << c.name;  // no refresh
+    }
+    for (const auto command : {EditCompPattern, EditOrigin, EditFieldName, EditFrame, EditHeight, EditPosX,
+                               EditPosY, EditWidth}) {
+        EXPECT_TRUE(command(t.ctx));
+    }
+    EXPECT_EQ(UndoLevel(), -1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A refused value changes no field, yet the command takes its snapshot,
+// its defaults, marks the layout modified and refreshes the tools.
+TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
+    const std::int16_t n = Add(FieldKindCode::String, 20, 30, 40, 10);
+    E(n).FieldName = "F";
+    for (const ApplyCommand& c : ApplyCommands()) {
+        Select({n});
+        t.ctx.editor.LayoutModified = false;
+        Defaults(FieldKindCode::String).FieldName = "untouched";
+        const std::int16_t level = UndoLevel();
+        // An empty value, or no menu item chosen: every tool refuses it.
+        if (c.itemGlobal != nullptr) {
+            (t.ctx.properties.*c.itemGlobal).clear();
+        } else {
+            Type(*c.runBy[0], "");
+        }
+        T(kFieldType).Edit().SetText("junk");
+        ASSERT_TRUE(RunApplyCommand(t.ctx, c)) << c.name;
+        EXPECT_EQ(Place(n), (Mm{20, 30, 40, 10})) << c.name;
+        EXPECT_EQ(E(n).FieldName, "F") << c.name;
+        EXPECT_EQ(UndoLevel(), level + 1) << c.name;
+        EXPECT_TRUE(t.ctx.editor.LayoutModified) << c.name;
+        EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, c.takesDefaults ? "F" : "untouched") << c.name;
+        EXPECT_EQ(Text(kFieldType), "文字") << c.name;
+        // The refused tool shows the selection's value again.
+        if (c.itemGlobal == nullptr) {
+            EXPECT_NE(Text(*c.runBy[0]), "") << c.name;
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ApplyCommandsTest, TheToolRunsAfterTheSnapshotAndBeforeTheDefaults) {
+    const std::int16_t a = Add(FieldKindCode::String, 20, 30);
+    const std::int16_t b = Add(FieldKindCode::String, 20, 60);
+    E(a).FieldName = "A";
+    E(b).FieldName = "B";
+    Select({b, a});
+    ASSERT_TRUE(RunApplyCommand(t.ctx, Row(FitCheck::None)));
+    ASSERT_EQ(FakeTool::calls.size(), 1u);
+    const ToolCall& call = FakeTool::calls[0];
+    EXPECT_EQ(call.mode, ToolMode::Apply);
+    EXPECT_EQ(call.fields, (List{a, b}));  // z-order
+    EXPECT_EQ(call.undoLevel, 0);
+    EXPECT_FALSE(call.modified);
+    EXPECT_EQ(call.defaultName, "untouched");
+    // The top-most of the selection gives the defaults.
+    EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "B");
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+}
+
+TEST_F(ApplyCommandsTest, TheFitCheckRefusalEndsTheCommandBeforeTheSnapshot) {
+    struct Case {
+        FitCheck fit;
+        bool refreshes;
+    };
+    const Case cases[] = {
+        {FitCheck::FieldTexts, true},
+        {FitCheck::TypedText, true},
+        {FitCheck::FieldTextsEndAtOnce, false},
+    };
+    for (const Case& c : cases) {
+        Select({});
+        const std::int16_t n = StringNearTheRightEdge();
+        E(n).FontSize = 16;
+        Select({n});
+        ToolsAskForTheTextsSize();
+        T(kFieldType).Edit().SetText("junk");
+        t.messages->calls.clear();
+        const std::int16_t level = UndoLevel();
+        FakeTool::calls.clear();
+        ASSERT_TRUE(RunApplyCommand(t.ctx, Row(c.fit)));
+        EXPECT_TRUE(FakeTool::calls.empty());
+        EXPECT_EQ(UndoLevel(), level);
+        EXPECT_FALSE(t.ctx.editor.LayoutModified);
+        EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched");
+        EXPECT_EQ(Messages(), std::vector<std::int32_t>{1218});
+        EXPECT_EQ(Text(kFieldType), c.refreshes ? "文字" : "junk");
+    }
+}
+
+TEST_F(ApplyCommandsTest, TheFitCheckMeasuresTheFieldsTextsOrTheTypedText) {
+    const std::int16_t n = StringNearTheRightEdge();
+    Select({n});
+    E(n).DispString = "own";
+    for (const FitCheck fit : {FitCheck::FieldTexts, FitCheck::TypedText}) {
+        ToolsAskForTheTextsSize();
+        t.measurer->texts.clear();
+        ASSERT_TRUE(RunApplyCommand(t.ctx, Row(fit)));
+        ASSERT_FALSE(t.measurer->texts.empty());
+        EXPECT_EQ(t.measurer->texts.front(), fit == FitCheck::TypedText ? "typed" : "own");
+    }
+}
+
+TEST_F(ApplyCommandsTest, AFittingTextGoesOnAndTheLastStepLaysOutEveryField) {
+    const std::int16_t n = StringNearTheRightEdge();
+    const std::int16_t other = Add(FieldKindCode::Circle, 20, 100);
+    Select({n});
+    ToolsAskForTheTextsSize();
+    t.measurer->metrics = {};
+    const float left = E(other).Left;
+    for (const LastStep last : {LastStep::None, LastStep::RefreshField}) {
+        E(other).Left = -1;  // a field laid out again is placed anew
+        ASSERT_TRUE(RunApplyCommand(t.ctx, Row(FitCheck::FieldTextsEndAtOnce, true, last)));
+        EXPECT_EQ(E(other).Left, last == LastStep::RefreshField ? left : -1);
+    }
+    EXPECT_EQ(FakeTool::calls.size(), 2u);
+    EXPECT_EQ(UndoLevel(), 1);
+}
+
+TEST_F(ApplyCommandsTest, AFailingToolEndsTheCommandAfterItsSnapshot) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    E(n).FieldName = "F";
+    Select({n});
+    T(kFieldType).Edit().SetText("junk");
+    FakeTool::result = false;
+    EXPECT_FALSE(RunApplyCommand(t.ctx, Row(FitCheck::None)));
+    EXPECT_EQ(UndoLevel(), 0);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched");
+    EXPECT_EQ(Text(kFieldType), "junk");
+    // The tool's own message, and none of the command's.
+    ASSERT_EQ(Messages(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" CtlFake"));
+}
+
+// The fit check has no trap of its own: the command reports what it throws.
+TEST_F(ApplyCommandsTest, AnErrorInsideTheFitCheckIsReportedUnderTheCommandsName) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    Select({n});
+    t.ctx.frmMain.SSActiveToolBars1.Clear();
+    EXPECT_FALSE(RunApplyCommand(t.ctx, Row(FitCheck::FieldTexts)));
+    ASSERT_EQ(Messages(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" EditFake"));
+    EXPECT_EQ(UndoLevel(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "properties/ToolProtocol.h"
+
+#include "properties/CompPatternTool.h"
+#include "properties/GeneralTools.h"
+#include "properties/PositionTools.h"
+#include "properties/PropertyToolTable.h"
+#include "properties/ToolTesting.h"
+
+#include <cstring>
+
+namespace {
+
+using ToolProtocol = PropertyToolFixture;
+
+std::int32_t& UpdateState(TestContext& t) { return t.ctx.properties.ToolUpdateState; }
+
+TEST_F(ToolProtocol, EveryModeLeavesTheToolbarListening) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    for (const PropertyToolRow& row : PropertyToolsInRefreshOrder()) {
+        // The field-type display writes nothing the toolbar reports back.
+        const bool switches = std::strcmp(row.name, "CtlPicAttr") != 0;
+        for (const std::uint8_t mode : {ToolMode::Show, ToolMode::Apply, ToolMode::Disable}) {
+            // The size tools read the kind code the field-type tool shows.
+            ASSERT_TRUE(CtlPicAttr(t.ctx, ToolMode::Show, {n}));
+            UpdateState(t) = ToolUpdateCode::BeforeFirstLayout;
+            ASSERT_TRUE(row.tool(t.ctx, mode, {n})) << row.name << int(mode);
+            EXPECT_EQ(UpdateState(t), switches ? ToolUpdateCode::Idle : ToolUpdateCode::BeforeFirstLayout)
+                << row.name << " mode " << int(mode);
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The program's writes happen while the state says so: an event the
+// toolbar raised on one of them would be ignored.
+TEST_F(ToolProtocol, ToolValuesAreWrittenWhileTheStateSaysTheProgramWrites) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    E(n).CompPattern = 1;
+    std::vector<std::int32_t> statesAtWrites;
+    Tool& x = T("ID_PosX");
+    t.ctx.frmMain.SSActiveToolBars1.changed = [&](const ToolbarChange& change) {
+        if (change.what == ToolbarChange::What::Tool && change.name == "ID_PosX" && x.Edit().Text() != "") {
+            statesAtWrites.push_back(UpdateState(t));
+        }
+    };
+    ASSERT_TRUE(CtlTxtPosX(t.ctx, ToolMode::Show, {n}));
+    ASSERT_FALSE(statesAtWrites.empty());
+    for (const std::int32_t state : statesAtWrites) EXPECT_EQ(state, ToolUpdateCode::ProgramWrites);
+    EXPECT_EQ(UpdateState(t), ToolUpdateCode::Idle);
+}
+
+// A tool that fails while it writes still sets the state back: a failed
+// tool never leaves the toolbar deaf.
+TEST_F(ToolProtocol, AToolThatFailsWhileWritingLeavesTheToolbarListening) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    Select({n});
+    struct Case {
+        const char* name;
+        PropertyTool tool;
+        const char* toolId;  // typed into, or the menu item chosen
+        const char* value;
+    };
+    const Case cases[] = {
+        {"CtlCboOrigin", CtlCboOrigin, "ID_StartPoint", "右下"},
+        {"CtlTxtPosX", CtlTxtPosX, "ID_PosX", "50"},
+        {"CtlTxtPosY", CtlTxtPosY, "ID_PosY", "50"},
+        {"CtlTxtWidth", CtlTxtWidth, "ID_Width", "50"},
+        {"CtlTxtHeight", CtlTxtHeight, "ID_Height", "50"},
+        {"CtlCboCompPattern", CtlCboCompPattern, "ID_CompXor", nullptr},
+        {"CtlCboFrame", CtlCboFrame, "ID_FieldFrame", "枠あり"},
+        {"CtlCboFieldName", CtlCboFieldName, "ID_FieldName", "顧客名"},
+    };
+    // Field 250 has no element: the write reaches it after the tool has
+    // started writing.
+    const List withMissingField{n, 250};
+    for (const Case& c : cases) {
+        Select({n});
+        t.messages->calls.clear();
+        if (c.value == nullptr) {
+            t.ctx.properties.CurCompPatternItem = c.toolId;
+        } else {
+            Type(c.toolId, c.value);
+        }
+        EXPECT_FALSE(c.tool(t.ctx, ToolMode::Apply, withMissingField)) << c.name;
+        EXPECT_EQ(UpdateState(t), ToolUpdateCode::Idle) << c.name;
+        // Reported once, by the tool or the callee that failed.
+        EXPECT_EQ(Messages(), std::vector<std::int32_t>{301}) << c.name;
+    }
+}
+
+TEST_F(ToolProtocol, AnUnknownModeDoesNothing) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    Select({n});
+    T("ID_PosX").Edit().SetText("junk");
+    for (const PropertyToolRow& row : PropertyToolsInRefreshOrder()) {
+        for (const std::uint8_t mode : {std::uint8_t{0}, std::uint8_t{4}}) {
+            EXPECT_TRUE(row.tool(t.ctx, mode, {n})) << row.name;
+        }
+    }
+    EXPECT_EQ(Text("ID_PosX"), "junk");
+    EXPECT_TRUE(T("ID_PosX").Enabled());
+}
+
+// Showing needs at least one field.
+TEST_F(ToolProtocol, ShowingAnEmptyListIsAnError) {
+    EXPECT_FALSE(CtlTxtPosX(t.ctx, ToolMode::Show, {}));
+    ASSERT_EQ(Messages(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" CtlTxtPosX"));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // guidelines, and reading it back into the field table, the vague area and
 // the guideline table, through the INI store and the path library.
 
+#include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
@@ -78,19 +79,7 @@ void SetUp(EditorContext& ctx, PageCodec& codec) {
     ctx.editor.baseImage.BaseImagePath = Work().image;
     ctx.editor.baseImage.BaseImageWidthMm = 210;
     ctx.editor.baseImage.BaseImageHeightMm = 297;
-    ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
-    ToolDefinition zoom;
-    zoom.ID = QStringLiteral("ID_Zoom");
-    zoom.Kind = ToolKind::ComboBox;
-    zoom.Text = QStringLiteral("75%");
-    toolbar.AddTool(zoom);
-    for (const char* id : {"ID_ScalingNormal", "ID_Statusbar", "ID_Ruler", "ID_Thumbnail"}) {
-        ToolDefinition tool;
-        tool.ID = QString::fromLatin1(id);
-        tool.Kind = ToolKind::StateButton;
-        tool.Group = tool.ID;
-        toolbar.AddTool(tool);
-    }
+    ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QStringLiteral("75%"));
     SizeGuidelineTable(ctx, 10);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -161,15 +162,20 @@ TEST_F(GuidelineVagueReaderTest, EachGuidelineTakesTheSlotOfItsNumber) {
     EXPECT_TRUE(t.messages->calls.empty());
 }
 
+// A field's links: "水平ガイドライン", "垂直ガイドライン", "吸着状態".
+struct Link {
+    std::int16_t h, v;
+    std::int32_t absorb;
+    bool operator==(const Link&) const = default;
+};
+void PrintTo(const Link& l, std::ostream* os) {
+    *os << "{" << l.h << ", " << l.v << ", " << l.absorb << "}";
+}
+
 // Links of fields to guidelines that the file does not hold are cleared
 // with the snap bits of their axis; so are links to numbers beyond the
 // table or below -1 and links to a guideline of the other direction.
 TEST_F(GuidelineVagueReaderTest, LinksToGuidelinesThatAreNotThereAreCleared) {
-    struct Link {
-        std::int16_t h, v;
-        std::int32_t absorb;
-        bool operator==(const Link&) const = default;
-    };
     const struct {
         Link file, read;
     } cases[] = {

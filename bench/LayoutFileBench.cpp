@@ -1,11 +1,15 @@
-// Writing a layout of 300 fields (fifty of each kind) and reading it back
-// into the field table, through the INI store and the path library.
+// Writing a layout of 300 fields (fifty of each kind), a vague area and ten
+// guidelines, and reading it back into the field table, the vague area and
+// the guideline table, through the INI store and the path library.
 
+#include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/GuidelineVagueReader.h"
 #include "layoutfile/LayoutConfig.h"
 #include "layoutfile/LayoutWriter.h"
+#include "overlays/Guidelines.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/SystemClock.h"
@@ -75,24 +79,31 @@ void SetUp(EditorContext& ctx, PageCodec& codec) {
     ctx.editor.baseImage.BaseImagePath = Work().image;
     ctx.editor.baseImage.BaseImageWidthMm = 210;
     ctx.editor.baseImage.BaseImageHeightMm = 297;
-    ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
-    ToolDefinition zoom;
-    zoom.ID = QStringLiteral("ID_Zoom");
-    zoom.Kind = ToolKind::ComboBox;
-    zoom.Text = QStringLiteral("75%");
-    toolbar.AddTool(zoom);
-    for (const char* id : {"ID_ScalingNormal", "ID_Statusbar", "ID_Ruler", "ID_Thumbnail"}) {
-        ToolDefinition tool;
-        tool.ID = QString::fromLatin1(id);
-        tool.Kind = ToolKind::StateButton;
-        tool.Group = tool.ID;
-        toolbar.AddTool(tool);
-    }
-    ctx.overlays.GuidelineLimit = 10;
-    ctx.overlays.GuidelineTable.assign(10, GuidelineInfo{});
+    ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QStringLiteral("75%"));
+    SizeGuidelineTable(ctx, 10);
 }
 
-// 300 fields, fifty of each kind, in groups of three, with Japanese texts.
+// Ten guidelines, alternately horizontal and vertical, and a vague area
+// from the bottom-right corner.
+void AddOverlays(EditorContext& ctx) {
+    for (std::int16_t n = 0; n < 10; ++n) {
+        GuidelineInfo& g = GuidelineAt(ctx, n);
+        g.UniqueNo = n;
+        g.Order = n;
+        g.Direction = n % 2;
+        g.Pos = 10 + 15 * n;
+    }
+    ctx.editor.VagueOrigin = 3;
+    LayoutFieldModel& area = ctx.frmMain.VagueArea[0];
+    area.PosX = 120;
+    area.PosY = 90;
+    area.FieldWidth = 80;
+    area.FieldHeight = 40;
+}
+
+// 300 fields, fifty of each kind, in groups of three, with Japanese texts;
+// every other field snapped to two guidelines, some to numbers the layout
+// does not hold.
 void AddFields(EditorContext& ctx) {
     for (int i = 0; i < 300; ++i) {
         std::int16_t slot = -1;
@@ -109,6 +120,11 @@ void AddFields(EditorContext& ctx) {
         e.FieldWidth = 30;
         e.FieldHeight = 20;
         e.CompPattern = 1;
+        if (i % 2 == 0) {
+            e.AbsorbState = 5;
+            s.HGuideNo = static_cast<std::int16_t>(i % 12);  // 10 and 11: no guideline
+            s.VGuideNo = static_cast<std::int16_t>(i % 10 + 1);
+        }
         e.FontName = QStringLiteral("ＭＳ Ｐゴシック");
         e.FontSize = 32;
         e.DispFontSize = 24;
@@ -130,6 +146,7 @@ void BM_WriteLayout300Fields(benchmark::State& state) {
     EditorContext ctx;
     SetUp(ctx, codec);
     AddFields(ctx);
+    AddOverlays(ctx);
     for (auto _ : state) {
         QFile::remove(Work().layout);
         bool ok = false;
@@ -147,6 +164,7 @@ void BM_ReadLayout300Fields(benchmark::State& state) {
         EditorContext ctx;
         SetUp(ctx, codec);
         AddFields(ctx);
+        AddOverlays(ctx);
         bool ok = false;
         QFile::remove(Work().layout);
         WriteLayoutFile(ctx, Work().layout, ok, false, EnvMode::Save);
@@ -162,8 +180,14 @@ void BM_ReadLayout300Fields(benchmark::State& state) {
         std::vector<FieldShowPos> positions;
         std::vector<std::int16_t> groups;
         std::int16_t count = 0;
+        std::vector<FieldShowPos> vague;
+        std::int16_t vagueCount = 0;
+        std::vector<std::int16_t> guideNos;
+        std::int16_t guideCount = 0;
         if (!LoadConfig(*ctx, Work().layout, QString(), sections, sectionCount, ok) || !ok ||
-            !SetLoadField(*ctx, Work().layout, sections, positions, count, groups) || count != 300) {
+            !SetLoadField(*ctx, Work().layout, sections, positions, count, groups) || count != 300 ||
+            !SetLoadVague(*ctx, Work().layout, vague, vagueCount) || vagueCount != 1 ||
+            !LoadGuideline(*ctx, Work().layout, guideNos, guideCount) || guideCount != 10) {
             state.SkipWithError("the layout was not read");
             break;
         }

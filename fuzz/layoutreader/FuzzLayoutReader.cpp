@@ -1,13 +1,19 @@
-// Any bytes as a layout file: reading its "config" section and its field
-// sections gives fields, a clean refusal or a message; never a crash, a hang
-// or an out-of-range access.
+// Any bytes as a layout file: reading its "config" section, its field
+// sections, its vague area and its guidelines, and showing the vague area and
+// the guidelines, gives a layout, a clean refusal or a message; never a
+// crash, a hang or an out-of-range access.
 
 #include "CompImagePaths.h"
 
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/GuidelineVagueReader.h"
 #include "layoutfile/LayoutConfig.h"
+#include "overlays/Guidelines.h"
+#include "overlays/OverlayState.h"
+#include "overlays/VagueArea.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
@@ -95,6 +101,52 @@ void SetUp(EditorContext& ctx, Harness& h, AnyImageCodec& codec) {
     ctx.editor.baseImage.BaseImageWidthMm = 210;
     ctx.editor.baseImage.BaseImageHeightMm = 297;
     ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QStringLiteral("75%"));
+    SizeGuidelineTable(ctx, 10);
+}
+
+// Stops the run: a reader handed back something the open flow cannot use.
+[[noreturn]] void Broken() {
+    __builtin_trap();
+}
+
+// A link of a field to a guideline is -1 or names a guideline of its
+// direction in the table.
+bool LinkHolds(EditorContext& ctx, std::int16_t guideNo, std::int32_t direction) {
+    if (guideNo == -1) return true;
+    if (guideNo < 0 || guideNo >= ctx.overlays.GuidelineLimit) return false;
+    const GuidelineInfo& g = ctx.overlays.GuidelineTable[static_cast<size_t>(guideNo)];
+    return g.Used() && g.UniqueNo == guideNo && g.Direction == direction;
+}
+
+// The vague area and the guidelines, read and shown as the open flow does
+// after the fields.
+void ReadOverlays(EditorContext& ctx, const QString& layout) {
+    std::vector<FieldShowPos> vague;
+    std::int16_t vagueCount = -1;
+    const bool vagueRead = SetLoadVague(ctx, layout, vague, vagueCount);
+    if (vague.size() != static_cast<size_t>(vagueCount) || vagueCount > 1) Broken();
+    if (vagueRead && vagueCount > 0) ShowVagueArea(ctx, vague, true, false);
+
+    std::vector<std::int16_t> guideNos;
+    std::int16_t guideCount = -1;
+    const bool guidesRead = LoadGuideline(ctx, layout, guideNos, guideCount);
+    if (guideNos.size() != static_cast<size_t>(guideCount)) Broken();
+    for (size_t i = 0; i < guideNos.size(); ++i) {
+        const std::int16_t slot = guideNos[i];
+        if (slot < 0 || slot >= ctx.overlays.GuidelineLimit || (i > 0 && slot <= guideNos[i - 1])) Broken();
+        const GuidelineInfo& g = ctx.overlays.GuidelineTable[static_cast<size_t>(slot)];
+        if (g.UniqueNo != slot || !g.Used()) Broken();
+    }
+    if (!guidesRead) return;
+    for (std::int16_t n = 0; n < kFieldSlotCount; ++n) {
+        const FieldSlot& s = ctx.fields.FieldTable[static_cast<size_t>(n)];
+        if (!s.Used()) continue;
+        if (!LinkHolds(ctx, s.HGuideNo, GuideDirection::Horizontal) ||
+            !LinkHolds(ctx, s.VGuideNo, GuideDirection::Vertical)) {
+            Broken();
+        }
+    }
+    if (guideCount > 0) ShowGuideline(ctx, guideNos, true, false);
 }
 
 }  // namespace
@@ -122,8 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SetLoadField(ctx, h.layout, sections, positions, count, groups);
         if (positions.size() < static_cast<size_t>(count) ||
             groups.size() < static_cast<size_t>(count)) {
-            __builtin_trap();  // the outputs must hold every field counted
+            Broken();  // the outputs must hold every field counted
         }
+        // Read whatever the field reader gave, so that odd guideline and
+        // vague-area values are reached whatever the field sections hold.
+        ReadOverlays(ctx, h.layout);
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "common/ErrorConvention.h"
 #include "common/Rounding.h"
 #include "common/TextHelpers.h"
-#include "common/ToolIds.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "fields/FieldTable.h"
@@ -11,9 +10,9 @@
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutItemCheck.h"
 #include "layoutfile/LayoutValueIo.h"
+#include "properties/ZoomTool.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -57,12 +56,6 @@ bool Produced(FieldKey key, std::int64_t value) {
 
 bool IsRightAngle(std::int64_t angle) {
     return angle == 0 || angle == 90 || angle == 180 || angle == 270;
-}
-
-// |value| as a 32-bit number: the distance of -2147483648 does not fit and is
-// an overflow error.
-std::int32_t Magnitude(std::int32_t value) {
-    return Vb::ToInt32(static_cast<std::int64_t>(std::llabs(value)));
 }
 
 // Reads the keys of one field section.
@@ -273,14 +266,13 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
         e.ArrowType = ArrowTypeFromFlags(start, end);
     }
 
-    const QString zoom = ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text();
-    e.Zoom = Vb::ToInt16(Vb::Val(zoom));
+    e.Zoom = Vb::ToInt16(ZoomToolPercent(ctx));
 
     const auto at = static_cast<size_t>(count);
     positions.resize(at + 1);
     groups.resize(at + 1);
-    const std::int32_t x = Magnitude(Vb::TextToInt32(xText));
-    const std::int32_t y = Magnitude(Vb::TextToInt32(yText));
+    const std::int32_t x = CornerDistance(Vb::TextToInt32(xText));
+    const std::int32_t y = CornerDistance(Vb::TextToInt32(yText));
     const std::int32_t imageW = ctx.editor.baseImage.BaseImageWidthMm;
     const std::int32_t imageH = ctx.editor.baseImage.BaseImageHeightMm;
     FieldShowPos& p = positions[at];
@@ -288,7 +280,7 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
     if (line) {
         PosRect shown;
         Require(GetShowPosLine(ctx, e.Origin, OriginCode::TopLeft, imageW, imageH,
-                               PosRect{x, y, Magnitude(width), Magnitude(height)}, shown));
+                               PosRect{x, y, CornerDistance(width), CornerDistance(height)}, shown));
         p.x = shown.left;
         p.y = shown.top;
         p.width = shown.right;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace LayoutCodec {
@@ -88,6 +89,10 @@ std::int32_t OriginFromMarks(bool xMarked, bool yMarked) {
     if (xMarked) return 2;
     if (yMarked) return 1;
     return 0;
+}
+
+std::int32_t CornerDistance(std::int32_t value) {
+    return Vb::ToInt32(static_cast<std::int64_t>(std::llabs(value)));
 }
 
 QString SingleText(float value) {

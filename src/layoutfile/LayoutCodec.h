@@ -49,6 +49,9 @@ bool MarksY(std::int32_t origin);
 QString CornerText(std::int32_t mm, bool marked);
 bool HasCornerMark(const QString& text);  // a "-" anywhere in the text
 std::int32_t OriginFromMarks(bool xMarked, bool yMarked);
+// The distance from the corner that a read value gives: the value without
+// its mark, |value|. That of -2147483648 does not fit and is an overflow.
+std::int32_t CornerDistance(std::int32_t value);
 
 // A single-precision number as decimal text, at most seven significant
 // digits, no trailing zeros ("24", "10.5", "1.234568E+07"); -0 is "0".

@@ -5,13 +5,13 @@
 #include "layoutfile/DefaultFieldProps.h"
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
-#include "layoutfile/LayoutValueIo.h"
+#include "overlays/OverlayState.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <array>
 
 using namespace LayoutCodec;
 
@@ -61,9 +61,9 @@ LayoutConfigRecord Config(std::uint8_t colorMode, std::int16_t zoom, std::int32_
 struct Golden {
     const char* file;
     LayoutConfigRecord config;
-    std::int32_t vagueOrigin;
-    QStringList vague;  // "位置X", "位置Y", "幅", "高さ" as stored
-    std::vector<std::pair<std::int16_t, GuidelineEntry>> guidelines;  // in file order
+    std::int32_t vagueOrigin;  // the corner of the marks in "vaguearea"
+    std::array<std::int32_t, 4> vague;  // x, y, width, height from the top-left corner
+    std::vector<std::pair<std::int16_t, GuidelineEntry>> guidelines;  // ascending number
     std::vector<DefProp> fields;                                      // in z-order
     PrintSettings print;
 };
@@ -71,8 +71,8 @@ struct Golden {
 // golden.lay: every kind, the four corners among the fields, the vague area
 // from the top-right corner, three guidelines, two groups.
 Golden MainGolden() {
-    Golden g{"golden.lay", Config(1, 75, 12, 0, 1, 1, 0, 1), 2, {"-80", "30", "60", "40"},
-             {{0, {0, 30}}, {3, {1, 45}}, {1, {1, 120}}}, {}, {}};
+    Golden g{"golden.lay", Config(1, 75, 12, 0, 1, 1, 0, 1), 2, {130, 30, 60, 40},
+             {{0, {0, 30}}, {1, {1, 120}}, {3, {1, 45}}}, {}, {}};
     DefProp str = Field(FieldKindCode::String, 0, 20, 30, 80, 10, 1);
     str.AbsorbState = 5;
     str.HGuideNo = 0;
@@ -145,7 +145,7 @@ Golden MainGolden() {
 // field; the print defaults.
 Golden Corner0Golden() {
     Golden g{"golden_corner0.lay", Config(0, 100, 0, 240, 0, 0, 1, 0), 0,
-             {"15", "25", "100", "50"}, {}, {}, {}};
+             {15, 25, 100, 50}, {}, {}, {}};
     DefProp str = Field(FieldKindCode::String, 0, 15, 25, 60, 12, 0);
     str.CompPattern = 4;
     str.FontName = "ＭＳ Ｐゴシック";
@@ -166,7 +166,7 @@ Golden Corner0Golden() {
 // that corner in one group, snapped to two guidelines; a reduced print.
 Golden Corner1Golden() {
     Golden g{"golden_corner1.lay", Config(1, 50, 40, 0, 1, 1, 1, 1), 1,
-             {"20", "-280", "170", "60"}, {{5, {0, 47}}, {2, {1, 20}}}, {}, {}};
+             {20, 17, 170, 60}, {{2, {1, 20}}, {5, {0, 47}}}, {}, {}};
     DefProp line = Field(FieldKindCode::Line, 1, 20, 250, 190, 250, 1);
     line.CompPattern = 3;
     line.AbsorbState = 5;
@@ -193,7 +193,7 @@ Golden Corner1Golden() {
 // folder and a stamp with the era date; an added page from a file.
 Golden Corner3Golden() {
     Golden g{"golden_corner3.lay", Config(0, 25, 0, 0, 0, 1, 0, 0), 3,
-             {"-190", "-100", "50", "30"}, {}, {}, {}};
+             {20, 197, 50, 30}, {}, {}, {}};
     DefProp img = Field(FieldKindCode::Image, 3, 60, 40, 40, 20, 0);
     img.CompPattern = 5;
     img.FitMode = 0;
@@ -225,26 +225,18 @@ class GoldenLayout : public ::testing::TestWithParam<Golden (*)()> {
 protected:
     LayoutFixture f;
     TestContext& t = f.t;
-
-    QString Read(const QString& file, const QString& section, const QString& key) {
-        QString value = "untouched";
-        EXPECT_TRUE(ReadLayoutValue(t.ctx, file, section, key, value));
-        return value;
-    }
-    QStringList Keys(const QString& file, const QString& section) {
-        QStringList keys;
-        EXPECT_TRUE(ReadKeyNames(t.ctx, file, section, keys));
-        return keys;
-    }
 };
 
-// Reading a golden file gives every value; writing the read document gives
-// its bytes again.
+// Reading a whole golden file gives every value; writing the read document
+// gives its bytes again.
 TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
     const Golden g = GetParam()();
     SCOPED_TRACE(g.file);
     const QString file = t.WriteBytes(QString("LAY/") + g.file, GoldenBytes(g.file));
     const QString baseImage = f.AddImage("TIFF/請求書.tif");
+    // The editor's vague-area corner is the file's, so that the marks
+    // written come out as they stand.
+    t.ctx.editor.VagueOrigin = g.vagueOrigin;
 
     const LayoutFixture::Read read = f.ReadLayout(file);
     ASSERT_TRUE(read.result);
@@ -259,44 +251,52 @@ TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
     EXPECT_EQ(config, expectedConfig);
 
     ASSERT_EQ(static_cast<size_t>(read.count), g.fields.size());
-    f.ShowRead(read);
     for (size_t i = 0; i < g.fields.size(); ++i) {
         DefProp expected = g.fields[i];
         if (expected.FieldKind == FieldKindCode::Image && !expected.DispImage.startsWith(u'/')) {
             expected.DispImage = t.ctx.frmMain.WorkFolderName + "/" +
                                  QString(expected.DispImage).replace(u'\\', u'/');
         }
+        // The guideline links and snap bits survive the guideline reader.
         EXPECT_EQ(f.SectionProperties(t.ctx.frmMain.LayoutField[read.positions[i].index]),
                   LayoutFixture::SectionProperties(expected))
             << "field " << i;
     }
 
-    // The vague area and the guidelines, as the file stores them.
-    QStringList vague;
-    for (const FieldKey key : kVagueAreaKeys) vague << Read(file, "vaguearea", KeyName(key));
-    EXPECT_EQ(vague, g.vague);
-    EXPECT_EQ(OriginFromMarks(HasCornerMark(vague[0]), HasCornerMark(vague[1])), g.vagueOrigin);
-    QStringList guideKeys;
-    for (const auto& [number, entry] : g.guidelines) {
-        guideKeys << GuidelineKey(number);
-        EXPECT_EQ(GuidelineFromText(Read(file, "guideline", GuidelineKey(number))), entry);
-    }
-    EXPECT_EQ(Keys(file, "guideline"), guideKeys);
-    PrintSettings print;
-    ASSERT_TRUE(ReadPrintSettings(t.ctx, file, print));
-    EXPECT_EQ(print, g.print);
+    // The vague area, shown from the top-left corner and held in the
+    // editor's corner.
+    ASSERT_EQ(read.vagueCount, 1);
+    const FieldShowPos& v = read.vague.at(0);
+    EXPECT_EQ(std::vector<double>({v.x, v.y, v.width, v.height}),
+              std::vector<double>(g.vague.begin(), g.vague.end()));
+    const LayoutFieldModel& area = t.ctx.frmMain.VagueArea[0];
+    const auto [x, y, w, h] = g.vague;
+    const std::int32_t W = LayoutFixture::kImageWidthMm, H = LayoutFixture::kImageHeightMm;
+    EXPECT_EQ(std::vector<int>({area.PosX, area.PosY, area.FieldWidth, area.FieldHeight}),
+              std::vector<int>({MarksX(g.vagueOrigin) ? W - x : x, MarksY(g.vagueOrigin) ? H - y : y,
+                                w, h}));
+    EXPECT_EQ(area.FieldKind, FieldKindCode::Rectangle);
+    EXPECT_TRUE(area.Visible());
+    EXPECT_EQ(t.ctx.overlays.VagueAreaTable[0].Order, 0);
 
-    // The vague area and the guidelines go into their tables as the
-    // vague-area and guideline readers will put them.
-    t.ctx.editor.VagueOrigin = g.vagueOrigin;
-    LayoutFieldModel& area = t.ctx.frmMain.VagueArea[0];
-    area.PosX = std::abs(vague[0].toInt());
-    area.PosY = std::abs(vague[1].toInt());
-    area.FieldWidth = vague[2].toInt();
-    area.FieldHeight = vague[3].toInt();
-    for (const auto& [number, entry] : g.guidelines) {
-        f.AddGuideline(number, entry.direction, entry.position);
+    // The guidelines, each in the slot of its number, ranked by number.
+    std::vector<std::int16_t> numbers;
+    for (const auto& [number, entry] : g.guidelines) numbers.push_back(number);
+    EXPECT_EQ(read.guideNos, numbers);
+    for (size_t i = 0; i < g.guidelines.size(); ++i) {
+        const auto& [number, entry] = g.guidelines[i];
+        const GuidelineInfo& guide = t.ctx.overlays.GuidelineTable.at(static_cast<size_t>(number));
+        EXPECT_EQ(guide.UniqueNo, number);
+        EXPECT_EQ(guide.Order, static_cast<std::int16_t>(i));
+        EXPECT_EQ(GuidelineEntry({guide.Direction, guide.Pos}), entry);
+        EXPECT_FALSE(guide.Selected);
+        EXPECT_TRUE(t.ctx.frmMain.Guideline[number].Visible());
     }
+    std::int16_t used = 0;
+    for (const GuidelineInfo& guide : t.ctx.overlays.GuidelineTable) used += guide.Used() ? 1 : 0;
+    EXPECT_EQ(used, static_cast<std::int16_t>(g.guidelines.size()));
+    EXPECT_EQ(read.print, g.print);
+
     t.ctx.layoutFile.CurrentLayoutPath = file;
     t.ctx.layoutFile.PreviousLayoutPath = file;
     bool ok = false;

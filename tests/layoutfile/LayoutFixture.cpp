@@ -3,7 +3,9 @@
 #include "fakes/ImageFileBytes.h"
 #include "fields/FieldTable.h"
 #include "overlays/Guidelines.h"
+#include "overlays/VagueArea.h"
 #include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/GuidelineVagueReader.h"
 #include "layoutfile/LayoutConfig.h"
 #include "layoutfile/LayoutWriter.h"
 
@@ -110,11 +112,23 @@ LayoutFixture::Read LayoutFixture::ReadLayout(const QString& file) {
     read.result = LoadConfig(ctx, file, QString(), read.sections, sectionCount, read.loaded);
     if (!read.result || !read.loaded) return read;
     EXPECT_EQ(static_cast<size_t>(sectionCount), read.sections.size());
+    ShowConfig();
     read.result = SetLoadField(ctx, file, read.sections, read.positions, read.count, read.groups);
+    if (!read.result) return read;
+    ShowFields(read);
+    read.result = SetLoadVague(ctx, file, read.vague, read.vagueCount);
+    if (!read.result) return read;
+    if (read.vagueCount > 0) read.result = ShowVagueArea(ctx, read.vague, true, false);
+    if (!read.result) return read;
+    read.result = LoadGuideline(ctx, file, read.guideNos, read.guideCount);
+    if (!read.result) return read;
+    if (read.guideCount > 0) read.result = ShowGuideline(ctx, read.guideNos, true, false);
+    if (!read.result) return read;
+    read.result = ReadPrintSettings(ctx, file, read.print);
     return read;
 }
 
-void LayoutFixture::ShowRead(const Read& read) {
+void LayoutFixture::ShowFields(const Read& read) {
     const std::int32_t w = kImageWidthMm, h = kImageHeightMm;
     for (std::int16_t i = 0; i < read.count; ++i) {
         const FieldShowPos& p = read.positions.at(static_cast<size_t>(i));
@@ -141,6 +155,9 @@ void LayoutFixture::ShowRead(const Read& read) {
             e.FieldHeight = static_cast<std::int32_t>(p.height);
         }
     }
+}
+
+void LayoutFixture::ShowConfig() {
     const LayoutConfigRecord& c = ctx.layoutFile.LayoutConfig;
     SetZoomText(QString::number(c.ZoomPercent) + u'%');
     SetTool(c.ImageQuality == 1 ? "ID_ScalingHigh" : "ID_ScalingNormal", true);

@@ -4,6 +4,7 @@
 #include "fakes/FakeImageCodec.h"
 #include "fakes/TestContext.h"
 #include "layoutfile/DefProp.h"
+#include "layoutfile/PrintSettings.h"
 
 #include <QString>
 
@@ -48,26 +49,41 @@ public:
     bool Write(const QString& name, bool& ok, bool expandStampDate = false,
                std::int16_t envMode = 0);
 
-    // What the open flow gets from reading a layout file up to its fields.
+    // What the open flow gets from reading a whole layout file, in its
+    // order: the section "config", the fields, the vague area, the
+    // guidelines, then the section "Print".
     struct Read {
-        bool result = false;       // both readers ran
-        bool loaded = false;       // LoadConfig's ok
+        bool result = false;  // every reader and every showing ran
+        bool loaded = false;  // LoadConfig's ok
         std::vector<std::int16_t> sections;
         std::vector<FieldShowPos> positions;
         std::vector<std::int16_t> groups;
         std::int16_t count = 0;
+        std::vector<FieldShowPos> vague;  // SetLoadVague's show position
+        std::int16_t vagueCount = 0;
+        std::vector<std::int16_t> guideNos;  // LoadGuideline's slots
+        std::int16_t guideCount = 0;
+        PrintSettings print;
     };
+    // Reads `file` and shows what was read as the open flow does: the view
+    // tools from the read settings (as SetConfig), every read field placed
+    // as ShowField would (z-order in list order, its group, its position in
+    // its own corner), the vague area through ShowVagueArea and the
+    // guidelines through ShowGuideline. It stops at the first reader or
+    // showing that fails.
     Read ReadLayout(const QString& file);
 
-    // Puts what was read into the model as the open flow's showing and
-    // SetConfig do: every read field gets its z-order in list order, its
-    // group, and its position from the show position in its own corner;
-    // the view tools show the read settings.
-    void ShowRead(const Read& read);
+    // The view tools from LayoutConfig, as SetConfig sets them.
+    void ShowConfig();
 
     // What a field section holds of a field: the kind, the position and size
     // from its corner, the corner, group and snap state, the pattern and the
     // members of its kind; every other member at its default.
     static DefProp SectionProperties(const DefProp& all);
     DefProp SectionProperties(const LayoutFieldModel& field);
+
+private:
+    // Every read field shown: its z-order in list order, its group, and its
+    // position from the show position in its own corner.
+    void ShowFields(const Read& read);
 };

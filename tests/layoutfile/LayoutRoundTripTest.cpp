@@ -1,7 +1,9 @@
-// Random layouts written and read back give the same document, and writing
-// the read document gives the same bytes again.
+// Random layouts written and read back give the same document (view,
+// fields, groups, snap links, vague area, guidelines, print settings), and
+// writing the read document gives the same bytes again.
 
 #include "layoutfile/DefProp.h"
+#include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutFixture.h"
 #include "layoutfile/LayoutWriter.h"
@@ -12,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <random>
+
+using namespace LayoutCodec;
 
 namespace {
 
@@ -68,8 +75,17 @@ std::vector<std::int16_t> Normalized(const std::vector<std::int16_t>& groups) {
     return out;
 }
 
-// Gives the field a random kind's worth of members and a place on the image.
-void Randomize(Random& r, LayoutFieldModel& e, FieldSlot& s, const QString& workFolder) {
+// A random entry of `numbers`, or -1.
+std::int16_t LinkTo(Random& r, const std::vector<std::int16_t>& numbers) {
+    const int i = r.Int(-1, static_cast<int>(numbers.size()) - 1);
+    return i < 0 ? std::int16_t{-1} : numbers[static_cast<size_t>(i)];
+}
+
+// Gives the field a random kind's worth of members, a place on the image and
+// links to guidelines of the right direction (horizontal `hGuides`,
+// vertical `vGuides`), with snap bits that may stand without a link.
+void Randomize(Random& r, LayoutFieldModel& e, FieldSlot& s, const QString& workFolder,
+               const std::vector<std::int16_t>& hGuides, const std::vector<std::int16_t>& vGuides) {
     const int W = LayoutFixture::kImageWidthMm, H = LayoutFixture::kImageHeightMm;
     e.Origin = r.Int(0, 3);
     const bool fromRight = e.Origin == 2 || e.Origin == 3;
@@ -90,8 +106,8 @@ void Randomize(Random& r, LayoutFieldModel& e, FieldSlot& s, const QString& work
     }
     e.CompPattern = r.Int(0, 6);
     e.AbsorbState = r.Int(0, 15);
-    s.HGuideNo = static_cast<std::int16_t>(r.Int(-1, 9));
-    s.VGuideNo = static_cast<std::int16_t>(r.Int(-1, 9));
+    s.HGuideNo = LinkTo(r, hGuides);
+    s.VGuideNo = LinkTo(r, vGuides);
     e.FontName = r.Text();
     e.FontBold = r.Bool();
     e.FontItalic = r.Bool();
@@ -123,11 +139,16 @@ void Randomize(Random& r, LayoutFieldModel& e, FieldSlot& s, const QString& work
     e.StampDateType = r.Int(0, 4);
 }
 
+// A guideline: number, direction, position.
+using GuideDoc = std::array<std::int32_t, 3>;
+
 struct Document {
     LayoutConfigRecord config;
     QString baseImage;
     std::vector<FieldDoc> fields;
     std::vector<std::int16_t> groups;
+    std::optional<std::array<double, 4>> vague;  // x, y, width, height from the top-left corner
+    std::vector<GuideDoc> guidelines;            // ascending order
     PrintSettings print;
 };
 
@@ -144,7 +165,24 @@ void ExpectSame(const Document& a, const Document& b) {
     ASSERT_EQ(a.fields.size(), b.fields.size());
     for (size_t i = 0; i < a.fields.size(); ++i) EXPECT_EQ(a.fields[i], b.fields[i]) << i;
     EXPECT_EQ(a.groups, b.groups);
+    EXPECT_EQ(a.vague, b.vague);
+    EXPECT_EQ(a.guidelines, b.guidelines);
     EXPECT_EQ(a.print, b.print);
+}
+
+// The guidelines of the table in ascending order.
+std::vector<GuideDoc> Guidelines(LayoutFixture& f) {
+    std::vector<GuideDoc> list;
+    for (const GuidelineInfo& g : f.ctx.overlays.GuidelineTable) {
+        if (g.Used()) list.push_back({g.UniqueNo, g.Direction, g.Pos});
+    }
+    std::sort(list.begin(), list.end(), [&](const GuideDoc& x, const GuideDoc& y) {
+        const auto order = [&](const GuideDoc& d) {
+            return f.ctx.overlays.GuidelineTable.at(static_cast<size_t>(d[0])).Order;
+        };
+        return order(x) < order(y);
+    });
+    return list;
 }
 
 TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
@@ -167,8 +205,7 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         c.Ruler = static_cast<std::uint8_t>(r.Int(0, 1));
         c.Thumbnail = static_cast<std::uint8_t>(r.Int(0, 1));
         a.ctx.layoutFile.LayoutConfig = c;
-        LayoutFixture::Read asRead;  // no fields: only the view to show
-        a.ShowRead(asRead);
+        a.ShowConfig();
         if (r.Bool()) {
             a.ctx.editor.baseImage.BaseImagePath = outside.filePath(r.Name() + ".tif");
             a.codec.files.insert(a.ctx.editor.baseImage.BaseImagePath, a.codec.files.first());
@@ -176,15 +213,31 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         }
         expected.baseImage = a.ctx.editor.baseImage.BaseImagePath;
 
-        // The vague area and the guidelines are written from their tables.
-        a.ctx.editor.VagueOrigin = r.Int(0, 3);
+        // The vague area inside the image, held in the editor's corner (each
+        // corner in turn), or none.
+        const int W = LayoutFixture::kImageWidthMm, H = LayoutFixture::kImageHeightMm;
+        const std::int32_t corner = static_cast<std::int32_t>(seed % 4);
+        a.ctx.editor.VagueOrigin = corner;
         LayoutFieldModel& area = a.ctx.frmMain.VagueArea[0];
-        area.PosX = r.Int(0, 200);
-        area.PosY = r.Int(0, 200);
-        area.FieldWidth = r.Int(0, 50);
-        area.FieldHeight = r.Int(0, 50);
+        if (r.Int(0, 3) != 0) {
+            const int w = r.Int(1, W), h = r.Int(1, H);
+            const int x = r.Int(0, W - w), y = r.Int(0, H - h);
+            area.PosX = MarksX(corner) ? W - x : x;
+            area.PosY = MarksY(corner) ? H - y : y;
+            area.FieldWidth = w;
+            area.FieldHeight = h;
+            expected.vague = std::array<double, 4>{1.0 * x, 1.0 * y, 1.0 * w, 1.0 * h};
+        }
+
+        // Guidelines with gaps in their numbers, ranked by number.
+        std::vector<std::int16_t> hGuides, vGuides;
         for (std::int16_t n = 0; n < 10; ++n) {
-            if (r.Int(0, 2) == 0) a.AddGuideline(n, r.Int(0, 1), r.Int(0, 297));
+            if (r.Int(0, 2) != 0) continue;
+            const int direction = r.Int(0, 1);
+            const int pos = r.Int(0, direction == 0 ? H : W);
+            a.AddGuideline(n, direction, pos);
+            (direction == 0 ? hGuides : vGuides).push_back(n);
+            expected.guidelines.push_back({n, direction, pos});
         }
 
         // Fields of every kind, groups that may be split apart.
@@ -192,7 +245,7 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         for (int i = 0; i < fieldCount; ++i) {
             LayoutFieldModel& e =
                 a.AddField(r.Int(0, 5), static_cast<std::int16_t>(r.Int(0, 3) == 0 ? 0 : r.Int(1, 6)));
-            Randomize(r, e, a.Slot(e), work);
+            Randomize(r, e, a.Slot(e), work, hGuides, vGuides);
         }
         std::vector<std::int16_t> positionsOf = a.FieldsInZOrder();
         std::vector<FieldShowPos> shown;
@@ -234,17 +287,18 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         ASSERT_TRUE(ok);
         const QString first = a.t.Path("first.lay");
 
-        // Read back in a fresh session on the same work folder.
+        // Read back in a fresh session on the same work folder and with the
+        // same editor settings.
         LayoutFixture b;
         b.ctx.frmMain.WorkFolderName = work;
         b.codec.files = a.codec.files;
+        b.ctx.editor.VagueOrigin = corner;
         const LayoutFixture::Read read = b.ReadLayout(first);
         ASSERT_TRUE(read.result);
         ASSERT_TRUE(read.loaded);
         Document got;
         got.config = b.ctx.layoutFile.LayoutConfig;
         got.baseImage = b.ctx.editor.baseImage.BaseImagePath;
-        b.ShowRead(read);  // the members from each field's own corner, the groups
         for (std::int16_t i = 0; i < read.count; ++i) {
             const FieldShowPos& p = read.positions[static_cast<size_t>(i)];
             got.fields.push_back(
@@ -252,18 +306,18 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         }
         got.groups = Normalized(read.groups);
         EXPECT_EQ(got.groups, read.groups);  // the file numbers them so already
-        ASSERT_TRUE(ReadPrintSettings(b.ctx, first, got.print));
+        if (read.vagueCount > 0) {
+            const FieldShowPos& v = read.vague.at(0);
+            got.vague = std::array<double, 4>{v.x, v.y, v.width, v.height};
+            const LayoutFieldModel& areaB = b.ctx.frmMain.VagueArea[0];
+            EXPECT_EQ(std::vector<int>({areaB.PosX, areaB.PosY, areaB.FieldWidth, areaB.FieldHeight}),
+                      std::vector<int>({area.PosX, area.PosY, area.FieldWidth, area.FieldHeight}));
+        }
+        got.guidelines = Guidelines(b);
+        got.print = read.print;
         ExpectSame(expected, got);
 
-        // Writing the read document gives the same bytes. The vague area and
-        // the guidelines are put into their tables as they were.
-        b.ctx.editor.VagueOrigin = a.ctx.editor.VagueOrigin;
-        LayoutFieldModel& areaB = b.ctx.frmMain.VagueArea[0];
-        areaB.PosX = area.PosX;
-        areaB.PosY = area.PosY;
-        areaB.FieldWidth = area.FieldWidth;
-        areaB.FieldHeight = area.FieldHeight;
-        b.ctx.overlays.GuidelineTable = a.ctx.overlays.GuidelineTable;
+        // Writing the read document gives the same bytes.
         b.ctx.layoutFile.CurrentLayoutPath = first;
         b.ctx.layoutFile.PreviousLayoutPath = first;
         ASSERT_TRUE(b.Write("second.lay", ok));

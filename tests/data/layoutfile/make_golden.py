@@ -10,9 +10,9 @@ HERE = Path(__file__).resolve().parent
 
 # A layout with every field kind, the four origin corners (string 0, image 1,
 # line 2, rectangle and stamp 3), a vague area measured from the top-right
-# corner, three guidelines whose keys stand in their order (not their
-# numbers), two groups and the print composition. Paths inside the work
-# folder are relative to it.
+# corner, three guidelines numbered with a gap (their keys in ascending
+# number, the order in which a read layout ranks them), two groups and the
+# print composition. Paths inside the work folder are relative to it.
 LAYOUT = r"""[config]
 画像名=TIFF\請求書.tif
 カラーモード=1
@@ -30,8 +30,8 @@ LAYOUT = r"""[config]
 高さ=40
 [guideline]
 ガイドライン0=0,30
-ガイドライン3=1,45
 ガイドライン1=1,120
+ガイドライン3=1,45
 [0]
 属性=文字
 位置X=20
@@ -225,8 +225,8 @@ CORNER1 = r"""[config]
 幅=170
 高さ=60
 [guideline]
-ガイドライン5=0,47
 ガイドライン2=1,20
+ガイドライン5=0,47
 [0]
 属性=直線
 位置X=20

@@ -600,23 +600,6 @@ IniStore::~IniStore() {
     FlushAll();
 }
 
-IniStore::Stamp IniStore::StampOf(const struct stat& st) {
-    Stamp stamp;
-    stamp.exists = true;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    stamp.inode = st.st_ino;
-    stamp.device = st.st_dev;
-    return stamp;
-}
-
-IniStore::Stamp IniStore::StatFile(const QString& file) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return StampOf(st);
-}
-
 IniStore::Cached& IniStore::CachedFor(const QString& file) {
     // Readers and writers ask for one file many times in a row.
     if (lastCached_ && file == lastFile_) return *lastCached_;
@@ -631,7 +614,7 @@ IniStore::Cached& IniStore::Load(const QString& file) {
     if (cached.dirty) return cached;  // our own unwritten changes are the truth
     if (cached.loaded && batchDepth_ > 0 && cached.checkedInBatch == batchNumber_) return cached;
     cached.checkedInBatch = batchNumber_;
-    const Stamp stamp = StatFile(file);
+    const FileStamp stamp = StampOfFile(file);
     if (cached.loaded && stamp == cached.stamp) return cached;
     cached.loaded = true;
     cached.unreadable = false;
@@ -642,11 +625,11 @@ IniStore::Cached& IniStore::Load(const QString& file) {
     struct stat st {};
     switch (ReadWholeFile(file, bytes, st)) {
         case ReadOutcome::Read:
-            cached.stamp = StampOf(st);
+            cached.stamp = StampOfStat(st);
             cached.doc = IniDocument::Parse(std::move(bytes));
             break;
         case ReadOutcome::Missing:
-            cached.stamp = Stamp{};
+            cached.stamp = FileStamp{};
             break;
         case ReadOutcome::Unreadable:
             // Read as empty; writing it would lose what it holds.
@@ -702,7 +685,7 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
         cached = Cached{};
         return false;
     }
-    cached.stamp = StatFile(file);
+    cached.stamp = StampOfFile(file);
     return true;
 }
 

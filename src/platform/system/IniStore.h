@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FileStamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-struct stat;
 
 // An INI file's content: sections of "key=value" lines in code page 932.
 // Names are matched without regard to case; keys and values are trimmed of
@@ -196,25 +196,14 @@ public:
     };
 
 private:
-    struct Stamp {
-        bool exists = false;
-        std::int64_t size = 0;
-        std::int64_t mtimeNs = 0;
-        std::int64_t ctimeNs = 0;  // also changes on chmod, which mtime does not see
-        std::uint64_t inode = 0;
-        std::uint64_t device = 0;
-        bool operator==(const Stamp&) const = default;
-    };
     struct Cached {
         IniDocument doc;
-        Stamp stamp;
+        FileStamp stamp;
         bool loaded = false;
         bool dirty = false;
         bool unreadable = false;
         std::uint64_t checkedInBatch = 0;
     };
-    static Stamp StampOf(const struct stat& st);
-    static Stamp StatFile(const QString& file);
     Cached& Load(const QString& file);
     Cached& CachedFor(const QString& file);
     bool WriteOut(const QString& file, Cached& cached);

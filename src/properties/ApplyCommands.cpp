@@ -14,6 +14,12 @@
 #include "properties/GeneralTools.h"
 #include "properties/PositionTools.h"
 #include "properties/SelectionDefaults.h"
+#include "properties/StampColorTool.h"
+#include "properties/StampDateTypeTool.h"
+#include "properties/StampFontShapeTools.h"
+#include "properties/StampRowNameTools.h"
+#include "properties/StampRowTextTools.h"
+#include "properties/VagueTool.h"
 
 #include <cstring>
 
@@ -31,6 +37,19 @@ constexpr const QString* kPosX[] = {&Id::PosX};
 constexpr const QString* kPosY[] = {&Id::PosY};
 constexpr const QString* kWidth[] = {&Id::Width};
 
+// The stamp tools.
+constexpr const QString* kStampTypeMenu[] = {&Id::mnuStampType};
+constexpr const QString* kStampFont[] = {&Id::StampFont};
+constexpr const QString* kStampColorMenu[] = {&Id::mnuStampStrColor};
+constexpr const QString* kStampTopString[] = {&Id::StampTopString};
+constexpr const QString* kStampCenterString[] = {&Id::StampCenterString};
+constexpr const QString* kStampBottomString[] = {&Id::StampBottomString};
+constexpr const QString* kVague[] = {&Id::Vague};
+constexpr const QString* kTopFieldName[] = {&Id::TopFieldName};
+constexpr const QString* kCenterFieldName[] = {&Id::CenterFieldName};
+constexpr const QString* kBottomFieldName[] = {&Id::BottomFieldName};
+constexpr const QString* kStampDateType[] = {&Id::StampDateType};
+
 constexpr std::uint8_t kCloseUpOrFocusLoss = Ev::CloseUp | Ev::FocusLoss;
 
 // The position and size commands take no defaults: SetDefProp copies no
@@ -46,6 +65,31 @@ constexpr ApplyCommand kCommands[] = {
     {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kPosX, Ev::FocusLoss, nullptr},
     {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kPosY, Ev::FocusLoss, nullptr},
     {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kWidth, Ev::FocusLoss, nullptr},
+
+    // The stamp tools: shape, font, colour, the row texts, the vague flag,
+    // the row field names and the date type. Leaving the font combo after
+    // typing in it applies nothing: only a choice from its list does.
+    {"EditStampType", CtlCboStampType, FitCheck::None, true, LastStep::None, kStampTypeMenu, Ev::ItemClick,
+     &PropertyState::CurStampTypeItem},
+    {"EditStampFontName", CtlCboStampFontName, FitCheck::None, true, LastStep::None, kStampFont, Ev::CloseUp,
+     nullptr},
+    {"EditStampForeColor", CtlCboStampForeColor, FitCheck::None, true, LastStep::None, kStampColorMenu,
+     Ev::ItemClick, &PropertyState::CurStampColorItem},
+    {"EditTopString", CtlStampTopString, FitCheck::None, true, LastStep::None, kStampTopString, Ev::FocusLoss,
+     nullptr},
+    {"EditCenterString", CtlStampCenterString, FitCheck::None, true, LastStep::None, kStampCenterString,
+     Ev::FocusLoss, nullptr},
+    {"EditBottomString", CtlStampBottomString, FitCheck::None, true, LastStep::None, kStampBottomString,
+     Ev::FocusLoss, nullptr},
+    {"EditVague", CtlOptVague, FitCheck::None, true, LastStep::None, kVague, Ev::Click, nullptr},
+    {"EditTopFieldName", CtlCboTopFieldName, FitCheck::None, true, LastStep::None, kTopFieldName,
+     kCloseUpOrFocusLoss, nullptr},
+    {"EditCenterFieldName", CtlCboCenterFieldName, FitCheck::None, true, LastStep::None, kCenterFieldName,
+     kCloseUpOrFocusLoss, nullptr},
+    {"EditBottomFieldName", CtlCboBottomFieldName, FitCheck::None, true, LastStep::None, kBottomFieldName,
+     kCloseUpOrFocusLoss, nullptr},
+    {"EditStampDateType", CtlCboStampDateType, FitCheck::None, true, LastStep::None, kStampDateType,
+     kCloseUpOrFocusLoss, nullptr},
 };
 
 // Whether `itemId` is an item of the drop-down menu `menuId` of the design
@@ -124,3 +168,22 @@ bool EditHeight(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNa
 bool EditPosX(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditPosX")); }
 bool EditPosY(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditPosY")); }
 bool EditWidth(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditWidth")); }
+
+// The stamp tools' commands.
+bool EditStampType(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditStampType")); }
+bool EditStampFontName(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditStampFontName")); }
+bool EditStampForeColor(EditorContext& ctx) {
+    return RunApplyCommand(ctx, ApplyCommandNamed("EditStampForeColor"));
+}
+bool EditTopString(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditTopString")); }
+bool EditCenterString(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditCenterString")); }
+bool EditBottomString(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditBottomString")); }
+bool EditVague(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditVague")); }
+bool EditTopFieldName(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditTopFieldName")); }
+bool EditCenterFieldName(EditorContext& ctx) {
+    return RunApplyCommand(ctx, ApplyCommandNamed("EditCenterFieldName"));
+}
+bool EditBottomFieldName(EditorContext& ctx) {
+    return RunApplyCommand(ctx, ApplyCommandNamed("EditBottomFieldName"));
+}
+bool EditStampDateType(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditStampDateType")); }

@@ -108,3 +108,17 @@ bool EditHeight(EditorContext& ctx);
 bool EditPosX(EditorContext& ctx);
 bool EditPosY(EditorContext& ctx);
 bool EditWidth(EditorContext& ctx);
+
+// The commands of the stamp tools: shape, font, colour, the three row texts,
+// the vague flag, the three row field names and the date type.
+bool EditStampType(EditorContext& ctx);
+bool EditStampFontName(EditorContext& ctx);
+bool EditStampForeColor(EditorContext& ctx);
+bool EditTopString(EditorContext& ctx);
+bool EditCenterString(EditorContext& ctx);
+bool EditBottomString(EditorContext& ctx);
+bool EditVague(EditorContext& ctx);
+bool EditTopFieldName(EditorContext& ctx);
+bool EditCenterFieldName(EditorContext& ctx);
+bool EditBottomFieldName(EditorContext& ctx);
+bool EditStampDateType(EditorContext& ctx);

@@ -113,16 +113,10 @@ bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
             case ToolMode::Disable: DisableTextTool(ctx, ToolId::FieldName, PropCacheEntry::FieldName); break;
             case ToolMode::Show: {
                 tool.SetEnabled(true);
-                const std::optional<QString> common =
-                    CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FieldName; });
-                ToolWriteScope writes(ctx);
                 // The first entry equal to the name, or the name as text.
-                combo.SetText(common ? *common : QString());
-                if (common) {
-                    entry = *common;
-                } else {
-                    entry.reset();
-                }
+                ShowCommonText(
+                    ctx, ToolId::FieldName, PropCacheEntry::FieldName,
+                    CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FieldName; }));
                 break;
             }
             case ToolMode::Apply: {
@@ -138,8 +132,7 @@ bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
 
                 ToolWriteScope writes(ctx);
                 if (!goesAhead) {
-                    const std::optional<PropToolValue>& shown = entry;
-                    combo.SetText(shown ? std::get<QString>(*shown) : QString());
+                    ShowEntryText(ctx, ToolId::FieldName, entry);
                     break;
                 }
                 combo.SetText(text);

@@ -4,6 +4,12 @@
 #include "properties/GeneralTools.h"
 #include "properties/PositionTools.h"
 #include "properties/PropertyTables.h"
+#include "properties/StampColorTool.h"
+#include "properties/StampDateTypeTool.h"
+#include "properties/StampFontShapeTools.h"
+#include "properties/StampRowNameTools.h"
+#include "properties/StampRowTextTools.h"
+#include "properties/VagueTool.h"
 
 namespace {
 
@@ -17,6 +23,20 @@ constexpr PropertyToolRow kRows[] = {
     {"CtlCboCompPattern", CtlCboCompPattern, PropSlot::CompPattern},
     {"CtlCboFrame", CtlCboFrame, PropSlot::Frame},
     {"CtlCboFieldName", CtlCboFieldName, PropSlot::FieldName},
+
+    // The stamp tools, last: shape, font, colour, the row texts, the vague
+    // flag, the row field names and the date type.
+    {"CtlCboStampType", CtlCboStampType, PropSlot::StampType},
+    {"CtlCboStampFontName", CtlCboStampFontName, PropSlot::StampFontName},
+    {"CtlCboStampForeColor", CtlCboStampForeColor, PropSlot::StampForeColor},
+    {"CtlStampTopString", CtlStampTopString, PropSlot::StampTopString},
+    {"CtlStampCenterString", CtlStampCenterString, PropSlot::StampCenterString},
+    {"CtlStampBottomString", CtlStampBottomString, PropSlot::StampBottomString},
+    {"CtlOptVague", CtlOptVague, PropSlot::Vague},
+    {"CtlCboTopFieldName", CtlCboTopFieldName, PropSlot::TopFieldName},
+    {"CtlCboCenterFieldName", CtlCboCenterFieldName, PropSlot::CenterFieldName},
+    {"CtlCboBottomFieldName", CtlCboBottomFieldName, PropSlot::BottomFieldName},
+    {"CtlCboStampDateType", CtlCboStampDateType, PropSlot::StampDateType},
 };
 
 constexpr bool SlotsInRange() {

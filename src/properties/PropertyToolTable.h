@@ -16,9 +16,10 @@
 // italic (all three on the font-size slot), text colour, background colour,
 // size priority, alignment, display text, rotation, fit mode, picture path,
 // line width, line colour, start and end arrows (both on the arrow slot),
-// then the stamp tools (type, font, colour, the three row texts, the vague
-// flag, the three row field names, the date type). The zoom and colour-mode
-// tools have no row: the refresh never runs them.
+// all before the block of the stamp tools (type, font, colour, the three
+// row texts, the vague flag, the three row field names, the date type),
+// which ends the table. The zoom and colour-mode tools have no row: the
+// refresh never runs them.
 struct PropertyToolRow {
     const char* name;
     PropertyTool tool;

@@ -46,6 +46,21 @@ void DisableTextTool(EditorContext& ctx, const QString& id, std::int16_t entry) 
     PropToolCacheAt(ctx, entry).reset();
 }
 
+void ShowCommonText(EditorContext& ctx, const QString& id, std::int16_t entry, const std::optional<QString>& common) {
+    std::optional<PropToolValue>& shown = PropToolCacheAt(ctx, entry);
+    ToolWriteScope writes(ctx);
+    SetToolText(ctx, id, common ? *common : QString());
+    if (common) {
+        shown = *common;
+    } else {
+        shown.reset();
+    }
+}
+
+void ShowEntryText(EditorContext& ctx, const QString& id, const std::optional<PropToolValue>& entry) {
+    SetToolText(ctx, id, entry ? std::get<QString>(*entry) : QString());
+}
+
 void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry) {
     const std::optional<double> shown = PropToolNumber(entry);
     if (shown) {

@@ -71,6 +71,16 @@ void SetToolText(EditorContext& ctx, const QString& id, const QString& text);
 // Mode 1 of a combo or edit box: disabled, empty, its cache entry empty.
 void DisableTextTool(EditorContext& ctx, const QString& id, std::int16_t entry);
 
+// Mode 2 of an edit box, or of a combo that takes any text, after the tool
+// is enabled: the text every listed field shares (a combo chooses its first
+// entry equal to it) kept in the cache entry, or, for a mixed selection
+// (nothing), the empty text and an empty entry.
+void ShowCommonText(EditorContext& ctx, const QString& id, std::int16_t entry, const std::optional<QString>& common);
+
+// Such a tool puts back what its cache entry holds: that text, or the empty
+// text for an empty entry (inside a ToolWriteScope).
+void ShowEntryText(EditorContext& ctx, const QString& id, const std::optional<PropToolValue>& entry);
+
 // A list combo puts back what its cache entry holds: the entry of that
 // list index, or the empty text for an empty entry.
 void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry);

@@ -19,6 +19,18 @@ constexpr DrivenTool kDriven[] = {
     {"ID_PosY", PropSlot::PosY},             {"ID_Width", PropSlot::Width},
     {"ID_Height", PropSlot::Height},         {"ID_mnuCompPattern", PropSlot::CompPattern},
     {"ID_FieldFrame", PropSlot::Frame},      {"ID_FieldName", PropSlot::FieldName},
+    // The stamp tools (the shape's and colour's menus are enabled and disabled).
+    {"ID_mnuStampType", PropSlot::StampType},
+    {"ID_StampFont", PropSlot::StampFontName},
+    {"ID_mnuStampStrColor", PropSlot::StampForeColor},
+    {"ID_StampTopString", PropSlot::StampTopString},
+    {"ID_StampCenterString", PropSlot::StampCenterString},
+    {"ID_StampBottomString", PropSlot::StampBottomString},
+    {"ID_Vague", PropSlot::Vague},
+    {"ID_TopFieldName", PropSlot::TopFieldName},
+    {"ID_CenterFieldName", PropSlot::CenterFieldName},
+    {"ID_BottomFieldName", PropSlot::BottomFieldName},
+    {"ID_StampDateType", PropSlot::StampDateType},
 };
 
 using ToolRefresh = PropertyToolFixture;
@@ -29,7 +41,12 @@ TEST_F(ToolRefresh, TheRefreshRunsTheFieldTypeToolFirstThenTheOthersInOrder) {
     for (const PropertyToolRow& row : rows) names.emplace_back(row.name);
     EXPECT_EQ(names, (std::vector<std::string>{"CtlPicAttr", "CtlCboOrigin", "CtlTxtPosX", "CtlTxtPosY",
                                                "CtlTxtWidth", "CtlTxtHeight", "CtlCboCompPattern", "CtlCboFrame",
-                                               "CtlCboFieldName"}));
+                                               "CtlCboFieldName",
+                                               // The stamp tools.
+                                               "CtlCboStampType", "CtlCboStampFontName", "CtlCboStampForeColor",
+                                               "CtlStampTopString", "CtlStampCenterString", "CtlStampBottomString",
+                                               "CtlOptVague", "CtlCboTopFieldName", "CtlCboCenterFieldName",
+                                               "CtlCboBottomFieldName", "CtlCboStampDateType"}));
     EXPECT_EQ(rows[0].slot, PropSlot::FieldType);
 }
 
@@ -63,11 +80,16 @@ TEST_F(ToolRefresh, NothingSelectedEmptiesEveryToolAndEntry) {
     Select({n});
     Select({});
     for (const char* id : {"ID_FieldType", "ID_StartPoint", "ID_PosX", "ID_PosY", "ID_Width", "ID_Height",
-                           "ID_FieldFrame", "ID_FieldName"}) {
+                           "ID_FieldFrame", "ID_FieldName", "ID_StampFont", "ID_StampTopString",
+                           "ID_StampCenterString", "ID_StampBottomString", "ID_TopFieldName", "ID_CenterFieldName",
+                           "ID_BottomFieldName", "ID_StampDateType"}) {
         EXPECT_EQ(Text(id), "") << id;
     }
     EXPECT_EQ(T("ID_CompPattern").Picture(), T("ID_Different").Picture());
     for (std::int16_t entry = PropCacheEntry::Origin; entry <= PropCacheEntry::FieldName; ++entry) {
+        EXPECT_FALSE(Entry(entry)) << entry;
+    }
+    for (std::int16_t entry = PropCacheEntry::StampType; entry <= PropCacheEntry::StampDateType; ++entry) {
         EXPECT_FALSE(Entry(entry)) << entry;
     }
     EXPECT_EQ(T("ID_FieldType").Tag().toInt(), -1);

@@ -5,6 +5,12 @@
 #include "properties/CompPatternTool.h"
 #include "properties/GeneralTools.h"
 #include "properties/PositionTools.h"
+#include "properties/StampColorTool.h"
+#include "properties/StampDateTypeTool.h"
+#include "properties/StampFontShapeTools.h"
+#include "properties/StampRowNameTools.h"
+#include "properties/StampRowTextTools.h"
+#include "properties/VagueTool.h"
 #include "properties/ToolTesting.h"
 
 #include <cmath>
@@ -93,6 +99,18 @@ TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
         {"EditPosX", CtlTxtPosX, false, {"ID_PosX"}, ApplyEvent::FocusLoss},
         {"EditPosY", CtlTxtPosY, false, {"ID_PosY"}, ApplyEvent::FocusLoss},
         {"EditWidth", CtlTxtWidth, false, {"ID_Width"}, ApplyEvent::FocusLoss},
+        // The stamp tools.
+        {"EditStampType", CtlCboStampType, true, {"ID_mnuStampType"}, ApplyEvent::ItemClick},
+        {"EditStampFontName", CtlCboStampFontName, true, {"ID_StampFont"}, ApplyEvent::CloseUp},
+        {"EditStampForeColor", CtlCboStampForeColor, true, {"ID_mnuStampStrColor"}, ApplyEvent::ItemClick},
+        {"EditTopString", CtlStampTopString, true, {"ID_StampTopString"}, ApplyEvent::FocusLoss},
+        {"EditCenterString", CtlStampCenterString, true, {"ID_StampCenterString"}, ApplyEvent::FocusLoss},
+        {"EditBottomString", CtlStampBottomString, true, {"ID_StampBottomString"}, ApplyEvent::FocusLoss},
+        {"EditVague", CtlOptVague, true, {"ID_Vague"}, ApplyEvent::Click},
+        {"EditTopFieldName", CtlCboTopFieldName, true, {"ID_TopFieldName"}, kEdit},
+        {"EditCenterFieldName", CtlCboCenterFieldName, true, {"ID_CenterFieldName"}, kEdit},
+        {"EditBottomFieldName", CtlCboBottomFieldName, true, {"ID_BottomFieldName"}, kEdit},
+        {"EditStampDateType", CtlCboStampDateType, true, {"ID_StampDateType"}, kEdit},
     };
     const std::span<const ApplyCommand> table = ApplyCommands();
     ASSERT_EQ(table.size(), std::size(expected));
@@ -116,6 +134,8 @@ TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
         for (const QString& id : e.runBy) EXPECT_NO_THROW(T(id)) << c.name;
     }
     EXPECT_EQ(ApplyCommands()[0].itemGlobal, &PropertyState::CurCompPatternItem);
+    EXPECT_EQ(ApplyCommandNamed("EditStampType").itemGlobal, &PropertyState::CurStampTypeItem);
+    EXPECT_EQ(ApplyCommandNamed("EditStampForeColor").itemGlobal, &PropertyState::CurStampColorItem);
 }
 
 TEST_F(ApplyCommandsTest, ToolEventsFindTheirCommand) {
@@ -137,6 +157,14 @@ TEST_F(ApplyCommandsTest, ToolEventsFindTheirCommand) {
         {"ID_FieldName", ApplyEvent::CloseUp, "EditFieldName"},
         {"ID_FieldFrame", ApplyEvent::FocusLoss, "EditFrame"},
         {"ID_Zoom", ApplyEvent::CloseUp, nullptr},
+        {"ID_StampTypeB", ApplyEvent::ItemClick, "EditStampType"},
+        {"ID_StampStrYellow", ApplyEvent::ItemClick, "EditStampForeColor"},
+        {"ID_StampFont", ApplyEvent::FocusLoss, nullptr},
+        {"ID_StampCenterString", ApplyEvent::FocusLoss, "EditCenterString"},
+        {"ID_StampCenterString", ApplyEvent::CloseUp, nullptr},
+        {"ID_Vague", ApplyEvent::Click, "EditVague"},
+        {"ID_BottomFieldName", ApplyEvent::CloseUp, "EditBottomFieldName"},
+        {"ID_StampDateType", ApplyEvent::FocusLoss, "EditStampDateType"},
     };
     for (const Case& c : cases) {
         const ApplyCommand* found = FindApplyCommand(c.tool, c.event);
@@ -162,7 +190,9 @@ TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
         EXPECT_EQ(Text(kFieldType), "junk") << c.name;  // no refresh
     }
     for (const auto command : {EditCompPattern, EditOrigin, EditFieldName, EditFrame, EditHeight, EditPosX,
-                               EditPosY, EditWidth}) {
+                               EditPosY, EditWidth, EditStampType, EditStampFontName, EditStampForeColor,
+                               EditTopString, EditCenterString, EditBottomString, EditVague, EditTopFieldName,
+                               EditCenterFieldName, EditBottomFieldName, EditStampDateType}) {
         EXPECT_TRUE(command(t.ctx));
     }
     EXPECT_EQ(UndoLevel(), -1);
@@ -170,31 +200,49 @@ TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
 }
 
 // A refused value changes no field, yet the command takes its snapshot,
-// its defaults, marks the layout modified and refreshes the tools.
+// its defaults, marks the layout modified and refreshes the tools. Each
+// command runs on a string field, or on a stamp when its tool applies to
+// stamps alone.
 TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
-    const std::int16_t n = Add(FieldKindCode::String, 20, 30, 40, 10);
-    E(n).FieldName = "F";
+    const std::int16_t s = Add(FieldKindCode::String, 20, 30, 40, 10);
+    const std::int16_t st = Add(FieldKindCode::Stamp, 80, 30, 30, 30);
+    for (const std::int16_t n : {s, st}) {
+        E(n).FieldName = "F";
+        for (QString LayoutFieldModel::*row : {&LayoutFieldModel::TopString, &LayoutFieldModel::CenterString,
+                                               &LayoutFieldModel::BottomString, &LayoutFieldModel::TopFieldName,
+                                               &LayoutFieldModel::CenterFieldName,
+                                               &LayoutFieldModel::BottomFieldName}) {
+            E(n).*row = "R";
+        }
+    }
     for (const ApplyCommand& c : ApplyCommands()) {
+        Select({s});
+        const bool onString = T(*c.runBy[0]).Enabled();
+        const std::int16_t n = onString ? s : st;
         Select({n});
+        const Mm place = Place(n);
         t.ctx.editor.LayoutModified = false;
-        Defaults(FieldKindCode::String).FieldName = "untouched";
-        const std::int16_t level = UndoLevel();
-        // An empty value, or no menu item chosen: every tool refuses it.
+        Defaults(E(n).FieldKind).FieldName = "untouched";
+        // An empty undo store for each: more commands than levels run here.
+        t.ctx.fields.undo.UndoLevel = -1;
+        // An empty value, no menu item chosen, or the toggle as it shows:
+        // every tool refuses it or finds it unchanged.
+        const bool typed = c.itemGlobal == nullptr && (c.events & ApplyEvent::Click) == 0;
         if (c.itemGlobal != nullptr) {
             (t.ctx.properties.*c.itemGlobal).clear();
-        } else {
+        } else if (typed) {
             Type(*c.runBy[0], "");
         }
         T(kFieldType).Edit().SetText("junk");
         ASSERT_TRUE(RunApplyCommand(t.ctx, c)) << c.name;
-        EXPECT_EQ(Place(n), (Mm{20, 30, 40, 10})) << c.name;
+        EXPECT_EQ(Place(n), place) << c.name;
         EXPECT_EQ(E(n).FieldName, "F") << c.name;
-        EXPECT_EQ(UndoLevel(), level + 1) << c.name;
+        EXPECT_EQ(UndoLevel(), 0) << c.name;
         EXPECT_TRUE(t.ctx.editor.LayoutModified) << c.name;
-        EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, c.takesDefaults ? "F" : "untouched") << c.name;
-        EXPECT_EQ(Text(kFieldType), "文字") << c.name;
+        EXPECT_EQ(Defaults(E(n).FieldKind).FieldName, c.takesDefaults ? "F" : "untouched") << c.name;
+        EXPECT_EQ(Text(kFieldType), onString ? "文字" : "スタンプ") << c.name;
         // The refused tool shows the selection's value again.
-        if (c.itemGlobal == nullptr) {
+        if (typed) {
             EXPECT_NE(Text(*c.runBy[0]), "") << c.name;
         }
     }

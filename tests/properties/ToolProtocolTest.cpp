@@ -22,9 +22,13 @@ TEST_F(ToolProtocol, EveryModeLeavesTheToolbarListening) {
         for (const std::uint8_t mode : {ToolMode::Show, ToolMode::Apply, ToolMode::Disable}) {
             // The size tools read the kind code the field-type tool shows.
             ASSERT_TRUE(CtlPicAttr(t.ctx, ToolMode::Show, {n}));
-            UpdateState(t) = ToolUpdateCode::BeforeFirstLayout;
+            // Mode 3 of some tools acts only on the user's edit, which comes
+            // while the toolbar is idle.
+            const std::int32_t before =
+                mode == ToolMode::Apply ? ToolUpdateCode::Idle : ToolUpdateCode::BeforeFirstLayout;
+            UpdateState(t) = before;
             ASSERT_TRUE(row.tool(t.ctx, mode, {n})) << row.name << int(mode);
-            EXPECT_EQ(UpdateState(t), switches ? ToolUpdateCode::Idle : ToolUpdateCode::BeforeFirstLayout)
+            EXPECT_EQ(UpdateState(t), switches ? ToolUpdateCode::Idle : before)
                 << row.name << " mode " << int(mode);
         }
     }

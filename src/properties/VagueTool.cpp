@@ -1,0 +1,71 @@
+#include "properties/VagueTool.h"
+
+#include "common/ErrorConvention.h"
+#include "common/FieldKind.h"
+#include "common/ToolIds.h"
+#include "context/EditorContext.h"
+#include "fields/FieldRemoval.h"
+#include "fields/FieldSlot.h"
+#include "fields/FieldTable.h"
+#include "properties/ToolProtocol.h"
+
+namespace {
+
+using FieldList = std::vector<std::int16_t>;
+
+void Show(EditorContext& ctx, const FieldList& fieldNos) {
+    Tool& tool = ToolbarTool(ctx, ToolId::Vague);
+    tool.SetEnabled(true);
+    const std::optional<bool> common =
+        CommonMember<bool>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.VagueFlag; });
+    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Vague);
+    ToolWriteScope writes(ctx);
+    tool.SetState(common && *common ? 1 : 0);
+    if (common) {
+        entry = *common;
+    } else {
+        entry.reset();
+    }
+}
+
+void Apply(EditorContext& ctx, const FieldList& fieldNos) {
+    const bool flag = ToolbarTool(ctx, ToolId::Vague).State() == 1;
+    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Vague);
+    if (!PropToolDiffers(entry, flag)) return;
+    // The field that takes the flag; asked before any flag is cleared.
+    if (fieldNos.empty()) Raise(VbError::SubscriptOutOfRange);
+    const std::int16_t top = fieldNos.back();
+
+    for (std::int16_t n = 0; n < kFieldSlotCount; ++n) {
+        if (!FieldSlotAt(ctx, n).Used()) continue;
+        LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
+        if (e.FieldKind == FieldKindCode::Stamp) e.VagueFlag = false;
+    }
+    ToolWriteScope writes(ctx);
+    ctx.editor.LayoutModified = true;
+    ctx.frmMain.LayoutField[top].VagueFlag = flag;
+    Require(RefreshField(ctx));
+    entry = flag;
+}
+
+}  // namespace
+
+bool CtlOptVague(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
+    return Guarded(ctx, "CtlOptVague", [&] {
+        switch (mode) {
+            case ToolMode::Disable: {
+                Tool& tool = ToolbarTool(ctx, ToolId::Vague);
+                tool.SetEnabled(false);
+                {
+                    ToolWriteScope writes(ctx);
+                    tool.SetState(0);
+                }
+                PropToolCacheAt(ctx, PropCacheEntry::Vague).reset();
+                break;
+            }
+            case ToolMode::Show: Show(ctx, fieldNos); break;
+            case ToolMode::Apply: Apply(ctx, fieldNos); break;
+            default: break;
+        }
+    });
+}

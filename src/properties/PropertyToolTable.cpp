@@ -1,9 +1,14 @@
 #include "properties/PropertyToolTable.h"
 
+#include "properties/ColorTools.h"
 #include "properties/CompPatternTool.h"
+#include "properties/FontTools.h"
 #include "properties/GeneralTools.h"
+#include "properties/ImageTools.h"
+#include "properties/LineTools.h"
 #include "properties/PositionTools.h"
 #include "properties/PropertyTables.h"
+#include "properties/TextLayoutTools.h"
 
 namespace {
 
@@ -17,6 +22,25 @@ constexpr PropertyToolRow kRows[] = {
     {"CtlCboCompPattern", CtlCboCompPattern, PropSlot::CompPattern},
     {"CtlCboFrame", CtlCboFrame, PropSlot::Frame},
     {"CtlCboFieldName", CtlCboFieldName, PropSlot::FieldName},
+
+    // The font, colour, text layout, image and line tools; the size
+    // priority before the alignment buttons, which read it.
+    {"CtlCboFontName", CtlCboFontName, PropSlot::FontName},
+    {"CtlCboFontSize", CtlCboFontSize, PropSlot::FontSize},
+    {"CtlOptFontBold", CtlOptFontBold, PropSlot::FontSize},
+    {"CtlOptFontItalic", CtlOptFontItalic, PropSlot::FontSize},
+    {"CtlCboForeColor", CtlCboForeColor, PropSlot::ForeColor},
+    {"CtlCboBackColor", CtlCboBackColor, PropSlot::BackColor},
+    {"CtlCboSizePriority", CtlCboSizePriority, PropSlot::SizePriority},
+    {"CtlOptAlign", CtlOptAlign, PropSlot::Align},
+    {"CtlTxtValue", CtlTxtValue, PropSlot::Value},
+    {"CtlCboSpinAngle", CtlCboSpinAngle, PropSlot::SpinAngle},
+    {"CtlCboFitMode", CtlCboFitMode, PropSlot::FitMode},
+    {"CtlTxtSrcPath", CtlTxtSrcPath, PropSlot::SrcPath},
+    {"CtlCboLineSize", CtlCboLineSize, PropSlot::LineSize},
+    {"CtlCboLineColor", CtlCboLineColor, PropSlot::LineColor},
+    {"CtlOptStArrow", CtlOptStArrow, PropSlot::Arrows},
+    {"CtlOptEdArrow", CtlOptEdArrow, PropSlot::Arrows},
 };
 
 constexpr bool SlotsInRange() {

@@ -19,6 +19,16 @@ constexpr DrivenTool kDriven[] = {
     {"ID_PosY", PropSlot::PosY},             {"ID_Width", PropSlot::Width},
     {"ID_Height", PropSlot::Height},         {"ID_mnuCompPattern", PropSlot::CompPattern},
     {"ID_FieldFrame", PropSlot::Frame},      {"ID_FieldName", PropSlot::FieldName},
+    // The font, colour, text layout, image and line tools (the alignment
+    // buttons follow the size priority too).
+    {"ID_Font", PropSlot::FontName},         {"ID_Size", PropSlot::FontSize},
+    {"ID_Bold", PropSlot::FontSize},         {"ID_Italic", PropSlot::FontSize},
+    {"ID_mnuStrColor", PropSlot::ForeColor}, {"ID_mnuBackColor", PropSlot::BackColor},
+    {"ID_PrioritySize", PropSlot::SizePriority}, {"ID_DispString", PropSlot::Value},
+    {"ID_mnuRotationAngle", PropSlot::SpinAngle}, {"ID_ChgMag", PropSlot::FitMode},
+    {"ID_DispImg", PropSlot::SrcPath},       {"ID_Refer", PropSlot::SrcPath},
+    {"ID_LineWidth", PropSlot::LineSize},    {"ID_mnuLineColor", PropSlot::LineColor},
+    {"ID_StPosArrow", PropSlot::Arrows},     {"ID_EdPosArrow", PropSlot::Arrows},
 };
 
 using ToolRefresh = PropertyToolFixture;
@@ -29,7 +39,11 @@ TEST_F(ToolRefresh, TheRefreshRunsTheFieldTypeToolFirstThenTheOthersInOrder) {
     for (const PropertyToolRow& row : rows) names.emplace_back(row.name);
     EXPECT_EQ(names, (std::vector<std::string>{"CtlPicAttr", "CtlCboOrigin", "CtlTxtPosX", "CtlTxtPosY",
                                                "CtlTxtWidth", "CtlTxtHeight", "CtlCboCompPattern", "CtlCboFrame",
-                                               "CtlCboFieldName"}));
+                                               "CtlCboFieldName", "CtlCboFontName", "CtlCboFontSize",
+                                               "CtlOptFontBold", "CtlOptFontItalic", "CtlCboForeColor",
+                                               "CtlCboBackColor", "CtlCboSizePriority", "CtlOptAlign", "CtlTxtValue",
+                                               "CtlCboSpinAngle", "CtlCboFitMode", "CtlTxtSrcPath", "CtlCboLineSize",
+                                               "CtlCboLineColor", "CtlOptStArrow", "CtlOptEdArrow"}));
     EXPECT_EQ(rows[0].slot, PropSlot::FieldType);
 }
 
@@ -63,11 +77,19 @@ TEST_F(ToolRefresh, NothingSelectedEmptiesEveryToolAndEntry) {
     Select({n});
     Select({});
     for (const char* id : {"ID_FieldType", "ID_StartPoint", "ID_PosX", "ID_PosY", "ID_Width", "ID_Height",
-                           "ID_FieldFrame", "ID_FieldName"}) {
+                           "ID_FieldFrame", "ID_FieldName", "ID_Font", "ID_Size", "ID_PrioritySize",
+                           "ID_DispString", "ID_ChgMag", "ID_DispImg", "ID_LineWidth"}) {
         EXPECT_EQ(Text(id), "") << id;
     }
-    EXPECT_EQ(T("ID_CompPattern").Picture(), T("ID_Different").Picture());
-    for (std::int16_t entry = PropCacheEntry::Origin; entry <= PropCacheEntry::FieldName; ++entry) {
+    for (const char* id : {"ID_CompPattern", "ID_StrColor", "ID_BackColor", "ID_RotationAngle", "ID_LineColor"}) {
+        EXPECT_EQ(T(id).Picture(), T("ID_Different").Picture()) << id;
+    }
+    for (const char* id : {"ID_Bold", "ID_Italic", "ID_Left", "ID_Center", "ID_Right", "ID_StPosArrow",
+                           "ID_EdPosArrow"}) {
+        EXPECT_EQ(T(id).State(), 0) << id;
+        EXPECT_FALSE(T(id).Enabled()) << id;
+    }
+    for (std::int16_t entry = PropCacheEntry::Origin; entry <= PropCacheEntry::EdArrow; ++entry) {
         EXPECT_FALSE(Entry(entry)) << entry;
     }
     EXPECT_EQ(T("ID_FieldType").Tag().toInt(), -1);

@@ -7,6 +7,7 @@
 #include "properties/PositionTools.h"
 #include "properties/ToolTesting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -94,15 +95,19 @@ TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
         {"EditPosY", CtlTxtPosY, false, {"ID_PosY"}, ApplyEvent::FocusLoss},
         {"EditWidth", CtlTxtWidth, false, {"ID_Width"}, ApplyEvent::FocusLoss},
     };
-    const std::span<const ApplyCommand> table = ApplyCommands();
-    ASSERT_EQ(table.size(), std::size(expected));
+    // Each command once in the whole table, its events and item global
+    // agreeing, and every tool that runs it on the toolbar.
     std::set<std::string> names;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const ApplyCommand& c = table[i];
-        const Expected& e = expected[i];
-        EXPECT_STREQ(c.name, e.name);
+    for (const ApplyCommand& c : ApplyCommands()) {
         EXPECT_TRUE(names.insert(c.name).second) << c.name;
         EXPECT_EQ(&ApplyCommandNamed(c.name), &c);
+        EXPECT_EQ(c.itemGlobal != nullptr, (c.events & ApplyEvent::ItemClick) != 0) << c.name;
+        EXPECT_FALSE(c.runBy.empty()) << c.name;
+        for (const QString* id : c.runBy) EXPECT_NO_THROW(T(*id)) << c.name;
+    }
+    // The rows of these tools.
+    for (const Expected& e : expected) {
+        const ApplyCommand& c = ApplyCommandNamed(e.name);
         EXPECT_EQ(c.tool, e.tool) << c.name;
         EXPECT_EQ(c.fitCheck, FitCheck::None) << c.name;
         EXPECT_EQ(c.takesDefaults, e.defaults) << c.name;
@@ -111,11 +116,8 @@ TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
         for (const QString* id : c.runBy) runBy.push_back(*id);
         EXPECT_EQ(runBy, e.runBy) << c.name;
         EXPECT_EQ(c.events, e.events) << c.name;
-        EXPECT_EQ(c.itemGlobal != nullptr, (e.events & ApplyEvent::ItemClick) != 0) << c.name;
-        // Every tool that runs a command exists on the toolbar.
-        for (const QString& id : e.runBy) EXPECT_NO_THROW(T(id)) << c.name;
     }
-    EXPECT_EQ(ApplyCommands()[0].itemGlobal, &PropertyState::CurCompPatternItem);
+    EXPECT_EQ(ApplyCommandNamed("EditCompPattern").itemGlobal, &PropertyState::CurCompPatternItem);
 }
 
 TEST_F(ApplyCommandsTest, ToolEventsFindTheirCommand) {
@@ -176,25 +178,29 @@ TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
     E(n).FieldName = "F";
     for (const ApplyCommand& c : ApplyCommands()) {
         Select({n});
+        // A tool that the selection disables runs no command.
+        if (!T(*c.runBy[0]).Enabled()) continue;
         t.ctx.editor.LayoutModified = false;
         Defaults(FieldKindCode::String).FieldName = "untouched";
         const std::int16_t level = UndoLevel();
-        // An empty value, or no menu item chosen: every tool refuses it.
+        // An empty value, or no menu item chosen: every tool refuses it; a
+        // toggle left as it shows the field is no change.
+        const bool toggle = (c.events & ApplyEvent::Click) != 0;
         if (c.itemGlobal != nullptr) {
             (t.ctx.properties.*c.itemGlobal).clear();
-        } else {
+        } else if (!toggle) {
             Type(*c.runBy[0], "");
         }
         T(kFieldType).Edit().SetText("junk");
         ASSERT_TRUE(RunApplyCommand(t.ctx, c)) << c.name;
         EXPECT_EQ(Place(n), (Mm{20, 30, 40, 10})) << c.name;
         EXPECT_EQ(E(n).FieldName, "F") << c.name;
-        EXPECT_EQ(UndoLevel(), level + 1) << c.name;
+        EXPECT_EQ(UndoLevel(), std::min<std::int16_t>(level + 1, UndoStore::kLevels - 1)) << c.name;
         EXPECT_TRUE(t.ctx.editor.LayoutModified) << c.name;
         EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, c.takesDefaults ? "F" : "untouched") << c.name;
         EXPECT_EQ(Text(kFieldType), "文字") << c.name;
         // The refused tool shows the selection's value again.
-        if (c.itemGlobal == nullptr) {
+        if (c.itemGlobal == nullptr && !toggle) {
             EXPECT_NE(Text(*c.runBy[0]), "") << c.name;
         }
     }

@@ -19,6 +19,7 @@
 #include "overlays/VagueArea.h"
 #include "properties/ToolProtocol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,6 +146,21 @@ bool CtlCboZoom(EditorContext& ctx, bool markModified) {
         if (ctx.properties.ToolUpdateState == ToolUpdateCode::Idle) ApplyZoom(ctx, markModified);
         // Not after a failure: the lens stays off then.
         if (magnifying) StartMagGlass(ctx);
+    });
+}
+
+bool StepZoom(EditorContext& ctx, bool zoomIn) {
+    return Guarded(ctx, "StepZoom", [&] {
+        const double zoom = ZoomToolPercent(ctx);
+        double next = 0;
+        if (zoomIn) {
+            next = std::min(zoom * 2, kLargestZoom);
+        } else {
+            Require(CalcDecPoint(ctx, zoom / 2, next, RoundMode::HalfUp, 0));
+            next = std::max(next, kSmallestZoom);
+        }
+        ToolbarTool(ctx, ToolId::Zoom).ComboBox().SetText(ZoomText(next));
+        Require(CtlCboZoom(ctx, true));
     });
 }
 

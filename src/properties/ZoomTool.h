@@ -25,6 +25,11 @@ double ZoomToolPercent(EditorContext& ctx);
 // at the end. Cache entry 1: the zoom applied.
 bool CtlCboZoom(EditorContext& ctx, bool markModified);
 
+// The zoom-in and zoom-out tools "ID_ZoomIn" and "ID_ZoomOut": write twice
+// the zoom the combo shows (at most 100) or half of it rounded half up (at
+// least 1) into the combo's text, then apply it as CtlCboZoom(true) does.
+bool StepZoom(EditorContext& ctx, bool zoomIn);
+
 // The colour-mode combo "ID_ColorMode": "ﾓﾉｸﾛ" (0) or "ﾌﾙｶﾗｰ" (1), the
 // layout's ColorMode. A changed entry is kept and marks the layout
 // modified; nothing is redrawn. Only an entry of the list is taken; another

@@ -18,6 +18,14 @@ constexpr std::uint8_t kColor = 1;
 
 bool Pressed(EditorContext& ctx, const QString& id) { return ToolbarTool(ctx, id).State() == 1; }
 
+// The work area's display scaling, shown at once as the control shows a
+// changed display member.
+void SetPainting(EditorContext& ctx, std::int32_t quality) {
+    ImagingControlModel& area = ctx.frmMain.ledWorkArea;
+    area.PaintQuality = quality;
+    if (area.AutoRepaint) area.ForceRepaint();
+}
+
 }  // namespace
 
 bool CtlOptScale(EditorContext& ctx, bool busy) {
@@ -25,12 +33,12 @@ bool CtlOptScale(EditorContext& ctx, bool busy) {
         if (busy) return;
         std::uint8_t& quality = ctx.layoutFile.LayoutConfig.ImageQuality;
         if (Pressed(ctx, ToolId::ScalingNormal) && quality == kHighQuality) {
-            ctx.frmMain.ledWorkArea.PaintQuality = kNormalPainting;
+            SetPainting(ctx, kNormalPainting);
             quality = kNormalQuality;
             ctx.editor.LayoutModified = true;
         }
         if (Pressed(ctx, ToolId::ScalingHigh) && quality == kNormalQuality) {
-            ctx.frmMain.ledWorkArea.PaintQuality = kSmoothPainting;
+            SetPainting(ctx, kSmoothPainting);
             quality = kHighQuality;
             ctx.editor.LayoutModified = true;
         }

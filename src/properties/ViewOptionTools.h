@@ -9,7 +9,8 @@ struct EditorContext;
 
 // The scaling quality, "ID_ScalingNormal" or "ID_ScalingHigh" down: the
 // layout's ImageQuality (0 normal, 1 high) and the work area's PaintQuality
-// (0, 2) follow the pressed tool; a change marks the layout modified. The
+// (0, 2, repainted at once) follow the pressed tool; a change marks the
+// layout modified. The
 // menus and tools are refreshed after every click, changed or not. `busy`
 // (the layout reader restoring the view) does nothing at all.
 bool CtlOptScale(EditorContext& ctx, bool busy);

@@ -34,12 +34,15 @@ TEST_F(ViewOptionTools, TheScalingFollowsThePressedTool) {
     for (const Case& c : cases) {
         Config().ImageQuality = c.qualityBefore;
         t.ctx.frmMain.ledWorkArea.PaintQuality = -1;
+        int repaints = 0;
+        t.ctx.frmMain.ledWorkArea.viewChanged = [&] { ++repaints; };
         t.ctx.editor.LayoutModified = false;
         Press(c.pressed);
         MarkUnrefreshed();
         ASSERT_TRUE(CtlOptScale(t.ctx, false)) << c.pressed;
         EXPECT_EQ(Config().ImageQuality, c.quality) << c.pressed;
         EXPECT_EQ(PaintQuality(), c.painting) << c.pressed;
+        EXPECT_EQ(repaints, c.modified ? 1 : 0) << c.pressed;
         EXPECT_EQ(t.ctx.editor.LayoutModified, c.modified) << c.pressed;
         EXPECT_TRUE(Refreshed()) << c.pressed;
     }

@@ -4,7 +4,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtiff-dev libjpeg-dev libpoppler-qt6-dev libcups2-dev
+  libtiff-dev libjpeg-dev libpoppler-qt6-dev libcups2-dev libfontconfig-dev
   fonts-noto-cjk xvfb xauth
 )
 

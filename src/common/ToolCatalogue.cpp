@@ -403,6 +403,13 @@ const CatalogueTool* FindCatalogueTool(const QString& id) {
     return byId.value(id, nullptr);
 }
 
+const CatalogueMenu* FindCatalogueMenu(const QString& id) {
+    for (const CatalogueMenu& menu : kMenus) {
+        if (*menu.id == id) return &menu;
+    }
+    return nullptr;
+}
+
 QString CatalogueTip(const CatalogueTool& tool) {
     switch (tool.tip) {
         case TipRule::FromCaption: {

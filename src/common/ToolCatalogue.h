@@ -75,6 +75,9 @@ std::span<const QString* const> CatalogueInitiallyDown();
 // The catalogue entry of a tool ID (exact), or nullptr.
 const CatalogueTool* FindCatalogueTool(const QString& id);
 
+// The catalogue entry of a menu tool ID (exact), or nullptr.
+const CatalogueMenu* FindCatalogueMenu(const QString& id);
+
 // The tip of a tool by its rule.
 QString CatalogueTip(const CatalogueTool& tool);
 

@@ -17,6 +17,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/FileDialog.h"
+#include "platform/system/FontSource.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
@@ -49,6 +50,8 @@ struct PlatformServices {
     std::unique_ptr<UserNameSource> userName;
     // The stored forms of picture and base-image paths.
     std::unique_ptr<CompImageLibrary> compImage;
+    // The installed fonts, for the font lists.
+    std::unique_ptr<FontSource> fonts;
 };
 
 // The main window as the procedures use it: its window, its one public

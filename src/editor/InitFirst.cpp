@@ -2,7 +2,9 @@
 
 #include "common/ErrorConvention.h"
 #include "common/IniHelpers.h"
+#include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "editor/FontList.h"
 #include "overlays/Guidelines.h"
 
 namespace {
@@ -29,13 +31,16 @@ void WriteSetting(EditorContext& ctx, const QString& key, std::int32_t value) {
 
 }  // namespace
 
-// Least version: the editor settings "MovePx", "VagueOrigin" and
-// "GuidelineLimit" and the guideline table and undo store sized from them.
-// Still missing: the caption, the field-name and font lists, the
+// Least version: the font lists, the editor settings "MovePx",
+// "VagueOrigin" and "GuidelineLimit" and the guideline table and undo store
+// sized from them. Still missing: the caption, the field-name list, the
 // applicability table, the field size limits, the PDF settings, the window
 // rectangle and the default field properties.
 bool InitFirst(EditorContext& ctx) {
     return Guarded(ctx, "InitFirst", [&] {
+        ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Font).ComboBox().Clear();
+        Require(SetTrueTypeFont(ctx));
+
         std::int32_t movePx = ReadSetting(ctx, QStringLiteral("MovePx"));
         if (movePx == 0) movePx = 10;
         ctx.editor.MovePx = movePx;

@@ -9,6 +9,7 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsPrinterList.h"
+#include "platform/system/FontconfigFontSource.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/QtFileDialog.h"
 #include "platform/system/QtMessageBoxes.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     ctx.services.userName = std::make_unique<LinuxUserNameSource>();
     ctx.services.compImage =
         std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
+    ctx.services.fonts = std::make_unique<FontconfigFontSource>();
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

@@ -10,8 +10,12 @@
 #include "fields/FieldTable.h"
 #include "fields/TextFitCheck.h"
 #include "fields/Undo.h"
+#include "properties/ColorTools.h"
 #include "properties/CompPatternTool.h"
+#include "properties/FontTools.h"
 #include "properties/GeneralTools.h"
+#include "properties/ImageTools.h"
+#include "properties/LineTools.h"
 #include "properties/PositionTools.h"
 #include "properties/SelectionDefaults.h"
 #include "properties/StampColorTool.h"
@@ -19,6 +23,7 @@
 #include "properties/StampFontShapeTools.h"
 #include "properties/StampRowNameTools.h"
 #include "properties/StampRowTextTools.h"
+#include "properties/TextLayoutTools.h"
 #include "properties/VagueTool.h"
 
 #include <cstring>
@@ -36,6 +41,24 @@ constexpr const QString* kHeight[] = {&Id::Height};
 constexpr const QString* kPosX[] = {&Id::PosX};
 constexpr const QString* kPosY[] = {&Id::PosY};
 constexpr const QString* kWidth[] = {&Id::Width};
+
+// The font, colour, text layout, image and line tools.
+constexpr const QString* kFont[] = {&Id::Font};
+constexpr const QString* kSize[] = {&Id::Size};
+constexpr const QString* kBold[] = {&Id::Bold};
+constexpr const QString* kItalic[] = {&Id::Italic};
+constexpr const QString* kStrColorMenu[] = {&Id::mnuStrColor};
+constexpr const QString* kBackColorMenu[] = {&Id::mnuBackColor};
+constexpr const QString* kPrioritySize[] = {&Id::PrioritySize};
+constexpr const QString* kAlign[] = {&Id::Left, &Id::Center, &Id::Right};
+constexpr const QString* kRotationMenu[] = {&Id::mnuRotationAngle};
+constexpr const QString* kDispString[] = {&Id::DispString};
+constexpr const QString* kChgMag[] = {&Id::ChgMag};
+constexpr const QString* kDispImg[] = {&Id::DispImg};
+constexpr const QString* kLineWidth[] = {&Id::LineWidth};
+constexpr const QString* kLineColorMenu[] = {&Id::mnuLineColor};
+constexpr const QString* kStPosArrow[] = {&Id::StPosArrow};
+constexpr const QString* kEdPosArrow[] = {&Id::EdPosArrow};
 
 // The stamp tools.
 constexpr const QString* kStampTypeMenu[] = {&Id::mnuStampType};
@@ -65,6 +88,36 @@ constexpr ApplyCommand kCommands[] = {
     {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kPosX, Ev::FocusLoss, nullptr},
     {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kPosY, Ev::FocusLoss, nullptr},
     {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kWidth, Ev::FocusLoss, nullptr},
+
+    // The font, colour, text layout, image and line tools. The font size,
+    // bold and italic commands test the fields' own texts at the size the
+    // font-size tool shows, the display-text command the typed text; the
+    // size priority's refusal ends it at once, and it lays every field out
+    // again at its end. "ID_Refer" runs EditSrcPath through cmdRefer_Click.
+    {"EditBackColor", CtlCboBackColor, FitCheck::None, true, LastStep::None, kBackColorMenu, Ev::ItemClick,
+     &PropertyState::CurBackColorItem},
+    {"EditFitMode", CtlCboFitMode, FitCheck::None, true, LastStep::None, kChgMag, kCloseUpOrFocusLoss, nullptr},
+    {"EditFontName", CtlCboFontName, FitCheck::None, true, LastStep::None, kFont, kCloseUpOrFocusLoss, nullptr},
+    {"EditFontBold", CtlOptFontBold, FitCheck::FieldTexts, true, LastStep::None, kBold, Ev::Click, nullptr},
+    {"EditFontItalic", CtlOptFontItalic, FitCheck::FieldTexts, true, LastStep::None, kItalic, Ev::Click, nullptr},
+    {"EditFontSize", CtlCboFontSize, FitCheck::FieldTexts, true, LastStep::None, kSize, kCloseUpOrFocusLoss,
+     nullptr},
+    {"EditForeColor", CtlCboForeColor, FitCheck::None, true, LastStep::None, kStrColorMenu, Ev::ItemClick,
+     &PropertyState::CurStrColorItem},
+    {"EditLineColor", CtlCboLineColor, FitCheck::None, true, LastStep::None, kLineColorMenu, Ev::ItemClick,
+     &PropertyState::CurLineColorItem},
+    {"EditLineSize", CtlCboLineSize, FitCheck::None, true, LastStep::None, kLineWidth, kCloseUpOrFocusLoss,
+     nullptr},
+    {"EditSizePriority", CtlCboSizePriority, FitCheck::FieldTextsEndAtOnce, true, LastStep::RefreshField,
+     kPrioritySize, kCloseUpOrFocusLoss, nullptr},
+    {"EditSpinAngle", CtlCboSpinAngle, FitCheck::None, true, LastStep::None, kRotationMenu, Ev::ItemClick,
+     &PropertyState::CurRotationItem},
+    {"EditSrcPath", CtlTxtSrcPath, FitCheck::None, true, LastStep::None, kDispImg, Ev::FocusLoss, nullptr},
+    {"EditValue", CtlTxtValue, FitCheck::TypedText, true, LastStep::None, kDispString, kCloseUpOrFocusLoss,
+     nullptr},
+    {"EditAlign", CtlOptAlign, FitCheck::None, true, LastStep::None, kAlign, Ev::Click, nullptr},
+    {"EditStArrow", CtlOptStArrow, FitCheck::None, true, LastStep::None, kStPosArrow, Ev::Click, nullptr},
+    {"EditEdArrow", CtlOptEdArrow, FitCheck::None, true, LastStep::None, kEdPosArrow, Ev::Click, nullptr},
 
     // The stamp tools: shape, font, colour, the row texts, the vague flag,
     // the row field names and the date type. Leaving the font combo after
@@ -168,6 +221,23 @@ bool EditHeight(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNa
 bool EditPosX(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditPosX")); }
 bool EditPosY(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditPosY")); }
 bool EditWidth(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditWidth")); }
+
+bool EditBackColor(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditBackColor")); }
+bool EditFitMode(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFitMode")); }
+bool EditFontName(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFontName")); }
+bool EditFontBold(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFontBold")); }
+bool EditFontItalic(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFontItalic")); }
+bool EditFontSize(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditFontSize")); }
+bool EditForeColor(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditForeColor")); }
+bool EditLineColor(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditLineColor")); }
+bool EditLineSize(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditLineSize")); }
+bool EditSizePriority(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditSizePriority")); }
+bool EditSpinAngle(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditSpinAngle")); }
+bool EditSrcPath(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditSrcPath")); }
+bool EditValue(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditValue")); }
+bool EditAlign(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditAlign")); }
+bool EditStArrow(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditStArrow")); }
+bool EditEdArrow(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditEdArrow")); }
 
 // The stamp tools' commands.
 bool EditStampType(EditorContext& ctx) { return RunApplyCommand(ctx, ApplyCommandNamed("EditStampType")); }

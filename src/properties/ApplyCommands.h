@@ -109,6 +109,24 @@ bool EditPosX(EditorContext& ctx);
 bool EditPosY(EditorContext& ctx);
 bool EditWidth(EditorContext& ctx);
 
+// The commands of the font, colour, text layout, image and line tools.
+bool EditBackColor(EditorContext& ctx);
+bool EditFitMode(EditorContext& ctx);
+bool EditFontName(EditorContext& ctx);
+bool EditFontBold(EditorContext& ctx);
+bool EditFontItalic(EditorContext& ctx);
+bool EditFontSize(EditorContext& ctx);
+bool EditForeColor(EditorContext& ctx);
+bool EditLineColor(EditorContext& ctx);
+bool EditLineSize(EditorContext& ctx);
+bool EditSizePriority(EditorContext& ctx);
+bool EditSpinAngle(EditorContext& ctx);
+bool EditSrcPath(EditorContext& ctx);
+bool EditValue(EditorContext& ctx);
+bool EditAlign(EditorContext& ctx);
+bool EditStArrow(EditorContext& ctx);
+bool EditEdArrow(EditorContext& ctx);
+
 // The commands of the stamp tools: shape, font, colour, the three row texts,
 // the vague flag, the three row field names and the date type.
 bool EditStampType(EditorContext& ctx);

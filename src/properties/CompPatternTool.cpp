@@ -24,15 +24,6 @@ const PatternItem kPatternItems[] = {
     {ToolId::CompAnd, 0},      {ToolId::CompOr, 2},         {ToolId::CompXor, 3},
 };
 
-void Disable(EditorContext& ctx) {
-    ToolbarTool(ctx, ToolId::mnuCompPattern).SetEnabled(false);
-    {
-        ToolWriteScope writes(ctx);
-        ShowDifferentPicture(ctx, ToolId::CompPattern);
-    }
-    PropToolCacheAt(ctx, PropCacheEntry::CompPattern).reset();
-}
-
 void Show(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
     ToolbarTool(ctx, ToolId::mnuCompPattern).SetEnabled(true);
     const std::optional<std::uint8_t> common = CommonMember<std::uint8_t>(
@@ -47,9 +38,7 @@ void Show(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
         return;
     }
     ctx.properties.CurCompPatternItem = *item;
-    Tool& chosen = ToolbarTool(ctx, *item);
-    chosen.SetState(1);
-    ToolbarTool(ctx, ToolId::CompPattern).SetPicture(chosen.Picture());
+    ShowChosenItem(ctx, ToolId::CompPattern, *item);
     entry = static_cast<double>(*common);
 }
 
@@ -84,7 +73,9 @@ const QString* CompPatternItemOf(std::int32_t pattern) {
 bool CtlCboCompPattern(EditorContext& ctx, std::uint8_t mode, const std::vector<std::int16_t>& fieldNos) {
     return Guarded(ctx, "CtlCboCompPattern", [&] {
         switch (mode) {
-            case ToolMode::Disable: Disable(ctx); break;
+            case ToolMode::Disable:
+                DisableMenuTool(ctx, ToolId::mnuCompPattern, ToolId::CompPattern, PropCacheEntry::CompPattern);
+                break;
             case ToolMode::Show: Show(ctx, fieldNos); break;
             case ToolMode::Apply: Apply(ctx, fieldNos); break;
             default: break;

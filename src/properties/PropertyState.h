@@ -43,4 +43,9 @@ struct PropertyState {
     QString CurLineColorItem;
     QString CurStampTypeItem;
     QString CurStampColorItem;
+
+    // Set while one of the toggle groups (alignment, start and end arrows)
+    // runs its procedure; a call that finds it set clears it and does
+    // nothing (ToggleGroupScope).
+    bool ToggleGroupBusy = false;
 };

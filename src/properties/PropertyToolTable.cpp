@@ -1,7 +1,11 @@
 #include "properties/PropertyToolTable.h"
 
+#include "properties/ColorTools.h"
 #include "properties/CompPatternTool.h"
+#include "properties/FontTools.h"
 #include "properties/GeneralTools.h"
+#include "properties/ImageTools.h"
+#include "properties/LineTools.h"
 #include "properties/PositionTools.h"
 #include "properties/PropertyTables.h"
 #include "properties/StampColorTool.h"
@@ -9,6 +13,7 @@
 #include "properties/StampFontShapeTools.h"
 #include "properties/StampRowNameTools.h"
 #include "properties/StampRowTextTools.h"
+#include "properties/TextLayoutTools.h"
 #include "properties/VagueTool.h"
 
 namespace {
@@ -23,6 +28,25 @@ constexpr PropertyToolRow kRows[] = {
     {"CtlCboCompPattern", CtlCboCompPattern, PropSlot::CompPattern},
     {"CtlCboFrame", CtlCboFrame, PropSlot::Frame},
     {"CtlCboFieldName", CtlCboFieldName, PropSlot::FieldName},
+
+    // The font, colour, text layout, image and line tools; the size
+    // priority before the alignment buttons, which read it.
+    {"CtlCboFontName", CtlCboFontName, PropSlot::FontName},
+    {"CtlCboFontSize", CtlCboFontSize, PropSlot::FontSize},
+    {"CtlOptFontBold", CtlOptFontBold, PropSlot::FontSize},
+    {"CtlOptFontItalic", CtlOptFontItalic, PropSlot::FontSize},
+    {"CtlCboForeColor", CtlCboForeColor, PropSlot::ForeColor},
+    {"CtlCboBackColor", CtlCboBackColor, PropSlot::BackColor},
+    {"CtlCboSizePriority", CtlCboSizePriority, PropSlot::SizePriority},
+    {"CtlOptAlign", CtlOptAlign, PropSlot::Align},
+    {"CtlTxtValue", CtlTxtValue, PropSlot::Value},
+    {"CtlCboSpinAngle", CtlCboSpinAngle, PropSlot::SpinAngle},
+    {"CtlCboFitMode", CtlCboFitMode, PropSlot::FitMode},
+    {"CtlTxtSrcPath", CtlTxtSrcPath, PropSlot::SrcPath},
+    {"CtlCboLineSize", CtlCboLineSize, PropSlot::LineSize},
+    {"CtlCboLineColor", CtlCboLineColor, PropSlot::LineColor},
+    {"CtlOptStArrow", CtlOptStArrow, PropSlot::Arrows},
+    {"CtlOptEdArrow", CtlOptEdArrow, PropSlot::Arrows},
 
     // The stamp tools, last: shape, font, colour, the row texts, the vague
     // flag, the row field names and the date type.

@@ -1,6 +1,7 @@
 #include "properties/ToolProtocol.h"
 
 #include "common/ErrorConvention.h"
+#include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
 #include "common/VbNumeric.h"
@@ -14,6 +15,17 @@ ToolWriteScope::~ToolWriteScope() {
     // Always back to idle, not to what it was: the toolbar listens again.
     ctx_.properties.ToolUpdateState = ToolUpdateCode::Idle;
 }
+
+bool ProgramWritesTools(EditorContext& ctx) {
+    return ctx.properties.ToolUpdateState == ToolUpdateCode::ProgramWrites;
+}
+
+ToggleGroupScope::ToggleGroupScope(EditorContext& ctx) : ctx_(ctx), entered_(!ctx.properties.ToggleGroupBusy) {
+    // Found set: this call only clears it.
+    ctx_.properties.ToggleGroupBusy = entered_;
+}
+
+ToggleGroupScope::~ToggleGroupScope() { ctx_.properties.ToggleGroupBusy = false; }
 
 Tool& ToolbarTool(EditorContext& ctx, const QString& id) {
     return ctx.frmMain.SSActiveToolBars1.Tools().Item(id);
@@ -73,6 +85,29 @@ void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entr
 void ShowDifferentPicture(EditorContext& ctx, const QString& displayId) {
     const ToolPicture mixed = ToolbarTool(ctx, ToolId::Different).Picture();
     ToolbarTool(ctx, displayId).SetPicture(mixed);
+}
+
+void DisableMenuTool(EditorContext& ctx, const QString& menuId, const QString& displayId, std::int16_t entry) {
+    ToolbarTool(ctx, menuId).SetEnabled(false);
+    {
+        ToolWriteScope writes(ctx);
+        ShowDifferentPicture(ctx, displayId);
+    }
+    PropToolCacheAt(ctx, entry).reset();
+}
+
+void ShowChosenItem(EditorContext& ctx, const QString& displayId, const QString& itemId) {
+    Tool& chosen = ToolbarTool(ctx, itemId);
+    chosen.SetState(1);
+    ToolbarTool(ctx, displayId).SetPicture(chosen.Picture());
+}
+
+const QString& MenuItemAt(const QString& menuId, std::int16_t position) {
+    const CatalogueMenu* menu = FindCatalogueMenu(menuId);
+    if (menu == nullptr || position < 1 || static_cast<std::size_t>(position) > menu->entries.size()) {
+        Raise(VbError::SubscriptOutOfRange);
+    }
+    return *menu->entries[static_cast<std::size_t>(position - 1)];
 }
 
 ComboCheckInfo ListOnlyRequest(EditorContext& ctx) {

@@ -54,6 +54,29 @@ private:
     EditorContext& ctx_;
 };
 
+// While the program itself writes tool values (ToolUpdateState 2) a tool's
+// mode 3 does nothing: the value it would read is not the user's.
+bool ProgramWritesTools(EditorContext& ctx);
+
+// The re-entry guard that the alignment buttons and the two arrow buttons
+// share (ToggleGroupBusy): entering sets it; a call that finds it set clears
+// it and must do nothing (Entered() is false). The guard is released on
+// every way out, a failure included, so a failed call never makes the next
+// one do nothing.
+class ToggleGroupScope {
+public:
+    explicit ToggleGroupScope(EditorContext& ctx);
+    ~ToggleGroupScope();
+    ToggleGroupScope(const ToggleGroupScope&) = delete;
+    ToggleGroupScope& operator=(const ToggleGroupScope&) = delete;
+
+    bool Entered() const { return entered_; }
+
+private:
+    EditorContext& ctx_;
+    bool entered_;
+};
+
 // The tool of that ID; a missing tool is the toolbar's error.
 Tool& ToolbarTool(EditorContext& ctx, const QString& id);
 
@@ -88,6 +111,18 @@ void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entr
 // Mode 1 and the mixed look of a drop-down menu tool: the display button
 // shows the picture of "ID_Different".
 void ShowDifferentPicture(EditorContext& ctx, const QString& displayId);
+
+// Mode 1 of a drop-down menu tool: the menu `menuId` disabled, the display
+// button showing the picture of "ID_Different", the cache entry emptied.
+void DisableMenuTool(EditorContext& ctx, const QString& menuId, const QString& displayId, std::int16_t entry);
+
+// An item of a drop-down menu shown as the tool's value (inside a
+// ToolWriteScope): the item down, its picture on the display button.
+void ShowChosenItem(EditorContext& ctx, const QString& displayId, const QString& itemId);
+
+// The item at `position` (from 1) of the drop-down menu `menuId` of the
+// design layout; another position or menu is the runtime's subscript error.
+const QString& MenuItemAt(const QString& menuId, std::int16_t position);
 
 // The validation request of a list combo and of a drop-down menu tool: a
 // value is required and must be an entry of the list (or an item of the

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The tools the refresh drives so far, each with its applicability slot
-// (the composition pattern's menu is what is enabled and disabled).
+// The tools the refresh drives, each with its applicability slot (of a
+// drop-down menu tool, the menu is what is enabled and disabled).
 struct DrivenTool {
     const char* id;
     std::int16_t slot;
@@ -19,6 +19,16 @@ constexpr DrivenTool kDriven[] = {
     {"ID_PosY", PropSlot::PosY},             {"ID_Width", PropSlot::Width},
     {"ID_Height", PropSlot::Height},         {"ID_mnuCompPattern", PropSlot::CompPattern},
     {"ID_FieldFrame", PropSlot::Frame},      {"ID_FieldName", PropSlot::FieldName},
+    // The font, colour, text layout, image and line tools (the alignment
+    // buttons follow the size priority too).
+    {"ID_Font", PropSlot::FontName},         {"ID_Size", PropSlot::FontSize},
+    {"ID_Bold", PropSlot::FontSize},         {"ID_Italic", PropSlot::FontSize},
+    {"ID_mnuStrColor", PropSlot::ForeColor}, {"ID_mnuBackColor", PropSlot::BackColor},
+    {"ID_PrioritySize", PropSlot::SizePriority}, {"ID_DispString", PropSlot::Value},
+    {"ID_mnuRotationAngle", PropSlot::SpinAngle}, {"ID_ChgMag", PropSlot::FitMode},
+    {"ID_DispImg", PropSlot::SrcPath},       {"ID_Refer", PropSlot::SrcPath},
+    {"ID_LineWidth", PropSlot::LineSize},    {"ID_mnuLineColor", PropSlot::LineColor},
+    {"ID_StPosArrow", PropSlot::Arrows},     {"ID_EdPosArrow", PropSlot::Arrows},
     // The stamp tools (the shape's and colour's menus are enabled and disabled).
     {"ID_mnuStampType", PropSlot::StampType},
     {"ID_StampFont", PropSlot::StampFontName},
@@ -41,8 +51,12 @@ TEST_F(ToolRefresh, TheRefreshRunsTheFieldTypeToolFirstThenTheOthersInOrder) {
     for (const PropertyToolRow& row : rows) names.emplace_back(row.name);
     EXPECT_EQ(names, (std::vector<std::string>{"CtlPicAttr", "CtlCboOrigin", "CtlTxtPosX", "CtlTxtPosY",
                                                "CtlTxtWidth", "CtlTxtHeight", "CtlCboCompPattern", "CtlCboFrame",
-                                               "CtlCboFieldName",
-                                               // The stamp tools.
+                                               "CtlCboFieldName", "CtlCboFontName", "CtlCboFontSize",
+                                               "CtlOptFontBold", "CtlOptFontItalic", "CtlCboForeColor",
+                                               "CtlCboBackColor", "CtlCboSizePriority", "CtlOptAlign", "CtlTxtValue",
+                                               "CtlCboSpinAngle", "CtlCboFitMode", "CtlTxtSrcPath", "CtlCboLineSize",
+                                               "CtlCboLineColor", "CtlOptStArrow", "CtlOptEdArrow",
+                                               // The stamp tools, last.
                                                "CtlCboStampType", "CtlCboStampFontName", "CtlCboStampForeColor",
                                                "CtlStampTopString", "CtlStampCenterString", "CtlStampBottomString",
                                                "CtlOptVague", "CtlCboTopFieldName", "CtlCboCenterFieldName",
@@ -80,16 +94,22 @@ TEST_F(ToolRefresh, NothingSelectedEmptiesEveryToolAndEntry) {
     Select({n});
     Select({});
     for (const char* id : {"ID_FieldType", "ID_StartPoint", "ID_PosX", "ID_PosY", "ID_Width", "ID_Height",
-                           "ID_FieldFrame", "ID_FieldName", "ID_StampFont", "ID_StampTopString",
-                           "ID_StampCenterString", "ID_StampBottomString", "ID_TopFieldName", "ID_CenterFieldName",
-                           "ID_BottomFieldName", "ID_StampDateType"}) {
+                           "ID_FieldFrame", "ID_FieldName", "ID_Font", "ID_Size", "ID_PrioritySize",
+                           "ID_DispString", "ID_ChgMag", "ID_DispImg", "ID_LineWidth", "ID_StampFont",
+                           "ID_StampTopString", "ID_StampCenterString", "ID_StampBottomString", "ID_TopFieldName",
+                           "ID_CenterFieldName", "ID_BottomFieldName", "ID_StampDateType"}) {
         EXPECT_EQ(Text(id), "") << id;
     }
-    EXPECT_EQ(T("ID_CompPattern").Picture(), T("ID_Different").Picture());
-    for (std::int16_t entry = PropCacheEntry::Origin; entry <= PropCacheEntry::FieldName; ++entry) {
-        EXPECT_FALSE(Entry(entry)) << entry;
+    for (const char* id : {"ID_CompPattern", "ID_StrColor", "ID_BackColor", "ID_RotationAngle", "ID_LineColor",
+                           "ID_StampType", "ID_StampStrColor"}) {
+        EXPECT_EQ(T(id).Picture(), T("ID_Different").Picture()) << id;
     }
-    for (std::int16_t entry = PropCacheEntry::StampType; entry <= PropCacheEntry::StampDateType; ++entry) {
+    for (const char* id : {"ID_Bold", "ID_Italic", "ID_Left", "ID_Center", "ID_Right", "ID_StPosArrow",
+                           "ID_EdPosArrow", "ID_Vague"}) {
+        EXPECT_EQ(T(id).State(), 0) << id;
+        EXPECT_FALSE(T(id).Enabled()) << id;
+    }
+    for (std::int16_t entry = PropCacheEntry::Origin; entry <= PropCacheEntry::StampDateType; ++entry) {
         EXPECT_FALSE(Entry(entry)) << entry;
     }
     EXPECT_EQ(T("ID_FieldType").Tag().toInt(), -1);

@@ -103,6 +103,21 @@ std::int32_t FakeCompImageLibrary::LxConvertPath(const char* path, std::int32_t 
     return CompImagePaths::Fill(CodePage::ToSystem(converted), length, buffer) ? 0 : -1;
 }
 
+void FakeFontSource::EnumerateFonts(const std::function<bool(const FontReport&)>& report) {
+    ++enumerations;
+    for (const FontReport& r : reports) {
+        if (!report(r)) return;
+    }
+}
+
+namespace {
+
+FontReport Face(const QString& name, std::uint8_t charSet, std::uint32_t type = FontTypeBit::TrueType) {
+    return FontReport{CodePage::ToSystem(name), charSet, type};
+}
+
+}  // namespace
+
 TestContext::TestContext() {
     auto messageLibrary = std::make_unique<FakeMessageLibrary>(ctx.frmMain.window);
     messages = messageLibrary.get();
@@ -129,6 +144,19 @@ TestContext::TestContext() {
     auto paths = std::make_unique<FakeCompImageLibrary>(ctx.frmMain.WorkFolderName);
     compImage = paths.get();
     ctx.services.compImage = std::move(paths);
+    auto fontSource = std::make_unique<FakeFontSource>();
+    fonts = fontSource.get();
+    fonts->reports = {
+        Face(QStringLiteral("ＭＳ 明朝"), FontCharSet::ShiftJis),
+        Face(QStringLiteral("@ＭＳ 明朝"), FontCharSet::ShiftJis),
+        Face(QStringLiteral("Arial"), FontCharSet::Ansi),
+        Face(QStringLiteral("ＭＳ 明朝"), FontCharSet::Ansi),
+        Face(QStringLiteral("SimSun"), FontCharSet::Gb2312),
+        Face(QStringLiteral("Courier"), FontCharSet::Ansi, FontTypeBit::Raster),
+        Face(QStringLiteral("Symbol"), FontCharSet::Symbol),
+        Face(QStringLiteral("ＭＳ ゴシック"), FontCharSet::ShiftJis),
+    };
+    ctx.services.fonts = std::move(fontSource);
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.WorkFolderName = dir.path();
 }

@@ -141,6 +141,18 @@ private:
     const QString& workFolder_;
 };
 
+// The machine's fonts: a fixed list of reports, as the enumeration gives
+// them (the ANSI and Shift-JIS reports of one face, the vertical-writing
+// variant, a face of other sets only, a raster face, a symbol face). A test
+// may replace the list.
+class FakeFontSource final : public FontSource {
+public:
+    void EnumerateFonts(const std::function<bool(const FontReport&)>& report) override;
+
+    std::vector<FontReport> reports;
+    int enumerations = 0;
+};
+
 // A fresh editor context on fakes, with a temporary work folder and a
 // registry file in it.
 class TestContext {
@@ -156,6 +168,7 @@ public:
     FakeClock* clock = nullptr;
     FakeUserNameSource* userName = nullptr;
     FakeCompImageLibrary* compImage = nullptr;
+    FakeFontSource* fonts = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

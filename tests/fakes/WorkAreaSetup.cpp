@@ -28,6 +28,13 @@ void SetUpWorkArea(TestContext& t, int zoom, int dpi) {
     image.BaseImageHeightMm = 297;
     image.DotsPerMm = dpi * 0.03937007874015748;
     ImagingControlModel& area = ctx.frmMain.ledWorkArea;
+    // The picture's facts as the work area reports them, for the procedures
+    // that work the base image's facts out again from the shown picture.
+    area.BitmapWidth = static_cast<float>(image.BaseImageWidthPx);
+    area.BitmapHeight = static_cast<float>(image.BaseImageHeightPx);
+    area.BitmapXRes = static_cast<std::int16_t>(dpi);
+    area.BitmapYRes = static_cast<std::int16_t>(dpi);
+    area.BitmapBits = 1;
     area.hWnd = 2;
     area.ClientWidth = 800;
     area.ClientHeight = 600;
@@ -57,6 +64,7 @@ std::int16_t AddField(TestContext& t, std::int32_t kind, std::int32_t x, std::in
     e.FieldHeight = h;
     e.FontName = QStringLiteral("ＭＳ 明朝");
     e.FontSize = 16;
+    e.DispFontSize = 12.0f;
     e.DispString = QStringLiteral("Text");
     e.Zoom = Vb::ToInt16(Vb::Val(ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text()));
     std::vector<FieldShowPos> pos;

@@ -2,16 +2,21 @@
 
 #include "common/Messages.h"
 #include "common/ToolIds.h"
+#include "properties/ColorTools.h"
 #include "properties/CompPatternTool.h"
+#include "properties/FontTools.h"
 #include "properties/GeneralTools.h"
+#include "properties/ImageTools.h"
+#include "properties/LineTools.h"
 #include "properties/PositionTools.h"
 #include "properties/StampColorTool.h"
 #include "properties/StampDateTypeTool.h"
 #include "properties/StampFontShapeTools.h"
 #include "properties/StampRowNameTools.h"
 #include "properties/StampRowTextTools.h"
-#include "properties/VagueTool.h"
+#include "properties/TextLayoutTools.h"
 #include "properties/ToolTesting.h"
+#include "properties/VagueTool.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,32 +90,64 @@ TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
     struct Expected {
         const char* name;
         PropertyTool tool;
+        FitCheck fit;
         bool defaults;
+        LastStep last;
         std::vector<QString> runBy;
         std::uint8_t events;
+        QString PropertyState::*item = nullptr;
     };
     constexpr std::uint8_t kEdit = ApplyEvent::CloseUp | ApplyEvent::FocusLoss;
+    constexpr FitCheck kNoFit = FitCheck::None;
+    constexpr LastStep kNoLast = LastStep::None;
     const Expected expected[] = {
-        {"EditCompPattern", CtlCboCompPattern, true, {"ID_mnuCompPattern"}, ApplyEvent::ItemClick},
-        {"EditOrigin", CtlCboOrigin, true, {"ID_StartPoint"}, kEdit},
-        {"EditFieldName", CtlCboFieldName, true, {"ID_FieldName"}, kEdit},
-        {"EditFrame", CtlCboFrame, true, {"ID_FieldFrame"}, kEdit},
-        {"EditHeight", CtlTxtHeight, false, {"ID_Height"}, ApplyEvent::FocusLoss},
-        {"EditPosX", CtlTxtPosX, false, {"ID_PosX"}, ApplyEvent::FocusLoss},
-        {"EditPosY", CtlTxtPosY, false, {"ID_PosY"}, ApplyEvent::FocusLoss},
-        {"EditWidth", CtlTxtWidth, false, {"ID_Width"}, ApplyEvent::FocusLoss},
+        {"EditCompPattern", CtlCboCompPattern, kNoFit, true, kNoLast, {"ID_mnuCompPattern"}, ApplyEvent::ItemClick,
+         &PropertyState::CurCompPatternItem},
+        {"EditOrigin", CtlCboOrigin, kNoFit, true, kNoLast, {"ID_StartPoint"}, kEdit},
+        {"EditFieldName", CtlCboFieldName, kNoFit, true, kNoLast, {"ID_FieldName"}, kEdit},
+        {"EditFrame", CtlCboFrame, kNoFit, true, kNoLast, {"ID_FieldFrame"}, kEdit},
+        {"EditHeight", CtlTxtHeight, kNoFit, false, kNoLast, {"ID_Height"}, ApplyEvent::FocusLoss},
+        {"EditPosX", CtlTxtPosX, kNoFit, false, kNoLast, {"ID_PosX"}, ApplyEvent::FocusLoss},
+        {"EditPosY", CtlTxtPosY, kNoFit, false, kNoLast, {"ID_PosY"}, ApplyEvent::FocusLoss},
+        {"EditWidth", CtlTxtWidth, kNoFit, false, kNoLast, {"ID_Width"}, ApplyEvent::FocusLoss},
+        // The font, colour, text layout, image and line tools.
+        {"EditBackColor", CtlCboBackColor, kNoFit, true, kNoLast, {"ID_mnuBackColor"}, ApplyEvent::ItemClick,
+         &PropertyState::CurBackColorItem},
+        {"EditFitMode", CtlCboFitMode, kNoFit, true, kNoLast, {"ID_ChgMag"}, kEdit},
+        {"EditFontName", CtlCboFontName, kNoFit, true, kNoLast, {"ID_Font"}, kEdit},
+        {"EditFontBold", CtlOptFontBold, FitCheck::FieldTexts, true, kNoLast, {"ID_Bold"}, ApplyEvent::Click},
+        {"EditFontItalic", CtlOptFontItalic, FitCheck::FieldTexts, true, kNoLast, {"ID_Italic"}, ApplyEvent::Click},
+        {"EditFontSize", CtlCboFontSize, FitCheck::FieldTexts, true, kNoLast, {"ID_Size"}, kEdit},
+        {"EditForeColor", CtlCboForeColor, kNoFit, true, kNoLast, {"ID_mnuStrColor"}, ApplyEvent::ItemClick,
+         &PropertyState::CurStrColorItem},
+        {"EditLineColor", CtlCboLineColor, kNoFit, true, kNoLast, {"ID_mnuLineColor"}, ApplyEvent::ItemClick,
+         &PropertyState::CurLineColorItem},
+        {"EditLineSize", CtlCboLineSize, kNoFit, true, kNoLast, {"ID_LineWidth"}, kEdit},
+        {"EditSizePriority", CtlCboSizePriority, FitCheck::FieldTextsEndAtOnce, true, LastStep::RefreshField,
+         {"ID_PrioritySize"}, kEdit},
+        {"EditSpinAngle", CtlCboSpinAngle, kNoFit, true, kNoLast, {"ID_mnuRotationAngle"}, ApplyEvent::ItemClick,
+         &PropertyState::CurRotationItem},
+        {"EditSrcPath", CtlTxtSrcPath, kNoFit, true, kNoLast, {"ID_DispImg"}, ApplyEvent::FocusLoss},
+        {"EditValue", CtlTxtValue, FitCheck::TypedText, true, kNoLast, {"ID_DispString"}, kEdit},
+        {"EditAlign", CtlOptAlign, kNoFit, true, kNoLast, {"ID_Left", "ID_Center", "ID_Right"}, ApplyEvent::Click},
+        {"EditStArrow", CtlOptStArrow, kNoFit, true, kNoLast, {"ID_StPosArrow"}, ApplyEvent::Click},
+        {"EditEdArrow", CtlOptEdArrow, kNoFit, true, kNoLast, {"ID_EdPosArrow"}, ApplyEvent::Click},
         // The stamp tools.
-        {"EditStampType", CtlCboStampType, true, {"ID_mnuStampType"}, ApplyEvent::ItemClick},
-        {"EditStampFontName", CtlCboStampFontName, true, {"ID_StampFont"}, ApplyEvent::CloseUp},
-        {"EditStampForeColor", CtlCboStampForeColor, true, {"ID_mnuStampStrColor"}, ApplyEvent::ItemClick},
-        {"EditTopString", CtlStampTopString, true, {"ID_StampTopString"}, ApplyEvent::FocusLoss},
-        {"EditCenterString", CtlStampCenterString, true, {"ID_StampCenterString"}, ApplyEvent::FocusLoss},
-        {"EditBottomString", CtlStampBottomString, true, {"ID_StampBottomString"}, ApplyEvent::FocusLoss},
-        {"EditVague", CtlOptVague, true, {"ID_Vague"}, ApplyEvent::Click},
-        {"EditTopFieldName", CtlCboTopFieldName, true, {"ID_TopFieldName"}, kEdit},
-        {"EditCenterFieldName", CtlCboCenterFieldName, true, {"ID_CenterFieldName"}, kEdit},
-        {"EditBottomFieldName", CtlCboBottomFieldName, true, {"ID_BottomFieldName"}, kEdit},
-        {"EditStampDateType", CtlCboStampDateType, true, {"ID_StampDateType"}, kEdit},
+        {"EditStampType", CtlCboStampType, kNoFit, true, kNoLast, {"ID_mnuStampType"}, ApplyEvent::ItemClick,
+         &PropertyState::CurStampTypeItem},
+        {"EditStampFontName", CtlCboStampFontName, kNoFit, true, kNoLast, {"ID_StampFont"}, ApplyEvent::CloseUp},
+        {"EditStampForeColor", CtlCboStampForeColor, kNoFit, true, kNoLast, {"ID_mnuStampStrColor"},
+         ApplyEvent::ItemClick, &PropertyState::CurStampColorItem},
+        {"EditTopString", CtlStampTopString, kNoFit, true, kNoLast, {"ID_StampTopString"}, ApplyEvent::FocusLoss},
+        {"EditCenterString", CtlStampCenterString, kNoFit, true, kNoLast, {"ID_StampCenterString"},
+         ApplyEvent::FocusLoss},
+        {"EditBottomString", CtlStampBottomString, kNoFit, true, kNoLast, {"ID_StampBottomString"},
+         ApplyEvent::FocusLoss},
+        {"EditVague", CtlOptVague, kNoFit, true, kNoLast, {"ID_Vague"}, ApplyEvent::Click},
+        {"EditTopFieldName", CtlCboTopFieldName, kNoFit, true, kNoLast, {"ID_TopFieldName"}, kEdit},
+        {"EditCenterFieldName", CtlCboCenterFieldName, kNoFit, true, kNoLast, {"ID_CenterFieldName"}, kEdit},
+        {"EditBottomFieldName", CtlCboBottomFieldName, kNoFit, true, kNoLast, {"ID_BottomFieldName"}, kEdit},
+        {"EditStampDateType", CtlCboStampDateType, kNoFit, true, kNoLast, {"ID_StampDateType"}, kEdit},
     };
     const std::span<const ApplyCommand> table = ApplyCommands();
     ASSERT_EQ(table.size(), std::size(expected));
@@ -122,20 +159,18 @@ TEST_F(ApplyCommandsTest, TheTableHoldsEachCommandOnceWithItsSteps) {
         EXPECT_TRUE(names.insert(c.name).second) << c.name;
         EXPECT_EQ(&ApplyCommandNamed(c.name), &c);
         EXPECT_EQ(c.tool, e.tool) << c.name;
-        EXPECT_EQ(c.fitCheck, FitCheck::None) << c.name;
+        EXPECT_EQ(c.fitCheck, e.fit) << c.name;
         EXPECT_EQ(c.takesDefaults, e.defaults) << c.name;
-        EXPECT_EQ(c.lastStep, LastStep::None) << c.name;
+        EXPECT_EQ(c.lastStep, e.last) << c.name;
         std::vector<QString> runBy;
         for (const QString* id : c.runBy) runBy.push_back(*id);
         EXPECT_EQ(runBy, e.runBy) << c.name;
         EXPECT_EQ(c.events, e.events) << c.name;
-        EXPECT_EQ(c.itemGlobal != nullptr, (e.events & ApplyEvent::ItemClick) != 0) << c.name;
+        EXPECT_EQ(c.itemGlobal, e.item) << c.name;
+        EXPECT_EQ(c.itemGlobal != nullptr, (c.events & ApplyEvent::ItemClick) != 0) << c.name;
         // Every tool that runs a command exists on the toolbar.
         for (const QString& id : e.runBy) EXPECT_NO_THROW(T(id)) << c.name;
     }
-    EXPECT_EQ(ApplyCommands()[0].itemGlobal, &PropertyState::CurCompPatternItem);
-    EXPECT_EQ(ApplyCommandNamed("EditStampType").itemGlobal, &PropertyState::CurStampTypeItem);
-    EXPECT_EQ(ApplyCommandNamed("EditStampForeColor").itemGlobal, &PropertyState::CurStampColorItem);
 }
 
 TEST_F(ApplyCommandsTest, ToolEventsFindTheirCommand) {
@@ -157,6 +192,13 @@ TEST_F(ApplyCommandsTest, ToolEventsFindTheirCommand) {
         {"ID_FieldName", ApplyEvent::CloseUp, "EditFieldName"},
         {"ID_FieldFrame", ApplyEvent::FocusLoss, "EditFrame"},
         {"ID_Zoom", ApplyEvent::CloseUp, nullptr},
+        {"ID_StrMagenta", ApplyEvent::ItemClick, "EditForeColor"},
+        {"ID_BackTransparent", ApplyEvent::ItemClick, "EditBackColor"},
+        {"ID_LineYellow", ApplyEvent::ItemClick, "EditLineColor"},
+        {"ID_Angle270", ApplyEvent::ItemClick, "EditSpinAngle"},
+        {"ID_Center", ApplyEvent::Click, "EditAlign"},
+        {"ID_StrColor", ApplyEvent::Click, nullptr},
+        {"ID_DispImg", ApplyEvent::CloseUp, nullptr},
         {"ID_StampTypeB", ApplyEvent::ItemClick, "EditStampType"},
         {"ID_StampStrYellow", ApplyEvent::ItemClick, "EditStampForeColor"},
         {"ID_StampFont", ApplyEvent::FocusLoss, nullptr},
@@ -189,10 +231,14 @@ TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
         EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched") << c.name;
         EXPECT_EQ(Text(kFieldType), "junk") << c.name;  // no refresh
     }
-    for (const auto command : {EditCompPattern, EditOrigin, EditFieldName, EditFrame, EditHeight, EditPosX,
-                               EditPosY, EditWidth, EditStampType, EditStampFontName, EditStampForeColor,
-                               EditTopString, EditCenterString, EditBottomString, EditVague, EditTopFieldName,
-                               EditCenterFieldName, EditBottomFieldName, EditStampDateType}) {
+    for (const auto command :
+         {EditCompPattern,   EditOrigin,        EditFieldName,      EditFrame,           EditHeight,
+          EditPosX,          EditPosY,          EditWidth,          EditBackColor,       EditFitMode,
+          EditFontName,      EditFontBold,      EditFontItalic,     EditFontSize,        EditForeColor,
+          EditLineColor,     EditLineSize,      EditSizePriority,   EditSpinAngle,       EditSrcPath,
+          EditValue,         EditAlign,         EditStArrow,        EditEdArrow,         EditStampType,
+          EditStampFontName, EditStampForeColor, EditTopString,     EditCenterString,    EditBottomString,
+          EditVague,         EditTopFieldName,  EditCenterFieldName, EditBottomFieldName, EditStampDateType}) {
         EXPECT_TRUE(command(t.ctx));
     }
     EXPECT_EQ(UndoLevel(), -1);
@@ -201,12 +247,15 @@ TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
 
 // A refused value changes no field, yet the command takes its snapshot,
 // its defaults, marks the layout modified and refreshes the tools. Each
-// command runs on a string field, or on a stamp when its tool applies to
-// stamps alone.
+// command runs on the first of a string field, an image, a line and a stamp
+// that its tool applies to.
 TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
     const std::int16_t s = Add(FieldKindCode::String, 20, 30, 40, 10);
-    const std::int16_t st = Add(FieldKindCode::Stamp, 80, 30, 30, 30);
-    for (const std::int16_t n : {s, st}) {
+    const std::int16_t img = Add(FieldKindCode::Image, 80, 30);
+    const std::int16_t ln = Add(FieldKindCode::Line, 20, 60);
+    const std::int16_t st = Add(FieldKindCode::Stamp, 80, 60, 30, 30);
+    E(img).DispImage = "a.tif";
+    for (const std::int16_t n : {s, img, ln, st}) {
         E(n).FieldName = "F";
         for (QString LayoutFieldModel::*row : {&LayoutFieldModel::TopString, &LayoutFieldModel::CenterString,
                                                &LayoutFieldModel::BottomString, &LayoutFieldModel::TopFieldName,
@@ -216,17 +265,23 @@ TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
         }
     }
     for (const ApplyCommand& c : ApplyCommands()) {
-        Select({s});
-        const bool onString = T(*c.runBy[0]).Enabled();
-        const std::int16_t n = onString ? s : st;
-        Select({n});
+        std::int16_t n = -1;
+        for (const std::int16_t candidate : {s, img, ln, st}) {
+            Select({candidate});
+            if (T(*c.runBy[0]).Enabled()) {
+                n = candidate;
+                break;
+            }
+        }
+        ASSERT_NE(n, -1) << c.name << " applies to none of the fields";
         const Mm place = Place(n);
+        const QString kind = Text(kFieldType);
         t.ctx.editor.LayoutModified = false;
         Defaults(E(n).FieldKind).FieldName = "untouched";
         // An empty undo store for each: more commands than levels run here.
         t.ctx.fields.undo.UndoLevel = -1;
-        // An empty value, no menu item chosen, or the toggle as it shows:
-        // every tool refuses it or finds it unchanged.
+        // An empty value, or no menu item chosen: every tool refuses it; a
+        // toggle left as it shows the field is no change.
         const bool typed = c.itemGlobal == nullptr && (c.events & ApplyEvent::Click) == 0;
         if (c.itemGlobal != nullptr) {
             (t.ctx.properties.*c.itemGlobal).clear();
@@ -240,7 +295,7 @@ TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
         EXPECT_EQ(UndoLevel(), 0) << c.name;
         EXPECT_TRUE(t.ctx.editor.LayoutModified) << c.name;
         EXPECT_EQ(Defaults(E(n).FieldKind).FieldName, c.takesDefaults ? "F" : "untouched") << c.name;
-        EXPECT_EQ(Text(kFieldType), onString ? "文字" : "スタンプ") << c.name;
+        EXPECT_EQ(Text(kFieldType), kind) << c.name;
         // The refused tool shows the selection's value again.
         if (typed) {
             EXPECT_NE(Text(*c.runBy[0]), "") << c.name;

@@ -1,0 +1,122 @@
+#include "properties/ImageTools.h"
+
+#include "common/ErrorConvention.h"
+#include "common/ToolIds.h"
+#include "common/ToolValueCheck.h"
+#include "common/VbNumeric.h"
+#include "context/EditorContext.h"
+#include "fields/FieldDisplay.h"
+#include "properties/ToolProtocol.h"
+
+namespace {
+
+using FieldList = std::vector<std::int16_t>;
+
+void ShowFitMode(EditorContext& ctx, const FieldList& fieldNos) {
+    Tool& tool = ToolbarTool(ctx, ToolId::ChgMag);
+    tool.SetEnabled(true);
+    const std::optional<std::int32_t> common =
+        CommonMember<std::int32_t>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FitMode; });
+    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::FitMode);
+    ToolWriteScope writes(ctx);
+    if (common) {
+        tool.ComboBox().SetListIndex(Vb::ToInt16(static_cast<std::int64_t>(*common)));
+        entry = static_cast<double>(*common);
+    } else {
+        tool.ComboBox().SetText(QString());
+        entry.reset();
+    }
+}
+
+void ApplyFitMode(EditorContext& ctx, const FieldList& fieldNos) {
+    if (ProgramWritesTools(ctx)) return;
+    ToolComboBox& combo = ToolbarTool(ctx, ToolId::ChgMag).ComboBox();
+    QString text = combo.Text();
+    bool ok = false;
+    std::int16_t index = -1;
+    Require(CheckCboDataProp(ctx, ToolId::ChgMag, text, ListOnlyRequest(ctx), ok, index));
+    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::FitMode);
+    ToolWriteScope writes(ctx);
+    if (!ok || !PropToolDiffers(entry, static_cast<double>(index))) {
+        ShowListEntry(combo, entry);
+        return;
+    }
+    combo.SetListIndex(index);
+    const std::int16_t fitMode = combo.ListIndex();
+    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
+    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FitMode = fitMode;
+    Require(ShowField(ctx, pos, false, true));
+    entry = static_cast<double>(fitMode);
+}
+
+void SetPathToolsEnabled(EditorContext& ctx, bool enabled) {
+    ToolbarTool(ctx, ToolId::DispImg).SetEnabled(enabled);
+    ToolbarTool(ctx, ToolId::Refer).SetEnabled(enabled);
+}
+
+void ShowSrcPath(EditorContext& ctx, const FieldList& fieldNos) {
+    SetPathToolsEnabled(ctx, true);
+    const std::optional<QString> common =
+        CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.DispImage; });
+    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SrcPath);
+    ToolWriteScope writes(ctx);
+    SetToolText(ctx, ToolId::DispImg, common ? *common : QString());
+    if (common) {
+        entry = *common;
+    } else {
+        entry.reset();
+    }
+}
+
+void ApplySrcPath(EditorContext& ctx, const FieldList& fieldNos) {
+    if (ProgramWritesTools(ctx)) return;
+    TextCheckInfo info;
+    info.hWnd = MainWindowHandle(ctx);
+    Require(InitCheckTextInfo(info));
+    info.Required = true;
+    info.Kind = ValueKind::Text;
+    const QString typed = ToolText(ctx, ToolId::DispImg);
+    QString path = typed;
+    bool ok = false;
+    Require(CheckTxtDataProp(ctx, path, info, ok));
+    // The check cuts a text over the limit after its message; a cut path
+    // names another file, so it is refused instead.
+    if (path != typed) ok = false;
+    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SrcPath);
+    ToolWriteScope writes(ctx);
+    if (!ok || !PropToolDiffers(entry, path)) {
+        SetToolText(ctx, ToolId::DispImg, entry ? std::get<QString>(*entry) : QString());
+        return;
+    }
+    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
+    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].DispImage = path;
+    Require(ShowField(ctx, pos, false, true));
+    entry = path;
+}
+
+}  // namespace
+
+bool CtlCboFitMode(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
+    return Guarded(ctx, "CtlCboFitMode", [&] {
+        switch (mode) {
+            case ToolMode::Disable: DisableTextTool(ctx, ToolId::ChgMag, PropCacheEntry::FitMode); break;
+            case ToolMode::Show: ShowFitMode(ctx, fieldNos); break;
+            case ToolMode::Apply: ApplyFitMode(ctx, fieldNos); break;
+            default: break;
+        }
+    });
+}
+
+bool CtlTxtSrcPath(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
+    return Guarded(ctx, "CtlTxtSrcPath", [&] {
+        switch (mode) {
+            case ToolMode::Disable:
+                ToolbarTool(ctx, ToolId::Refer).SetEnabled(false);
+                DisableTextTool(ctx, ToolId::DispImg, PropCacheEntry::SrcPath);
+                break;
+            case ToolMode::Show: ShowSrcPath(ctx, fieldNos); break;
+            case ToolMode::Apply: ApplySrcPath(ctx, fieldNos); break;
+            default: break;
+        }
+    });
+}

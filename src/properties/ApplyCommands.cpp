@@ -75,66 +75,66 @@ constexpr const QString* kStampDateType[] = {&Id::StampDateType};
 
 constexpr std::uint8_t kCloseUpOrFocusLoss = Ev::CloseUp | Ev::FocusLoss;
 
-// The position and size commands take no defaults: SetDefProp copies no
-// position or size.
+// One row per command, in the order the commands are listed in; the stamp
+// rows' field names and the date type come last.
 constexpr ApplyCommand kCommands[] = {
     {"EditCompPattern", CtlCboCompPattern, FitCheck::None, true, LastStep::None, kCompPatternMenu, Ev::ItemClick,
      &PropertyState::CurCompPatternItem},
     {"EditOrigin", CtlCboOrigin, FitCheck::None, true, LastStep::None, kStartPoint, kCloseUpOrFocusLoss, nullptr},
-    {"EditFieldName", CtlCboFieldName, FitCheck::None, true, LastStep::None, kFieldName, kCloseUpOrFocusLoss,
-     nullptr},
-    {"EditFrame", CtlCboFrame, FitCheck::None, true, LastStep::None, kFieldFrame, kCloseUpOrFocusLoss, nullptr},
-    {"EditHeight", CtlTxtHeight, FitCheck::None, false, LastStep::None, kHeight, Ev::FocusLoss, nullptr},
-    {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kPosX, Ev::FocusLoss, nullptr},
-    {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kPosY, Ev::FocusLoss, nullptr},
-    {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kWidth, Ev::FocusLoss, nullptr},
-
-    // The font, colour, text layout, image and line tools. The font size,
-    // bold and italic commands test the fields' own texts at the size the
-    // font-size tool shows, the display-text command the typed text; the
-    // size priority's refusal ends it at once, and it lays every field out
-    // again at its end. "ID_Refer" runs EditSrcPath through cmdRefer_Click.
     {"EditBackColor", CtlCboBackColor, FitCheck::None, true, LastStep::None, kBackColorMenu, Ev::ItemClick,
      &PropertyState::CurBackColorItem},
+    {"EditFieldName", CtlCboFieldName, FitCheck::None, true, LastStep::None, kFieldName, kCloseUpOrFocusLoss,
+     nullptr},
     {"EditFitMode", CtlCboFitMode, FitCheck::None, true, LastStep::None, kChgMag, kCloseUpOrFocusLoss, nullptr},
     {"EditFontName", CtlCboFontName, FitCheck::None, true, LastStep::None, kFont, kCloseUpOrFocusLoss, nullptr},
+    // Leaving the stamp font combo after typing in it applies nothing:
+    // only a choice from its list does.
+    {"EditStampFontName", CtlCboStampFontName, FitCheck::None, true, LastStep::None, kStampFont, Ev::CloseUp,
+     nullptr},
+    // The font commands test the fields' own texts at the size the font-size
+    // tool shows.
     {"EditFontBold", CtlOptFontBold, FitCheck::FieldTexts, true, LastStep::None, kBold, Ev::Click, nullptr},
     {"EditFontItalic", CtlOptFontItalic, FitCheck::FieldTexts, true, LastStep::None, kItalic, Ev::Click, nullptr},
     {"EditFontSize", CtlCboFontSize, FitCheck::FieldTexts, true, LastStep::None, kSize, kCloseUpOrFocusLoss,
      nullptr},
     {"EditForeColor", CtlCboForeColor, FitCheck::None, true, LastStep::None, kStrColorMenu, Ev::ItemClick,
      &PropertyState::CurStrColorItem},
+    {"EditStampForeColor", CtlCboStampForeColor, FitCheck::None, true, LastStep::None, kStampColorMenu,
+     Ev::ItemClick, &PropertyState::CurStampColorItem},
+    {"EditStampType", CtlCboStampType, FitCheck::None, true, LastStep::None, kStampTypeMenu, Ev::ItemClick,
+     &PropertyState::CurStampTypeItem},
+    {"EditFrame", CtlCboFrame, FitCheck::None, true, LastStep::None, kFieldFrame, kCloseUpOrFocusLoss, nullptr},
     {"EditLineColor", CtlCboLineColor, FitCheck::None, true, LastStep::None, kLineColorMenu, Ev::ItemClick,
      &PropertyState::CurLineColorItem},
     {"EditLineSize", CtlCboLineSize, FitCheck::None, true, LastStep::None, kLineWidth, kCloseUpOrFocusLoss,
      nullptr},
+    // A refusal of the size priority's check ends it at once; it lays every
+    // field out again at its end.
     {"EditSizePriority", CtlCboSizePriority, FitCheck::FieldTextsEndAtOnce, true, LastStep::RefreshField,
      kPrioritySize, kCloseUpOrFocusLoss, nullptr},
+    // The position and size commands (height, X, Y here, width below) take
+    // no defaults: SetDefProp copies no position or size.
+    {"EditHeight", CtlTxtHeight, FitCheck::None, false, LastStep::None, kHeight, Ev::FocusLoss, nullptr},
+    {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kPosX, Ev::FocusLoss, nullptr},
+    {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kPosY, Ev::FocusLoss, nullptr},
     {"EditSpinAngle", CtlCboSpinAngle, FitCheck::None, true, LastStep::None, kRotationMenu, Ev::ItemClick,
      &PropertyState::CurRotationItem},
+    // "ID_Refer" runs it through cmdRefer_Click.
     {"EditSrcPath", CtlTxtSrcPath, FitCheck::None, true, LastStep::None, kDispImg, Ev::FocusLoss, nullptr},
+    // The display text's check measures the typed text.
     {"EditValue", CtlTxtValue, FitCheck::TypedText, true, LastStep::None, kDispString, kCloseUpOrFocusLoss,
      nullptr},
-    {"EditAlign", CtlOptAlign, FitCheck::None, true, LastStep::None, kAlign, Ev::Click, nullptr},
-    {"EditStArrow", CtlOptStArrow, FitCheck::None, true, LastStep::None, kStPosArrow, Ev::Click, nullptr},
-    {"EditEdArrow", CtlOptEdArrow, FitCheck::None, true, LastStep::None, kEdPosArrow, Ev::Click, nullptr},
-
-    // The stamp tools: shape, font, colour, the row texts, the vague flag,
-    // the row field names and the date type. Leaving the font combo after
-    // typing in it applies nothing: only a choice from its list does.
-    {"EditStampType", CtlCboStampType, FitCheck::None, true, LastStep::None, kStampTypeMenu, Ev::ItemClick,
-     &PropertyState::CurStampTypeItem},
-    {"EditStampFontName", CtlCboStampFontName, FitCheck::None, true, LastStep::None, kStampFont, Ev::CloseUp,
-     nullptr},
-    {"EditStampForeColor", CtlCboStampForeColor, FitCheck::None, true, LastStep::None, kStampColorMenu,
-     Ev::ItemClick, &PropertyState::CurStampColorItem},
     {"EditTopString", CtlStampTopString, FitCheck::None, true, LastStep::None, kStampTopString, Ev::FocusLoss,
      nullptr},
     {"EditCenterString", CtlStampCenterString, FitCheck::None, true, LastStep::None, kStampCenterString,
      Ev::FocusLoss, nullptr},
     {"EditBottomString", CtlStampBottomString, FitCheck::None, true, LastStep::None, kStampBottomString,
      Ev::FocusLoss, nullptr},
+    {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kWidth, Ev::FocusLoss, nullptr},
+    {"EditAlign", CtlOptAlign, FitCheck::None, true, LastStep::None, kAlign, Ev::Click, nullptr},
+    {"EditStArrow", CtlOptStArrow, FitCheck::None, true, LastStep::None, kStPosArrow, Ev::Click, nullptr},
     {"EditVague", CtlOptVague, FitCheck::None, true, LastStep::None, kVague, Ev::Click, nullptr},
+    {"EditEdArrow", CtlOptEdArrow, FitCheck::None, true, LastStep::None, kEdPosArrow, Ev::Click, nullptr},
     {"EditTopFieldName", CtlCboTopFieldName, FitCheck::None, true, LastStep::None, kTopFieldName,
      kCloseUpOrFocusLoss, nullptr},
     {"EditCenterFieldName", CtlCboCenterFieldName, FitCheck::None, true, LastStep::None, kCenterFieldName,

@@ -32,13 +32,14 @@ struct EditorContext;
 // stay done. An unexpected error shows message 301 under the command's name.
 // The result is true also when nothing was selected or a check refused.
 //
-// The commands are rows of one table (ApplyCommands()). A later tool group
-// adds its commands by:
-//   - adding a row to the table in ApplyCommands.cpp, in the order of the
-//     table the commands are listed in, with its tool procedure, its fit
-//     check, whether it takes the defaults, its last step, the tools whose
-//     events run it and, for the items of a drop-down menu, the item global
-//     that the click handler fills first;
+// The commands are rows of one table (ApplyCommands()), in the order the
+// commands are listed in, the stamp rows' field names and the date type
+// last. A later tool group adds its commands by:
+//   - adding a row to the table in ApplyCommands.cpp at its place in that
+//     order, with its tool procedure, its fit check, whether it takes the
+//     defaults, its last step, the tools whose events run it and, for the
+//     items of a drop-down menu, the item global that the click handler
+//     fills first;
 //   - declaring its `Edit` procedure below and defining it as
 //     RunApplyCommand(ctx, ApplyCommandNamed("Edit...")).
 // The tests of the table check every row's steps through these columns.

@@ -39,7 +39,7 @@ void Show(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::
 }
 
 void Apply(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::int16_t>& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.*tool.currentItem;
     const std::optional<std::int16_t> position = ChosenMenuItem(ctx, tool.menu, itemId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, tool.entry);

@@ -50,7 +50,7 @@ void ShowBack(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyBack(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.CurBackColorItem;
     const std::optional<std::int16_t> item = ChosenMenuItem(ctx, ToolId::mnuBackColor, itemId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::BackColor);

@@ -67,7 +67,7 @@ void ShowFontName(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyFontName(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     ToolComboBox& combo = ToolbarTool(ctx, ToolId::Font).ComboBox();
     ComboCheckInfo info = ListOnlyRequest(ctx);
     info.Kind = ValueKind::Text;
@@ -123,7 +123,7 @@ void ShowFontSize(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyFontSize(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     ToolComboBox& combo = ToolbarTool(ctx, ToolId::Size).ComboBox();
     QString text = combo.Text();
     // One trailing "pt", in lower case only.
@@ -195,7 +195,7 @@ void RunStyleToggle(EditorContext& ctx, const StyleToggle& toggle, std::uint8_t 
             break;
         }
         case ToolMode::Apply: {
-            if (ProgramWritesTools(ctx)) break;
+            if (!ToolbarIdle(ctx)) break;
             const bool value = tool.State() == 1;
             // A refusal leaves the button as the user set it; the refresh
             // after the command shows the fields' style again.

@@ -29,7 +29,7 @@ void ShowFitMode(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyFitMode(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     ToolComboBox& combo = ToolbarTool(ctx, ToolId::ChgMag).ComboBox();
     QString text = combo.Text();
     bool ok = false;
@@ -69,7 +69,7 @@ void ShowSrcPath(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplySrcPath(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     TextCheckInfo info;
     info.hWnd = MainWindowHandle(ctx);
     Require(InitCheckTextInfo(info));

@@ -41,7 +41,7 @@ void ShowLineSize(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyLineSize(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     ToolComboBox& combo = ToolbarTool(ctx, ToolId::LineWidth).ComboBox();
     QString text = combo.Text();
     if (text.endsWith(kPixelSuffix)) text.chop(kPixelSuffix.size());
@@ -114,7 +114,7 @@ void RunArrowEnd(EditorContext& ctx, const ArrowEnd& own, const ArrowEnd& other,
             break;
         }
         case ToolMode::Apply: {
-            if (ProgramWritesTools(ctx)) break;
+            if (!ToolbarIdle(ctx)) break;
             const bool shown = tool.State() == 1;
             ToolWriteScope writes(ctx);
             if (!PropToolDiffers(entry, shown)) break;

@@ -21,7 +21,7 @@ const ColorDropDown kStampColor{ToolId::mnuStampStrColor, ToolId::StampStrColor,
 
 void Apply(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
     // The program's own writes to the menu start no edit.
-    if (ctx.properties.ToolUpdateState != ToolUpdateCode::Idle) return;
+    if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.CurStampColorItem;
     const std::optional<std::int16_t> code = ChangedColorCode(ctx, kStampColor, itemId);
     // Refused or unchanged: nothing is written and no tool touched.

@@ -88,7 +88,7 @@ void ShowShape(EditorContext& ctx, const FieldList& fieldNos) {
 void ApplyShape(EditorContext& ctx, const FieldList& fieldNos) {
     ToolbarTool(ctx, ToolId::mnuStampType).SetEnabled(true);
     // The program's own writes to the menu start no edit.
-    if (ctx.properties.ToolUpdateState != ToolUpdateCode::Idle) return;
+    if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.CurStampTypeItem;
     const std::optional<std::int16_t> shape = ChosenMenuItem(ctx, ToolId::mnuStampType, itemId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::StampType);

@@ -37,7 +37,7 @@ void Apply(EditorContext& ctx, const RowNameCombo& row, const FieldList& fieldNo
     ToolComboBox& combo = ToolbarTool(ctx, row.toolId).ComboBox();
     QString text = combo.Text();
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, row.entry);
-    if (ctx.properties.ToolUpdateState != ToolUpdateCode::Idle) {
+    if (!ToolbarIdle(ctx)) {
         // The program writes the combo: keep what it shows, change nothing.
         combo.SetText(text);
         entry = text;

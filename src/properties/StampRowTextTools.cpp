@@ -50,7 +50,7 @@ bool FitsEveryStamp(EditorContext& ctx, const QString& text, const FieldList& fi
 void Apply(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos) {
     QString text = ToolText(ctx, box.toolId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, box.entry);
-    if (ctx.properties.ToolUpdateState != ToolUpdateCode::Idle) {
+    if (!ToolbarIdle(ctx)) {
         // The program writes the box: keep what it shows, change nothing.
         entry = text;
         return;

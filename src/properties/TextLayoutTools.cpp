@@ -47,7 +47,7 @@ void ShowSizePriority(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplySizePriority(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     ToolComboBox& combo = ToolbarTool(ctx, ToolId::PrioritySize).ComboBox();
     QString text = combo.Text();
     bool ok = false;
@@ -104,7 +104,7 @@ void ShowAlign(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyAlign(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     // The state of "ID_Right" is not read: neither of the others down is right.
     std::int32_t value = 2;
     if (ToolbarTool(ctx, ToolId::Left).State() == 1) {
@@ -155,7 +155,7 @@ bool Turns(std::int32_t kind) {
 }
 
 void ApplySpinAngle(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.CurRotationItem;
     const std::optional<std::int16_t> position = ChosenMenuItem(ctx, ToolId::mnuRotationAngle, itemId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SpinAngle);
@@ -199,7 +199,7 @@ void ShowValue(EditorContext& ctx, const FieldList& fieldNos) {
 }
 
 void ApplyValue(EditorContext& ctx, const FieldList& fieldNos) {
-    if (ProgramWritesTools(ctx)) return;
+    if (!ToolbarIdle(ctx)) return;
     TextCheckInfo info;
     info.hWnd = MainWindowHandle(ctx);
     Require(InitCheckTextInfo(info));

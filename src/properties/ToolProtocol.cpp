@@ -16,9 +16,7 @@ ToolWriteScope::~ToolWriteScope() {
     ctx_.properties.ToolUpdateState = ToolUpdateCode::Idle;
 }
 
-bool ProgramWritesTools(EditorContext& ctx) {
-    return ctx.properties.ToolUpdateState == ToolUpdateCode::ProgramWrites;
-}
+bool ToolbarIdle(EditorContext& ctx) { return ctx.properties.ToolUpdateState == ToolUpdateCode::Idle; }
 
 ToggleGroupScope::ToggleGroupScope(EditorContext& ctx) : ctx_(ctx), entered_(!ctx.properties.ToggleGroupBusy) {
     // Found set: this call only clears it.

@@ -54,9 +54,11 @@ private:
     EditorContext& ctx_;
 };
 
-// While the program itself writes tool values (ToolUpdateState 2) a tool's
-// mode 3 does nothing: the value it would read is not the user's.
-bool ProgramWritesTools(EditorContext& ctx);
+// Whether the toolbar is idle (ToolUpdateState 1). A tool's mode 3 reads
+// the value the user left in it only then: while the program itself writes
+// tool values (2), or before the first layout is set up (0), the value is
+// not the user's and mode 3 does nothing.
+bool ToolbarIdle(EditorContext& ctx);
 
 // The re-entry guard that the alignment buttons and the two arrow buttons
 // share (ToggleGroupBusy): entering sets it; a call that finds it set clears

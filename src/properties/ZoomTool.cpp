@@ -143,7 +143,7 @@ bool CtlCboZoom(EditorContext& ctx, bool markModified) {
     return Guarded(ctx, "CtlCboZoom", [&] {
         const bool magnifying = ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
         if (magnifying) StopMagGlass(ctx);
-        if (ctx.properties.ToolUpdateState == ToolUpdateCode::Idle) ApplyZoom(ctx, markModified);
+        if (ToolbarIdle(ctx)) ApplyZoom(ctx, markModified);
         // Not after a failure: the lens stays off then.
         if (magnifying) StartMagGlass(ctx);
     });
@@ -166,7 +166,7 @@ bool StepZoom(EditorContext& ctx, bool zoomIn) {
 
 bool CtlCboColorMode(EditorContext& ctx, std::int32_t /*unused*/) {
     return Guarded(ctx, "CtlCboColorMode", [&] {
-        if (ctx.properties.ToolUpdateState != ToolUpdateCode::Idle) return;
+        if (!ToolbarIdle(ctx)) return;
         ToolComboBox& combo = ToolbarTool(ctx, ToolId::ColorMode).ComboBox();
         QString text = combo.Text();
         bool ok = false;

@@ -61,18 +61,21 @@ TEST_F(ToolGroups, AToolThatFailsWhileWritingLeavesTheToolbarListening) {
     }
 }
 
-// While the program writes tool values an apply reads no user's value.
-TEST_F(ToolGroups, NothingIsAppliedWhileTheProgramWritesTools) {
+// While the program writes tool values, or before the first layout is set
+// up, an apply reads no user's value: only an idle toolbar holds one.
+TEST_F(ToolGroups, NothingIsAppliedUnlessTheToolbarIsIdle) {
     const std::int16_t n = Add(FieldKindCode::String);
     Select({n});
-    t.ctx.properties.CurStrColorItem = "ID_StrRed";
-    SetToolText(t.ctx, "ID_DispString", "new");
-    t.ctx.properties.ToolUpdateState = ToolUpdateCode::ProgramWrites;
-    ASSERT_TRUE(CtlCboForeColor(t.ctx, ToolMode::Apply, {n}));
-    ASSERT_TRUE(CtlTxtValue(t.ctx, ToolMode::Apply, {n}));
-    EXPECT_EQ(E(n).ForeColor, 0);
-    EXPECT_EQ(E(n).DispString, "Text");
-    EXPECT_EQ(t.ctx.properties.ToolUpdateState, ToolUpdateCode::ProgramWrites);
+    for (const std::int32_t state : {ToolUpdateCode::ProgramWrites, ToolUpdateCode::BeforeFirstLayout}) {
+        t.ctx.properties.CurStrColorItem = "ID_StrRed";
+        SetToolText(t.ctx, "ID_DispString", "new");
+        t.ctx.properties.ToolUpdateState = state;
+        ASSERT_TRUE(CtlCboForeColor(t.ctx, ToolMode::Apply, {n}));
+        ASSERT_TRUE(CtlTxtValue(t.ctx, ToolMode::Apply, {n}));
+        EXPECT_EQ(E(n).ForeColor, 0) << state;
+        EXPECT_EQ(E(n).DispString, "Text") << state;
+        EXPECT_EQ(t.ctx.properties.ToolUpdateState, state);
+    }
 }
 
 }  // namespace

@@ -11,10 +11,9 @@ struct EditorContext;
 // the selected stamps. Cache entry: the code of the colour shown (1 to 8,
 // the item's position in the menu).
 //
-// The items in menu order, with the colour values they write:
-// "白" 16777215, "黒" 0, "赤" 255, "緑" 65280, "青" 16711680, "水色" 16776960,
-// "紫" 16711935, "黄色" 65535. A shared colour that no item stands for
-// shows as mixed, with the menu enabled.
+// The items are the eight colours of ColorMenus.h in their order ("白",
+// "黒", "赤", "緑", "青", "水色", "紫", "黄色"). A shared colour that no item
+// stands for shows as mixed, with the menu enabled.
 //
 // Mode 3 acts only on the user's click (ToolUpdateState 1): an item whose
 // colour differs from the one shown is written to every listed field.

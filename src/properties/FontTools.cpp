@@ -174,26 +174,13 @@ void RunStyleToggle(EditorContext& ctx, const StyleToggle& toggle, std::uint8_t 
     Tool& tool = ToolbarTool(ctx, toggle.toolId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, toggle.entry);
     switch (mode) {
-        case ToolMode::Disable: {
-            tool.SetEnabled(false);
-            ToolWriteScope writes(ctx);
-            tool.SetState(0);
-            entry.reset();
-            break;
-        }
-        case ToolMode::Show: {
+        case ToolMode::Disable: DisableToggleTool(ctx, toggle.toolId, toggle.entry); break;
+        case ToolMode::Show:
             tool.SetEnabled(true);
-            const std::optional<bool> common =
-                CommonMember<bool>(ctx, fieldNos, [&](const LayoutFieldModel& e) { return e.*toggle.member; });
-            ToolWriteScope writes(ctx);
-            tool.SetState(common && *common ? 1 : 0);
-            if (common) {
-                entry = *common;
-            } else {
-                entry.reset();
-            }
+            ShowCommonToggle(
+                ctx, toggle.toolId, toggle.entry,
+                CommonMember<bool>(ctx, fieldNos, [&](const LayoutFieldModel& e) { return e.*toggle.member; }));
             break;
-        }
         case ToolMode::Apply: {
             if (!ToolbarIdle(ctx)) break;
             const bool value = tool.State() == 1;

@@ -56,16 +56,8 @@ void SetPathToolsEnabled(EditorContext& ctx, bool enabled) {
 
 void ShowSrcPath(EditorContext& ctx, const FieldList& fieldNos) {
     SetPathToolsEnabled(ctx, true);
-    const std::optional<QString> common =
-        CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.DispImage; });
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SrcPath);
-    ToolWriteScope writes(ctx);
-    SetToolText(ctx, ToolId::DispImg, common ? *common : QString());
-    if (common) {
-        entry = *common;
-    } else {
-        entry.reset();
-    }
+    ShowCommonText(ctx, ToolId::DispImg, PropCacheEntry::SrcPath,
+                   CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.DispImage; }));
 }
 
 void ApplySrcPath(EditorContext& ctx, const FieldList& fieldNos) {
@@ -85,7 +77,7 @@ void ApplySrcPath(EditorContext& ctx, const FieldList& fieldNos) {
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SrcPath);
     ToolWriteScope writes(ctx);
     if (!ok || !PropToolDiffers(entry, path)) {
-        SetToolText(ctx, ToolId::DispImg, entry ? std::get<QString>(*entry) : QString());
+        ShowEntryText(ctx, ToolId::DispImg, entry);
         return;
     }
     std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);

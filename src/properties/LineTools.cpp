@@ -91,28 +91,14 @@ void RunArrowEnd(EditorContext& ctx, const ArrowEnd& own, const ArrowEnd& other,
     Tool& tool = ToolbarTool(ctx, own.toolId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, own.entry);
     switch (mode) {
-        case ToolMode::Disable: {
-            tool.SetEnabled(false);
-            {
-                ToolWriteScope writes(ctx);
-                tool.SetState(0);
-            }
-            entry.reset();
-            break;
-        }
-        case ToolMode::Show: {
+        case ToolMode::Disable: DisableToggleTool(ctx, own.toolId, own.entry); break;
+        case ToolMode::Show:
             tool.SetEnabled(true);
-            const std::optional<bool> common = CommonMember<bool>(
-                ctx, fieldNos, [&](const LayoutFieldModel& e) { return (e.ArrowType & own.bit) != 0; });
-            ToolWriteScope writes(ctx);
-            tool.SetState(common && *common ? 1 : 0);
-            if (common) {
-                entry = *common;
-            } else {
-                entry.reset();
-            }
+            ShowCommonToggle(ctx, own.toolId, own.entry,
+                             CommonMember<bool>(ctx, fieldNos, [&](const LayoutFieldModel& e) {
+                                 return (e.ArrowType & own.bit) != 0;
+                             }));
             break;
-        }
         case ToolMode::Apply: {
             if (!ToolbarIdle(ctx)) break;
             const bool shown = tool.State() == 1;

@@ -79,9 +79,7 @@ void ShowShape(EditorContext& ctx, const FieldList& fieldNos) {
         entry.reset();
         return;
     }
-    Tool& chosen = ToolbarTool(ctx, *item);
-    chosen.SetState(1);
-    ToolbarTool(ctx, ToolId::StampType).SetPicture(chosen.Picture());
+    ShowChosenItem(ctx, ToolId::StampType, *item);
     entry = static_cast<double>(*common);
 }
 
@@ -97,9 +95,7 @@ void ApplyShape(EditorContext& ctx, const FieldList& fieldNos) {
 
     ToolWriteScope writes(ctx);
     ctx.editor.LayoutModified = true;
-    Tool& item = ToolbarTool(ctx, itemId);
-    item.SetState(1);
-    ToolbarTool(ctx, ToolId::StampType).SetPicture(item.Picture());
+    ShowChosenItem(ctx, ToolId::StampType, itemId);
     std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
     for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].StampType = *shape;
     Require(ShowField(ctx, pos, false, true));
@@ -128,12 +124,7 @@ bool CtlCboStampType(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
     return Guarded(ctx, "CtlCboStampType", [&] {
         switch (mode) {
             case ToolMode::Disable:
-                ToolbarTool(ctx, ToolId::mnuStampType).SetEnabled(false);
-                {
-                    ToolWriteScope writes(ctx);
-                    ShowDifferentPicture(ctx, ToolId::StampType);
-                }
-                PropToolCacheAt(ctx, PropCacheEntry::StampType).reset();
+                DisableMenuTool(ctx, ToolId::mnuStampType, ToolId::StampType, PropCacheEntry::StampType);
                 break;
             case ToolMode::Show: ShowShape(ctx, fieldNos); break;
             case ToolMode::Apply: ApplyShape(ctx, fieldNos); break;

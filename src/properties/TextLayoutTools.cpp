@@ -186,16 +186,8 @@ void ApplySpinAngle(EditorContext& ctx, const FieldList& fieldNos) {
 
 void ShowValue(EditorContext& ctx, const FieldList& fieldNos) {
     ToolbarTool(ctx, ToolId::DispString).SetEnabled(true);
-    const std::optional<QString> common =
-        CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.DispString; });
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Value);
-    ToolWriteScope writes(ctx);
-    SetToolText(ctx, ToolId::DispString, common ? *common : QString());
-    if (common) {
-        entry = *common;
-    } else {
-        entry.reset();
-    }
+    ShowCommonText(ctx, ToolId::DispString, PropCacheEntry::Value,
+                   CommonMember<QString>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.DispString; }));
 }
 
 void ApplyValue(EditorContext& ctx, const FieldList& fieldNos) {
@@ -218,7 +210,7 @@ void ApplyValue(EditorContext& ctx, const FieldList& fieldNos) {
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Value);
     ToolWriteScope writes(ctx);
     if (!ok || !PropToolDiffers(entry, text)) {
-        SetToolText(ctx, ToolId::DispString, entry ? std::get<QString>(*entry) : QString());
+        ShowEntryText(ctx, ToolId::DispString, entry);
         return;
     }
     std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);

@@ -71,6 +71,27 @@ void ShowEntryText(EditorContext& ctx, const QString& id, const std::optional<Pr
     SetToolText(ctx, id, entry ? std::get<QString>(*entry) : QString());
 }
 
+void DisableToggleTool(EditorContext& ctx, const QString& id, std::int16_t entry) {
+    Tool& tool = ToolbarTool(ctx, id);
+    tool.SetEnabled(false);
+    {
+        ToolWriteScope writes(ctx);
+        tool.SetState(0);
+    }
+    PropToolCacheAt(ctx, entry).reset();
+}
+
+void ShowCommonToggle(EditorContext& ctx, const QString& id, std::int16_t entry, std::optional<bool> common) {
+    std::optional<PropToolValue>& shown = PropToolCacheAt(ctx, entry);
+    ToolWriteScope writes(ctx);
+    ToolbarTool(ctx, id).SetState(common && *common ? 1 : 0);
+    if (common) {
+        shown = *common;
+    } else {
+        shown.reset();
+    }
+}
+
 void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry) {
     const std::optional<double> shown = PropToolNumber(entry);
     if (shown) {

@@ -110,6 +110,15 @@ void ShowEntryText(EditorContext& ctx, const QString& id, const std::optional<Pr
 // list index, or the empty text for an empty entry.
 void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry);
 
+// Mode 1 of a toggle button: disabled, up (State 0), its cache entry
+// empty.
+void DisableToggleTool(EditorContext& ctx, const QString& id, std::int16_t entry);
+
+// Mode 2 of a toggle button, after it is enabled: down when the flag every
+// listed field shares is set, up otherwise; the shared flag kept in the
+// cache entry, or, for a mixed selection (nothing), an empty entry.
+void ShowCommonToggle(EditorContext& ctx, const QString& id, std::int16_t entry, std::optional<bool> common);
+
 // Mode 1 and the mixed look of a drop-down menu tool: the display button
 // shows the picture of "ID_Different".
 void ShowDifferentPicture(EditorContext& ctx, const QString& displayId);

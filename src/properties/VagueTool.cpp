@@ -14,18 +14,9 @@ namespace {
 using FieldList = std::vector<std::int16_t>;
 
 void Show(EditorContext& ctx, const FieldList& fieldNos) {
-    Tool& tool = ToolbarTool(ctx, ToolId::Vague);
-    tool.SetEnabled(true);
-    const std::optional<bool> common =
-        CommonMember<bool>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.VagueFlag; });
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Vague);
-    ToolWriteScope writes(ctx);
-    tool.SetState(common && *common ? 1 : 0);
-    if (common) {
-        entry = *common;
-    } else {
-        entry.reset();
-    }
+    ToolbarTool(ctx, ToolId::Vague).SetEnabled(true);
+    ShowCommonToggle(ctx, ToolId::Vague, PropCacheEntry::Vague,
+                     CommonMember<bool>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.VagueFlag; }));
 }
 
 void Apply(EditorContext& ctx, const FieldList& fieldNos) {
@@ -53,16 +44,7 @@ void Apply(EditorContext& ctx, const FieldList& fieldNos) {
 bool CtlOptVague(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
     return Guarded(ctx, "CtlOptVague", [&] {
         switch (mode) {
-            case ToolMode::Disable: {
-                Tool& tool = ToolbarTool(ctx, ToolId::Vague);
-                tool.SetEnabled(false);
-                {
-                    ToolWriteScope writes(ctx);
-                    tool.SetState(0);
-                }
-                PropToolCacheAt(ctx, PropCacheEntry::Vague).reset();
-                break;
-            }
+            case ToolMode::Disable: DisableToggleTool(ctx, ToolId::Vague, PropCacheEntry::Vague); break;
             case ToolMode::Show: Show(ctx, fieldNos); break;
             case ToolMode::Apply: Apply(ctx, fieldNos); break;
             default: break;

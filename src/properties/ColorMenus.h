@@ -29,8 +29,8 @@ std::optional<std::int16_t> MenuColorPosition(std::int32_t color);
 // subscript error.
 std::int32_t MenuColorAt(std::int16_t position);
 
-// A drop-down menu tool whose items are the eight colours, showing and
-// writing one colour member of the fields.
+// A drop-down menu tool whose items are the eight colours (the text, line
+// and stamp colours), showing and writing one colour member of the fields.
 struct ColorMenuTool {
     const QString& display;               // the button that shows the colour's picture
     const QString& menu;                  // the menu of the eight items

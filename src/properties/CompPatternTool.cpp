@@ -43,6 +43,7 @@ void Show(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
 }
 
 void Apply(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
+    if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.CurCompPatternItem;
     const std::optional<std::int16_t> position = ChosenMenuItem(ctx, ToolId::mnuCompPattern, itemId);
     std::optional<std::uint8_t> pattern;

@@ -79,6 +79,7 @@ bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNo
                 break;
             }
             case ToolMode::Apply: {
+                if (!ToolbarIdle(ctx)) break;
                 const ComboCheckInfo info = ListOnlyRequest(ctx);
                 QString text = combo.Text();
                 bool ok = false;
@@ -120,6 +121,7 @@ bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
                 break;
             }
             case ToolMode::Apply: {
+                if (!ToolbarIdle(ctx)) break;
                 // Any text of 1 to 128 characters.
                 ComboCheckInfo info = ListOnlyRequest(ctx);
                 info.ListOnly = false;

@@ -120,6 +120,7 @@ bool PositionTool(EditorContext& ctx, const char* name, const NumberBox& box, bo
             case ToolMode::Disable: DisableTextTool(ctx, box.toolId, box.entry); break;
             case ToolMode::Show: ShowNumberBox(ctx, box, fieldNos); break;
             case ToolMode::Apply:
+                if (!ToolbarIdle(ctx)) break;
                 ApplyNumberBox(ctx, box, NumberRequest(ctx), {},
                                [&](double value) { MoveToPosition(ctx, fieldNos, value, alongX); });
                 break;
@@ -187,6 +188,7 @@ bool SizeTool(EditorContext& ctx, const char* name, const NumberBox& box, bool a
             case ToolMode::Disable: DisableTextTool(ctx, box.toolId, box.entry); break;
             case ToolMode::Show: ShowNumberBox(ctx, box, fieldNos); break;
             case ToolMode::Apply: {
+                if (!ToolbarIdle(ctx)) break;
                 TextCheckInfo info = NumberRequest(ctx);
                 const std::uint8_t code = SelectionKindCode(ctx);
                 Require(alongX ? SetLimitWidth(ctx, code, info.Lower, info.Upper)
@@ -225,6 +227,7 @@ bool CtlCboOrigin(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldN
                 break;
             }
             case ToolMode::Apply: {
+                if (!ToolbarIdle(ctx)) break;
                 const ComboCheckInfo info = ListOnlyRequest(ctx);
                 QString text = combo.Text();
                 bool ok = false;

@@ -53,31 +53,34 @@ TEST_F(ToolProtocol, ToolValuesAreWrittenWhileTheStateSaysTheProgramWrites) {
     EXPECT_EQ(UpdateState(t), ToolUpdateCode::Idle);
 }
 
+// One value for each tool of the position and general groups: typed into
+// the tool, or the menu item chosen.
+struct EditCase {
+    const char* name;
+    PropertyTool tool;
+    const char* toolId;
+    const char* value;  // null: toolId is the chosen menu item
+};
+const EditCase kEdits[] = {
+    {"CtlCboOrigin", CtlCboOrigin, "ID_StartPoint", "右下"},
+    {"CtlTxtPosX", CtlTxtPosX, "ID_PosX", "50"},
+    {"CtlTxtPosY", CtlTxtPosY, "ID_PosY", "50"},
+    {"CtlTxtWidth", CtlTxtWidth, "ID_Width", "50"},
+    {"CtlTxtHeight", CtlTxtHeight, "ID_Height", "50"},
+    {"CtlCboCompPattern", CtlCboCompPattern, "ID_CompXor", nullptr},
+    {"CtlCboFrame", CtlCboFrame, "ID_FieldFrame", "枠あり"},
+    {"CtlCboFieldName", CtlCboFieldName, "ID_FieldName", "顧客名"},
+};
+
 // A tool that fails while it writes still sets the state back: a failed
 // tool never leaves the toolbar deaf.
 TEST_F(ToolProtocol, AToolThatFailsWhileWritingLeavesTheToolbarListening) {
     const std::int16_t n = Add(FieldKindCode::String);
     Select({n});
-    struct Case {
-        const char* name;
-        PropertyTool tool;
-        const char* toolId;  // typed into, or the menu item chosen
-        const char* value;
-    };
-    const Case cases[] = {
-        {"CtlCboOrigin", CtlCboOrigin, "ID_StartPoint", "右下"},
-        {"CtlTxtPosX", CtlTxtPosX, "ID_PosX", "50"},
-        {"CtlTxtPosY", CtlTxtPosY, "ID_PosY", "50"},
-        {"CtlTxtWidth", CtlTxtWidth, "ID_Width", "50"},
-        {"CtlTxtHeight", CtlTxtHeight, "ID_Height", "50"},
-        {"CtlCboCompPattern", CtlCboCompPattern, "ID_CompXor", nullptr},
-        {"CtlCboFrame", CtlCboFrame, "ID_FieldFrame", "枠あり"},
-        {"CtlCboFieldName", CtlCboFieldName, "ID_FieldName", "顧客名"},
-    };
     // Field 250 has no element: the write reaches it after the tool has
     // started writing.
     const List withMissingField{n, 250};
-    for (const Case& c : cases) {
+    for (const EditCase& c : kEdits) {
         Select({n});
         t.messages->calls.clear();
         if (c.value == nullptr) {
@@ -90,6 +93,38 @@ TEST_F(ToolProtocol, AToolThatFailsWhileWritingLeavesTheToolbarListening) {
         // Reported once, by the tool or the callee that failed.
         EXPECT_EQ(Messages(), std::vector<std::int32_t>{301}) << c.name;
     }
+}
+
+// While the program writes tool values, or before the first layout is set
+// up, the text in a tool is not the user's: applying changes no field and
+// leaves the state as it was.
+TEST_F(ToolProtocol, NothingIsAppliedUnlessTheToolbarIsIdle) {
+    const std::int16_t n = Add(FieldKindCode::String);
+    for (const std::int32_t state : {ToolUpdateCode::ProgramWrites, ToolUpdateCode::BeforeFirstLayout}) {
+        for (const EditCase& c : kEdits) {
+            Select({n});
+            const LayoutFieldModel before = t.ctx.frmMain.LayoutField[n];
+            if (c.value == nullptr) {
+                t.ctx.properties.CurCompPatternItem = c.toolId;
+            } else {
+                Type(c.toolId, c.value);
+            }
+            t.ctx.properties.ToolUpdateState = state;
+            EXPECT_TRUE(c.tool(t.ctx, ToolMode::Apply, {n})) << c.name;
+            const LayoutFieldModel& after = t.ctx.frmMain.LayoutField[n];
+            EXPECT_EQ(after.Origin, before.Origin) << c.name;
+            EXPECT_EQ(after.PosX, before.PosX) << c.name;
+            EXPECT_EQ(after.PosY, before.PosY) << c.name;
+            EXPECT_EQ(after.FieldWidth, before.FieldWidth) << c.name;
+            EXPECT_EQ(after.FieldHeight, before.FieldHeight) << c.name;
+            EXPECT_EQ(after.CompPattern, before.CompPattern) << c.name;
+            EXPECT_EQ(after.FieldFrame, before.FieldFrame) << c.name;
+            EXPECT_EQ(after.FieldName, before.FieldName) << c.name;
+            EXPECT_EQ(UpdateState(t), state) << c.name;
+            t.ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ToolProtocol, AnUnknownModeDoesNothing) {

@@ -47,7 +47,11 @@ void Apply(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std:
     const bool isColor = position && *position >= 1 && static_cast<std::size_t>(*position) <= kMenuColors.size();
     if (!isColor || !PropToolDiffers(entry, static_cast<double>(*position))) return;
     const std::int32_t color = MenuColorAt(*position);
-    ShowChosenItem(ctx, tool.display, itemId);
+    if (tool.applyPutsItemDown) {
+        ShowChosenItem(ctx, tool.display, itemId);
+    } else {
+        ShowItemPicture(ctx, tool.display, itemId);
+    }
     std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
     for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].*tool.member = color;
     Require(ShowField(ctx, pos, false, true));

@@ -37,6 +37,9 @@ struct ColorMenuTool {
     std::int16_t entry;                   // its cache entry: the position shown
     QString PropertyState::*currentItem;  // where the click handler keeps the item clicked
     std::int32_t LayoutFieldModel::*member;
+    // Whether applying a clicked item also puts it down; where it does not,
+    // the refresh that follows the apply command does.
+    bool applyPutsItemDown;
 };
 
 // The three modes of such a tool (to run inside the procedure's Guarded):
@@ -47,8 +50,8 @@ struct ColorMenuTool {
 //      picture of "ID_Different" with an empty entry, the menu staying
 //      enabled so that a colour can still be chosen for the fields;
 //   3: the clicked item (currentItem), when it is an item of the menu and
-//      its position differs from the entry: the item down, its picture on
-//      the button, its colour written to every listed field, the fields
+//      its position differs from the entry: its picture on the button (and
+//      the item down where the tool says so), its colour written to every listed field, the fields
 //      shown again and the position kept. Otherwise nothing is written and
 //      nothing put back. While the program writes tool values, nothing.
 void RunColorMenuTool(EditorContext& ctx, const ColorMenuTool& tool, std::uint8_t mode,

@@ -12,7 +12,7 @@ namespace {
 using FieldList = std::vector<std::int16_t>;
 
 const ColorMenuTool kTextColor{ToolId::StrColor, ToolId::mnuStrColor, PropCacheEntry::ForeColor,
-                               &PropertyState::CurStrColorItem, &LayoutFieldModel::ForeColor};
+                               &PropertyState::CurStrColorItem, &LayoutFieldModel::ForeColor, false};
 
 // The background menu: "透明" first, then the eight colours.
 constexpr std::int16_t kTransparentItem = 1;
@@ -58,7 +58,8 @@ void ApplyBack(EditorContext& ctx, const FieldList& fieldNos) {
     const bool known = item && *item >= kTransparentItem &&
                        static_cast<std::size_t>(*item) < kMenuColors.size() + kFirstColorItem;
     if (!known || !PropToolDiffers(entry, static_cast<double>(*item))) return;
-    ShowChosenItem(ctx, ToolId::BackColor, itemId);
+    // The item is put down by the refresh that follows the command.
+    ShowItemPicture(ctx, ToolId::BackColor, itemId);
     std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
     for (const std::int16_t n : fieldNos) {
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];

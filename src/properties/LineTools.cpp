@@ -18,7 +18,7 @@ constexpr double kThinnest = 1;
 constexpr double kThickest = 655;
 
 const ColorMenuTool kLineColor{ToolId::LineColor, ToolId::mnuLineColor, PropCacheEntry::LineColor,
-                               &PropertyState::CurLineColorItem, &LayoutFieldModel::LineColor};
+                               &PropertyState::CurLineColorItem, &LayoutFieldModel::LineColor, true};
 
 // ---- Width ----
 

@@ -10,7 +10,7 @@ namespace {
 // The stamp colour menu holds the eight colours of the text and line colour
 // menus, in the same order.
 const ColorMenuTool kStampColor{ToolId::StampStrColor, ToolId::mnuStampStrColor, PropCacheEntry::StampForeColor,
-                                &PropertyState::CurStampColorItem, &LayoutFieldModel::ForeColor};
+                                &PropertyState::CurStampColorItem, &LayoutFieldModel::ForeColor, true};
 
 }  // namespace
 

@@ -116,9 +116,12 @@ void DisableMenuTool(EditorContext& ctx, const QString& menuId, const QString& d
 }
 
 void ShowChosenItem(EditorContext& ctx, const QString& displayId, const QString& itemId) {
-    Tool& chosen = ToolbarTool(ctx, itemId);
-    chosen.SetState(1);
-    ToolbarTool(ctx, displayId).SetPicture(chosen.Picture());
+    ToolbarTool(ctx, itemId).SetState(1);
+    ShowItemPicture(ctx, displayId, itemId);
+}
+
+void ShowItemPicture(EditorContext& ctx, const QString& displayId, const QString& itemId) {
+    ToolbarTool(ctx, displayId).SetPicture(ToolbarTool(ctx, itemId).Picture());
 }
 
 const QString& MenuItemAt(const QString& menuId, std::int16_t position) {

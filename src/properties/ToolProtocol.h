@@ -131,6 +131,10 @@ void DisableMenuTool(EditorContext& ctx, const QString& menuId, const QString& d
 // ToolWriteScope): the item down, its picture on the display button.
 void ShowChosenItem(EditorContext& ctx, const QString& displayId, const QString& itemId);
 
+// Only the item's picture on the display button, the item states left as
+// the toolbar has them (inside a ToolWriteScope).
+void ShowItemPicture(EditorContext& ctx, const QString& displayId, const QString& itemId);
+
 // The item at `position` (from 1) of the drop-down menu `menuId` of the
 // design layout; another position or menu is the runtime's subscript error.
 const QString& MenuItemAt(const QString& menuId, std::int16_t position);

@@ -118,6 +118,27 @@ TEST_F(ColorTools, ChoosingAColourIsOneEditOfEverySelectedField) {
     EXPECT_EQ(Selected(), (List{a, b, c}));
 }
 
+// Applying leaves the items as they are: the refresh that follows the
+// command puts the chosen item down.
+TEST_F(ColorTools, ApplyingLeavesTheItemsToTheRefresh) {
+    const std::int16_t n = String();
+    E(n).ForeColor = 0;
+    E(n).BackStyle = 0;
+    Select({n});
+    ASSERT_EQ(T("ID_StrBlack").State(), 1);
+    ASSERT_EQ(T("ID_BackTransparent").State(), 1);
+    t.ctx.properties.CurStrColorItem = "ID_StrBlue";
+    t.ctx.properties.CurBackColorItem = "ID_BackRed";
+    ASSERT_TRUE(CtlCboForeColor(t.ctx, ToolMode::Apply, {n}));
+    ASSERT_TRUE(CtlCboBackColor(t.ctx, ToolMode::Apply, {n}));
+    EXPECT_EQ(E(n).ForeColor, 16711680);
+    EXPECT_EQ(E(n).BackColor, 255);
+    EXPECT_EQ(T("ID_StrBlue").State(), 0);
+    EXPECT_EQ(T("ID_BackRed").State(), 0);
+    EXPECT_EQ(T("ID_StrBlack").State(), 1);
+    EXPECT_EQ(T("ID_BackTransparent").State(), 1);
+}
+
 TEST_F(ColorTools, ChoosingTheColourShownOrNoItemWritesNothing) {
     const std::int16_t n = String();
     E(n).ForeColor = 255;

@@ -46,6 +46,9 @@ public:
     FieldReservation& operator=(const FieldReservation&) = delete;
 
     void Add(std::int16_t slot) { reserved_.push_back(slot); }
+    // The command succeeded: the listed slots stay reserved for the caller,
+    // which shows their fields.
+    void Keep() { reserved_.clear(); }
 
 private:
     EditorContext& ctx_;

@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
@@ -201,15 +202,16 @@ void ReadStampKeys(SectionReader& r, LayoutFieldModel& e) {
     e.StampDateType = r.Long(FieldKey::StampDateType, 0);
 }
 
-// Reads section n into a newly reserved field; appends its show position
-// and group unless the section has no kind.
+// Reads section n into a newly reserved field, listed in `reservation`;
+// appends its show position and group unless the section has no kind.
 void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
-                 std::vector<FieldShowPos>& positions, std::int16_t& count,
-                 std::vector<std::int16_t>& groups) {
+                 FieldReservation& reservation, std::vector<FieldShowPos>& positions,
+                 std::int16_t& count, std::vector<std::int16_t>& groups) {
     std::int16_t slot = -1;
     bool reserved = false;
     Require(ReserveNewField(ctx, slot, reserved));
     if (!reserved) Raise(VbError::SubscriptOutOfRange);  // more sections than slots
+    reservation.Add(slot);
     LayoutFieldModel& e = ctx.frmMain.LayoutField[slot];
     FieldSlot& s = ctx.fields.FieldTable.at(static_cast<size_t>(slot));
     SectionReader r(ctx, file, LayoutSection::Field(n));
@@ -306,6 +308,12 @@ bool SetLoadField(EditorContext& ctx, const QString& file,
                   const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
                   std::int16_t& count, std::vector<std::int16_t>& groups) {
     return Guarded(ctx, "SetLoadField", [&] {
-        for (const std::int16_t n : sectionNos) ReadSection(ctx, file, n, positions, count, groups);
+        // A failed read gives back every slot it reserved; a complete one
+        // leaves them reserved for the open flow, which shows the fields.
+        FieldReservation reservation(ctx);
+        for (const std::int16_t n : sectionNos) {
+            ReadSection(ctx, file, n, reservation, positions, count, groups);
+        }
+        reservation.Keep();
     });
 }

@@ -21,8 +21,12 @@ struct EditorContext;
 //
 // A section without a kind gives no field and frees its slot again. A value
 // that does not convert to its type ends the read with message 301
-// (" SetLoadField"); the fields read so far stay reserved. A picture path the
-// path library refuses ends it without a message.
+// (" SetLoadField"); a picture path the path library refuses ends it without
+// a message. A failed read frees every slot it reserved, those of the
+// sections read before the failing one too (element 0 made fresh, the other
+// elements unloaded), so no slot stays reserved; `positions`, `groups` and
+// `count` may still hold the entries of those sections, which the caller
+// ignores after a false result.
 bool SetLoadField(EditorContext& ctx, const QString& file,
                   const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
                   std::int16_t& count, std::vector<std::int16_t>& groups);

@@ -91,11 +91,14 @@ bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int
                    std::int16_t& count) {
     guideNos.clear();
     count = 0;
-    return Guarded(ctx, "LoadGuideline", [&] {
+    const bool read = Guarded(ctx, "LoadGuideline", [&] {
         std::vector<std::int16_t> fields;
         std::int16_t fieldCount = 0;
         Require(GetTrgField(ctx, false, fields, fieldCount, true));
 
+        // A failed read gives back every slot it reserved; a complete one
+        // leaves them reserved for the open flow, which shows the guidelines.
+        GuidelineReservation reservation(ctx);
         // Number n into slot n, so that a guideline's number stays its slot
         // index; numbers beyond the table are never read.
         for (std::int32_t n = 0; n < ctx.overlays.GuidelineLimit; ++n) {
@@ -105,6 +108,7 @@ bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int
             if (!entry) continue;
             const std::int16_t slot = Vb::ToInt16(static_cast<std::int64_t>(n));
             Require(ReserveGuidelineSlot(ctx, slot));
+            reservation.Add(slot);
             GuidelineInfo& g = GuidelineAt(ctx, slot);
             g.UniqueNo = slot;
             g.Direction = entry->direction;
@@ -114,5 +118,11 @@ bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int
         }
 
         for (const std::int16_t n : fields) ClearLostLinks(ctx, n);
+        reservation.Keep();
     });
+    if (!read) {
+        guideNos.clear();
+        count = 0;
+    }
+    return read;
 }

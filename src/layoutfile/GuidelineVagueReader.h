@@ -37,6 +37,8 @@ bool SetLoadVague(EditorContext& ctx, const QString& file, std::vector<FieldShow
 // its axis.
 //
 // A direction or a position that is not a number, or a position beyond 32
-// bits, ends the read with message 301 (" LoadGuideline").
+// bits, ends the read with message 301 (" LoadGuideline"). A failed read
+// frees every slot it reserved (no slot stays reserved) and hands back no
+// slot: `guideNos` empty, `count` 0.
 bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int16_t>& guideNos,
                    std::int16_t& count);

@@ -102,6 +102,26 @@ bool ClrGuidelineInfo(EditorContext& ctx, GuidelineInfo& record) {
     return Guarded(ctx, "ClrGuidelineInfo", [&] { record = GuidelineInfo{}; });
 }
 
+GuidelineReservation::~GuidelineReservation() {
+    for (const std::int16_t slot : reserved_) {
+        try {
+            GuidelineInfo& g = GuidelineAt(ctx_, slot);
+            if (g.Order != GuideOrder::Reserved) continue;
+            if (slot != 0) {
+                ctx_.frmMain.Guideline.Unload(slot);
+                ctx_.frmMain.GuidelineSelect.Unload(slot);
+            } else {
+                ctx_.frmMain.Guideline[0].SetVisible(false);
+                ctx_.frmMain.GuidelineSelect[0].SetVisible(false);
+            }
+            g = GuidelineInfo{};
+        } catch (...) {
+            // The command has failed and reported already; what cannot be
+            // released here stays as it is.
+        }
+    }
+}
+
 bool GetTrgGuideline(EditorContext& ctx, bool selectedOnly, std::vector<std::int16_t>& guideNos,
                      std::int16_t& count) {
     return Guarded(ctx, "GetTrgGuideline", [&] {

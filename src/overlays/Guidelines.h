@@ -33,6 +33,28 @@ bool ReserveGuidelineSlot(EditorContext& ctx, std::int16_t slot);
 // Clears a record to the free state; touches no line.
 bool ClrGuidelineInfo(EditorContext& ctx, GuidelineInfo& record);
 
+// Guideline slots reserved by one command. Unless the command keeps them,
+// every listed slot that is still reserved when the scope ends (its
+// guideline never shown, because something between reserving and showing
+// failed) is freed: its lines unloaded (slot 0: hidden) and its record
+// cleared, so no slot stays at Order -2.
+class GuidelineReservation {
+public:
+    explicit GuidelineReservation(EditorContext& ctx) : ctx_(ctx) {}
+    ~GuidelineReservation();
+    GuidelineReservation(const GuidelineReservation&) = delete;
+    GuidelineReservation& operator=(const GuidelineReservation&) = delete;
+
+    void Add(std::int16_t slot) { reserved_.push_back(slot); }
+    // The command succeeded: the listed slots stay reserved for the caller,
+    // which shows their guidelines.
+    void Keep() { reserved_.clear(); }
+
+private:
+    EditorContext& ctx_;
+    std::vector<std::int16_t> reserved_;
+};
+
 // Clamps every listed guideline into the base image, computes its ScreenPos
 // at the current zoom, places and shows its lines, and selects it (select)
 // or keeps its selection. With assignOrder the listed guidelines are ranked

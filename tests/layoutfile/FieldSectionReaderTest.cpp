@@ -35,6 +35,24 @@ protected:
     FieldSlot& Slot(int i = 0) { return f.Slot(Field(i)); }
 };
 
+// After a failed read no slot is left reserved: every slot is free, no
+// element above 0 is loaded and element 0 is fresh.
+void ExpectNothingReserved(EditorContext& ctx) {
+    for (size_t n = 0; n < ctx.fields.FieldTable.size(); ++n) {
+        EXPECT_EQ(ctx.fields.FieldTable[n].Order, SlotOrder::Free) << n;
+        EXPECT_EQ(ctx.fields.FieldTable[n].HGuideNo, -1) << n;
+        if (n > 0) {
+            EXPECT_FALSE(ctx.frmMain.LayoutField.Exists(static_cast<int>(n))) << n;
+        }
+    }
+    const LayoutFieldModel fresh(0, FieldControlType::LayoutField);
+    const LayoutFieldModel& e = ctx.frmMain.LayoutField[0];
+    EXPECT_EQ(e.FieldKind, fresh.FieldKind);
+    EXPECT_EQ(e.CompPattern, fresh.CompPattern);
+    EXPECT_EQ(e.Zoom, fresh.Zoom);
+    EXPECT_FALSE(e.Visible());
+}
+
 TEST_F(FieldSectionReaderTest, MissingKeysTakeTheReadersDefaultsForEachKind) {
     f.SetZoomText("75%");
     ASSERT_TRUE(Read("[0]\r\n属性=文字\r\n[1]\r\n属性=画像\r\n[2]\r\n属性=直線\r\n[3]\r\n属性=スタンプ\r\n",
@@ -269,7 +287,8 @@ TEST_F(FieldSectionReaderTest, PicturePathsComeBackAbsolute) {
     ASSERT_TRUE(Read(text, sections));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Field(i).DispImage, cases[i].second) << i;
 
-    // A stored path the library refuses ends the read, without a message.
+    // A stored path the library refuses ends the read, without a message,
+    // and gives back the slots reserved.
     LayoutFixture other;
     other.t.compImage->failAbsPath = true;
     other.t.WriteFile("in.lay", "[0]\r\n属性=円\r\n[1]\r\n属性=画像\r\n表示画像=a.bmp\r\n");
@@ -277,12 +296,12 @@ TEST_F(FieldSectionReaderTest, PicturePathsComeBackAbsolute) {
     groups.clear();
     count = 0;
     EXPECT_FALSE(SetLoadField(other.ctx, other.t.Path("in.lay"), {0, 1}, positions, count, groups));
-    EXPECT_EQ(count, 1);
     EXPECT_TRUE(other.t.messages->calls.empty());
+    ExpectNothingReserved(other.ctx);
 }
 
-// A value that does not convert ends the read with message 301; the fields
-// read before stay reserved.
+// A value that does not convert ends the read with message 301; every slot
+// the read reserved, those of the fields read before too, is free again.
 TEST_F(FieldSectionReaderTest, AValueThatDoesNotConvertFailsWithMessage301) {
     struct Case {
         const char* lines;
@@ -297,15 +316,18 @@ TEST_F(FieldSectionReaderTest, AValueThatDoesNotConvertFailsWithMessage301) {
     };
     for (const Case& c : cases) {
         LayoutFixture fresh;
-        fresh.t.WriteFile("in.lay",
-                          QString("[0]\r\n属性=円\r\n[1]\r\n属性=文字\r\n") + c.lines + "\r\n");
+        // A field with a link, a section without a kind (dropped), then the
+        // failing one.
+        fresh.t.WriteFile("in.lay", QString("[0]\r\n属性=円\r\n水平ガイドライン=3\r\n[1]\r\n幅=5\r\n"
+                                            "[2]\r\n属性=文字\r\n") +
+                                        c.lines + "\r\n");
         positions.clear();
         groups.clear();
         count = 0;
-        EXPECT_FALSE(SetLoadField(fresh.ctx, fresh.t.Path("in.lay"), {0, 1}, positions, count, groups))
+        EXPECT_FALSE(SetLoadField(fresh.ctx, fresh.t.Path("in.lay"), {0, 1, 2}, positions, count,
+                                  groups))
             << c.lines;
-        EXPECT_EQ(count, 1) << c.lines;
-        EXPECT_EQ(fresh.ctx.fields.FieldTable[1].Order, SlotOrder::Reserved);
+        ExpectNothingReserved(fresh.ctx);
         ASSERT_EQ(fresh.t.messages->Numbers(), std::vector<std::int32_t>({301})) << c.lines;
         EXPECT_TRUE(fresh.t.messages->Texts()[0].endsWith(c.procedure)) << c.lines;
     }

@@ -217,15 +217,22 @@ TEST_F(GuidelineVagueReaderTest, LinksToGuidelinesThatAreNotThereAreCleared) {
 }
 
 // A direction or a position that is no number ends the read with message
-// 301; the guidelines reserved before stay reserved.
+// 301; the slots of the guidelines read before are free again.
 TEST_F(GuidelineVagueReaderTest, AGuidelineThatIsNoNumberFailsWithMessage301) {
     for (const char* value : {"a,50", ",50", "1,abc", "0,99999999999"}) {
         SCOPED_TRACE(value);
         LayoutFixture fresh;
-        fresh.t.WriteFile("in.lay", QString("[guideline]\r\nガイドライン0=0,10\r\nガイドライン4=") + value + "\r\n");
+        fresh.t.WriteFile("in.lay", QString("[guideline]\r\nガイドライン0=0,10\r\nガイドライン2=1,20\r\n"
+                                            "ガイドライン4=") + value + "\r\n");
         EXPECT_FALSE(LoadGuideline(fresh.ctx, fresh.t.Path("in.lay"), guideNos, guideCount));
-        EXPECT_EQ(guideNos, std::vector<std::int16_t>({0}));
-        EXPECT_EQ(fresh.ctx.overlays.GuidelineTable[0].Order, GuideOrder::Reserved);
+        EXPECT_TRUE(guideNos.empty());
+        EXPECT_EQ(guideCount, 0);
+        for (const GuidelineInfo& g : fresh.ctx.overlays.GuidelineTable) EXPECT_EQ(g, GuidelineInfo{});
+        for (int n = 1; n < fresh.ctx.frmMain.Guideline.Size(); ++n) {
+            EXPECT_FALSE(fresh.ctx.frmMain.Guideline.Exists(n)) << n;
+            EXPECT_FALSE(fresh.ctx.frmMain.GuidelineSelect.Exists(n)) << n;
+        }
+        EXPECT_FALSE(fresh.ctx.frmMain.Guideline[0].Visible());
         ASSERT_EQ(fresh.t.messages->Numbers(), std::vector<std::int32_t>({301}));
         EXPECT_TRUE(fresh.t.messages->Texts()[0].endsWith(" LoadGuideline"));
     }

@@ -22,7 +22,8 @@ std::int32_t ReadSetting(EditorContext& ctx, const QString& key) {
 }
 
 // Writes the setting back as it is kept. A file the system will not write
-// is no error: the kept value is used all the same.
+// is no error: the kept value is used all the same. Inside a batch the
+// value reaches the disk when the batch ends.
 void WriteSetting(EditorContext& ctx, const QString& key, std::int32_t value) {
     bool written = false;
     Require(WriteLayoutProperty(ctx, kEditorSection, key, QString::number(value),
@@ -41,6 +42,9 @@ bool InitFirst(EditorContext& ctx) {
         ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Font).ComboBox().Clear();
         Require(SetTrueTypeFont(ctx));
 
+        // The settings are read and written back in one batch: the file is
+        // checked for changes once and reaches the disk in one write.
+        IniStore::Batch settings(ctx.services.ini);
         std::int32_t movePx = ReadSetting(ctx, QStringLiteral("MovePx"));
         if (movePx == 0) movePx = 10;
         ctx.editor.MovePx = movePx;
@@ -52,6 +56,9 @@ bool InitFirst(EditorContext& ctx) {
         std::int32_t limit = ReadSetting(ctx, QStringLiteral("GuidelineLimit"));
         if (limit == 0) limit = 10;
         WriteSetting(ctx, QStringLiteral("GuidelineLimit"), limit);
+        // A failed write to disk is a refused write like a refused key: no
+        // error, the kept values are used all the same.
+        settings.End();
         SizeGuidelineTable(ctx, limit);
         ctx.fields.undo.Size(limit);
     });

@@ -308,6 +308,8 @@ bool SetLoadField(EditorContext& ctx, const QString& file,
                   const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
                   std::int16_t& count, std::vector<std::int16_t>& groups) {
     return Guarded(ctx, "SetLoadField", [&] {
+        // One check of the file for changes for all its keys.
+        IniStore::Batch batch(ctx.services.ini);
         // A failed read gives back every slot it reserved; a complete one
         // leaves them reserved for the open flow, which shows the fields.
         FieldReservation reservation(ctx);

@@ -59,6 +59,8 @@ bool SetLoadVague(EditorContext& ctx, const QString& file, std::vector<FieldShow
     positions.clear();
     count = 0;
     return Guarded(ctx, "SetLoadVague", [&] {
+        // One check of the file for changes for all its keys.
+        IniStore::Batch batch(ctx.services.ini);
         const std::int32_t x = VagueValue(ctx, file, FieldKey::PosX);
         const std::int32_t y = VagueValue(ctx, file, FieldKey::PosY);
         LayoutFieldModel& area = ctx.frmMain.VagueArea[0];
@@ -92,6 +94,8 @@ bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int
     guideNos.clear();
     count = 0;
     const bool read = Guarded(ctx, "LoadGuideline", [&] {
+        // One check of the file for changes for all its keys.
+        IniStore::Batch batch(ctx.services.ini);
         std::vector<std::int16_t> fields;
         std::int16_t fieldCount = 0;
         Require(GetTrgField(ctx, false, fields, fieldCount, true));

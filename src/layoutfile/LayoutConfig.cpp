@@ -53,6 +53,8 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
                 std::vector<std::int16_t>& sectionNos, std::int16_t& sectionCount, bool& ok) {
     ok = false;
     return Guarded(ctx, "LoadConfig", [&] {
+        // One check of the file for changes for all its keys.
+        IniStore::Batch batch(ctx.services.ini);
         // The section names, NUL-separated as the INI primitive lists them.
         QString list;
         Require(GetLytString(ctx, std::nullopt, std::nullopt, layoutPath, kValueRoom, list));

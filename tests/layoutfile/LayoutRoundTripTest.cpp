@@ -6,6 +6,7 @@
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutFixture.h"
+#include "layoutfile/LayoutValueIo.h"
 #include "layoutfile/LayoutWriter.h"
 #include "layoutfile/PrintSettings.h"
 
@@ -123,8 +124,12 @@ void Randomize(Random& r, LayoutFieldModel& e, FieldSlot& s, const QString& work
     e.FieldName = r.Text();
     e.RotationAngle = static_cast<std::int16_t>(90 * r.Int(0, 3));
     e.FitMode = r.Int(0, 2);
-    e.DispImage = r.Bool() ? workFolder + "/IMAGE/" + r.Name() + "/" + r.Name() + ".bmp"
-                           : "/srv/" + r.Name() + "/" + r.Name() + ".tif";
+    switch (r.Int(0, 3)) {
+        case 0: e.DispImage = workFolder + "/IMAGE/" + r.Name() + "/" + r.Name() + ".bmp"; break;
+        case 1: e.DispImage = "/srv/" + r.Name() + "/" + r.Name() + ".tif"; break;
+        case 2: e.DispImage = workFolder + "/" + r.Name(); break;  // no extension
+        default: e.DispImage = QStringLiteral("画像項目"); break;  // no picture yet
+    }
     e.LineWidth = static_cast<std::int16_t>(r.Int(1, 655));
     e.LineColor = r.Int(0, 16777215);
     e.ArrowType = r.Int(0, 3);
@@ -326,6 +331,40 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         EXPECT_TRUE(a.t.messages->calls.empty());
         EXPECT_TRUE(b.t.messages->calls.empty());
         if (HasFailure()) break;
+    }
+}
+
+// An image field's picture comes back as it was: the placeholder of a field
+// without picture is no path and is not resolved against the work folder.
+TEST(LayoutRoundTrip, APictureComesBackAsItWasStored) {
+    struct Case {
+        QString picture;  // below the work folder when it starts with "/"
+        QString stored;
+    } cases[] = {
+        {"画像項目", "画像項目"},
+        {"/IMAGE/社印.bmp", "IMAGE\\社印.bmp"},
+        {"/社印", ".\\社印"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture.toStdString());
+        LayoutFixture a;
+        const QString work = a.ctx.frmMain.WorkFolderName;
+        const QString picture = c.picture.startsWith(u'/') ? work + c.picture : c.picture;
+        a.AddField(FieldKindCode::Image).DispImage = picture;
+        bool ok = false;
+        ASSERT_TRUE(a.Write("a.lay", ok));
+        ASSERT_TRUE(ok);
+        QString stored;
+        ASSERT_TRUE(ReadLayoutValue(a.ctx, a.t.Path("a.lay"), "0", KeyName(FieldKey::DispImage), stored));
+        EXPECT_EQ(stored, c.stored);
+
+        LayoutFixture b;
+        b.ctx.frmMain.WorkFolderName = work;
+        b.codec.files = a.codec.files;
+        const LayoutFixture::Read read = b.ReadLayout(a.t.Path("a.lay"));
+        ASSERT_TRUE(read.result);
+        ASSERT_EQ(read.count, 1);
+        EXPECT_EQ(b.ctx.frmMain.LayoutField[read.positions[0].index].DispImage, picture);
     }
 }
 

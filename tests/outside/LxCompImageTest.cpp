@@ -17,6 +17,7 @@ const QString kWork = QStringLiteral("/srv/velmora/work");
 
 // A path inside the work folder is stored relative to it with "\"; any
 // other absolute path as it is; a text that is no path stays as it stands.
+// Each stored form reads back as what was stored.
 TEST(CompImagePaths, StoredFormsAndTheirWayBack) {
     struct Case {
         const char16_t* path;
@@ -24,6 +25,9 @@ TEST(CompImagePaths, StoredFormsAndTheirWayBack) {
     } cases[] = {
         {u"/srv/velmora/work/TIFF/請求書.tif", u"TIFF\\請求書.tif"},
         {u"/srv/velmora/work/logo.bmp", u"logo.bmp"},
+        // Without an extension: marked as a path, unlike the placeholder.
+        {u"/srv/velmora/work/README", u".\\README"},
+        {u"/srv/velmora/work/IMAGE/社印", u"IMAGE\\社印"},
         {u"/srv/velmora/work/a/./b/../c.tif", u"a\\c.tif"},
         {u"/srv/velmora/workshop/x.tif", u"/srv/velmora/workshop/x.tif"},  // no prefix match
         {u"/srv/velmora/work", u"/srv/velmora/work"},
@@ -35,7 +39,6 @@ TEST(CompImagePaths, StoredFormsAndTheirWayBack) {
         const QString path = QString::fromUtf16(c.path);
         const QString stored = CompImagePaths::Relative(kWork, path);
         EXPECT_EQ(stored, QString::fromUtf16(c.stored)) << path.toStdString();
-        if (!path.startsWith(u'/')) continue;
         bool ok = false;
         EXPECT_EQ(CompImagePaths::Absolute(kWork, stored, ok), QDir::cleanPath(path));
         EXPECT_TRUE(ok);
@@ -56,6 +59,39 @@ TEST(CompImagePaths, ReadingAcceptsBothSeparators) {
     EXPECT_EQ(CompImagePaths::Absolute("", "/data/a.tif", ok), "/data/a.tif");
     EXPECT_TRUE(ok);
     EXPECT_EQ(CompImagePaths::Converted("C:\\lay\\a.lay"), "C:/lay/a.lay");
+}
+
+// Reading is the inverse of storing: a relative text with neither a
+// separator nor an extension is no path (the placeholder of an image field
+// without picture) and stays as it stands, with or without a work folder;
+// every other relative form is taken from the work folder.
+TEST(CompImagePaths, ATextThatNamesNoFileStaysAsItStands) {
+    struct Case {
+        const char16_t* stored;
+        const char16_t* work;  // the resolved form with the work folder
+        const char16_t* none;  // ... and without one (nullptr: not resolved)
+    } cases[] = {
+        {u"画像項目", u"画像項目", u"画像項目"},
+        {u"logo", u"logo", u"logo"},
+        {u"logo.bmp", u"/srv/velmora/work/logo.bmp", nullptr},
+        {u".\\README", u"/srv/velmora/work/README", nullptr},
+        {u"IMAGE\\社印", u"/srv/velmora/work/IMAGE/社印", nullptr},
+        {u"IMAGE/社印", u"/srv/velmora/work/IMAGE/社印", nullptr},
+        {u"/data/社印", u"/data/社印", u"/data/社印"},
+        {u"\\data\\社印", u"/data/社印", u"/data/社印"},
+    };
+    for (const Case& c : cases) {
+        const QString stored = QString::fromUtf16(c.stored);
+        bool ok = false;
+        EXPECT_EQ(CompImagePaths::Absolute(kWork, stored, ok), QString::fromUtf16(c.work))
+            << stored.toStdString();
+        EXPECT_TRUE(ok);
+        const QString resolved = CompImagePaths::Absolute("", stored, ok);
+        EXPECT_EQ(ok, c.none != nullptr) << stored.toStdString();
+        if (c.none) {
+            EXPECT_EQ(resolved, QString::fromUtf16(c.none)) << stored.toStdString();
+        }
+    }
 }
 
 TEST(CompImagePaths, FillNeedsRoomForTheTextAndItsNul) {
@@ -107,6 +143,11 @@ TEST_F(LxCompImageLibrary, StoresAndResolvesAgainstTheInstallationsWorkFolder) {
     EXPECT_EQ(out, work + "/TIFF/請求書.tif");
     EXPECT_EQ(Call(&CompImageLibrary::LxGetRelPath, "/opt/社印.bmp", 520, out), 1);
     EXPECT_EQ(out, "/opt/社印.bmp");
+    // The placeholder of an image field without picture, both ways.
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetRelPath, "画像項目", 520, out), 1);
+    EXPECT_EQ(out, "画像項目");
+    EXPECT_EQ(Call(&CompImageLibrary::LxGetAbsPath, "画像項目", 520, out), 1);
+    EXPECT_EQ(out, "画像項目");
     EXPECT_EQ(Call(&CompImageLibrary::LxConvertPath, "LAY\\a.lay", 256, out), 0);
     EXPECT_EQ(out, "LAY/a.lay");
 

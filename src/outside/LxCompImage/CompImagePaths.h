@@ -10,15 +10,18 @@
 namespace CompImagePaths {
 
 // The stored form of `path`. A path inside `workFolder` is stored relative to
-// it with "\" separators ("TIFF\form.tif"); any other absolute path is stored
-// as an absolute path; a text that is no absolute path (such as the
-// placeholder of an image field without picture) is stored as it stands.
+// it with "\" separators ("TIFF\form.tif"; a file straight in it without an
+// extension as ".\name"); any other absolute path is stored as an absolute
+// path; a text that is no absolute path (such as the placeholder "画像項目"
+// of an image field without picture) is stored as it stands.
 QString Relative(const QString& workFolder, const QString& path);
 
-// The absolute path of a stored form. Both separators are read; a relative
-// form is taken from the work folder; an empty form gives an empty path.
-// `ok` is false when a relative form must be resolved and no work folder is
-// known.
+// The absolute path of a stored form, the inverse of Relative. Both
+// separators are read; an absolute form stays absolute; a relative form with
+// a separator or an extension is taken from the work folder; a relative text
+// with neither names no file (the placeholder "画像項目") and stays as it
+// stands; an empty form gives an empty path. `ok` is false when a relative
+// form must be resolved and no work folder is known.
 QString Absolute(const QString& workFolder, const QString& stored, bool& ok);
 
 // A path given on the command line, with "\" turned into "/".

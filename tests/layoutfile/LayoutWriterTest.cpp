@@ -285,10 +285,16 @@ TEST_F(LayoutWriterTest, AFailedWriteToDiskIsAFailedWrite) {
     f.AddField(FieldKindCode::Image);
     QDir().mkpath(t.Path("TEMP"));
     const QString target = t.Path("TEMP/TempLyt.lay");
-    // The folder goes away while the keys are collected.
-    t.compImage->onCall = [&] { QDir(t.Path("TEMP")).removeRecursively(); };
+    // The folder goes away while the picture's path is made relative: the
+    // keys before it were accepted, and so are those after it, as the file
+    // is already being written; only the final write to disk fails.
+    int calls = 0;
+    t.compImage->onCall = [&] {
+        if (++calls == 2) QDir(t.Path("TEMP")).removeRecursively();
+    };
     bool ok = true;
     ASSERT_TRUE(WriteLayoutFile(t.ctx, target, ok, false, EnvMode::Save));
+    EXPECT_EQ(calls, 2);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(t.messages->calls.empty());

@@ -305,6 +305,18 @@ TEST_F(LayoutWriterTest, AFailedWriteToDiskIsAFailedWrite) {
     EXPECT_TRUE(ok);
 }
 
+// A "Print" key the file refuses is a failed write of the layout: here a
+// lone CR inside a value of "PrintInfo.ini", which the INI store never
+// writes as it would break the line.
+TEST_F(LayoutWriterTest, ARefusedPrintKeyIsAFailedWrite) {
+    t.WriteBytes("PrintInfo.ini", "[Print]\r\nPrintAddPageFilePath=a\rb.pdf\r\n");
+    bool ok = true;
+    ASSERT_TRUE(f.Write("out.lay", ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Keys("Print"), QStringList({"PrintCompType", "PrintAddPageType"}));
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
 // ------------------------------------------------------------ WriteEnvInfo
 
 class WriteEnvInfoTest : public LayoutWriterTest {

@@ -159,13 +159,13 @@ bool WriteFields(Sink& out, bool expandStampDate) {
 }
 
 // The whole layout; false at the first value that did not reach the file.
+// A refused guideline ends the writer as a failure, without a message.
 bool WriteLayout(EditorContext& ctx, const QString& file, bool expandStampDate,
                  std::int16_t envMode) {
     Sink out(ctx, file);
-    if (!WriteConfigHead(out) || !WriteVagueArea(out) || !WriteConfigView(out) ||
-        !WriteGuidelines(out) || !WriteFields(out, expandStampDate)) {
-        return false;
-    }
+    if (!WriteConfigHead(out) || !WriteVagueArea(out) || !WriteConfigView(out)) return false;
+    if (!WriteGuidelines(out)) throw AlreadyReported{};
+    if (!WriteFields(out, expandStampDate)) return false;
     bool printWritten = false;
     Require(WriteEnvInfo(ctx, file, envMode, printWritten));
     return printWritten;

@@ -24,7 +24,8 @@ inline constexpr std::int16_t PrintCopy = -1;
 // is never written as "?"), after a failed write of the whole file to disk,
 // and after a refused "Print" key; the keys after a refused one are missing.
 // The result is false after a failure that has been reported, or that has no
-// message (the path library failed). With `expandStampDate` the stamp rows
+// message (the path library failed, or a "guideline" key was refused: then
+// `ok` is false too). With `expandStampDate` the stamp rows
 // that name the system date get today's date (the print copy).
 bool WriteLayoutFile(EditorContext& ctx, const QString& file, bool& ok, bool expandStampDate,
                      std::int16_t envMode);

@@ -305,6 +305,44 @@ TEST_F(LayoutWriterTest, AFailedWriteToDiskIsAFailedWrite) {
     EXPECT_TRUE(ok);
 }
 
+// A key the system refuses stops the writer with `ok` false and the keys
+// after it missing; the result stays true, except for a "guideline" key,
+// which ends the writer with false. Neither shows a message.
+TEST_F(LayoutWriterTest, ARefusedKeyStopsTheWriterAndOnlyAGuidelineFailsIt) {
+    struct Case {
+        const char* section;
+        const char* key;
+        bool result;
+    } cases[] = {
+        {"config", "ズーム", true},          {"vaguearea", "幅", true},
+        {"guideline", "ガイドライン1", false}, {"0", "属性", true},
+        {"Print", "PrintPercent", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        LayoutFixture fresh;
+        fresh.AddGuideline(0, 0, 30);
+        fresh.AddGuideline(1, 1, 45);
+        fresh.AddGuideline(2, 0, 60);
+        fresh.AddField(FieldKindCode::Circle);
+        IniStore& ini = fresh.ctx.services.ini;
+        ini.refuseWrite = [&](const QString&, const QString& section, const QString& key) {
+            return section == c.section && key == c.key;
+        };
+        bool ok = true;
+        EXPECT_EQ(fresh.Write("out.lay", ok), c.result);
+        EXPECT_FALSE(ok);
+        ini.refuseWrite = nullptr;
+        QString value = "untouched";
+        ASSERT_TRUE(ReadLayoutValue(fresh.ctx, fresh.t.Path("out.lay"), c.section, c.key, value));
+        EXPECT_EQ(value, "");
+        QStringList sections;
+        ASSERT_TRUE(ReadSectionNames(fresh.ctx, fresh.t.Path("out.lay"), sections));
+        EXPECT_EQ(sections.contains("Print"), QString(c.section) == "Print");
+        EXPECT_TRUE(fresh.t.messages->calls.empty());
+    }
+}
+
 // A "Print" key the file refuses is a failed write of the layout: here a
 // lone CR inside a value of "PrintInfo.ini", which the INI store never
 // writes as it would break the line.

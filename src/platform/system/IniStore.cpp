@@ -658,6 +658,7 @@ bool IniStore::Write(const QString& file, const QString& section, const QString&
                      const QString& value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     if (TrimmedView(section).isEmpty() || TrimmedView(key).isEmpty()) return false;
+    if (refuseWrite && refuseWrite(file, section, key)) return false;
     Cached& cached = Load(file);
     if (cached.unreadable) return false;
     // A file with unwritten changes passed these checks at its first write

@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -176,6 +177,11 @@ public:
 
     // Forgets every cached copy (after the program changed files otherwise).
     void Invalidate();
+
+    // For tests, a system that refuses some writes (a full disk, a lost
+    // folder): a Write for which this returns true is refused.
+    std::function<bool(const QString& file, const QString& section, const QString& key)>
+        refuseWrite;
 
     class Batch {
     public:

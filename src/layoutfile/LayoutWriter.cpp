@@ -93,6 +93,11 @@ bool WriteVagueArea(Sink& out) {
 }
 
 // The rest of "config", from the view and its tools.
+//
+// Least version: "ステータスバー" and "ルーラー" are the states of the tools
+// "ID_Statusbar" and "ID_Ruler". Still missing: the visibility of the status
+// bar sbStatusBar and of the horizontal ruler RulerX, which these keys
+// record, as those controls do not exist yet.
 bool WriteConfigView(Sink& out) {
     EditorContext& ctx = out.ctx();
     const ImagingControlModel& workArea = ctx.frmMain.ledWorkArea;

@@ -52,6 +52,9 @@ bool MakeNewGuideline(EditorContext& ctx, std::int32_t direction) {
             DropOldestGuideline(ctx);
             Require(ReserveNewGuideline(ctx, slot));
         }
+        // A failure before the guideline is shown frees its slot again.
+        GuidelineReservation reservation(ctx);
+        reservation.Add(slot);
         std::int32_t x = 0, y = 0;
         Require(GetCenterPos(ctx, x, y));
         GuidelineInfo& g = GuidelineAt(ctx, slot);
@@ -64,6 +67,7 @@ bool MakeNewGuideline(EditorContext& ctx, std::int32_t direction) {
             g.Pos = x;
         }
         Require(ShowGuideline(ctx, {slot}, true, true));
+        reservation.Keep();
         ctx.editor.LayoutModified = true;
         Require(CtlMenuBar(ctx));
         Require(CtlToolBar(ctx));

@@ -54,6 +54,18 @@ TEST_F(GuidelineCommands, ANewGuidelineLiesThroughTheVisibleCentreAndIsTheOnlySe
     EXPECT_TRUE(G(old).Used());
 }
 
+// A new guideline whose place cannot be worked out (no scale) is not made,
+// and its slot is free again.
+TEST_F(GuidelineCommands, ANewGuidelineThatFailsLeavesNoSlotReserved) {
+    t.ctx.editor.baseImage.DotsPerMm = 0;
+    EXPECT_FALSE(MakeNewGuideline(t.ctx, GuideDirection::Horizontal));
+    for (const GuidelineInfo& g : t.ctx.overlays.GuidelineTable) {
+        EXPECT_EQ(g.Order, GuideOrder::Free);
+        EXPECT_FALSE(g.Used());
+    }
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>({301}));
+}
+
 TEST_F(GuidelineCommands, AFullTableDropsTheOldestGuideline) {
     for (int i = 0; i < 10; ++i) AddGuideline(t, GuideDirection::Horizontal, 10 + i);
     // Slot 4 is the oldest.

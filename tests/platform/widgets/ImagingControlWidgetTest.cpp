@@ -553,6 +553,23 @@ TEST_F(Magnifier, TheLensShowsThePictureUnderThePointerEnlargedInsideItsBorder) 
     EXPECT_EQ(Shown().pixel(at + QPoint(12, 0)), qRgb(255, 255, 255));
 }
 
+// With its crosshair on, the lens draws two lines of the crosshair colour
+// through the pointer, over the enlarged picture.
+TEST_F(Magnifier, TheCrosshairCrossesTheLensAtThePointer) {
+    const QPoint at(205, 205);
+    model.StartMagnifier(200, 200, 300, 0x0000FF, 0x808080, true, 1, false, 1, false, true);
+    Settle();
+    MovePointer(at);
+    const QImage shown = Shown();
+    const QRgb grey = qRgb(0x80, 0x80, 0x80);
+    // Over the white page beyond the enlarged square, on and beside each line.
+    EXPECT_EQ(shown.pixel(at + QPoint(60, 0)), grey);
+    EXPECT_EQ(shown.pixel(at + QPoint(0, 60)), grey);
+    EXPECT_EQ(shown.pixel(at + QPoint(-60, 0)), grey);
+    EXPECT_EQ(shown.pixel(at + QPoint(60, 4)), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(at + QPoint(4, 60)), qRgb(255, 255, 255));
+}
+
 TEST_F(Magnifier, AnEllipticLensLeavesItsCornersToTheView) {
     // Near the page's right edge (413 pixels wide on the display) the
     // lens's lower right corner lies over the surround.

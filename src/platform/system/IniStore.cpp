@@ -240,7 +240,7 @@ void IniDocument::IdTable::Place(std::uint32_t hash, std::uint32_t id) {
 
 // ---------------------------------------------------------------- IniDocument
 
-IniDocument IniDocument::Parse(QByteArray bytes) {
+IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
     IniDocument doc;
     // Offsets are 32 bits; the store never loads a file near that size.
     if (bytes.size() >= static_cast<qsizetype>(kNone)) bytes.truncate(kNone - 1);
@@ -278,8 +278,10 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
             closeCurrent();
             Fold(HeaderName(CodePage::FromSystem(Bytes(data, text))), folded);
             const std::uint32_t hash = HashOf(folded);
-            // Only the first section of a name is read.
-            if (doc.FindSectionFolded(folded, hash) == kNone) {
+            // Unless repeated sections are kept, only the first of a name
+            // is read; by name only the first is found.
+            const bool first = doc.FindSectionFolded(folded, hash) == kNone;
+            if (first || repeated == RepeatedSections::Kept) {
                 current = static_cast<std::uint32_t>(doc.sections_.size());
                 Section section;
                 section.hash = hash;
@@ -288,6 +290,8 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
                 section.endEntry = section.firstEntry;
                 section.insertAfter = line;
                 doc.sections_.push_back(section);
+            }
+            if (first) {
                 doc.sectionTable_.Insert(
                     hash, current, [&doc](std::uint32_t id) { return doc.sections_[id].hash; });
             }
@@ -378,6 +382,17 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const std::uint32_t s = FindSection(section);
     if (s == kNone) return std::nullopt;
     const std::uint32_t e = FindEntry(s, key);
+    if (e == kNone) return std::nullopt;
+    return ValueText(entries_[e]);
+}
+
+QString IniDocument::SectionNameAt(std::uint32_t section) const {
+    return section < sections_.size() ? SectionName(sections_[section]) : QString();
+}
+
+std::optional<QString> IniDocument::ValueAt(std::uint32_t section, const QString& key) const {
+    if (section >= sections_.size()) return std::nullopt;
+    const std::uint32_t e = FindEntry(section, key);
     if (e == kNone) return std::nullopt;
     return ValueText(entries_[e]);
 }

@@ -26,9 +26,18 @@
 // file's size, whatever the file holds.
 class IniDocument {
 public:
+    // What Parse does with a section whose name an earlier section has
+    // (without regard to case).
+    enum class RepeatedSections {
+        Ignored,  // only the first section of a name is read, as in INI files
+        Kept,     // each is a section of its own, reached by its number; by
+                  // name the first is found
+    };
+
     // `bytes` is the whole file. A UTF-8 byte-order mark at its start is kept
     // in the file but is not part of the first line's text.
-    static IniDocument Parse(QByteArray bytes);
+    static IniDocument Parse(QByteArray bytes,
+                             RepeatedSections repeated = RepeatedSections::Ignored);
     QByteArray Serialize() const;  // lines ended by CR LF
 
     // Nothing when the section or key is missing.
@@ -36,6 +45,11 @@ public:
     bool HasSection(const QString& section) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
+
+    // The sections by number, in file order.
+    std::uint32_t SectionCount() const { return static_cast<std::uint32_t>(sections_.size()); }
+    QString SectionNameAt(std::uint32_t section) const;
+    std::optional<QString> ValueAt(std::uint32_t section, const QString& key) const;
 
     // Replaces the key's line in place, or adds the key at the end of its
     // section (after its last non-blank line), or adds the section at the

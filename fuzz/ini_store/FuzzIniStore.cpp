@@ -1,6 +1,6 @@
 // The INI store on any file: what it lists it finds; a file it only reads is
-// written back as it stands (CR LF line ends); a write changes only its own
-// line and reads back; the store and the document agree on the file.
+// written back byte for byte; a write changes only its own line and reads
+// back; the store and the document agree on the file.
 
 #include "../ScratchFolder.h"
 #include "platform/system/IniStore.h"
@@ -18,23 +18,6 @@ void Check(bool condition, int line = __builtin_LINE()) {
     std::abort();
 }
 
-// The file with every line ended by CR LF: each LF ends a line, and one CR
-// before it (or before the end of the file) belongs to the line end.
-QByteArray WithCrLf(const QByteArray& bytes) {
-    QByteArray out;
-    qsizetype begin = 0;
-    while (begin < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', begin);
-        const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
-        qsizetype end = lf < 0 ? bytes.size() : lf;
-        if (end > begin && bytes[end - 1] == '\r') --end;
-        out += bytes.mid(begin, end - begin);
-        out += "\r\n";
-        begin = next;
-    }
-    return out;
-}
-
 bool HasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
@@ -44,7 +27,7 @@ bool HasLineBreak(const QString& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     IniDocument doc = IniDocument::Parse(bytes);
-    Check(doc.Serialize() == WithCrLf(bytes));
+    Check(doc.Serialize() == bytes);
 
     const QStringList sections = doc.SectionNames();
     for (const QString& section : sections) {

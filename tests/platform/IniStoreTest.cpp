@@ -207,9 +207,9 @@ TEST_F(IniStoreTest, LinesAWriteDoesNotChangeStayByteForByte) {
     EXPECT_EQ(store.SectionNames(file), QStringList({"Config", "two"}));
     ASSERT_TRUE(store.Write(file, "Config", "Other", "2"));
     ASSERT_TRUE(store.Write(file, "two", "added", "3"));
-    // Only LF ends a line; each line is written back with CR LF.
+    // Only LF ends a line; each unchanged line keeps its own line end.
     EXPECT_EQ(t.ReadBytes("bom.ini"), head + "Other=2\r\n" +
-                                          "\xFF\xFE stray bytes\r\n"
+                                          "\xFF\xFE stray bytes\n"
                                           "[two]\r\n"
                                           "k=\xED\x40\r\n"
                                           "added=3\r\n");
@@ -330,9 +330,32 @@ TEST(IniDocument, HoldsAFileInASmallMultipleOfItsSize) {
     }
 }
 
-TEST(IniDocument, SerializesUnknownLinesAsTheyStand) {
-    const QByteArray text("junk line\r\n[s]\r\n  key = value \r\nno equals\r\n");
-    EXPECT_EQ(IniDocument::Parse(text).Serialize(), text);
+TEST(IniDocument, KeepsEachUnchangedLineWithItsOwnLineEnd) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* section;  // nothing: no write
+        const char* key;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"unknown lines", "junk line\r\n[s]\r\n  key = value \r\nno equals\r\n", nullptr, nullptr,
+         "junk line\r\n[s]\r\n  key = value \r\nno equals\r\n"},
+        {"mixed ends, no last end", "a\nb\r\n[s]\r\r\nk=1\n\nc", nullptr, nullptr,
+         "a\nb\r\n[s]\r\r\nk=1\n\nc"},
+        {"a key rewritten", "[s]\nk=1\nj=2\n", "s", "k", "[s]\nk=v\r\nj=2\n"},
+        {"a key added", "[s]\r\r\nk=1\n\n", "s", "new", "[s]\r\r\nk=1\nnew=v\r\n\n"},
+        {"a key added after a last line without an end", "[s]\nk=1", "s", "new",
+         "[s]\nk=1\r\nnew=v\r\n"},
+        {"a section added after a last line without an end", "[s]\nk=1", "t", "x",
+         "[s]\nk=1\r\n[t]\r\nx=v\r\n"},
+        {"the last line rewritten", "[s]\nk=1", "s", "k", "[s]\nk=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc = IniDocument::Parse(c.text);
+        if (c.section) doc.Set(c.section, c.key, "v");
+        EXPECT_EQ(doc.Serialize(), c.after) << c.name;
+    }
 }
 
 }  // namespace

@@ -496,23 +496,19 @@ QByteArray IniDocument::Serialize() const {
     QByteArray out;
     out.reserve(bytes_.size() + bytes_.size() / 16 + written_.size() + 64);
 
-    // Copies the file's lines from `pos` up to the line at `until`, each
-    // ended by CR LF; a run of lines that already end so is copied at once.
+    // Copies the file's lines from `pos` up to the line at `until` as they
+    // stand, each with its own line end.
     std::uint32_t pos = 0;
     const auto copyLines = [&](std::uint32_t until) {
-        std::uint32_t run = pos;
-        while (pos < until) {
-            const LineEnd at = LineFrom(bytes_, pos);
-            const bool crlf = at.next == at.end + 2;
-            pos = at.next;
-            if (crlf) continue;
-            out.append(data + run, at.end - run);
-            out.append("\r\n", 2);
-            run = pos;
-        }
-        out.append(data + run, pos - run);
+        out.append(data + pos, until - pos);
+        pos = until;
+    };
+    // A last line without a line end gets CR LF when lines follow it.
+    const auto endLastLine = [&] {
+        if (!out.isEmpty() && !out.endsWith('\n')) out.append("\r\n", 2);
     };
     const auto appendAddedKeys = [&](const Section& section) {
+        endLastLine();
         for (const std::uint32_t e : addedKeys_[section.addedKeys]) {
             AppendLine(out, entries_[e]);
         }
@@ -556,6 +552,7 @@ QByteArray IniDocument::Serialize() const {
 
     for (const Section& section : sections_) {
         if (section.added == kNone) continue;
+        endLastLine();
         CodePage::AppendToSystem(out, addedSections_[section.added].header);
         out.append("\r\n", 2);
         appendAddedKeys(section);

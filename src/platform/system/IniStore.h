@@ -21,8 +21,8 @@
 //
 // The document keeps the file's bytes and indexes them; it copies no line.
 // Every line that no Set touched is written back byte for byte as it was
-// read (its line end becomes CR LF), so bytes the code page cannot decode
-// survive a write. Only LF ends a line. Memory stays a small multiple of the
+// read, its line end included, so bytes the code page cannot decode survive
+// a write; lines Set writes or adds end with CR LF. Only LF ends a line. Memory stays a small multiple of the
 // file's size, whatever the file holds.
 class IniDocument {
 public:
@@ -38,7 +38,7 @@ public:
     // in the file but is not part of the first line's text.
     static IniDocument Parse(QByteArray bytes,
                              RepeatedSections repeated = RepeatedSections::Ignored);
-    QByteArray Serialize() const;  // lines ended by CR LF
+    QByteArray Serialize() const;
 
     // Nothing when the section or key is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;

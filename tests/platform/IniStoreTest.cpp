@@ -226,6 +226,39 @@ TEST_F(IniStoreTest, AWriteReusesTheTemporaryFileAKilledWriterLeft) {
     EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"}));
 }
 
+TEST_F(IniStoreTest, AWriteRemovesALeftTemporaryFileItMayNotWrite) {
+    // Another user's killed writer left it: readable (its lock is looked
+    // at), or not even readable and untouched for a minute.
+    const struct {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"readable", 0444}, {"unreadable", 0000}};
+    ASSERT_EQ(::chmod(QFile::encodeName(t.dir.path()).constData(), 0777), 0);
+    for (const auto& c : cases) {
+        const QString file = t.WriteFile("a.ini", "[s]\r\nk=1\r\n");
+        const QByteArray leftover = QFile::encodeName(TemporaryPathFor(file));
+        QFile left(TemporaryPathFor(file));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly)) << c.name;
+        left.write("[s]\r\nk=ha");
+        left.close();
+        ASSERT_EQ(::chmod(leftover.constData(), c.mode), 0) << c.name;
+        struct timespec aMinuteAgo {};
+        ::clock_gettime(CLOCK_REALTIME, &aMinuteAgo);
+        aMinuteAgo.tv_sec -= 60;
+        const struct timespec times[2] = {aMinuteAgo, aMinuteAgo};
+        ASSERT_EQ(::utimensat(AT_FDCWD, leftover.constData(), times, 0), 0) << c.name;
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+        }
+        EXPECT_TRUE(RunUnprivileged([&] {
+            IniStore other;
+            return other.Write(file, "s", "k", "2");
+        })) << c.name;
+        EXPECT_EQ(t.ReadBytes("a.ini"), QByteArray("[s]\r\nk=2\r\n")) << c.name;
+        EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"})) << c.name;
+    }
+}
+
 TEST_F(IniStoreTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
     const QString file = t.Path("a.ini");
     const QString values[2] = {QString(30000, u'a'), QString(30001, u'b')};

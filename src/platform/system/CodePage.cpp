@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
@@ -198,14 +199,15 @@ public:
     // kOdd when the converter did something the table cannot hold.
     std::uint8_t Lookup(char16_t unit, std::uint16_t& code) {
         const int block = unit >> 8;
-        std::call_once(built_[static_cast<size_t>(block)], [this, block] { Build(block); });
+        if (!built_[static_cast<size_t>(block)].load(std::memory_order_acquire)) Build(block);
         code = code_[unit];
         return size_[unit];
     }
 
 private:
-    void Build(int block) {
+    Q_NEVER_INLINE void Build(int block) {
         const std::lock_guard lock(ConverterLock());
+        if (built_[static_cast<size_t>(block)].load(std::memory_order_relaxed)) return;
         Converter& encoder = Encoder();
         char out[16];
         for (int low = 0; low < 256; ++low) {
@@ -224,28 +226,24 @@ private:
             }
             size_[unit] = size;
         }
+        built_[static_cast<size_t>(block)].store(true, std::memory_order_release);
     }
 
-    std::array<std::once_flag, 256> built_;
+    std::array<std::atomic<bool>, 256> built_{};
     std::array<std::uint16_t, 65536> code_{};
     std::array<std::uint8_t, 65536> size_{};
 };
 
+// Zero until filled: no guard at its first use.
+constinit EncodeTable encoding;
+
 EncodeTable& Encoding() {
-    static EncodeTable table;
-    return table;
+    return encoding;
 }
 
 bool IsAscii(const char* data, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) {
         if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
-    }
-    return true;
-}
-
-bool IsAscii(QStringView text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) return false;
     }
     return true;
 }
@@ -268,24 +266,19 @@ void EncodeByConverter(QByteArray& out, QStringView text, bool& exact) {
                   });
 }
 
-// Code page 932 holds ASCII as it stands, in both directions. `exact` turns
-// false when a character has no place in the code page.
-void Append(QByteArray& out, QStringView text, bool& exact) {
-    const qsizetype start = out.size();
-    if (IsAscii(text)) {
-        out.resize(start + text.size());
-        char* dst = out.data() + start;
-        for (const QChar c : text) *dst++ = static_cast<char>(c.unicode());
-        return;
-    }
+// Encodes by table into `out`, which has room for two bytes a unit; the
+// end of what was written, or nullptr when the text needs the converter (a
+// surrogate pair, or a unit the table cannot hold). Code page 932 holds
+// ASCII as it stands. `exact` turns false when a character has no place in
+// the code page.
+char* EncodeByTable(QStringView text, char* out, bool& exact) {
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
     EncodeTable& table = Encoding();
-    // Room for the longest result, growing as appending does.
-    const qsizetype room = start + text.size() * 2;
-    if (out.capacity() < room) out.reserve(std::max(room, out.capacity() * 2));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
+    while (at < end) {
+        const char16_t unit = *at++;
         if (unit < 0x80) {
-            out += static_cast<char>(unit);
+            *out++ = static_cast<char>(unit);
             continue;
         }
         if (IsSurrogate(unit)) {
@@ -294,31 +287,39 @@ void Append(QByteArray& out, QStringView text, bool& exact) {
             // converter gives "?" for most, nothing for some (tags).
             // Either way the code page has no place for it.
             exact = false;
-            if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                out.truncate(start);
-                EncodeByConverter(out, text, exact);
-                return;
-            }
-            out += '?';
+            if (unit <= 0xDBFF && at < end && QChar::isLowSurrogate(*at)) return nullptr;
+            *out++ = '?';
             continue;
         }
         std::uint16_t code = 0;
         switch (table.Lookup(unit, code)) {
-            case 1: out += static_cast<char>(code); break;
+            case 1: *out++ = static_cast<char>(code); break;
             case 2:
-                out += static_cast<char>(code >> 8);
-                out += static_cast<char>(code & 0xFF);
+                *out++ = static_cast<char>(code >> 8);
+                *out++ = static_cast<char>(code & 0xFF);
                 break;
             case EncodeTable::kNone:
                 exact = false;
-                out += '?';
+                *out++ = '?';
                 break;
-            default:
-                out.truncate(start);
-                EncodeByConverter(out, text, exact);
-                return;
+            default: return nullptr;
         }
     }
+    return out;
+}
+
+void Append(QByteArray& out, QStringView text, bool& exact) {
+    const qsizetype start = out.size();
+    // Room for the longest result, growing as appending does.
+    const qsizetype room = start + text.size() * 2;
+    if (out.capacity() < room) out.reserve(std::max(room, out.capacity() * 2));
+    out.resize(room);
+    if (const char* end = EncodeByTable(text, out.data() + start, exact)) {
+        out.truncate(end - out.constData());
+        return;
+    }
+    out.truncate(start);
+    EncodeByConverter(out, text, exact);
 }
 
 }  // namespace
@@ -326,6 +327,11 @@ void Append(QByteArray& out, QStringView text, bool& exact) {
 void AppendToSystem(QByteArray& out, QStringView text) {
     bool exact = true;
     Append(out, text, exact);
+}
+
+char* EncodeInto(QStringView text, char* out) {
+    bool exact = true;
+    return EncodeByTable(text, out, exact);
 }
 
 QByteArray ToSystem(const QString& text) {

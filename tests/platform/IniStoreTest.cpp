@@ -363,6 +363,40 @@ TEST(IniDocument, HoldsAFileInASmallMultipleOfItsSize) {
     }
 }
 
+TEST(IniDocument, MatchesNamesWithoutCaseBeyondAscii) {
+    const struct {
+        const char16_t* stored;  // a section and a key of the file
+        const char16_t* asked;
+        bool found;
+    } cases[] = {
+        {u"ＡＢＣ", u"ａｂｃ", true},      // full-width Latin
+        {u"ΑΒΓΩ", u"αβγω", true},          // Greek
+        {u"ЖЗИЁ", u"жзиё", true},          // Cyrillic
+        {u"Ⅰ番", u"ⅰ番", true},            // Roman numerals, in two rows of the code page
+        {u"位置X", u"位置x", true},
+        {u"カタカナ", u"ｶﾀｶﾅ", false},     // half-width is another character
+        {u"あ", u"ぁ", false},
+        {u"ＡＢＣ", u"ABC", false},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf16(c.stored);
+        const QString asked = QString::fromUtf16(c.asked);
+        const QByteArray name = CodePage::ToSystem(stored);
+        const IniDocument doc = IniDocument::Parse("[" + name + "]\r\n" + name + "=v\r\n");
+        EXPECT_EQ(doc.HasSection(asked), c.found) << stored.toStdString();
+        EXPECT_EQ(doc.Value(asked, asked).has_value(), c.found) << stored.toStdString();
+        EXPECT_EQ(doc.Value(stored, asked).has_value(), c.found) << stored.toStdString();
+    }
+    // One character with two codes (0xED40 and 0xFA5C) is one name.
+    const IniDocument twoCodes = IniDocument::Parse("[\xED\x40]\r\n\xED\x40=v\r\n");
+    EXPECT_EQ(twoCodes.Value(CodePage::FromSystem("\xFA\x5C"), CodePage::FromSystem("\xFA\x5C")), "v");
+    // A character beyond the basic plane (not in the code page) in the name
+    // of a section Set added.
+    IniDocument added;
+    added.Set(QString::fromUtf16(u"\U00010400s"), "k", "v");
+    EXPECT_EQ(added.Value(QString::fromUtf16(u"\U00010428S"), "K"), "v");
+}
+
 TEST(IniDocument, KeepsEachUnchangedLineWithItsOwnLineEnd) {
     struct Case {
         const char* name;

@@ -11,8 +11,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,22 +113,64 @@ void AppendCodePoint(Folded& out, char32_t c) {
     }
 }
 
+// QChar::toCaseFolded of each unit of the basic plane, looked up: filled a
+// block of 256 units at a time, when a unit of the block is first folded.
+// 0 marks a unit whose folding lies beyond the plane (none so far).
+class FoldTable {
+public:
+    char16_t Fold(char16_t unit) {
+        const unsigned block = unit >> 8;
+        if (!built_[block].load(std::memory_order_acquire)) Build(block);
+        return folded_[unit];
+    }
+
+private:
+    Q_NEVER_INLINE void Build(unsigned block) {
+        const std::lock_guard lock(building_);
+        if (built_[block].load(std::memory_order_relaxed)) return;
+        for (unsigned low = 0; low < 256; ++low) {
+            const char32_t folded = QChar::toCaseFolded(static_cast<char32_t>(block << 8 | low));
+            folded_[block << 8 | low] = folded > 0xFFFF ? 0 : static_cast<char16_t>(folded);
+        }
+        built_[block].store(true, std::memory_order_release);
+    }
+
+    std::mutex building_;
+    std::array<std::atomic<bool>, 256> built_{};
+    std::array<char16_t, 65536> folded_{};
+};
+
+constinit FoldTable folding;  // zero until filled: no guard at its first use
+
 void Fold(QStringView name, Folded& out) {
-    out.clear();
-    out.reserve(name.size());
+    out.resize(name.size());
+    char16_t* to = out.data();
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t u = name[i].unicode();
         if (u < 0x80) {
-            out.append(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < name.size() &&
-                   name[i + 1].isLowSurrogate()) {
-            const char32_t c = QChar::surrogateToUcs4(u, name[i + 1].unicode());
-            AppendCodePoint(out, QChar::toCaseFolded(c));
+            *to++ = u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u;
+            continue;
+        }
+        const char16_t folded = QChar::isHighSurrogate(u) ? 0 : folding.Fold(u);
+        if (folded != 0) {
+            *to++ = folded;
+            continue;
+        }
+        // Beyond the table: a surrogate pair, a lone surrogate, a unit that
+        // folds out of the plane.
+        const qsizetype made = to - out.data();
+        out.resize(made);
+        if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            AppendCodePoint(out, QChar::toCaseFolded(QChar::surrogateToUcs4(u, name[i + 1].unicode())));
             ++i;
         } else {
             AppendCodePoint(out, QChar::toCaseFolded(static_cast<char32_t>(u)));
         }
+        const qsizetype kept = out.size();
+        out.resize(kept + (name.size() - i - 1) * 2);  // room for the rest at two units each
+        to = out.data() + kept;
     }
+    out.resize(to - out.data());
 }
 
 // Folds a name held as code page bytes; ASCII needs no decoding.
@@ -414,10 +459,15 @@ QStringList IniDocument::KeyNames(const QString& section) const {
     if (s == kNone) return names;
     const Section& sec = sections_[s];
     for (std::uint32_t e = sec.firstEntry; e < sec.endEntry; ++e) names << KeyName(entries_[e]);
-    if (sec.addedKeys != kNone) {
-        for (const std::uint32_t e : addedKeys_[sec.addedKeys]) names << KeyName(entries_[e]);
-    }
+    ForEachAddedKey(sec, [&](const Entry& entry) { names << KeyName(entry); });
     return names;
+}
+
+template <class Visit>
+void IniDocument::ForEachAddedKey(const Section& section, Visit&& visit) const {
+    for (std::uint32_t at = section.firstAdded; at != kNone; at = addedKeys_[at].next) {
+        visit(entries_[addedKeys_[at].entry]);
+    }
 }
 
 void IniDocument::Set(const QString& section, const QString& key, const QString& value) {
@@ -445,11 +495,14 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
         return;
     }
     Section& sec = sections_[s];
-    if (sec.addedKeys == kNone) {
-        sec.addedKeys = static_cast<std::uint32_t>(addedKeys_.size());
-        addedKeys_.emplace_back();
+    const auto at = static_cast<std::uint32_t>(addedKeys_.size());
+    addedKeys_.push_back({static_cast<std::uint32_t>(entries_.size()), kNone});
+    if (sec.lastAdded == kNone) {
+        sec.firstAdded = at;
+    } else {
+        addedKeys_[sec.lastAdded].next = at;
     }
-    addedKeys_[sec.addedKeys].push_back(static_cast<std::uint32_t>(entries_.size()));
+    sec.lastAdded = at;
     Entry entry;
     entry.hash = hash;
     entry.section = s;
@@ -457,8 +510,8 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
     AddEntry(entry);
 }
 
-// The line "key=value" as given, in code page 932. The key's end is where
-// the given key ends, even when the key holds "=" itself.
+// The line "key=value" as given, in code page 932, and CR LF. The key's end
+// is where the given key ends, even when the key holds "=" itself.
 void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& value) {
     // Lines written over are dropped once they are half of what is kept.
     if (writtenUnused_ > 65536 && writtenUnused_ > written_.size() / 2) {
@@ -467,7 +520,7 @@ void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& val
         for (Entry& e : entries_) {
             if (!e.written) continue;
             const auto begin = static_cast<std::uint32_t>(kept.size());
-            kept.append(written_.constData() + e.begin, e.end - e.begin);
+            kept.append(written_.constData() + e.begin, e.end + 2 - e.begin);
             e.eq = e.eq - e.begin + begin;
             e.end = e.end - e.begin + begin;
             e.begin = begin;
@@ -475,26 +528,44 @@ void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& val
         written_ = std::move(kept);
         writtenUnused_ = 0;
     }
-    if (entry.written) writtenUnused_ += entry.end - entry.begin;
+    if (entry.written) writtenUnused_ += entry.end + 2 - entry.begin;
     entry.written = true;
-    entry.begin = static_cast<std::uint32_t>(written_.size());
+    const auto begin = static_cast<std::uint32_t>(written_.size());
+    entry.begin = begin;
+    // Encoded in place where the table can; room for two bytes a unit.
+    const qsizetype room = begin + (key.size() + value.size()) * 2 + 3;
+    if (written_.capacity() < room) written_.reserve(std::max(room, written_.capacity() * 2));
+    written_.resize(room);
+    char* const data = written_.data();
+    if (char* eq = CodePage::EncodeInto(key, data + begin)) {
+        *eq = '=';
+        if (char* end = CodePage::EncodeInto(value, eq + 1)) {
+            end[0] = '\r';
+            end[1] = '\n';
+            entry.eq = static_cast<std::uint32_t>(eq - data);
+            entry.end = static_cast<std::uint32_t>(end - data);
+            written_.truncate(entry.end + 2);
+            return;
+        }
+    }
+    written_.truncate(begin);
     CodePage::AppendToSystem(written_, key);
     entry.eq = static_cast<std::uint32_t>(written_.size());
     written_ += '=';
     CodePage::AppendToSystem(written_, value);
     entry.end = static_cast<std::uint32_t>(written_.size());
-}
-
-void IniDocument::AppendLine(QByteArray& out, const Entry& entry) const {
-    out.append(TextOf(entry) + entry.begin, entry.end - entry.begin);
-    out.append("\r\n", 2);
+    written_.append("\r\n", 2);
 }
 
 QByteArray IniDocument::Serialize() const {
     const char* data = bytes_.constData();
     const auto size = static_cast<std::uint32_t>(bytes_.size());
+    // Room for everything: the file, the lines written, the headers added
+    // and a line end after the file's last line.
+    qsizetype room = bytes_.size() + written_.size() + 2;
+    for (const AddedSection& added : addedSections_) room += added.header.size() * 2 + 2;
     QByteArray out;
-    out.reserve(bytes_.size() + bytes_.size() / 16 + written_.size() + 64);
+    out.reserve(room);
 
     // Copies the file's lines from `pos` up to the line at `until` as they
     // stand, each with its own line end.
@@ -507,11 +578,22 @@ QByteArray IniDocument::Serialize() const {
     const auto endLastLine = [&] {
         if (!out.isEmpty() && !out.endsWith('\n')) out.append("\r\n", 2);
     };
+    const auto appendWritten = [&](const Entry& entry) {
+        out.append(written_.constData() + entry.begin, entry.end + 2 - entry.begin);
+    };
     const auto appendAddedKeys = [&](const Section& section) {
         endLastLine();
-        for (const std::uint32_t e : addedKeys_[section.addedKeys]) {
-            AppendLine(out, entries_[e]);
-        }
+        // Lines that follow each other in written_ are copied at once.
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        ForEachAddedKey(section, [&](const Entry& entry) {
+            if (entry.begin != end) {
+                out.append(written_.constData() + begin, end - begin);
+                begin = entry.begin;
+            }
+            end = entry.end + 2;
+        });
+        out.append(written_.constData() + begin, end - begin);
     };
 
     // The changes to the file's lines, in the file's order: a written key
@@ -532,7 +614,7 @@ QByteArray IniDocument::Serialize() const {
         }
     }
     for (std::uint32_t s = 0; s < sections_.size(); ++s) {
-        if (sections_[s].header != kNone && sections_[s].addedKeys != kNone) {
+        if (sections_[s].header != kNone && sections_[s].firstAdded != kNone) {
             changes.push_back({sections_[s].insertAfter, true, s});
         }
     }
@@ -540,7 +622,7 @@ QByteArray IniDocument::Serialize() const {
     for (const Change& change : changes) {
         if (!change.addsKeys) {
             copyLines(change.line);
-            AppendLine(out, entries_[change.id]);
+            appendWritten(entries_[change.id]);
             pos = LineFrom(bytes_, change.line).next;
             continue;
         }

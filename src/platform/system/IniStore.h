@@ -77,8 +77,8 @@ private:
 
     // A key. Its line's text runs from `begin` to `end` (before CR LF) with
     // its "=" at `eq`: offsets into bytes_, or into written_ once Set wrote
-    // the line (already in code page 932). `line` is where the line stands
-    // in the file, kNone for a key Set added.
+    // the line (already in code page 932, followed by CR LF). `line` is
+    // where the line stands in the file, kNone for a key Set added.
     struct Entry {
         std::uint32_t hash = 0;  // of the section and the folded key
         std::uint32_t section = 0;
@@ -90,16 +90,21 @@ private:
     };
     // A section: a header line of the file, or one Set added (`added`).
     // Keys read from the file are entries [firstEntry, endEntry); keys Set
-    // added follow `insertAfter`, the offset of the section's last non-blank
-    // line.
+    // added, a list in addedKeys_ from firstAdded to lastAdded, follow
+    // `insertAfter`, the offset of the section's last non-blank line.
     struct Section {
         std::uint32_t hash = 0;  // of the folded name
         std::uint32_t header = kNone;  // kNone: added by Set
         std::uint32_t firstEntry = 0;
         std::uint32_t endEntry = 0;
         std::uint32_t insertAfter = 0;
-        std::uint32_t addedKeys = kNone;  // index into addedKeys_
-        std::uint32_t added = kNone;      // index into addedSections_
+        std::uint32_t firstAdded = kNone;
+        std::uint32_t lastAdded = kNone;
+        std::uint32_t added = kNone;  // index into addedSections_
+    };
+    struct AddedKey {
+        std::uint32_t entry = 0;
+        std::uint32_t next = kNone;
     };
     struct AddedSection {
         QString header;
@@ -119,7 +124,8 @@ private:
     const char* TextOf(const Entry& entry) const;
     void AddEntry(Entry entry);
     void WriteLine(Entry& entry, const QString& key, const QString& value);
-    void AppendLine(QByteArray& out, const Entry& entry) const;
+    template <class Visit>
+    void ForEachAddedKey(const Section& section, Visit&& visit) const;
 
     QByteArray bytes_;
     std::uint32_t textStart_ = 0;  // after a byte-order mark
@@ -128,7 +134,7 @@ private:
     QByteArray written_;               // the lines Set wrote, one after the other
     std::uint32_t writtenUnused_ = 0;  // bytes of lines written over since
     std::vector<AddedSection> addedSections_;
-    std::vector<std::vector<std::uint32_t>> addedKeys_;
+    std::vector<AddedKey> addedKeys_;
     IdTable sectionTable_;
     IdTable entryTable_;
     // Readers ask for many keys of one section in a row.

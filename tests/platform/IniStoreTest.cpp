@@ -81,6 +81,41 @@ TEST_F(IniStoreTest, ReadsWithCaseInsensitiveNamesTrimmedValuesAndFirstDuplicate
     EXPECT_EQ(store.KeyNames(file, "config"), QStringList({"Zoom", "Name"}));
 }
 
+TEST_F(IniStoreTest, FindsTheFirstOfEachKeyInAnyOrderOfReading) {
+    const QString file = t.WriteFile("order.ini",
+                                     "[one]\r\n"
+                                     "a=1\r\n"
+                                     "b=2\r\n"
+                                     "A=dup\r\n"
+                                     "empty=\r\n"
+                                     "位置X=jp\r\n"
+                                     "[two]\r\n"
+                                     "a=21\r\n"
+                                     "c=23\r\n");
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;  // nullptr: not found
+    } reads[] = {
+        {u"one", u"a", u"1"},    {u"one", u"b", u"2"},      {u"one", u"a", u"1"},
+        {u"one", u"A", u"1"},    {u"one", u"empty", u""},   {u"one", u"位置X", u"jp"},
+        {u"one", u"位置x", u"jp"}, {u"two", u"a", u"21"},    {u"one", u"c", nullptr},
+        {u"two", u"C", u"23"},   {u"two", u"b", nullptr},   {u"ONE", u"B", u"2"},
+        {u"one", u"a ", nullptr},
+    };
+    QString value = QStringLiteral("a text of the caller's");
+    const QString shared = value;
+    for (const auto& r : reads) {
+        const QString where = QString::fromUtf16(r.section) + "/" + QString::fromUtf16(r.key);
+        EXPECT_EQ(store.Read(file, QString::fromUtf16(r.section), QString::fromUtf16(r.key), value),
+                  r.value != nullptr)
+            << where.toStdString();
+        EXPECT_EQ(value, r.value ? QString::fromUtf16(r.value) : QString()) << where.toStdString();
+        EXPECT_EQ(value.isNull(), r.value == nullptr) << where.toStdString();
+    }
+    EXPECT_EQ(shared, "a text of the caller's");
+}
+
 TEST_F(IniStoreTest, MissingFileSectionOrKeyReadAsNotFound) {
     const QString file = t.WriteFile("a.ini", "[s]\r\nk=v\r\n");
     QString v = "x";

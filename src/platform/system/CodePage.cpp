@@ -146,28 +146,29 @@ public:
 
     // One unit per byte at most.
     qsizetype Decode(const unsigned char* in, qsizetype size, char16_t* out) const {
-        qsizetype made = 0;
-        for (qsizetype i = 0; i < size;) {
-            const unsigned char b = in[i];
-            switch (kind_[b]) {
-                case Kind::Single:
-                    out[made++] = single_[b];
-                    ++i;
-                    break;
-                case Kind::Lead: {
-                    const char16_t c =
-                        i + 1 < size ? pairs_[static_cast<size_t>(row_[b]) * 256 + in[i + 1]] : 0;
-                    out[made++] = c != 0 ? c : kUndecodable;
-                    i += c != 0 ? 2 : 1;
-                    break;
-                }
-                case Kind::Invalid:
-                    out[made++] = kUndecodable;
-                    ++i;
-                    break;
+        char16_t* const start = out;
+        const unsigned char* const end = in + size;
+        const char16_t* const pairs = pairs_.data();
+        while (in < end) {
+            const unsigned char b = *in;
+            const Kind kind = kind_[b];
+            if (kind == Kind::Single) {
+                *out++ = single_[b];
+                ++in;
+                continue;
             }
+            if (kind == Kind::Lead && end - in >= 2) {
+                const char16_t c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                if (c != 0) {
+                    *out++ = c;
+                    in += 2;
+                    continue;
+                }
+            }
+            *out++ = kUndecodable;
+            ++in;
         }
-        return made;
+        return out - start;
     }
 
 private:

@@ -72,10 +72,10 @@ Span TrimBlanks(const char* data, Span span) {
 }
 
 bool IsAscii(const char* data, Span span) {
-    for (std::uint32_t i = span.begin; i < span.end; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
-    }
-    return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+    unsigned any = 0;
+    for (size_t i = 0; i < span.end - span.begin; ++i) any |= bytes[i];
+    return any < 0x80;
 }
 
 QByteArrayView Bytes(const char* data, Span span) {
@@ -175,17 +175,33 @@ void Fold(QStringView name, Folded& out) {
 
 // Folds a name held as code page bytes; ASCII needs no decoding.
 void FoldBytes(const char* data, Span span, Folded& out) {
-    if (!IsAscii(data, span)) {
-        QVarLengthArray<char16_t, 64> decoded(span.end - span.begin);
-        const qsizetype size = CodePage::DecodeInto(Bytes(data, span), decoded.data());
-        Fold(QStringView(decoded.constData(), size), out);
-        return;
-    }
-    out.resize(span.end - span.begin);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+    const size_t size = span.end - span.begin;
+    out.resize(static_cast<qsizetype>(size));
     char16_t* to = out.data();
-    for (std::uint32_t i = span.begin; i < span.end; ++i) {
-        const auto c = static_cast<char16_t>(data[i]);
-        *to++ = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    if (size == 0) return;
+    if (bytes[0] < 0x80) {
+        unsigned any = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const unsigned c = bytes[i];
+            any |= c;
+            to[i] = static_cast<char16_t>(c + (c - 'A' < 26u ? 32u : 0u));
+        }
+        if (any < 0x80) return;
+    }
+    // Decoded, and folded where it stands; a code page character is never
+    // a surrogate.
+    out.resize(CodePage::DecodeInto(Bytes(data, span), to));
+    for (char16_t& unit : out) {
+        const char16_t folded = unit >= 0x80                     ? folding.Fold(unit)
+                                : unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32)
+                                                               : unit;
+        if (folded == 0) {  // folds out of the plane
+            const Folded decoded = out;
+            Fold(QStringView(decoded.constData(), decoded.size()), out);
+            return;
+        }
+        unit = folded;
     }
 }
 
@@ -209,6 +225,32 @@ bool SameName(const char* data, Span span, const Folded& folded, Folded& scratch
     return true;
 }
 
+// Whether a name held as bytes is `name` exactly, case included: what a
+// reader that asks with the names the file was written with finds without
+// folding either.
+bool IsExactly(const char* data, Span span, QStringView name) {
+    const char16_t* want = name.utf16();
+    const auto size = span.end - span.begin;
+    const auto wantSize = static_cast<std::uint32_t>(name.size());
+    if (size < wantSize) return false;  // no byte decodes to more than one unit
+    if (size == wantSize) {
+        // ASCII bytes are their own units.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+        unsigned differ = 0;
+        unsigned high = 0;
+        for (size_t i = 0; i < size; ++i) {
+            differ |= bytes[i] ^ want[i];
+            high |= bytes[i];
+        }
+        if (high < 0x80) return differ == 0;
+    } else if (IsAscii(data, span)) {
+        return false;
+    }
+    QVarLengthArray<char16_t, 64> decoded(size);
+    const qsizetype made = CodePage::DecodeInto(Bytes(data, span), decoded.data());
+    return made == wantSize && std::equal(decoded.begin(), decoded.begin() + made, want);
+}
+
 std::uint32_t Mix(std::uint32_t h) {
     h ^= h >> 16;
     h *= 0x85EBCA6Bu;
@@ -218,13 +260,28 @@ std::uint32_t Mix(std::uint32_t h) {
     return h;
 }
 
-// FNV-1a over the folded units, from the process's random hash seed, so
-// that a file cannot be made of names that all fall into one slot.
+// A hash of the folded units, four at a time, from the process's random
+// hash seed, so that a file cannot be made of names that all fall into one
+// slot.
 std::uint32_t HashOf(const Folded& folded) {
-    static const auto seed = static_cast<std::uint32_t>(qGlobalQHashSeed()) ^ 0x811C9DC5u;
-    std::uint32_t h = seed;
-    for (const char16_t unit : folded) h = (h ^ unit) * 0x01000193u;
-    return Mix(h);
+    static const std::uint64_t seed = static_cast<std::uint64_t>(qGlobalQHashSeed()) ^ 0x9E3779B97F4A7C15u;
+    const char16_t* units = folded.constData();
+    const auto size = static_cast<std::uint64_t>(folded.size());
+    std::uint64_t h = seed ^ (size * 0xBF58476D1CE4E5B9u);
+    qsizetype i = 0;
+    for (; i + 4 <= folded.size(); i += 4) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, units + i, 8);
+        h = (h ^ word) * 0x94D049BB133111EBu;
+        h ^= h >> 29;
+    }
+    std::uint64_t word = 0;
+    for (int shift = 0; i < folded.size(); ++i, shift += 16) {
+        word |= static_cast<std::uint64_t>(units[i]) << shift;
+    }
+    h = (h ^ word) * 0x94D049BB133111EBu;
+    h ^= h >> 32;
+    return Mix(static_cast<std::uint32_t>(h));
 }
 
 // A key's hash, mixed with its section's number.
@@ -263,17 +320,37 @@ void IniDocument::IdTable::Reserve(std::uint32_t count) {
 }
 
 template <class HashOfId>
-void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id, HashOfId&& hashOf) {
+void IniDocument::IdTable::MakeRoomForOne(HashOfId&& hashOf) {
     // At most half full, so that a search ends soon at a free slot.
-    if ((static_cast<size_t>(count_) + 1) * 2 > slots_.size()) {
-        std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
-        old.swap(slots_);
-        for (const std::uint32_t slot : old) {
-            if (slot != 0) Place(hashOf(slot - 1), slot - 1);
-        }
+    if ((static_cast<size_t>(count_) + 1) * 2 <= slots_.size()) return;
+    std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
+    old.swap(slots_);
+    for (const std::uint32_t slot : old) {
+        if (slot != 0) Place(hashOf(slot - 1), slot - 1);
     }
+}
+
+template <class HashOfId>
+void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id, HashOfId&& hashOf) {
+    MakeRoomForOne(hashOf);
     Place(hash, id);
     ++count_;
+}
+
+template <class Matches, class HashOfId>
+std::uint32_t IniDocument::IdTable::FindOrInsert(std::uint32_t hash, std::uint32_t id,
+                                                 Matches&& matches, HashOfId&& hashOf) {
+    MakeRoomForOne(hashOf);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) {
+            slots_[i] = id + 1;
+            ++count_;
+            return kNone;
+        }
+        if (matches(slot - 1)) return slot - 1;
+    }
 }
 
 void IniDocument::IdTable::Place(std::uint32_t hash, std::uint32_t id) {
@@ -348,8 +425,8 @@ IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
                 FoldBytes(data, TrimBlanks(data, Span{text.begin, eqAt}), folded);
                 const std::uint32_t hash = EntryHash(current, HashOf(folded));
                 // Only the first line of a key counts.
-                if (doc.FindEntryFolded(current, folded, hash) == kNone) {
-                    doc.AddEntry(Entry{hash, current, line, text.begin, eqAt, at.end, false});
+                if (doc.FindOrIndexEntry(current, folded, hash) == kNone) {
+                    doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, false});
                 }
             }
         }
@@ -359,11 +436,6 @@ IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
     return doc;
 }
 
-void IniDocument::AddEntry(Entry entry) {
-    const auto id = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back(entry);
-    entryTable_.Insert(entry.hash, id, [this](std::uint32_t i) { return entries_[i].hash; });
-}
 
 QString IniDocument::SectionName(const Section& section) const {
     if (section.added != kNone) return addedSections_[section.added].name;
@@ -396,15 +468,28 @@ std::uint32_t IniDocument::FindSectionFolded(const Folded& folded, std::uint32_t
     });
 }
 
+bool IniDocument::EntryIs(std::uint32_t id, std::uint32_t section, const Folded& folded,
+                          std::uint32_t hash, Folded& scratch) const {
+    const Entry& entry = entries_[id];
+    if (entry.hash != hash || entry.section != section) return false;
+    const char* text = TextOf(entry);
+    return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, scratch);
+}
+
 std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& folded,
                                            std::uint32_t hash) const {
-    Folded other;
-    return entryTable_.Find(hash, [&](std::uint32_t id) {
-        const Entry& entry = entries_[id];
-        if (entry.hash != hash || entry.section != section) return false;
-        const char* text = TextOf(entry);
-        return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, other);
-    });
+    Folded scratch;
+    return entryTable_.Find(
+        hash, [&](std::uint32_t id) { return EntryIs(id, section, folded, hash, scratch); });
+}
+
+std::uint32_t IniDocument::FindOrIndexEntry(std::uint32_t section, const Folded& folded,
+                                            std::uint32_t hash) {
+    Folded scratch;
+    return entryTable_.FindOrInsert(
+        hash, static_cast<std::uint32_t>(entries_.size()),
+        [&](std::uint32_t id) { return EntryIs(id, section, folded, hash, scratch); },
+        [this](std::uint32_t id) { return entries_[id].hash; });
 }
 
 std::uint32_t IniDocument::FindSection(QStringView name) const {
@@ -417,10 +502,23 @@ std::uint32_t IniDocument::FindSection(QStringView name) const {
     return lastSectionFound_;
 }
 
+std::uint32_t IniDocument::FindEntryAsNext(std::uint32_t section, QStringView key) const {
+    if (nextEntry_ >= entries_.size()) return kNone;
+    const Entry& entry = entries_[nextEntry_];
+    if (entry.section != section) return kNone;
+    const char* text = TextOf(entry);
+    if (!IsExactly(text, TrimBlanks(text, Span{entry.begin, entry.eq}), key)) return kNone;
+    return nextEntry_++;
+}
+
 std::uint32_t IniDocument::FindEntry(std::uint32_t section, QStringView key) const {
+    const std::uint32_t next = FindEntryAsNext(section, key);
+    if (next != kNone) return next;
     Folded folded;
     Fold(key, folded);
-    return FindEntryFolded(section, folded, EntryHash(section, HashOf(folded)));
+    const std::uint32_t found = FindEntryFolded(section, folded, EntryHash(section, HashOf(folded)));
+    if (found != kNone) nextEntry_ = found + 1;
+    return found;
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
@@ -429,6 +527,24 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const std::uint32_t e = FindEntry(s, key);
     if (e == kNone) return std::nullopt;
     return ValueText(entries_[e]);
+}
+
+bool IniDocument::ValueInto(const QString& section, const QString& key, QString& value) const {
+    const std::uint32_t s = FindSection(section);
+    if (s == kNone) return false;
+    const std::uint32_t e = FindEntry(s, key);
+    if (e == kNone) return false;
+    const Entry& entry = entries_[e];
+    const char* text = TextOf(entry);
+    const QByteArrayView bytes = Bytes(text, TrimBlanks(text, Span{entry.eq + 1, entry.end}));
+    if (bytes.isEmpty()) {
+        value = CodePage::FromSystem(bytes);
+        return true;
+    }
+    // No byte decodes to more than one unit.
+    value.resize(bytes.size());
+    value.truncate(CodePage::DecodeInto(bytes, reinterpret_cast<char16_t*>(value.data())));
+    return true;
 }
 
 QString IniDocument::SectionNameAt(std::uint32_t section) const {
@@ -486,11 +602,18 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
                              [this](std::uint32_t id) { return sections_[id].hash; });
         lastSectionValid_ = false;
     }
+    const QStringView keyName = TrimmedView(key);
+    const std::uint32_t next = FindEntryAsNext(s, keyName);
+    if (next != kNone) {
+        WriteLine(entries_[next], key, value);
+        return;
+    }
     Folded folded;
-    Fold(TrimmedView(key), folded);
+    Fold(keyName, folded);
     const std::uint32_t hash = EntryHash(s, HashOf(folded));
-    const std::uint32_t found = FindEntryFolded(s, folded, hash);
+    const std::uint32_t found = FindOrIndexEntry(s, folded, hash);
     if (found != kNone) {
+        nextEntry_ = found + 1;
         WriteLine(entries_[found], key, value);
         return;
     }
@@ -507,7 +630,8 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
     entry.hash = hash;
     entry.section = s;
     WriteLine(entry, key, value);
-    AddEntry(entry);
+    entries_.push_back(entry);
+    nextEntry_ = static_cast<std::uint32_t>(entries_.size());
 }
 
 // The line "key=value" as given, in code page 932, and CR LF. The key's end
@@ -735,9 +859,9 @@ IniStore::Cached& IniStore::Load(const QString& file) {
 
 bool IniStore::Read(const QString& file, const QString& section, const QString& key,
                     QString& value) {
-    std::optional<QString> found = Load(file).doc.Value(section, key);
-    value = found ? std::move(*found) : QString();
-    return found.has_value();
+    if (Load(file).doc.ValueInto(section, key, value)) return true;
+    value = QString();
+    return false;
 }
 
 QStringList IniStore::SectionNames(const QString& file) {

@@ -42,6 +42,8 @@ public:
 
     // Nothing when the section or key is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The same into `value`, whose room is used again where it is its own.
+    bool ValueInto(const QString& section, const QString& key, QString& value) const;
     bool HasSection(const QString& section) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
@@ -67,9 +69,15 @@ private:
         std::uint32_t Find(std::uint32_t hash, Matches&& matches) const;
         template <class HashOf>
         void Insert(std::uint32_t hash, std::uint32_t id, HashOf&& hashOf);
+        // Find, or else `id` is put where the search ended and kNone given.
+        template <class Matches, class HashOf>
+        std::uint32_t FindOrInsert(std::uint32_t hash, std::uint32_t id, Matches&& matches,
+                                   HashOf&& hashOf);
         void Reserve(std::uint32_t count);  // of an empty table
 
     private:
+        template <class HashOf>
+        void MakeRoomForOne(HashOf&& hashOf);
         void Place(std::uint32_t hash, std::uint32_t id);
         std::vector<std::uint32_t> slots_;  // record number + 1; 0 is free
         std::uint32_t count_ = 0;
@@ -117,12 +125,18 @@ private:
     std::uint32_t FindSectionFolded(const Folded& name, std::uint32_t hash) const;
     std::uint32_t FindEntryFolded(std::uint32_t section, const Folded& key,
                                   std::uint32_t hash) const;
+    // The entry of `section` named `key` (folded, its hash `hash`), or else
+    // the entry numbered entries_.size() is indexed under that name (the
+    // caller adds it) and kNone given.
+    std::uint32_t FindOrIndexEntry(std::uint32_t section, const Folded& key, std::uint32_t hash);
+    bool EntryIs(std::uint32_t id, std::uint32_t section, const Folded& key, std::uint32_t hash,
+                 Folded& scratch) const;
     std::uint32_t FindEntry(std::uint32_t section, QStringView key) const;
+    std::uint32_t FindEntryAsNext(std::uint32_t section, QStringView key) const;
     QString SectionName(const Section& section) const;
     QString KeyName(const Entry& entry) const;
     QString ValueText(const Entry& entry) const;
     const char* TextOf(const Entry& entry) const;
-    void AddEntry(Entry entry);
     void WriteLine(Entry& entry, const QString& key, const QString& value);
     template <class Visit>
     void ForEachAddedKey(const Section& section, Visit&& visit) const;
@@ -137,10 +151,14 @@ private:
     std::vector<AddedKey> addedKeys_;
     IdTable sectionTable_;
     IdTable entryTable_;
-    // Readers ask for many keys of one section in a row.
+    // Readers ask for many keys of one section in a row, mostly in the
+    // order of the file (or of an earlier writer): the entry after the one
+    // found last is tried first. A section holds one entry per name, so an
+    // entry whose name is the one asked for, exactly, is the one.
     mutable QString lastSectionAsked_;
     mutable std::uint32_t lastSectionFound_ = kNone;
     mutable bool lastSectionValid_ = false;
+    mutable std::uint32_t nextEntry_ = 0;
 };
 
 // The private-profile store: INI files in code page 932 with CR LF lines.

@@ -144,6 +144,32 @@ public:
 
     bool Usable() const { return usable_; }
 
+    // Whether the bytes decode to `text`, compared as they are decoded.
+    bool DecodesTo(const unsigned char* in, qsizetype size, const char16_t* text,
+                   qsizetype textSize) const {
+        const unsigned char* const end = in + size;
+        const char16_t* const textEnd = text + textSize;
+        const char16_t* const pairs = pairs_.data();
+        while (in < end) {
+            if (text == textEnd) return false;
+            const unsigned char b = *in;
+            const Kind kind = kind_[b];
+            char16_t c = kUndecodable;
+            if (kind == Kind::Single) {
+                c = single_[b];
+                ++in;
+            } else if (kind == Kind::Lead && end - in >= 2 &&
+                       pairs[static_cast<size_t>(row_[b]) * 256 + in[1]] != 0) {
+                c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                in += 2;
+            } else {
+                ++in;
+            }
+            if (c != *text++) return false;
+        }
+        return text == textEnd;
+    }
+
     // One unit per byte at most.
     qsizetype Decode(const unsigned char* in, qsizetype size, char16_t* out) const {
         char16_t* const start = out;
@@ -276,6 +302,7 @@ char* EncodeByTable(QStringView text, char* out, bool& exact) {
     const char16_t* at = text.utf16();
     const char16_t* const end = at + text.size();
     EncodeTable& table = Encoding();
+    while (at < end && *at < 0x80) *out++ = static_cast<char>(*at++);  // an ASCII run
     while (at < end) {
         const char16_t unit = *at++;
         if (unit < 0x80) {
@@ -372,6 +399,13 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
     const qsizetype made = utf16.size() / 2;
     for (qsizetype i = 0; i < made; ++i) out[i] = UnitAt(utf16.constData() + 2 * i);
     return made;
+}
+
+bool DecodesTo(QByteArrayView bytes, QStringView text) {
+    const DecodeTable& table = Decoding();
+    if (!table.Usable()) return FromSystem(bytes) == text;
+    return table.DecodesTo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           text.utf16(), text.size());
 }
 
 QString FromSystem(QByteArrayView bytes) {

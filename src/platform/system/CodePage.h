@@ -33,6 +33,9 @@ char* EncodeInto(QStringView text, char* out);
 // 932 becomes U+30FB ("・") per undecodable byte, so nothing is dropped silently.
 QString FromSystem(QByteArrayView bytes);
 
+// Whether FromSystem(bytes) == text, found without making the text.
+bool DecodesTo(QByteArrayView bytes, QStringView text);
+
 // FromSystem into `out`, which has room for bytes.size() units (no byte
 // gives more than one); returns the number of units written.
 qsizetype DecodeInto(QByteArrayView bytes, char16_t* out);

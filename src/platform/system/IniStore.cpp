@@ -145,6 +145,17 @@ constinit FoldTable folding;  // zero until filled: no guard at its first use
 void Fold(QStringView name, Folded& out) {
     out.resize(name.size());
     char16_t* to = out.data();
+    // Most names are ASCII: folded in one pass that looks at no table.
+    const char16_t* units = name.utf16();
+    if (name.isEmpty() || units[0] < 0x80) {
+        unsigned any = 0;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const unsigned c = units[i];
+            any |= c;
+            to[i] = static_cast<char16_t>(c + (c - 'A' < 26u ? 32u : 0u));
+        }
+        if (any < 0x80) return;
+    }
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t u = name[i].unicode();
         if (u < 0x80) {
@@ -246,9 +257,7 @@ bool IsExactly(const char* data, Span span, QStringView name) {
     } else if (IsAscii(data, span)) {
         return false;
     }
-    QVarLengthArray<char16_t, 64> decoded(size);
-    const qsizetype made = CodePage::DecodeInto(Bytes(data, span), decoded.data());
-    return made == wantSize && std::equal(decoded.begin(), decoded.begin() + made, want);
+    return CodePage::DecodesTo(Bytes(data, span), name);
 }
 
 std::uint32_t Mix(std::uint32_t h) {
@@ -280,8 +289,7 @@ std::uint32_t HashOf(const Folded& folded) {
         word |= static_cast<std::uint64_t>(units[i]) << shift;
     }
     h = (h ^ word) * 0x94D049BB133111EBu;
-    h ^= h >> 32;
-    return Mix(static_cast<std::uint32_t>(h));
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // A key's hash, mixed with its section's number.
@@ -445,7 +453,7 @@ QString IniDocument::SectionName(const Section& section) const {
 }
 
 const char* IniDocument::TextOf(const Entry& entry) const {
-    return entry.written ? written_.constData() : bytes_.constData();
+    return entry.written ? written_.data() : bytes_.constData();
 }
 
 QString IniDocument::KeyName(const Entry& entry) const {
@@ -634,33 +642,43 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
     nextEntry_ = static_cast<std::uint32_t>(entries_.size());
 }
 
+char* IniDocument::WrittenRoom(std::uint32_t room) {
+    if (writtenSize_ + room > written_.size()) {
+        written_.resize(std::max<size_t>(written_.size() * 2, writtenSize_ + room));
+    }
+    return written_.data();
+}
+
 // The line "key=value" as given, in code page 932, and CR LF. The key's end
 // is where the given key ends, even when the key holds "=" itself.
 void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& value) {
     // Lines written over are dropped once they are half of what is kept.
-    if (writtenUnused_ > 65536 && writtenUnused_ > written_.size() / 2) {
-        QByteArray kept;
-        kept.reserve(written_.size() - writtenUnused_);
+    if (writtenUnused_ > 65536 && writtenUnused_ > writtenSize_ / 2) {
+        size_t live = 0;
+        for (const Entry& e : entries_) {
+            if (e.written) live += e.end + 2 - e.begin;
+        }
+        std::vector<char> kept(live);
+        std::uint32_t at = 0;
         for (Entry& e : entries_) {
             if (!e.written) continue;
-            const auto begin = static_cast<std::uint32_t>(kept.size());
-            kept.append(written_.constData() + e.begin, e.end + 2 - e.begin);
-            e.eq = e.eq - e.begin + begin;
-            e.end = e.end - e.begin + begin;
-            e.begin = begin;
+            const std::uint32_t length = e.end + 2 - e.begin;
+            std::memcpy(kept.data() + at, written_.data() + e.begin, length);
+            e.eq = e.eq - e.begin + at;
+            e.end = e.end - e.begin + at;
+            e.begin = at;
+            at += length;
         }
         written_ = std::move(kept);
+        writtenSize_ = at;
         writtenUnused_ = 0;
     }
     if (entry.written) writtenUnused_ += entry.end + 2 - entry.begin;
     entry.written = true;
-    const auto begin = static_cast<std::uint32_t>(written_.size());
+    const std::uint32_t begin = writtenSize_;
     entry.begin = begin;
-    // Encoded in place where the table can; room for two bytes a unit.
-    const qsizetype room = begin + (key.size() + value.size()) * 2 + 3;
-    if (written_.capacity() < room) written_.reserve(std::max(room, written_.capacity() * 2));
-    written_.resize(room);
-    char* const data = written_.data();
+    // Encoded in place where the table can: room for two bytes a unit.
+    char* data = WrittenRoom(static_cast<std::uint32_t>((key.size() + value.size()) * 2 + 3));
     if (char* eq = CodePage::EncodeInto(key, data + begin)) {
         *eq = '=';
         if (char* end = CodePage::EncodeInto(value, eq + 1)) {
@@ -668,17 +686,22 @@ void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& val
             end[1] = '\n';
             entry.eq = static_cast<std::uint32_t>(eq - data);
             entry.end = static_cast<std::uint32_t>(end - data);
-            written_.truncate(entry.end + 2);
+            writtenSize_ = entry.end + 2;
             return;
         }
     }
-    written_.truncate(begin);
-    CodePage::AppendToSystem(written_, key);
-    entry.eq = static_cast<std::uint32_t>(written_.size());
-    written_ += '=';
-    CodePage::AppendToSystem(written_, value);
-    entry.end = static_cast<std::uint32_t>(written_.size());
-    written_.append("\r\n", 2);
+    QByteArray line;
+    CodePage::AppendToSystem(line, key);
+    const auto eq = static_cast<std::uint32_t>(line.size());
+    line += '=';
+    CodePage::AppendToSystem(line, value);
+    const auto end = static_cast<std::uint32_t>(line.size());
+    line.append("\r\n", 2);
+    data = WrittenRoom(static_cast<std::uint32_t>(line.size()));
+    std::memcpy(data + begin, line.constData(), static_cast<size_t>(line.size()));
+    entry.eq = begin + eq;
+    entry.end = begin + end;
+    writtenSize_ = entry.end + 2;
 }
 
 QByteArray IniDocument::Serialize() const {
@@ -686,7 +709,7 @@ QByteArray IniDocument::Serialize() const {
     const auto size = static_cast<std::uint32_t>(bytes_.size());
     // Room for everything: the file, the lines written, the headers added
     // and a line end after the file's last line.
-    qsizetype room = bytes_.size() + written_.size() + 2;
+    qsizetype room = bytes_.size() + writtenSize_ + 2;
     for (const AddedSection& added : addedSections_) room += added.header.size() * 2 + 2;
     QByteArray out;
     out.reserve(room);
@@ -703,7 +726,7 @@ QByteArray IniDocument::Serialize() const {
         if (!out.isEmpty() && !out.endsWith('\n')) out.append("\r\n", 2);
     };
     const auto appendWritten = [&](const Entry& entry) {
-        out.append(written_.constData() + entry.begin, entry.end + 2 - entry.begin);
+        out.append(written_.data() + entry.begin, entry.end + 2 - entry.begin);
     };
     const auto appendAddedKeys = [&](const Section& section) {
         endLastLine();
@@ -712,12 +735,12 @@ QByteArray IniDocument::Serialize() const {
         std::uint32_t end = 0;
         ForEachAddedKey(section, [&](const Entry& entry) {
             if (entry.begin != end) {
-                out.append(written_.constData() + begin, end - begin);
+                out.append(written_.data() + begin, end - begin);
                 begin = entry.begin;
             }
             end = entry.end + 2;
         });
-        out.append(written_.constData() + begin, end - begin);
+        out.append(written_.data() + begin, end - begin);
     };
 
     // The changes to the file's lines, in the file's order: a written key
@@ -788,10 +811,11 @@ ReadOutcome ReadWholeFile(const QString& file, QByteArray& bytes, struct stat& s
         if (::fstat(fd, &st) != 0) return ReadOutcome::Unreadable;
         if (!S_ISREG(st.st_mode)) return ReadOutcome::Missing;
         if (st.st_size > IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
-        bytes.resize(static_cast<qsizetype>(st.st_size));
+        // Room for one byte more than the size, so that the end of the file
+        // is seen without growing the buffer; a file that grew is read on.
+        bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
         qsizetype have = 0;
         for (;;) {
-            // One byte more than the size: the file may have grown.
             if (have == bytes.size()) {
                 if (bytes.size() >= IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
                 bytes.resize(std::min<qsizetype>(IniStore::kMaxFileBytes, bytes.size() + 4096));

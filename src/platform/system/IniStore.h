@@ -138,6 +138,7 @@ private:
     QString ValueText(const Entry& entry) const;
     const char* TextOf(const Entry& entry) const;
     void WriteLine(Entry& entry, const QString& key, const QString& value);
+    char* WrittenRoom(std::uint32_t room);  // written_, with room beyond writtenSize_
     template <class Visit>
     void ForEachAddedKey(const Section& section, Visit&& visit) const;
 
@@ -145,7 +146,10 @@ private:
     std::uint32_t textStart_ = 0;  // after a byte-order mark
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
-    QByteArray written_;               // the lines Set wrote, one after the other
+    // The lines Set wrote, one after the other, in written_'s first
+    // writtenSize_ bytes.
+    std::vector<char> written_;
+    std::uint32_t writtenSize_ = 0;
     std::uint32_t writtenUnused_ = 0;  // bytes of lines written over since
     std::vector<AddedSection> addedSections_;
     std::vector<AddedKey> addedKeys_;

@@ -451,6 +451,7 @@ TEST(IniDocument, KeepsEachUnchangedLineWithItsOwnLineEnd) {
          "[s]\nk=1\r\nnew=v\r\n"},
         {"a section added after a last line without an end", "[s]\nk=1", "t", "x",
          "[s]\nk=1\r\n[t]\r\nx=v\r\n"},
+        {"a key added after a last header ending with a lone CR", "[s]\r", "s", "k", "[s]\r\nk=v\r\n"},
         {"the last line rewritten", "[s]\nk=1", "s", "k", "[s]\nk=v\r\n"},
     };
     for (const Case& c : cases) {

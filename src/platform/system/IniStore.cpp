@@ -721,9 +721,15 @@ QByteArray IniDocument::Serialize() const {
         out.append(data + pos, until - pos);
         pos = until;
     };
-    // A last line without a line end gets CR LF when lines follow it.
+    // A last line without a line end gets CR LF when lines follow it (only
+    // the LF where it ends with a CR, which the reader took for its end).
     const auto endLastLine = [&] {
-        if (!out.isEmpty() && !out.endsWith('\n')) out.append("\r\n", 2);
+        if (out.isEmpty() || out.endsWith('\n')) return;
+        if (out.endsWith('\r')) {
+            out.append('\n');
+        } else {
+            out.append("\r\n", 2);
+        }
     };
     const auto appendWritten = [&](const Entry& entry) {
         out.append(written_.data() + entry.begin, entry.end + 2 - entry.begin);

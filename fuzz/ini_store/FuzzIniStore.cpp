@@ -3,11 +3,16 @@
 // back; the store and the document agree on the file.
 
 #include "../ScratchFolder.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/IniStore.h"
+
+#include <QHash>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,42 @@ void Check(bool condition, int line = __builtin_LINE()) {
     if (condition) return;
     std::fprintf(stderr, "check failed at line %d\n", line);
     std::abort();
+}
+
+// What a file holds, read the plain way: the first value of each key of
+// the first section of each name, names compared by their case folding.
+QHash<QString, QHash<QString, QString>> ReadPlainly(const QByteArray& bytes) {
+    QHash<QString, QHash<QString, QString>> sections;
+    QHash<QString, QString>* current = nullptr;
+    const bool mark = bytes.startsWith("\xEF\xBB\xBF");
+    const QList<QByteArray> lines = bytes.mid(mark ? 3 : 0).split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+        const QString text = CodePage::FromSystem(line);
+        const QString trimmed = text.trimmed();
+        const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+        qsizetype begin = 0;
+        while (begin < text.size() && blank(text[begin])) ++begin;
+        if (begin < text.size() && text[begin] == u'[') {
+            QString name = text.mid(begin + 1);
+            if (name.indexOf(u']') >= 0) name.truncate(name.indexOf(u']'));
+            while (!name.isEmpty() && blank(name.back())) name.chop(1);
+            while (!name.isEmpty() && blank(name.front())) name.remove(0, 1);
+            const QString folded = name.toCaseFolded();
+            current = sections.contains(folded) ? nullptr : &sections[folded];
+            continue;
+        }
+        const qsizetype eq = text.indexOf(u'=');
+        if (!current || eq < 0) continue;
+        QString key = text.left(eq);
+        QString value = text.mid(eq + 1);
+        for (QString* part : {&key, &value}) {
+            while (!part->isEmpty() && blank(part->back())) part->chop(1);
+            while (!part->isEmpty() && blank(part->front())) part->remove(0, 1);
+        }
+        if (!current->contains(key.toCaseFolded())) current->insert(key.toCaseFolded(), value);
+    }
+    return sections;
 }
 
 bool HasLineBreak(const QString& text) {
@@ -33,6 +74,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& section : sections) {
         Check(doc.HasSection(section));
         for (const QString& key : doc.KeyNames(section)) Check(doc.Value(section, key).has_value());
+    }
+
+    // Every key holds the value a plain reading finds, asked for in the
+    // file's order by its own name and backwards by its folded name.
+    const auto plain = ReadPlainly(bytes);
+    std::vector<std::pair<QString, QString>> asked;
+    for (const QString& section : sections) {
+        for (const QString& key : doc.KeyNames(section)) asked.emplace_back(section, key);
+    }
+    std::size_t count = 0;
+    for (const auto& keys : plain) count += static_cast<std::size_t>(keys.size());
+    Check(asked.size() == count);
+    for (const auto& [section, key] : asked) {
+        Check(doc.Value(section, key) == plain[section.toCaseFolded()][key.toCaseFolded()]);
+    }
+    for (auto at = asked.rbegin(); at != asked.rend(); ++at) {
+        QString value;
+        Check(doc.ValueInto(at->first.toCaseFolded(), at->second.toCaseFolded(), value));
+        Check(value == plain[at->first.toCaseFolded()][at->second.toCaseFolded()]);
     }
 
     // One key rewritten, one added to the first section, one new section.

@@ -1,13 +1,18 @@
 // The INI store on any file: what it lists it finds; a file it only reads is
-// written back as it stands (CR LF line ends); a write changes only its own
-// line and reads back; the store and the document agree on the file.
+// written back byte for byte; a write changes only its own line and reads
+// back; the store and the document agree on the file.
 
 #include "../ScratchFolder.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/IniStore.h"
+
+#include <QHash>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,21 +23,40 @@ void Check(bool condition, int line = __builtin_LINE()) {
     std::abort();
 }
 
-// The file with every line ended by CR LF: each LF ends a line, and one CR
-// before it (or before the end of the file) belongs to the line end.
-QByteArray WithCrLf(const QByteArray& bytes) {
-    QByteArray out;
-    qsizetype begin = 0;
-    while (begin < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', begin);
-        const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
-        qsizetype end = lf < 0 ? bytes.size() : lf;
-        if (end > begin && bytes[end - 1] == '\r') --end;
-        out += bytes.mid(begin, end - begin);
-        out += "\r\n";
-        begin = next;
+// What a file holds, read the plain way: the first value of each key of
+// the first section of each name, names compared by their case folding.
+QHash<QString, QHash<QString, QString>> ReadPlainly(const QByteArray& bytes) {
+    QHash<QString, QHash<QString, QString>> sections;
+    QHash<QString, QString>* current = nullptr;
+    const bool mark = bytes.startsWith("\xEF\xBB\xBF");
+    const QList<QByteArray> lines = bytes.mid(mark ? 3 : 0).split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+        const QString text = CodePage::FromSystem(line);
+        const QString trimmed = text.trimmed();
+        const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+        qsizetype begin = 0;
+        while (begin < text.size() && blank(text[begin])) ++begin;
+        if (begin < text.size() && text[begin] == u'[') {
+            QString name = text.mid(begin + 1);
+            if (name.indexOf(u']') >= 0) name.truncate(name.indexOf(u']'));
+            while (!name.isEmpty() && blank(name.back())) name.chop(1);
+            while (!name.isEmpty() && blank(name.front())) name.remove(0, 1);
+            const QString folded = name.toCaseFolded();
+            current = sections.contains(folded) ? nullptr : &sections[folded];
+            continue;
+        }
+        const qsizetype eq = text.indexOf(u'=');
+        if (!current || eq < 0) continue;
+        QString key = text.left(eq);
+        QString value = text.mid(eq + 1);
+        for (QString* part : {&key, &value}) {
+            while (!part->isEmpty() && blank(part->back())) part->chop(1);
+            while (!part->isEmpty() && blank(part->front())) part->remove(0, 1);
+        }
+        if (!current->contains(key.toCaseFolded())) current->insert(key.toCaseFolded(), value);
     }
-    return out;
+    return sections;
 }
 
 bool HasLineBreak(const QString& text) {
@@ -44,12 +68,31 @@ bool HasLineBreak(const QString& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     IniDocument doc = IniDocument::Parse(bytes);
-    Check(doc.Serialize() == WithCrLf(bytes));
+    Check(doc.Serialize() == bytes);
 
     const QStringList sections = doc.SectionNames();
     for (const QString& section : sections) {
         Check(doc.HasSection(section));
         for (const QString& key : doc.KeyNames(section)) Check(doc.Value(section, key).has_value());
+    }
+
+    // Every key holds the value a plain reading finds, asked for in the
+    // file's order by its own name and backwards by its folded name.
+    const auto plain = ReadPlainly(bytes);
+    std::vector<std::pair<QString, QString>> asked;
+    for (const QString& section : sections) {
+        for (const QString& key : doc.KeyNames(section)) asked.emplace_back(section, key);
+    }
+    std::size_t count = 0;
+    for (const auto& keys : plain) count += static_cast<std::size_t>(keys.size());
+    Check(asked.size() == count);
+    for (const auto& [section, key] : asked) {
+        Check(doc.Value(section, key) == plain[section.toCaseFolded()][key.toCaseFolded()]);
+    }
+    for (auto at = asked.rbegin(); at != asked.rend(); ++at) {
+        QString value;
+        Check(doc.ValueInto(at->first.toCaseFolded(), at->second.toCaseFolded(), value));
+        Check(value == plain[at->first.toCaseFolded()][at->second.toCaseFolded()]);
     }
 
     // One key rewritten, one added to the first section, one new section.

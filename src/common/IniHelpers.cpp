@@ -56,16 +56,16 @@ bool GetLytString(EditorContext& ctx, const OptText& section, const OptText& key
 
 bool MakeNullTermBytes(const OptText& text, QByteArray& bytes) {
     try {
-        QByteArray out;
+        QByteArray out((text ? text->size() * 2 : 0) + 1, Qt::Uninitialized);
+        char* to = out.data();
         if (text) {
-            out.reserve(text->size() * 2 + 1);
             for (const QChar c : *text) {
-                out += static_cast<char>(c.unicode() & 0xFF);
-                out += static_cast<char>(c.unicode() >> 8);
+                *to++ = static_cast<char>(c.unicode() & 0xFF);
+                *to++ = static_cast<char>(c.unicode() >> 8);
             }
         }
-        out += '\0';
-        bytes = out;
+        *to = '\0';
+        bytes = std::move(out);
         return true;
     } catch (...) {
         return false;

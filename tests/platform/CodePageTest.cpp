@@ -56,6 +56,25 @@ TEST(CodePage, InvalidBytesDecodeToAVisibleMark) {
     EXPECT_EQ(decoded, QString::fromUtf16(u"ab\u30FB"));
 }
 
+TEST(CodePage, DecodesToAgreesWithDecoding) {
+    const QByteArray samples[] = {
+        "", "abc", "\x82\xA0\x82\xA2", "a\x82", "\x82\x20", "\xFF\xFEx", "\xB1\xB2",
+        "\xED\x40", "\xFA\x5C", "\x88\x9F\x82", "\x81\x45",
+    };
+    for (const QByteArray& bytes : samples) {
+        const QString decoded = CodePage::FromSystem(bytes);
+        EXPECT_TRUE(CodePage::DecodesTo(bytes, decoded)) << bytes.toHex().toStdString();
+        // Another text: one unit more or less, or one unit changed.
+        EXPECT_FALSE(CodePage::DecodesTo(bytes, decoded + u'x')) << bytes.toHex().toStdString();
+        if (!decoded.isEmpty()) {
+            EXPECT_FALSE(CodePage::DecodesTo(bytes, decoded.chopped(1))) << bytes.toHex().toStdString();
+            QString changed = decoded;
+            changed.back() = QChar(changed.back().unicode() ^ 1);
+            EXPECT_FALSE(CodePage::DecodesTo(bytes, changed)) << bytes.toHex().toStdString();
+        }
+    }
+}
+
 TEST(CodePage, CharBoundaryPrefixNeverSplitsADoubleByteCharacter) {
     const QByteArray bytes = CodePage::ToSystem(QStringLiteral("aあいｱ"));  // 1+2+2+1
     EXPECT_EQ(CodePage::CharBoundaryPrefix(bytes, 0), 0);

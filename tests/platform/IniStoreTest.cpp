@@ -81,6 +81,41 @@ TEST_F(IniStoreTest, ReadsWithCaseInsensitiveNamesTrimmedValuesAndFirstDuplicate
     EXPECT_EQ(store.KeyNames(file, "config"), QStringList({"Zoom", "Name"}));
 }
 
+TEST_F(IniStoreTest, FindsTheFirstOfEachKeyInAnyOrderOfReading) {
+    const QString file = t.WriteFile("order.ini",
+                                     "[one]\r\n"
+                                     "a=1\r\n"
+                                     "b=2\r\n"
+                                     "A=dup\r\n"
+                                     "empty=\r\n"
+                                     "位置X=jp\r\n"
+                                     "[two]\r\n"
+                                     "a=21\r\n"
+                                     "c=23\r\n");
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;  // nullptr: not found
+    } reads[] = {
+        {u"one", u"a", u"1"},    {u"one", u"b", u"2"},      {u"one", u"a", u"1"},
+        {u"one", u"A", u"1"},    {u"one", u"empty", u""},   {u"one", u"位置X", u"jp"},
+        {u"one", u"位置x", u"jp"}, {u"two", u"a", u"21"},    {u"one", u"c", nullptr},
+        {u"two", u"C", u"23"},   {u"two", u"b", nullptr},   {u"ONE", u"B", u"2"},
+        {u"one", u"a ", nullptr},
+    };
+    QString value = QStringLiteral("a text of the caller's");
+    const QString shared = value;
+    for (const auto& r : reads) {
+        const QString where = QString::fromUtf16(r.section) + "/" + QString::fromUtf16(r.key);
+        EXPECT_EQ(store.Read(file, QString::fromUtf16(r.section), QString::fromUtf16(r.key), value),
+                  r.value != nullptr)
+            << where.toStdString();
+        EXPECT_EQ(value, r.value ? QString::fromUtf16(r.value) : QString()) << where.toStdString();
+        EXPECT_EQ(value.isNull(), r.value == nullptr) << where.toStdString();
+    }
+    EXPECT_EQ(shared, "a text of the caller's");
+}
+
 TEST_F(IniStoreTest, MissingFileSectionOrKeyReadAsNotFound) {
     const QString file = t.WriteFile("a.ini", "[s]\r\nk=v\r\n");
     QString v = "x";
@@ -207,9 +242,9 @@ TEST_F(IniStoreTest, LinesAWriteDoesNotChangeStayByteForByte) {
     EXPECT_EQ(store.SectionNames(file), QStringList({"Config", "two"}));
     ASSERT_TRUE(store.Write(file, "Config", "Other", "2"));
     ASSERT_TRUE(store.Write(file, "two", "added", "3"));
-    // Only LF ends a line; each line is written back with CR LF.
+    // Only LF ends a line; each unchanged line keeps its own line end.
     EXPECT_EQ(t.ReadBytes("bom.ini"), head + "Other=2\r\n" +
-                                          "\xFF\xFE stray bytes\r\n"
+                                          "\xFF\xFE stray bytes\n"
                                           "[two]\r\n"
                                           "k=\xED\x40\r\n"
                                           "added=3\r\n");
@@ -224,6 +259,39 @@ TEST_F(IniStoreTest, AWriteReusesTheTemporaryFileAKilledWriterLeft) {
     ASSERT_TRUE(store.Write(file, "s", "k", "2"));
     EXPECT_EQ(t.ReadBytes("a.ini"), QByteArray("[s]\r\nk=2\r\n"));
     EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"}));
+}
+
+TEST_F(IniStoreTest, AWriteRemovesALeftTemporaryFileItMayNotWrite) {
+    // Another user's killed writer left it: readable (its lock is looked
+    // at), or not even readable and untouched for a minute.
+    const struct {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"readable", 0444}, {"unreadable", 0000}};
+    ASSERT_EQ(::chmod(QFile::encodeName(t.dir.path()).constData(), 0777), 0);
+    for (const auto& c : cases) {
+        const QString file = t.WriteFile("a.ini", "[s]\r\nk=1\r\n");
+        const QByteArray leftover = QFile::encodeName(TemporaryPathFor(file));
+        QFile left(TemporaryPathFor(file));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly)) << c.name;
+        left.write("[s]\r\nk=ha");
+        left.close();
+        ASSERT_EQ(::chmod(leftover.constData(), c.mode), 0) << c.name;
+        struct timespec aMinuteAgo {};
+        ::clock_gettime(CLOCK_REALTIME, &aMinuteAgo);
+        aMinuteAgo.tv_sec -= 60;
+        const struct timespec times[2] = {aMinuteAgo, aMinuteAgo};
+        ASSERT_EQ(::utimensat(AT_FDCWD, leftover.constData(), times, 0), 0) << c.name;
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+        }
+        EXPECT_TRUE(RunUnprivileged([&] {
+            IniStore other;
+            return other.Write(file, "s", "k", "2");
+        })) << c.name;
+        EXPECT_EQ(t.ReadBytes("a.ini"), QByteArray("[s]\r\nk=2\r\n")) << c.name;
+        EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"a.ini"})) << c.name;
+    }
 }
 
 TEST_F(IniStoreTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
@@ -330,9 +398,67 @@ TEST(IniDocument, HoldsAFileInASmallMultipleOfItsSize) {
     }
 }
 
-TEST(IniDocument, SerializesUnknownLinesAsTheyStand) {
-    const QByteArray text("junk line\r\n[s]\r\n  key = value \r\nno equals\r\n");
-    EXPECT_EQ(IniDocument::Parse(text).Serialize(), text);
+TEST(IniDocument, MatchesNamesWithoutCaseBeyondAscii) {
+    const struct {
+        const char16_t* stored;  // a section and a key of the file
+        const char16_t* asked;
+        bool found;
+    } cases[] = {
+        {u"ＡＢＣ", u"ａｂｃ", true},      // full-width Latin
+        {u"ΑΒΓΩ", u"αβγω", true},          // Greek
+        {u"ЖЗИЁ", u"жзиё", true},          // Cyrillic
+        {u"Ⅰ番", u"ⅰ番", true},            // Roman numerals, in two rows of the code page
+        {u"位置X", u"位置x", true},
+        {u"カタカナ", u"ｶﾀｶﾅ", false},     // half-width is another character
+        {u"あ", u"ぁ", false},
+        {u"ＡＢＣ", u"ABC", false},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf16(c.stored);
+        const QString asked = QString::fromUtf16(c.asked);
+        const QByteArray name = CodePage::ToSystem(stored);
+        const IniDocument doc = IniDocument::Parse("[" + name + "]\r\n" + name + "=v\r\n");
+        EXPECT_EQ(doc.HasSection(asked), c.found) << stored.toStdString();
+        EXPECT_EQ(doc.Value(asked, asked).has_value(), c.found) << stored.toStdString();
+        EXPECT_EQ(doc.Value(stored, asked).has_value(), c.found) << stored.toStdString();
+    }
+    // One character with two codes (0xED40 and 0xFA5C) is one name.
+    const IniDocument twoCodes = IniDocument::Parse("[\xED\x40]\r\n\xED\x40=v\r\n");
+    EXPECT_EQ(twoCodes.Value(CodePage::FromSystem("\xFA\x5C"), CodePage::FromSystem("\xFA\x5C")), "v");
+    // A character beyond the basic plane (not in the code page) in the name
+    // of a section Set added.
+    IniDocument added;
+    added.Set(QString::fromUtf16(u"\U00010400s"), "k", "v");
+    EXPECT_EQ(added.Value(QString::fromUtf16(u"\U00010428S"), "K"), "v");
+}
+
+TEST(IniDocument, KeepsEachUnchangedLineWithItsOwnLineEnd) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* section;  // nothing: no write
+        const char* key;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"unknown lines", "junk line\r\n[s]\r\n  key = value \r\nno equals\r\n", nullptr, nullptr,
+         "junk line\r\n[s]\r\n  key = value \r\nno equals\r\n"},
+        {"mixed ends, no last end", "a\nb\r\n[s]\r\r\nk=1\n\nc", nullptr, nullptr,
+         "a\nb\r\n[s]\r\r\nk=1\n\nc"},
+        {"a key rewritten", "[s]\nk=1\nj=2\n", "s", "k", "[s]\nk=v\r\nj=2\n"},
+        {"a key added", "[s]\r\r\nk=1\n\n", "s", "new", "[s]\r\r\nk=1\nnew=v\r\n\n"},
+        {"a key added after a last line without an end", "[s]\nk=1", "s", "new",
+         "[s]\nk=1\r\nnew=v\r\n"},
+        {"a section added after a last line without an end", "[s]\nk=1", "t", "x",
+         "[s]\nk=1\r\n[t]\r\nx=v\r\n"},
+        {"a key added after a last header ending with a lone CR", "[s]\r", "s", "k", "[s]\r\nk=v\r\n"},
+        {"the last line rewritten", "[s]\nk=1", "s", "k", "[s]\nk=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc = IniDocument::Parse(c.text);
+        if (c.section) doc.Set(c.section, c.key, "v");
+        EXPECT_EQ(doc.Serialize(), c.after) << c.name;
+    }
 }
 
 }  // namespace

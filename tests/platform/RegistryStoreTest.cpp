@@ -111,6 +111,9 @@ TEST(RegistryStore, SectionsNamingOneKeyPathAreMergedAndTheFirstValueWins) {
         "DataPath=/elsewhere\r\n"
         "[HKLM/SOFTWARE/ORVIK/PelmaSolution/Velmora/]\r\n"
         "Build_Number=0001\r\n"
+        "[software\\orvik\\pelmasolution\\velmora]\r\n"
+        "Language=ja\r\n"
+        "Build_Number=0002\r\n"
         "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\n"
         "Version=3.0\r\n"
         "Extra=\"x\\ty\"\r\n");
@@ -122,6 +125,7 @@ TEST(RegistryStore, SectionsNamingOneKeyPathAreMergedAndTheFirstValueWins) {
         {"DataPath", QByteArray("/srv/work")},  // in the first and the third: the first wins
         {"Version", QByteArray("2.1")},         // the doubled-separator, mixed-case section
         {"Build_Number", QByteArray("0001")},   // the prefixed section with "/"
+        {"Language", QByteArray("ja")},         // a header that differs only in case
         {"Extra", std::nullopt},                // the same header written again: ignored, as in INI files
         {"Missing", std::nullopt},
     };

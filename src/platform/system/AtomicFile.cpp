@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <utility>
 
@@ -63,10 +64,43 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether a temporary file that cannot be opened to look at its lock has
+// not been written to for a while, so that no writer is at work on it.
+bool LongUnchanged(const QByteArray& name) {
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return true;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec >= 2;
+}
+
+// Opens an existing temporary file to take its lock: for writing, or only
+// for reading where this user may not write it (another user's writer left
+// it). One that cannot be opened at all is removed once it has been left
+// unchanged for a while. -1 with errno ENOENT when it has gone (or was
+// removed here), EAGAIN when it is to be waited for.
+int OpenExistingTemporary(const QByteArray& name) {
+    int fd = RetryInterrupted([&] {
+        return ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    });
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
+    fd = RetryInterrupted([&] {
+        return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    });
+    if (fd >= 0 || errno != EACCES) return fd;
+    if (!LongUnchanged(name)) {
+        errno = EAGAIN;
+        return -1;
+    }
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) return -1;
+    errno = ENOENT;
+    return -1;
+}
+
 // Opens the temporary file, newly created by this call and locked, so that
 // no other writer uses it before this one has renamed it. A copy a killed
-// writer left behind is removed (under its lock) and made anew. -1 when it
-// cannot be had within a few seconds.
+// writer left behind is removed (under its lock) and made anew, also one
+// this user may not write. -1 when it cannot be had within a few seconds.
 int OpenTemporary(const QByteArray& name) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -79,12 +113,12 @@ int OpenTemporary(const QByteArray& name) {
         if (fd < 0) {
             if (errno != EEXIST) return -1;
             created = false;
-            fd = RetryInterrupted([&] {
-                return ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-            });
+            fd = OpenExistingTemporary(name);
             if (fd < 0) {
                 if (errno == ENOENT) continue;  // its writer has just renamed it
-                return -1;
+                if (errno != EAGAIN) return -1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
             }
         }
         Descriptor file(fd);
@@ -154,12 +188,20 @@ bool ReplaceFileContents(const QString& path, QByteArrayView bytes) {
 
     Descriptor fd(OpenTemporary(temporaryName));
     if (fd.Get() < 0) return false;
+    // Whether the temporary name still names this writer's file (another
+    // user's writer may have removed it, taking it for a killed writer's).
+    const auto stillOurs = [&] {
+        struct stat opened {};
+        struct stat named {};
+        return ::fstat(fd.Get(), &opened) == 0 &&
+               ::lstat(temporaryName.constData(), &named) == 0 && SameFile(opened, named);
+    };
     bool ok = WriteAll(fd.Get(), bytes);
     if (ok && existed) ok = KeepOwnerAndMode(fd.Get(), old);
     ok = ok && RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0;
-    ok = ok && ::rename(temporaryName.constData(), targetName.constData()) == 0;
+    ok = ok && stillOurs() && ::rename(temporaryName.constData(), targetName.constData()) == 0;
     if (!ok) {
-        ::unlink(temporaryName.constData());
+        if (stillOurs()) ::unlink(temporaryName.constData());
         return false;
     }
     fd.Reset();  // the lock ends only after the rename

@@ -12,7 +12,9 @@
 // the file untouched, when any step fails.
 //
 // The temporary name is always the same for one file: the next write reuses
-// a copy a killed writer left behind. Writers of one file take turns through
+// a copy a killed writer left behind, also one this user may not write
+// (removed once it has been left unchanged for a few seconds where this
+// user may not even read it). Writers of one file take turns through
 // a lock on the temporary file (waiting at most a few seconds).
 bool ReplaceFileContents(const QString& path, QByteArrayView bytes);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
@@ -143,30 +144,57 @@ public:
 
     bool Usable() const { return usable_; }
 
+    // Whether the bytes decode to `text`, compared as they are decoded.
+    bool DecodesTo(const unsigned char* in, qsizetype size, const char16_t* text,
+                   qsizetype textSize) const {
+        const unsigned char* const end = in + size;
+        const char16_t* const textEnd = text + textSize;
+        const char16_t* const pairs = pairs_.data();
+        while (in < end) {
+            if (text == textEnd) return false;
+            const unsigned char b = *in;
+            const Kind kind = kind_[b];
+            char16_t c = kUndecodable;
+            if (kind == Kind::Single) {
+                c = single_[b];
+                ++in;
+            } else if (kind == Kind::Lead && end - in >= 2 &&
+                       pairs[static_cast<size_t>(row_[b]) * 256 + in[1]] != 0) {
+                c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                in += 2;
+            } else {
+                ++in;
+            }
+            if (c != *text++) return false;
+        }
+        return text == textEnd;
+    }
+
     // One unit per byte at most.
     qsizetype Decode(const unsigned char* in, qsizetype size, char16_t* out) const {
-        qsizetype made = 0;
-        for (qsizetype i = 0; i < size;) {
-            const unsigned char b = in[i];
-            switch (kind_[b]) {
-                case Kind::Single:
-                    out[made++] = single_[b];
-                    ++i;
-                    break;
-                case Kind::Lead: {
-                    const char16_t c =
-                        i + 1 < size ? pairs_[static_cast<size_t>(row_[b]) * 256 + in[i + 1]] : 0;
-                    out[made++] = c != 0 ? c : kUndecodable;
-                    i += c != 0 ? 2 : 1;
-                    break;
-                }
-                case Kind::Invalid:
-                    out[made++] = kUndecodable;
-                    ++i;
-                    break;
+        char16_t* const start = out;
+        const unsigned char* const end = in + size;
+        const char16_t* const pairs = pairs_.data();
+        while (in < end) {
+            const unsigned char b = *in;
+            const Kind kind = kind_[b];
+            if (kind == Kind::Single) {
+                *out++ = single_[b];
+                ++in;
+                continue;
             }
+            if (kind == Kind::Lead && end - in >= 2) {
+                const char16_t c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                if (c != 0) {
+                    *out++ = c;
+                    in += 2;
+                    continue;
+                }
+            }
+            *out++ = kUndecodable;
+            ++in;
         }
-        return made;
+        return out - start;
     }
 
 private:
@@ -198,14 +226,15 @@ public:
     // kOdd when the converter did something the table cannot hold.
     std::uint8_t Lookup(char16_t unit, std::uint16_t& code) {
         const int block = unit >> 8;
-        std::call_once(built_[static_cast<size_t>(block)], [this, block] { Build(block); });
+        if (!built_[static_cast<size_t>(block)].load(std::memory_order_acquire)) Build(block);
         code = code_[unit];
         return size_[unit];
     }
 
 private:
-    void Build(int block) {
+    Q_NEVER_INLINE void Build(int block) {
         const std::lock_guard lock(ConverterLock());
+        if (built_[static_cast<size_t>(block)].load(std::memory_order_relaxed)) return;
         Converter& encoder = Encoder();
         char out[16];
         for (int low = 0; low < 256; ++low) {
@@ -224,28 +253,24 @@ private:
             }
             size_[unit] = size;
         }
+        built_[static_cast<size_t>(block)].store(true, std::memory_order_release);
     }
 
-    std::array<std::once_flag, 256> built_;
+    std::array<std::atomic<bool>, 256> built_{};
     std::array<std::uint16_t, 65536> code_{};
     std::array<std::uint8_t, 65536> size_{};
 };
 
+// Zero until filled: no guard at its first use.
+constinit EncodeTable encoding;
+
 EncodeTable& Encoding() {
-    static EncodeTable table;
-    return table;
+    return encoding;
 }
 
 bool IsAscii(const char* data, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) {
         if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
-    }
-    return true;
-}
-
-bool IsAscii(QStringView text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) return false;
     }
     return true;
 }
@@ -268,24 +293,20 @@ void EncodeByConverter(QByteArray& out, QStringView text, bool& exact) {
                   });
 }
 
-// Code page 932 holds ASCII as it stands, in both directions. `exact` turns
-// false when a character has no place in the code page.
-void Append(QByteArray& out, QStringView text, bool& exact) {
-    const qsizetype start = out.size();
-    if (IsAscii(text)) {
-        out.resize(start + text.size());
-        char* dst = out.data() + start;
-        for (const QChar c : text) *dst++ = static_cast<char>(c.unicode());
-        return;
-    }
+// Encodes by table into `out`, which has room for two bytes a unit; the
+// end of what was written, or nullptr when the text needs the converter (a
+// surrogate pair, or a unit the table cannot hold). Code page 932 holds
+// ASCII as it stands. `exact` turns false when a character has no place in
+// the code page.
+char* EncodeByTable(QStringView text, char* out, bool& exact) {
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
     EncodeTable& table = Encoding();
-    // Room for the longest result, growing as appending does.
-    const qsizetype room = start + text.size() * 2;
-    if (out.capacity() < room) out.reserve(std::max(room, out.capacity() * 2));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
+    while (at < end && *at < 0x80) *out++ = static_cast<char>(*at++);  // an ASCII run
+    while (at < end) {
+        const char16_t unit = *at++;
         if (unit < 0x80) {
-            out += static_cast<char>(unit);
+            *out++ = static_cast<char>(unit);
             continue;
         }
         if (IsSurrogate(unit)) {
@@ -294,31 +315,39 @@ void Append(QByteArray& out, QStringView text, bool& exact) {
             // converter gives "?" for most, nothing for some (tags).
             // Either way the code page has no place for it.
             exact = false;
-            if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                out.truncate(start);
-                EncodeByConverter(out, text, exact);
-                return;
-            }
-            out += '?';
+            if (unit <= 0xDBFF && at < end && QChar::isLowSurrogate(*at)) return nullptr;
+            *out++ = '?';
             continue;
         }
         std::uint16_t code = 0;
         switch (table.Lookup(unit, code)) {
-            case 1: out += static_cast<char>(code); break;
+            case 1: *out++ = static_cast<char>(code); break;
             case 2:
-                out += static_cast<char>(code >> 8);
-                out += static_cast<char>(code & 0xFF);
+                *out++ = static_cast<char>(code >> 8);
+                *out++ = static_cast<char>(code & 0xFF);
                 break;
             case EncodeTable::kNone:
                 exact = false;
-                out += '?';
+                *out++ = '?';
                 break;
-            default:
-                out.truncate(start);
-                EncodeByConverter(out, text, exact);
-                return;
+            default: return nullptr;
         }
     }
+    return out;
+}
+
+void Append(QByteArray& out, QStringView text, bool& exact) {
+    const qsizetype start = out.size();
+    // Room for the longest result, growing as appending does.
+    const qsizetype room = start + text.size() * 2;
+    if (out.capacity() < room) out.reserve(std::max(room, out.capacity() * 2));
+    out.resize(room);
+    if (const char* end = EncodeByTable(text, out.data() + start, exact)) {
+        out.truncate(end - out.constData());
+        return;
+    }
+    out.truncate(start);
+    EncodeByConverter(out, text, exact);
 }
 
 }  // namespace
@@ -326,6 +355,11 @@ void Append(QByteArray& out, QStringView text, bool& exact) {
 void AppendToSystem(QByteArray& out, QStringView text) {
     bool exact = true;
     Append(out, text, exact);
+}
+
+char* EncodeInto(QStringView text, char* out) {
+    bool exact = true;
+    return EncodeByTable(text, out, exact);
 }
 
 QByteArray ToSystem(const QString& text) {
@@ -365,6 +399,13 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
     const qsizetype made = utf16.size() / 2;
     for (qsizetype i = 0; i < made; ++i) out[i] = UnitAt(utf16.constData() + 2 * i);
     return made;
+}
+
+bool DecodesTo(QByteArrayView bytes, QStringView text) {
+    const DecodeTable& table = Decoding();
+    if (!table.Usable()) return FromSystem(bytes) == text;
+    return table.DecodesTo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           text.utf16(), text.size());
 }
 
 QString FromSystem(QByteArrayView bytes) {

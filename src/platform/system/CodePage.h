@@ -24,9 +24,17 @@ bool Encodable(const QString& text);
 // ToSystem, appended to `out`.
 void AppendToSystem(QByteArray& out, QStringView text);
 
+// ToSystem into `out`, which has room for two bytes a unit of the text:
+// the end of what was written, or nullptr for the few texts (with
+// characters beyond the basic plane) that only AppendToSystem encodes.
+char* EncodeInto(QStringView text, char* out);
+
 // Decodes code page 932 bytes. A byte sequence that is not valid code page
 // 932 becomes U+30FB ("・") per undecodable byte, so nothing is dropped silently.
 QString FromSystem(QByteArrayView bytes);
+
+// Whether FromSystem(bytes) == text, found without making the text.
+bool DecodesTo(QByteArrayView bytes, QStringView text);
 
 // FromSystem into `out`, which has room for bytes.size() units (no byte
 // gives more than one); returns the number of units written.

@@ -11,8 +11,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,10 +72,10 @@ Span TrimBlanks(const char* data, Span span) {
 }
 
 bool IsAscii(const char* data, Span span) {
-    for (std::uint32_t i = span.begin; i < span.end; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
-    }
-    return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+    unsigned any = 0;
+    for (size_t i = 0; i < span.end - span.begin; ++i) any |= bytes[i];
+    return any < 0x80;
 }
 
 QByteArrayView Bytes(const char* data, Span span) {
@@ -110,37 +113,106 @@ void AppendCodePoint(Folded& out, char32_t c) {
     }
 }
 
+// QChar::toCaseFolded of each unit of the basic plane, looked up: filled a
+// block of 256 units at a time, when a unit of the block is first folded.
+// 0 marks a unit whose folding lies beyond the plane (none so far).
+class FoldTable {
+public:
+    char16_t Fold(char16_t unit) {
+        const unsigned block = unit >> 8;
+        if (!built_[block].load(std::memory_order_acquire)) Build(block);
+        return folded_[unit];
+    }
+
+private:
+    Q_NEVER_INLINE void Build(unsigned block) {
+        const std::lock_guard lock(building_);
+        if (built_[block].load(std::memory_order_relaxed)) return;
+        for (unsigned low = 0; low < 256; ++low) {
+            const char32_t folded = QChar::toCaseFolded(static_cast<char32_t>(block << 8 | low));
+            folded_[block << 8 | low] = folded > 0xFFFF ? 0 : static_cast<char16_t>(folded);
+        }
+        built_[block].store(true, std::memory_order_release);
+    }
+
+    std::mutex building_;
+    std::array<std::atomic<bool>, 256> built_{};
+    std::array<char16_t, 65536> folded_{};
+};
+
+constinit FoldTable folding;  // zero until filled: no guard at its first use
+
 void Fold(QStringView name, Folded& out) {
-    out.clear();
-    out.reserve(name.size());
+    out.resize(name.size());
+    char16_t* to = out.data();
+    // Most names are ASCII: folded in one pass that looks at no table.
+    const char16_t* units = name.utf16();
+    if (name.isEmpty() || units[0] < 0x80) {
+        unsigned any = 0;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const unsigned c = units[i];
+            any |= c;
+            to[i] = static_cast<char16_t>(c + (c - 'A' < 26u ? 32u : 0u));
+        }
+        if (any < 0x80) return;
+    }
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t u = name[i].unicode();
         if (u < 0x80) {
-            out.append(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < name.size() &&
-                   name[i + 1].isLowSurrogate()) {
-            const char32_t c = QChar::surrogateToUcs4(u, name[i + 1].unicode());
-            AppendCodePoint(out, QChar::toCaseFolded(c));
+            *to++ = u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u;
+            continue;
+        }
+        const char16_t folded = QChar::isHighSurrogate(u) ? 0 : folding.Fold(u);
+        if (folded != 0) {
+            *to++ = folded;
+            continue;
+        }
+        // Beyond the table: a surrogate pair, a lone surrogate, a unit that
+        // folds out of the plane.
+        const qsizetype made = to - out.data();
+        out.resize(made);
+        if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            AppendCodePoint(out, QChar::toCaseFolded(QChar::surrogateToUcs4(u, name[i + 1].unicode())));
             ++i;
         } else {
             AppendCodePoint(out, QChar::toCaseFolded(static_cast<char32_t>(u)));
         }
+        const qsizetype kept = out.size();
+        out.resize(kept + (name.size() - i - 1) * 2);  // room for the rest at two units each
+        to = out.data() + kept;
     }
+    out.resize(to - out.data());
 }
 
 // Folds a name held as code page bytes; ASCII needs no decoding.
 void FoldBytes(const char* data, Span span, Folded& out) {
-    if (!IsAscii(data, span)) {
-        QVarLengthArray<char16_t, 64> decoded(span.end - span.begin);
-        const qsizetype size = CodePage::DecodeInto(Bytes(data, span), decoded.data());
-        Fold(QStringView(decoded.constData(), size), out);
-        return;
-    }
-    out.resize(span.end - span.begin);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+    const size_t size = span.end - span.begin;
+    out.resize(static_cast<qsizetype>(size));
     char16_t* to = out.data();
-    for (std::uint32_t i = span.begin; i < span.end; ++i) {
-        const auto c = static_cast<char16_t>(data[i]);
-        *to++ = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    if (size == 0) return;
+    if (bytes[0] < 0x80) {
+        unsigned any = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const unsigned c = bytes[i];
+            any |= c;
+            to[i] = static_cast<char16_t>(c + (c - 'A' < 26u ? 32u : 0u));
+        }
+        if (any < 0x80) return;
+    }
+    // Decoded, and folded where it stands; a code page character is never
+    // a surrogate.
+    out.resize(CodePage::DecodeInto(Bytes(data, span), to));
+    for (char16_t& unit : out) {
+        const char16_t folded = unit >= 0x80                     ? folding.Fold(unit)
+                                : unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32)
+                                                               : unit;
+        if (folded == 0) {  // folds out of the plane
+            const Folded decoded = out;
+            Fold(QStringView(decoded.constData(), decoded.size()), out);
+            return;
+        }
+        unit = folded;
     }
 }
 
@@ -164,6 +236,30 @@ bool SameName(const char* data, Span span, const Folded& folded, Folded& scratch
     return true;
 }
 
+// Whether a name held as bytes is `name` exactly, case included: what a
+// reader that asks with the names the file was written with finds without
+// folding either.
+bool IsExactly(const char* data, Span span, QStringView name) {
+    const char16_t* want = name.utf16();
+    const auto size = span.end - span.begin;
+    const auto wantSize = static_cast<std::uint32_t>(name.size());
+    if (size < wantSize) return false;  // no byte decodes to more than one unit
+    if (size == wantSize) {
+        // ASCII bytes are their own units.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+        unsigned differ = 0;
+        unsigned high = 0;
+        for (size_t i = 0; i < size; ++i) {
+            differ |= bytes[i] ^ want[i];
+            high |= bytes[i];
+        }
+        if (high < 0x80) return differ == 0;
+    } else if (IsAscii(data, span)) {
+        return false;
+    }
+    return CodePage::DecodesTo(Bytes(data, span), name);
+}
+
 std::uint32_t Mix(std::uint32_t h) {
     h ^= h >> 16;
     h *= 0x85EBCA6Bu;
@@ -173,13 +269,27 @@ std::uint32_t Mix(std::uint32_t h) {
     return h;
 }
 
-// FNV-1a over the folded units, from the process's random hash seed, so
-// that a file cannot be made of names that all fall into one slot.
+// A hash of the folded units, four at a time, from the process's random
+// hash seed, so that a file cannot be made of names that all fall into one
+// slot.
 std::uint32_t HashOf(const Folded& folded) {
-    static const auto seed = static_cast<std::uint32_t>(qGlobalQHashSeed()) ^ 0x811C9DC5u;
-    std::uint32_t h = seed;
-    for (const char16_t unit : folded) h = (h ^ unit) * 0x01000193u;
-    return Mix(h);
+    static const std::uint64_t seed = static_cast<std::uint64_t>(qGlobalQHashSeed()) ^ 0x9E3779B97F4A7C15u;
+    const char16_t* units = folded.constData();
+    const auto size = static_cast<std::uint64_t>(folded.size());
+    std::uint64_t h = seed ^ (size * 0xBF58476D1CE4E5B9u);
+    qsizetype i = 0;
+    for (; i + 4 <= folded.size(); i += 4) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, units + i, 8);
+        h = (h ^ word) * 0x94D049BB133111EBu;
+        h ^= h >> 29;
+    }
+    std::uint64_t word = 0;
+    for (int shift = 0; i < folded.size(); ++i, shift += 16) {
+        word |= static_cast<std::uint64_t>(units[i]) << shift;
+    }
+    h = (h ^ word) * 0x94D049BB133111EBu;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // A key's hash, mixed with its section's number.
@@ -218,17 +328,37 @@ void IniDocument::IdTable::Reserve(std::uint32_t count) {
 }
 
 template <class HashOfId>
-void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id, HashOfId&& hashOf) {
+void IniDocument::IdTable::MakeRoomForOne(HashOfId&& hashOf) {
     // At most half full, so that a search ends soon at a free slot.
-    if ((static_cast<size_t>(count_) + 1) * 2 > slots_.size()) {
-        std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
-        old.swap(slots_);
-        for (const std::uint32_t slot : old) {
-            if (slot != 0) Place(hashOf(slot - 1), slot - 1);
-        }
+    if ((static_cast<size_t>(count_) + 1) * 2 <= slots_.size()) return;
+    std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
+    old.swap(slots_);
+    for (const std::uint32_t slot : old) {
+        if (slot != 0) Place(hashOf(slot - 1), slot - 1);
     }
+}
+
+template <class HashOfId>
+void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id, HashOfId&& hashOf) {
+    MakeRoomForOne(hashOf);
     Place(hash, id);
     ++count_;
+}
+
+template <class Matches, class HashOfId>
+std::uint32_t IniDocument::IdTable::FindOrInsert(std::uint32_t hash, std::uint32_t id,
+                                                 Matches&& matches, HashOfId&& hashOf) {
+    MakeRoomForOne(hashOf);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) {
+            slots_[i] = id + 1;
+            ++count_;
+            return kNone;
+        }
+        if (matches(slot - 1)) return slot - 1;
+    }
 }
 
 void IniDocument::IdTable::Place(std::uint32_t hash, std::uint32_t id) {
@@ -240,7 +370,7 @@ void IniDocument::IdTable::Place(std::uint32_t hash, std::uint32_t id) {
 
 // ---------------------------------------------------------------- IniDocument
 
-IniDocument IniDocument::Parse(QByteArray bytes) {
+IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
     IniDocument doc;
     // Offsets are 32 bits; the store never loads a file near that size.
     if (bytes.size() >= static_cast<qsizetype>(kNone)) bytes.truncate(kNone - 1);
@@ -278,8 +408,10 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
             closeCurrent();
             Fold(HeaderName(CodePage::FromSystem(Bytes(data, text))), folded);
             const std::uint32_t hash = HashOf(folded);
-            // Only the first section of a name is read.
-            if (doc.FindSectionFolded(folded, hash) == kNone) {
+            // Unless repeated sections are kept, only the first of a name
+            // is read; by name only the first is found.
+            const bool first = doc.FindSectionFolded(folded, hash) == kNone;
+            if (first || repeated == RepeatedSections::Kept) {
                 current = static_cast<std::uint32_t>(doc.sections_.size());
                 Section section;
                 section.hash = hash;
@@ -288,6 +420,8 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
                 section.endEntry = section.firstEntry;
                 section.insertAfter = line;
                 doc.sections_.push_back(section);
+            }
+            if (first) {
                 doc.sectionTable_.Insert(
                     hash, current, [&doc](std::uint32_t id) { return doc.sections_[id].hash; });
             }
@@ -299,8 +433,8 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
                 FoldBytes(data, TrimBlanks(data, Span{text.begin, eqAt}), folded);
                 const std::uint32_t hash = EntryHash(current, HashOf(folded));
                 // Only the first line of a key counts.
-                if (doc.FindEntryFolded(current, folded, hash) == kNone) {
-                    doc.AddEntry(Entry{hash, current, line, text.begin, eqAt, at.end, false});
+                if (doc.FindOrIndexEntry(current, folded, hash) == kNone) {
+                    doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, false});
                 }
             }
         }
@@ -310,11 +444,6 @@ IniDocument IniDocument::Parse(QByteArray bytes) {
     return doc;
 }
 
-void IniDocument::AddEntry(Entry entry) {
-    const auto id = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back(entry);
-    entryTable_.Insert(entry.hash, id, [this](std::uint32_t i) { return entries_[i].hash; });
-}
 
 QString IniDocument::SectionName(const Section& section) const {
     if (section.added != kNone) return addedSections_[section.added].name;
@@ -324,7 +453,7 @@ QString IniDocument::SectionName(const Section& section) const {
 }
 
 const char* IniDocument::TextOf(const Entry& entry) const {
-    return entry.written ? written_.constData() : bytes_.constData();
+    return entry.written ? written_.data() : bytes_.constData();
 }
 
 QString IniDocument::KeyName(const Entry& entry) const {
@@ -347,15 +476,28 @@ std::uint32_t IniDocument::FindSectionFolded(const Folded& folded, std::uint32_t
     });
 }
 
+bool IniDocument::EntryIs(std::uint32_t id, std::uint32_t section, const Folded& folded,
+                          std::uint32_t hash, Folded& scratch) const {
+    const Entry& entry = entries_[id];
+    if (entry.hash != hash || entry.section != section) return false;
+    const char* text = TextOf(entry);
+    return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, scratch);
+}
+
 std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& folded,
                                            std::uint32_t hash) const {
-    Folded other;
-    return entryTable_.Find(hash, [&](std::uint32_t id) {
-        const Entry& entry = entries_[id];
-        if (entry.hash != hash || entry.section != section) return false;
-        const char* text = TextOf(entry);
-        return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, other);
-    });
+    Folded scratch;
+    return entryTable_.Find(
+        hash, [&](std::uint32_t id) { return EntryIs(id, section, folded, hash, scratch); });
+}
+
+std::uint32_t IniDocument::FindOrIndexEntry(std::uint32_t section, const Folded& folded,
+                                            std::uint32_t hash) {
+    Folded scratch;
+    return entryTable_.FindOrInsert(
+        hash, static_cast<std::uint32_t>(entries_.size()),
+        [&](std::uint32_t id) { return EntryIs(id, section, folded, hash, scratch); },
+        [this](std::uint32_t id) { return entries_[id].hash; });
 }
 
 std::uint32_t IniDocument::FindSection(QStringView name) const {
@@ -368,16 +510,58 @@ std::uint32_t IniDocument::FindSection(QStringView name) const {
     return lastSectionFound_;
 }
 
+std::uint32_t IniDocument::FindEntryAsNext(std::uint32_t section, QStringView key) const {
+    if (nextEntry_ >= entries_.size()) return kNone;
+    const Entry& entry = entries_[nextEntry_];
+    if (entry.section != section) return kNone;
+    const char* text = TextOf(entry);
+    if (!IsExactly(text, TrimBlanks(text, Span{entry.begin, entry.eq}), key)) return kNone;
+    return nextEntry_++;
+}
+
 std::uint32_t IniDocument::FindEntry(std::uint32_t section, QStringView key) const {
+    const std::uint32_t next = FindEntryAsNext(section, key);
+    if (next != kNone) return next;
     Folded folded;
     Fold(key, folded);
-    return FindEntryFolded(section, folded, EntryHash(section, HashOf(folded)));
+    const std::uint32_t found = FindEntryFolded(section, folded, EntryHash(section, HashOf(folded)));
+    if (found != kNone) nextEntry_ = found + 1;
+    return found;
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
     const std::uint32_t s = FindSection(section);
     if (s == kNone) return std::nullopt;
     const std::uint32_t e = FindEntry(s, key);
+    if (e == kNone) return std::nullopt;
+    return ValueText(entries_[e]);
+}
+
+bool IniDocument::ValueInto(const QString& section, const QString& key, QString& value) const {
+    const std::uint32_t s = FindSection(section);
+    if (s == kNone) return false;
+    const std::uint32_t e = FindEntry(s, key);
+    if (e == kNone) return false;
+    const Entry& entry = entries_[e];
+    const char* text = TextOf(entry);
+    const QByteArrayView bytes = Bytes(text, TrimBlanks(text, Span{entry.eq + 1, entry.end}));
+    if (bytes.isEmpty()) {
+        value = CodePage::FromSystem(bytes);
+        return true;
+    }
+    // No byte decodes to more than one unit.
+    value.resize(bytes.size());
+    value.truncate(CodePage::DecodeInto(bytes, reinterpret_cast<char16_t*>(value.data())));
+    return true;
+}
+
+QString IniDocument::SectionNameAt(std::uint32_t section) const {
+    return section < sections_.size() ? SectionName(sections_[section]) : QString();
+}
+
+std::optional<QString> IniDocument::ValueAt(std::uint32_t section, const QString& key) const {
+    if (section >= sections_.size()) return std::nullopt;
+    const std::uint32_t e = FindEntry(section, key);
     if (e == kNone) return std::nullopt;
     return ValueText(entries_[e]);
 }
@@ -399,10 +583,15 @@ QStringList IniDocument::KeyNames(const QString& section) const {
     if (s == kNone) return names;
     const Section& sec = sections_[s];
     for (std::uint32_t e = sec.firstEntry; e < sec.endEntry; ++e) names << KeyName(entries_[e]);
-    if (sec.addedKeys != kNone) {
-        for (const std::uint32_t e : addedKeys_[sec.addedKeys]) names << KeyName(entries_[e]);
-    }
+    ForEachAddedKey(sec, [&](const Entry& entry) { names << KeyName(entry); });
     return names;
+}
+
+template <class Visit>
+void IniDocument::ForEachAddedKey(const Section& section, Visit&& visit) const {
+    for (std::uint32_t at = section.firstAdded; at != kNone; at = addedKeys_[at].next) {
+        visit(entries_[addedKeys_[at].entry]);
+    }
 }
 
 void IniDocument::Set(const QString& section, const QString& key, const QString& value) {
@@ -421,86 +610,143 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
                              [this](std::uint32_t id) { return sections_[id].hash; });
         lastSectionValid_ = false;
     }
+    const QStringView keyName = TrimmedView(key);
+    const std::uint32_t next = FindEntryAsNext(s, keyName);
+    if (next != kNone) {
+        WriteLine(entries_[next], key, value);
+        return;
+    }
     Folded folded;
-    Fold(TrimmedView(key), folded);
+    Fold(keyName, folded);
     const std::uint32_t hash = EntryHash(s, HashOf(folded));
-    const std::uint32_t found = FindEntryFolded(s, folded, hash);
+    const std::uint32_t found = FindOrIndexEntry(s, folded, hash);
     if (found != kNone) {
+        nextEntry_ = found + 1;
         WriteLine(entries_[found], key, value);
         return;
     }
     Section& sec = sections_[s];
-    if (sec.addedKeys == kNone) {
-        sec.addedKeys = static_cast<std::uint32_t>(addedKeys_.size());
-        addedKeys_.emplace_back();
+    const auto at = static_cast<std::uint32_t>(addedKeys_.size());
+    addedKeys_.push_back({static_cast<std::uint32_t>(entries_.size()), kNone});
+    if (sec.lastAdded == kNone) {
+        sec.firstAdded = at;
+    } else {
+        addedKeys_[sec.lastAdded].next = at;
     }
-    addedKeys_[sec.addedKeys].push_back(static_cast<std::uint32_t>(entries_.size()));
+    sec.lastAdded = at;
     Entry entry;
     entry.hash = hash;
     entry.section = s;
     WriteLine(entry, key, value);
-    AddEntry(entry);
+    entries_.push_back(entry);
+    nextEntry_ = static_cast<std::uint32_t>(entries_.size());
 }
 
-// The line "key=value" as given, in code page 932. The key's end is where
-// the given key ends, even when the key holds "=" itself.
+char* IniDocument::WrittenRoom(std::uint32_t room) {
+    if (writtenSize_ + room > written_.size()) {
+        written_.resize(std::max<size_t>(written_.size() * 2, writtenSize_ + room));
+    }
+    return written_.data();
+}
+
+// The line "key=value" as given, in code page 932, and CR LF. The key's end
+// is where the given key ends, even when the key holds "=" itself.
 void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& value) {
     // Lines written over are dropped once they are half of what is kept.
-    if (writtenUnused_ > 65536 && writtenUnused_ > written_.size() / 2) {
-        QByteArray kept;
-        kept.reserve(written_.size() - writtenUnused_);
+    if (writtenUnused_ > 65536 && writtenUnused_ > writtenSize_ / 2) {
+        size_t live = 0;
+        for (const Entry& e : entries_) {
+            if (e.written) live += e.end + 2 - e.begin;
+        }
+        std::vector<char> kept(live);
+        std::uint32_t at = 0;
         for (Entry& e : entries_) {
             if (!e.written) continue;
-            const auto begin = static_cast<std::uint32_t>(kept.size());
-            kept.append(written_.constData() + e.begin, e.end - e.begin);
-            e.eq = e.eq - e.begin + begin;
-            e.end = e.end - e.begin + begin;
-            e.begin = begin;
+            const std::uint32_t length = e.end + 2 - e.begin;
+            std::memcpy(kept.data() + at, written_.data() + e.begin, length);
+            e.eq = e.eq - e.begin + at;
+            e.end = e.end - e.begin + at;
+            e.begin = at;
+            at += length;
         }
         written_ = std::move(kept);
+        writtenSize_ = at;
         writtenUnused_ = 0;
     }
-    if (entry.written) writtenUnused_ += entry.end - entry.begin;
+    if (entry.written) writtenUnused_ += entry.end + 2 - entry.begin;
     entry.written = true;
-    entry.begin = static_cast<std::uint32_t>(written_.size());
-    CodePage::AppendToSystem(written_, key);
-    entry.eq = static_cast<std::uint32_t>(written_.size());
-    written_ += '=';
-    CodePage::AppendToSystem(written_, value);
-    entry.end = static_cast<std::uint32_t>(written_.size());
-}
-
-void IniDocument::AppendLine(QByteArray& out, const Entry& entry) const {
-    out.append(TextOf(entry) + entry.begin, entry.end - entry.begin);
-    out.append("\r\n", 2);
+    const std::uint32_t begin = writtenSize_;
+    entry.begin = begin;
+    // Encoded in place where the table can: room for two bytes a unit.
+    char* data = WrittenRoom(static_cast<std::uint32_t>((key.size() + value.size()) * 2 + 3));
+    if (char* eq = CodePage::EncodeInto(key, data + begin)) {
+        *eq = '=';
+        if (char* end = CodePage::EncodeInto(value, eq + 1)) {
+            end[0] = '\r';
+            end[1] = '\n';
+            entry.eq = static_cast<std::uint32_t>(eq - data);
+            entry.end = static_cast<std::uint32_t>(end - data);
+            writtenSize_ = entry.end + 2;
+            return;
+        }
+    }
+    QByteArray line;
+    CodePage::AppendToSystem(line, key);
+    const auto eq = static_cast<std::uint32_t>(line.size());
+    line += '=';
+    CodePage::AppendToSystem(line, value);
+    const auto end = static_cast<std::uint32_t>(line.size());
+    line.append("\r\n", 2);
+    data = WrittenRoom(static_cast<std::uint32_t>(line.size()));
+    std::memcpy(data + begin, line.constData(), static_cast<size_t>(line.size()));
+    entry.eq = begin + eq;
+    entry.end = begin + end;
+    writtenSize_ = entry.end + 2;
 }
 
 QByteArray IniDocument::Serialize() const {
     const char* data = bytes_.constData();
     const auto size = static_cast<std::uint32_t>(bytes_.size());
+    // Room for everything: the file, the lines written, the headers added
+    // and a line end after the file's last line.
+    qsizetype room = bytes_.size() + writtenSize_ + 2;
+    for (const AddedSection& added : addedSections_) room += added.header.size() * 2 + 2;
     QByteArray out;
-    out.reserve(bytes_.size() + bytes_.size() / 16 + written_.size() + 64);
+    out.reserve(room);
 
-    // Copies the file's lines from `pos` up to the line at `until`, each
-    // ended by CR LF; a run of lines that already end so is copied at once.
+    // Copies the file's lines from `pos` up to the line at `until` as they
+    // stand, each with its own line end.
     std::uint32_t pos = 0;
     const auto copyLines = [&](std::uint32_t until) {
-        std::uint32_t run = pos;
-        while (pos < until) {
-            const LineEnd at = LineFrom(bytes_, pos);
-            const bool crlf = at.next == at.end + 2;
-            pos = at.next;
-            if (crlf) continue;
-            out.append(data + run, at.end - run);
+        out.append(data + pos, until - pos);
+        pos = until;
+    };
+    // A last line without a line end gets CR LF when lines follow it (only
+    // the LF where it ends with a CR, which the reader took for its end).
+    const auto endLastLine = [&] {
+        if (out.isEmpty() || out.endsWith('\n')) return;
+        if (out.endsWith('\r')) {
+            out.append('\n');
+        } else {
             out.append("\r\n", 2);
-            run = pos;
         }
-        out.append(data + run, pos - run);
+    };
+    const auto appendWritten = [&](const Entry& entry) {
+        out.append(written_.data() + entry.begin, entry.end + 2 - entry.begin);
     };
     const auto appendAddedKeys = [&](const Section& section) {
-        for (const std::uint32_t e : addedKeys_[section.addedKeys]) {
-            AppendLine(out, entries_[e]);
-        }
+        endLastLine();
+        // Lines that follow each other in written_ are copied at once.
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        ForEachAddedKey(section, [&](const Entry& entry) {
+            if (entry.begin != end) {
+                out.append(written_.data() + begin, end - begin);
+                begin = entry.begin;
+            }
+            end = entry.end + 2;
+        });
+        out.append(written_.data() + begin, end - begin);
     };
 
     // The changes to the file's lines, in the file's order: a written key
@@ -521,7 +767,7 @@ QByteArray IniDocument::Serialize() const {
         }
     }
     for (std::uint32_t s = 0; s < sections_.size(); ++s) {
-        if (sections_[s].header != kNone && sections_[s].addedKeys != kNone) {
+        if (sections_[s].header != kNone && sections_[s].firstAdded != kNone) {
             changes.push_back({sections_[s].insertAfter, true, s});
         }
     }
@@ -529,7 +775,7 @@ QByteArray IniDocument::Serialize() const {
     for (const Change& change : changes) {
         if (!change.addsKeys) {
             copyLines(change.line);
-            AppendLine(out, entries_[change.id]);
+            appendWritten(entries_[change.id]);
             pos = LineFrom(bytes_, change.line).next;
             continue;
         }
@@ -541,6 +787,7 @@ QByteArray IniDocument::Serialize() const {
 
     for (const Section& section : sections_) {
         if (section.added == kNone) continue;
+        endLastLine();
         CodePage::AppendToSystem(out, addedSections_[section.added].header);
         out.append("\r\n", 2);
         appendAddedKeys(section);
@@ -570,10 +817,11 @@ ReadOutcome ReadWholeFile(const QString& file, QByteArray& bytes, struct stat& s
         if (::fstat(fd, &st) != 0) return ReadOutcome::Unreadable;
         if (!S_ISREG(st.st_mode)) return ReadOutcome::Missing;
         if (st.st_size > IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
-        bytes.resize(static_cast<qsizetype>(st.st_size));
+        // Room for one byte more than the size, so that the end of the file
+        // is seen without growing the buffer; a file that grew is read on.
+        bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
         qsizetype have = 0;
         for (;;) {
-            // One byte more than the size: the file may have grown.
             if (have == bytes.size()) {
                 if (bytes.size() >= IniStore::kMaxFileBytes) return ReadOutcome::Unreadable;
                 bytes.resize(std::min<qsizetype>(IniStore::kMaxFileBytes, bytes.size() + 4096));
@@ -641,9 +889,9 @@ IniStore::Cached& IniStore::Load(const QString& file) {
 
 bool IniStore::Read(const QString& file, const QString& section, const QString& key,
                     QString& value) {
-    std::optional<QString> found = Load(file).doc.Value(section, key);
-    value = found ? std::move(*found) : QString();
-    return found.has_value();
+    if (Load(file).doc.ValueInto(section, key, value)) return true;
+    value = QString();
+    return false;
 }
 
 QStringList IniStore::SectionNames(const QString& file) {

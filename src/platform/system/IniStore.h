@@ -22,21 +22,37 @@
 //
 // The document keeps the file's bytes and indexes them; it copies no line.
 // Every line that no Set touched is written back byte for byte as it was
-// read (its line end becomes CR LF), so bytes the code page cannot decode
-// survive a write. Only LF ends a line. Memory stays a small multiple of the
+// read, its line end included, so bytes the code page cannot decode survive
+// a write; lines Set writes or adds end with CR LF. Only LF ends a line. Memory stays a small multiple of the
 // file's size, whatever the file holds.
 class IniDocument {
 public:
+    // What Parse does with a section whose name an earlier section has
+    // (without regard to case).
+    enum class RepeatedSections {
+        Ignored,  // only the first section of a name is read, as in INI files
+        Kept,     // each is a section of its own, reached by its number; by
+                  // name the first is found
+    };
+
     // `bytes` is the whole file. A UTF-8 byte-order mark at its start is kept
     // in the file but is not part of the first line's text.
-    static IniDocument Parse(QByteArray bytes);
-    QByteArray Serialize() const;  // lines ended by CR LF
+    static IniDocument Parse(QByteArray bytes,
+                             RepeatedSections repeated = RepeatedSections::Ignored);
+    QByteArray Serialize() const;
 
     // Nothing when the section or key is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The same into `value`, whose room is used again where it is its own.
+    bool ValueInto(const QString& section, const QString& key, QString& value) const;
     bool HasSection(const QString& section) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
+
+    // The sections by number, in file order.
+    std::uint32_t SectionCount() const { return static_cast<std::uint32_t>(sections_.size()); }
+    QString SectionNameAt(std::uint32_t section) const;
+    std::optional<QString> ValueAt(std::uint32_t section, const QString& key) const;
 
     // Replaces the key's line in place, or adds the key at the end of its
     // section (after its last non-blank line), or adds the section at the
@@ -54,9 +70,15 @@ private:
         std::uint32_t Find(std::uint32_t hash, Matches&& matches) const;
         template <class HashOf>
         void Insert(std::uint32_t hash, std::uint32_t id, HashOf&& hashOf);
+        // Find, or else `id` is put where the search ended and kNone given.
+        template <class Matches, class HashOf>
+        std::uint32_t FindOrInsert(std::uint32_t hash, std::uint32_t id, Matches&& matches,
+                                   HashOf&& hashOf);
         void Reserve(std::uint32_t count);  // of an empty table
 
     private:
+        template <class HashOf>
+        void MakeRoomForOne(HashOf&& hashOf);
         void Place(std::uint32_t hash, std::uint32_t id);
         std::vector<std::uint32_t> slots_;  // record number + 1; 0 is free
         std::uint32_t count_ = 0;
@@ -64,8 +86,8 @@ private:
 
     // A key. Its line's text runs from `begin` to `end` (before CR LF) with
     // its "=" at `eq`: offsets into bytes_, or into written_ once Set wrote
-    // the line (already in code page 932). `line` is where the line stands
-    // in the file, kNone for a key Set added.
+    // the line (already in code page 932, followed by CR LF). `line` is
+    // where the line stands in the file, kNone for a key Set added.
     struct Entry {
         std::uint32_t hash = 0;  // of the section and the folded key
         std::uint32_t section = 0;
@@ -77,16 +99,21 @@ private:
     };
     // A section: a header line of the file, or one Set added (`added`).
     // Keys read from the file are entries [firstEntry, endEntry); keys Set
-    // added follow `insertAfter`, the offset of the section's last non-blank
-    // line.
+    // added, a list in addedKeys_ from firstAdded to lastAdded, follow
+    // `insertAfter`, the offset of the section's last non-blank line.
     struct Section {
         std::uint32_t hash = 0;  // of the folded name
         std::uint32_t header = kNone;  // kNone: added by Set
         std::uint32_t firstEntry = 0;
         std::uint32_t endEntry = 0;
         std::uint32_t insertAfter = 0;
-        std::uint32_t addedKeys = kNone;  // index into addedKeys_
-        std::uint32_t added = kNone;      // index into addedSections_
+        std::uint32_t firstAdded = kNone;
+        std::uint32_t lastAdded = kNone;
+        std::uint32_t added = kNone;  // index into addedSections_
+    };
+    struct AddedKey {
+        std::uint32_t entry = 0;
+        std::uint32_t next = kNone;
     };
     struct AddedSection {
         QString header;
@@ -99,29 +126,44 @@ private:
     std::uint32_t FindSectionFolded(const Folded& name, std::uint32_t hash) const;
     std::uint32_t FindEntryFolded(std::uint32_t section, const Folded& key,
                                   std::uint32_t hash) const;
+    // The entry of `section` named `key` (folded, its hash `hash`), or else
+    // the entry numbered entries_.size() is indexed under that name (the
+    // caller adds it) and kNone given.
+    std::uint32_t FindOrIndexEntry(std::uint32_t section, const Folded& key, std::uint32_t hash);
+    bool EntryIs(std::uint32_t id, std::uint32_t section, const Folded& key, std::uint32_t hash,
+                 Folded& scratch) const;
     std::uint32_t FindEntry(std::uint32_t section, QStringView key) const;
+    std::uint32_t FindEntryAsNext(std::uint32_t section, QStringView key) const;
     QString SectionName(const Section& section) const;
     QString KeyName(const Entry& entry) const;
     QString ValueText(const Entry& entry) const;
     const char* TextOf(const Entry& entry) const;
-    void AddEntry(Entry entry);
     void WriteLine(Entry& entry, const QString& key, const QString& value);
-    void AppendLine(QByteArray& out, const Entry& entry) const;
+    char* WrittenRoom(std::uint32_t room);  // written_, with room beyond writtenSize_
+    template <class Visit>
+    void ForEachAddedKey(const Section& section, Visit&& visit) const;
 
     QByteArray bytes_;
     std::uint32_t textStart_ = 0;  // after a byte-order mark
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
-    QByteArray written_;               // the lines Set wrote, one after the other
+    // The lines Set wrote, one after the other, in written_'s first
+    // writtenSize_ bytes.
+    std::vector<char> written_;
+    std::uint32_t writtenSize_ = 0;
     std::uint32_t writtenUnused_ = 0;  // bytes of lines written over since
     std::vector<AddedSection> addedSections_;
-    std::vector<std::vector<std::uint32_t>> addedKeys_;
+    std::vector<AddedKey> addedKeys_;
     IdTable sectionTable_;
     IdTable entryTable_;
-    // Readers ask for many keys of one section in a row.
+    // Readers ask for many keys of one section in a row, mostly in the
+    // order of the file (or of an earlier writer): the entry after the one
+    // found last is tried first. A section holds one entry per name, so an
+    // entry whose name is the one asked for, exactly, is the one.
     mutable QString lastSectionAsked_;
     mutable std::uint32_t lastSectionFound_ = kNone;
     mutable bool lastSectionValid_ = false;
+    mutable std::uint32_t nextEntry_ = 0;
 };
 
 // The private-profile store: INI files in code page 932 with CR LF lines.

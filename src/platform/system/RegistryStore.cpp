@@ -4,7 +4,11 @@
 #include "platform/system/IniStore.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -57,20 +61,24 @@ namespace {
 // The parsed registry file. Every section that names a key path counts, in
 // the order written: a key written with another case, other or doubled
 // separators or a prefix holds the values of all its sections, and where two
-// of them hold one value the first wins, as in the INI files (where a header
-// repeated exactly alike counts once).
+// of them hold one value the first wins. A header repeated exactly alike
+// counts once (the first), as in the INI files.
 struct Loaded {
     IniDocument doc;
-    QHash<QString, QStringList> sectionsOf;  // normalised path -> section names, in file order
+    QHash<QString, std::vector<std::uint32_t>> sectionsOf;  // normalised path -> sections, in file order
 };
 
 Loaded LoadFile(const QString& file) {
     Loaded loaded;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return loaded;
-    loaded.doc = IniDocument::Parse(f.readAll());
-    for (const QString& name : loaded.doc.SectionNames()) {
-        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(name)].append(name);
+    loaded.doc = IniDocument::Parse(f.readAll(), IniDocument::RepeatedSections::Kept);
+    QSet<QString> seen;
+    for (std::uint32_t s = 0; s < loaded.doc.SectionCount(); ++s) {
+        const QString name = loaded.doc.SectionNameAt(s);
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(name)].push_back(s);
     }
     return loaded;
 }
@@ -88,8 +96,8 @@ std::optional<QByteArray> RegistryStore::QueryValue(std::int32_t root, const QSt
     const Loaded loaded = LoadFile(file_);
     const auto sections = loaded.sectionsOf.constFind(NormalizeKeyPath(keyPath));
     if (sections == loaded.sectionsOf.constEnd()) return std::nullopt;
-    for (const QString& section : *sections) {
-        if (const auto value = loaded.doc.Value(section, valueName)) {
+    for (const std::uint32_t section : *sections) {
+        if (const auto value = loaded.doc.ValueAt(section, valueName)) {
             return CodePage::ToSystem(Unquote(*value));
         }
     }

@@ -14,9 +14,10 @@ inline constexpr std::int32_t HKEY_LOCAL_MACHINE = static_cast<std::int32_t>(0x8
 // (an optional "HKEY_LOCAL_MACHINE\" or "HKLM\" prefix is allowed, in any
 // case). Key paths are matched without regard to case; "\" and "/" both
 // separate names, repeated separators count as one, and separators at either
-// end are dropped. Sections that name the same key path are one key: a value
-// is looked up in each of them in file order, and the first that holds it
-// wins. A value written between double quotes may hold the escapes \\ \"
+// end are dropped. Sections that name the same key path, even where they
+// differ only in case, are one key: a value is looked up in each of them in
+// file order, and the first that holds it wins (a header repeated exactly
+// alike counts once, as in the INI files). A value written between double quotes may hold the escapes \\ \"
 // \0 \t \r \n (any other character after "\" stands for itself); any
 // other value is taken as it stands.
 //

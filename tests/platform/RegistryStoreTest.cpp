@@ -126,7 +126,7 @@ TEST(RegistryStore, SectionsNamingOneKeyPathAreMergedAndTheFirstValueWins) {
         {"Version", QByteArray("2.1")},         // the doubled-separator, mixed-case section
         {"Build_Number", QByteArray("0001")},   // the prefixed section with "/"
         {"Language", QByteArray("ja")},         // a header that differs only in case
-        {"Extra", std::nullopt},                // the same header written again: ignored, as in INI files
+        {"Extra", QByteArray("x\ty")},          // the same header written again: merged too
         {"Missing", std::nullopt},
     };
     for (const auto& c : cases) {

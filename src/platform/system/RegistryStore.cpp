@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <vector>
 
@@ -61,8 +60,8 @@ namespace {
 // The parsed registry file. Every section that names a key path counts, in
 // the order written: a key written with another case, other or doubled
 // separators or a prefix holds the values of all its sections, and where two
-// of them hold one value the first wins. A header repeated exactly alike
-// counts once (the first), as in the INI files.
+// of them hold one value the first wins. A header repeated exactly alike is
+// one more section of its key, like any other spelling of it.
 struct Loaded {
     IniDocument doc;
     QHash<QString, std::vector<std::uint32_t>> sectionsOf;  // normalised path -> sections, in file order
@@ -73,12 +72,8 @@ Loaded LoadFile(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return loaded;
     loaded.doc = IniDocument::Parse(f.readAll(), IniDocument::RepeatedSections::Kept);
-    QSet<QString> seen;
     for (std::uint32_t s = 0; s < loaded.doc.SectionCount(); ++s) {
-        const QString name = loaded.doc.SectionNameAt(s);
-        if (seen.contains(name)) continue;
-        seen.insert(name);
-        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(name)].push_back(s);
+        loaded.sectionsOf[RegistryStore::NormalizeKeyPath(loaded.doc.SectionNameAt(s))].push_back(s);
     }
     return loaded;
 }

@@ -59,47 +59,21 @@ bool CtlPicAttr(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos
 
 bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
     return Guarded(ctx, "CtlCboFrame", [&] {
-        Tool& tool = ToolbarTool(ctx, ToolId::FieldFrame);
-        ToolComboBox& combo = tool.ComboBox();
-        std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Frame);
         switch (mode) {
             case ToolMode::Disable: DisableTextTool(ctx, ToolId::FieldFrame, PropCacheEntry::Frame); break;
             case ToolMode::Show: {
-                tool.SetEnabled(true);
+                ToolbarTool(ctx, ToolId::FieldFrame).SetEnabled(true);
                 const std::optional<bool> common =
                     CommonMember<bool>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FieldFrame; });
-                ToolWriteScope writes(ctx);
-                if (common) {
-                    combo.SetListIndex(*common ? kFramed : kUnframed);
-                    entry = static_cast<double>(combo.ListIndex());
-                } else {
-                    combo.SetText(QString());
-                    entry.reset();
-                }
+                ShowCommonListIndex(ctx, ToolId::FieldFrame, PropCacheEntry::Frame,
+                                    common ? std::optional<std::int16_t>(*common ? kFramed : kUnframed)
+                                           : std::nullopt);
                 break;
             }
-            case ToolMode::Apply: {
-                if (!ToolbarIdle(ctx)) break;
-                const ComboCheckInfo info = ListOnlyRequest(ctx);
-                QString text = combo.Text();
-                bool ok = false;
-                std::int16_t index = -1;
-                Require(CheckCboDataProp(ctx, ToolId::FieldFrame, text, info, ok, index));
-                const bool goesAhead = ok && PropToolDiffers(entry, static_cast<double>(index));
-
-                ToolWriteScope writes(ctx);
-                if (!goesAhead) {
-                    ShowListEntry(combo, entry);
-                    break;
-                }
-                combo.SetListIndex(index);
-                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-                const std::int16_t chosen = combo.ListIndex();
-                for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FieldFrame = chosen != kUnframed;
-                Require(ShowField(ctx, pos, false, true));
-                entry = static_cast<double>(chosen);
+            case ToolMode::Apply:
+                ApplyListIndex(ctx, ToolId::FieldFrame, PropCacheEntry::Frame, fieldNos,
+                               [](LayoutFieldModel& e, std::int16_t chosen) { e.FieldFrame = chosen != kUnframed; });
                 break;
-            }
             default: break;
         }
     });

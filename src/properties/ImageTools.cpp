@@ -13,40 +13,16 @@ namespace {
 using FieldList = std::vector<std::int16_t>;
 
 void ShowFitMode(EditorContext& ctx, const FieldList& fieldNos) {
-    Tool& tool = ToolbarTool(ctx, ToolId::ChgMag);
-    tool.SetEnabled(true);
+    ToolbarTool(ctx, ToolId::ChgMag).SetEnabled(true);
     const std::optional<std::int32_t> common =
         CommonMember<std::int32_t>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.FitMode; });
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::FitMode);
-    ToolWriteScope writes(ctx);
-    if (common) {
-        tool.ComboBox().SetListIndex(Vb::ToInt16(static_cast<std::int64_t>(*common)));
-        entry = static_cast<double>(*common);
-    } else {
-        tool.ComboBox().SetText(QString());
-        entry.reset();
-    }
+    ShowCommonListIndex(ctx, ToolId::ChgMag, PropCacheEntry::FitMode,
+                        common ? std::optional(Vb::ToInt16(static_cast<std::int64_t>(*common))) : std::nullopt);
 }
 
 void ApplyFitMode(EditorContext& ctx, const FieldList& fieldNos) {
-    if (!ToolbarIdle(ctx)) return;
-    ToolComboBox& combo = ToolbarTool(ctx, ToolId::ChgMag).ComboBox();
-    QString text = combo.Text();
-    bool ok = false;
-    std::int16_t index = -1;
-    Require(CheckCboDataProp(ctx, ToolId::ChgMag, text, ListOnlyRequest(ctx), ok, index));
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::FitMode);
-    ToolWriteScope writes(ctx);
-    if (!ok || !PropToolDiffers(entry, static_cast<double>(index))) {
-        ShowListEntry(combo, entry);
-        return;
-    }
-    combo.SetListIndex(index);
-    const std::int16_t fitMode = combo.ListIndex();
-    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FitMode = fitMode;
-    Require(ShowField(ctx, pos, false, true));
-    entry = static_cast<double>(fitMode);
+    ApplyListIndex(ctx, ToolId::ChgMag, PropCacheEntry::FitMode, fieldNos,
+                   [](LayoutFieldModel& e, std::int16_t fitMode) { e.FitMode = fitMode; });
 }
 
 void SetPathToolsEnabled(EditorContext& ctx, bool enabled) {

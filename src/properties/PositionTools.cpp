@@ -207,50 +207,22 @@ bool SizeTool(EditorContext& ctx, const char* name, const NumberBox& box, bool a
 
 bool CtlCboOrigin(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
     return Guarded(ctx, "CtlCboOrigin", [&] {
-        Tool& tool = ToolbarTool(ctx, ToolId::StartPoint);
-        ToolComboBox& combo = tool.ComboBox();
-        std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Origin);
         switch (mode) {
             case ToolMode::Disable: DisableTextTool(ctx, ToolId::StartPoint, PropCacheEntry::Origin); break;
             case ToolMode::Show: {
-                tool.SetEnabled(true);
+                ToolbarTool(ctx, ToolId::StartPoint).SetEnabled(true);
                 const std::optional<std::uint8_t> common = CommonMember<std::uint8_t>(
                     ctx, fieldNos, [](const LayoutFieldModel& e) { return Vb::ToByte(e.Origin); });
-                ToolWriteScope writes(ctx);
-                if (common) {
-                    combo.SetListIndex(*common);
-                    entry = static_cast<double>(*common);
-                } else {
-                    combo.SetText(QString());
-                    entry.reset();
-                }
+                ShowCommonListIndex(ctx, ToolId::StartPoint, PropCacheEntry::Origin,
+                                    common ? std::optional<std::int16_t>(*common) : std::nullopt);
                 break;
             }
-            case ToolMode::Apply: {
-                if (!ToolbarIdle(ctx)) break;
-                const ComboCheckInfo info = ListOnlyRequest(ctx);
-                QString text = combo.Text();
-                bool ok = false;
-                std::int16_t index = -1;
-                Require(CheckCboDataProp(ctx, ToolId::StartPoint, text, info, ok, index));
-                const bool goesAhead = ok && PropToolDiffers(entry, static_cast<double>(index));
-
-                ToolWriteScope writes(ctx);
-                if (!goesAhead) {
-                    ShowListEntry(combo, entry);
-                    break;
-                }
-                combo.SetListIndex(index);
-                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-                const std::int16_t origin = combo.ListIndex();
-                for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].Origin = origin;
+            case ToolMode::Apply:
                 // Each field stays where it is; its position now counts from
-                // the new corner. (Showing the fields selected refreshes the
-                // tools for the moment's empty selection.)
-                Require(ShowField(ctx, pos, false, true));
-                entry = static_cast<double>(origin);
+                // the new corner.
+                ApplyListIndex(ctx, ToolId::StartPoint, PropCacheEntry::Origin, fieldNos,
+                               [](LayoutFieldModel& e, std::int16_t origin) { e.Origin = origin; });
                 break;
-            }
             default: break;
         }
     });

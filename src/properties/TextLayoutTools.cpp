@@ -31,40 +31,16 @@ const std::array<const QString*, 4> kAngleItems = {&ToolId::Angle0, &ToolId::Ang
 // ---- Size priority ----
 
 void ShowSizePriority(EditorContext& ctx, const FieldList& fieldNos) {
-    Tool& tool = ToolbarTool(ctx, ToolId::PrioritySize);
-    tool.SetEnabled(true);
+    ToolbarTool(ctx, ToolId::PrioritySize).SetEnabled(true);
     const std::optional<std::int32_t> common =
         CommonMember<std::int32_t>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.SizePriority; });
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SizePriority);
-    ToolWriteScope writes(ctx);
-    if (common) {
-        tool.ComboBox().SetListIndex(Vb::ToInt16(static_cast<std::int64_t>(*common)));
-        entry = static_cast<double>(*common);
-    } else {
-        tool.ComboBox().SetText(QString());
-        entry.reset();
-    }
+    ShowCommonListIndex(ctx, ToolId::PrioritySize, PropCacheEntry::SizePriority,
+                        common ? std::optional(Vb::ToInt16(static_cast<std::int64_t>(*common))) : std::nullopt);
 }
 
 void ApplySizePriority(EditorContext& ctx, const FieldList& fieldNos) {
-    if (!ToolbarIdle(ctx)) return;
-    ToolComboBox& combo = ToolbarTool(ctx, ToolId::PrioritySize).ComboBox();
-    QString text = combo.Text();
-    bool ok = false;
-    std::int16_t index = -1;
-    Require(CheckCboDataProp(ctx, ToolId::PrioritySize, text, ListOnlyRequest(ctx), ok, index));
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SizePriority);
-    ToolWriteScope writes(ctx);
-    if (!ok || !PropToolDiffers(entry, static_cast<double>(index))) {
-        ShowListEntry(combo, entry);
-        return;
-    }
-    combo.SetListIndex(index);
-    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-    const std::int16_t priority = combo.ListIndex();
-    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].SizePriority = priority;
-    Require(ShowField(ctx, pos, false, true));
-    entry = static_cast<double>(priority);
+    ApplyListIndex(ctx, ToolId::PrioritySize, PropCacheEntry::SizePriority, fieldNos,
+                   [](LayoutFieldModel& e, std::int16_t priority) { e.SizePriority = priority; });
 }
 
 // ---- Alignment ----

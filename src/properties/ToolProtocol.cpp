@@ -6,6 +6,7 @@
 #include "common/ToolValueCheck.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "fields/FieldDisplay.h"
 
 ToolWriteScope::ToolWriteScope(EditorContext& ctx) : ctx_(ctx) {
     ctx_.properties.ToolUpdateState = ToolUpdateCode::ProgramWrites;
@@ -99,6 +100,44 @@ void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entr
     } else {
         combo.SetText(QString());
     }
+}
+
+void ShowCommonListIndex(EditorContext& ctx, const QString& id, std::int16_t entry,
+                         std::optional<std::int16_t> common) {
+    ToolComboBox& combo = ToolbarTool(ctx, id).ComboBox();
+    std::optional<PropToolValue>& cached = PropToolCacheAt(ctx, entry);
+    ToolWriteScope writes(ctx);
+    if (common) {
+        combo.SetListIndex(*common);
+        cached = static_cast<double>(*common);
+    } else {
+        combo.SetText(QString());
+        cached.reset();
+    }
+}
+
+void ApplyListIndex(EditorContext& ctx, const QString& id, std::int16_t entry,
+                    const std::vector<std::int16_t>& fieldNos,
+                    const std::function<void(LayoutFieldModel&, std::int16_t)>& write) {
+    if (!ToolbarIdle(ctx)) return;
+    ToolComboBox& combo = ToolbarTool(ctx, id).ComboBox();
+    QString text = combo.Text();
+    bool ok = false;
+    std::int16_t index = -1;
+    Require(CheckCboDataProp(ctx, id, text, ListOnlyRequest(ctx), ok, index));
+    std::optional<PropToolValue>& cached = PropToolCacheAt(ctx, entry);
+    ToolWriteScope writes(ctx);
+    if (!ok || !PropToolDiffers(cached, static_cast<double>(index))) {
+        ShowListEntry(combo, cached);
+        return;
+    }
+    combo.SetListIndex(index);
+    // Taken before the fields change: each field stays where it is.
+    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
+    const std::int16_t chosen = combo.ListIndex();
+    for (const std::int16_t n : fieldNos) write(ctx.frmMain.LayoutField[n], chosen);
+    Require(ShowField(ctx, pos, false, true));
+    cached = static_cast<double>(chosen);
 }
 
 void ShowDifferentPicture(EditorContext& ctx, const QString& displayId) {

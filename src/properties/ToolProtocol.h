@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -109,6 +110,22 @@ void ShowEntryText(EditorContext& ctx, const QString& id, const std::optional<Pr
 // A list combo puts back what its cache entry holds: the entry of that
 // list index, or the empty text for an empty entry.
 void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry);
+
+// Mode 2 of a list-only combo whose list index is the property's value,
+// after the tool is enabled: the index every listed field shares chosen and
+// kept in the cache entry, or, for a mixed selection (nothing), the empty
+// text and an empty entry.
+void ShowCommonListIndex(EditorContext& ctx, const QString& id, std::int16_t entry,
+                         std::optional<std::int16_t> common);
+
+// Mode 3 of such a combo, only while the toolbar is idle: the typed text
+// must be an entry of the list. An entry whose index differs from the cache
+// entry is chosen, `write` gives every listed field the property of that
+// index, the fields are shown again, selected, and the index is kept;
+// anything else puts the cache entry back into the combo.
+void ApplyListIndex(EditorContext& ctx, const QString& id, std::int16_t entry,
+                    const std::vector<std::int16_t>& fieldNos,
+                    const std::function<void(LayoutFieldModel&, std::int16_t)>& write);
 
 // Mode 1 of a toggle button: disabled, up (State 0), its cache entry
 // empty.

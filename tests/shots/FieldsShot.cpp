@@ -6,16 +6,11 @@
 
 #include "common/CoordinateConversion.h"
 #include "context/EditorContext.h"
-#include "fakes/WorkAreaSetup.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldTable.h"
-#include "platform/controls/widgets/FieldElementViews.h"
-#include "platform/controls/widgets/ImagingControlWidget.h"
-#include "platform/controls/widgets/QtImageCodec.h"
-#include "platform/controls/widgets/WorkAreaOverlay.h"
+#include "ShotWorkArea.h"
 
 #include <QApplication>
-#include <QPixmap>
 
 #include <cstdio>
 #include <vector>
@@ -33,18 +28,7 @@ int main(int argc, char* argv[]) {
     }
     TestContext t;
     EditorContext& ctx = t.ctx;
-    QtImageCodec codec;
-    ctx.frmMain.ledWorkArea.SetCodec(&codec);
-
-    ImagingControlWidget workArea(ctx.frmMain.ledWorkArea);
-    new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, ctx.frmMain.WorkFrameArea,
-                        ctx.frmMain.GuidelineWorkFrame, workArea.viewport());
-    FieldElementViews fields(ctx.frmMain.LayoutField, workArea.viewport());
-    workArea.resize(zoom >= 75 ? 900 : 520, zoom >= 75 ? 640 : 380);
-    workArea.show();
-
-    ctx.frmMain.ledWorkArea.Load(QString::fromLocal8Bit(argv[1]), 0, 0, -1);
-    SetUpWorkArea(t, zoom, ctx.frmMain.ledWorkArea.BitmapXRes);
+    ShotWorkArea area(t, QString::fromLocal8Bit(argv[1]), zoom, QSize(zoom >= 75 ? 900 : 520, zoom >= 75 ? 640 : 380));
 
     const std::int16_t text = AddField(t, FieldKindCode::String, 20, 20, 70, 10);
     LayoutFieldModel& s = ctx.frmMain.LayoutField[text];
@@ -82,10 +66,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the layout could not be made\n");
         return 1;
     }
-    QApplication::processEvents();
-    if (!workArea.grab().save(QString::fromLocal8Bit(argv[3]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[3]);
-        return 1;
-    }
-    return 0;
+    return area.Save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }

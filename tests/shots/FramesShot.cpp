@@ -5,17 +5,12 @@
 
 #include "common/CoordinateConversion.h"
 #include "context/EditorContext.h"
-#include "fakes/WorkAreaSetup.h"
 #include "fields/FieldTable.h"
 #include "overlays/MoveFrame.h"
 #include "overlays/VagueArea.h"
-#include "platform/controls/widgets/FieldElementViews.h"
-#include "platform/controls/widgets/ImagingControlWidget.h"
-#include "platform/controls/widgets/QtImageCodec.h"
-#include "platform/controls/widgets/WorkAreaOverlay.h"
+#include "ShotWorkArea.h"
 
 #include <QApplication>
-#include <QPixmap>
 
 #include <cstdio>
 
@@ -27,19 +22,7 @@ int main(int argc, char* argv[]) {
     }
     TestContext t;
     EditorContext& ctx = t.ctx;
-    QtImageCodec codec;
-    ctx.frmMain.ledWorkArea.SetCodec(&codec);
-
-    ImagingControlWidget workArea(ctx.frmMain.ledWorkArea);
-    new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, ctx.frmMain.WorkFrameArea,
-                        ctx.frmMain.GuidelineWorkFrame, workArea.viewport());
-    FieldElementViews fields(ctx.frmMain.LayoutField, workArea.viewport());
-    FieldElementViews areas(ctx.frmMain.VagueArea, workArea.viewport());
-    workArea.resize(640, 720);
-    workArea.show();
-
-    ctx.frmMain.ledWorkArea.Load(QString::fromLocal8Bit(argv[1]), 0, 0, -1);
-    SetUpWorkArea(t, 75, ctx.frmMain.ledWorkArea.BitmapXRes);
+    ShotWorkArea area(t, QString::fromLocal8Bit(argv[1]), 75, QSize{640, 720});
 
     // The vague area over the item lines, drawn with its tool.
     ctx.editor.mouse.VagueEditMode = VagueEditModeCode::NewArea;
@@ -59,11 +42,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the layout could not be made\n");
         return 1;
     }
-    QApplication::processEvents();
-    QApplication::processEvents();
-    if (!workArea.grab().save(QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return area.Save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

@@ -3,15 +3,10 @@
 //   shot_guidelines <base image> <output.png>
 
 #include "context/EditorContext.h"
-#include "fakes/WorkAreaSetup.h"
 #include "overlays/GuidelineCommands.h"
-#include "platform/controls/widgets/FieldElementViews.h"
-#include "platform/controls/widgets/ImagingControlWidget.h"
-#include "platform/controls/widgets/QtImageCodec.h"
-#include "platform/controls/widgets/WorkAreaOverlay.h"
+#include "ShotWorkArea.h"
 
 #include <QApplication>
-#include <QPixmap>
 
 #include <cstdio>
 
@@ -23,27 +18,11 @@ int main(int argc, char* argv[]) {
     }
     TestContext t;
     EditorContext& ctx = t.ctx;
-    QtImageCodec codec;
-    ctx.frmMain.ledWorkArea.SetCodec(&codec);
-
-    ImagingControlWidget workArea(ctx.frmMain.ledWorkArea);
-    new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, ctx.frmMain.WorkFrameArea,
-                        ctx.frmMain.GuidelineWorkFrame, workArea.viewport());
-    FieldElementViews fields(ctx.frmMain.LayoutField, workArea.viewport());
-    workArea.resize(640, 720);
-    workArea.show();
-
-    ctx.frmMain.ledWorkArea.Load(QString::fromLocal8Bit(argv[1]), 0, 0, -1);
-    SetUpWorkArea(t, 75, ctx.frmMain.ledWorkArea.BitmapXRes);
+    ShotWorkArea area(t, QString::fromLocal8Bit(argv[1]), 75, QSize{640, 720});
     AddField(t, FieldKindCode::Rectangle, 40, 60, 90, 30);
     if (!MakeNewGuideline(ctx, GuideDirection::Horizontal) || !MakeNewGuideline(ctx, GuideDirection::Vertical)) {
         std::fprintf(stderr, "the guidelines could not be made\n");
         return 1;
     }
-    QApplication::processEvents();
-    if (!workArea.grab().save(QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return area.Save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

@@ -5,16 +5,11 @@
 
 #include "common/CoordinateConversion.h"
 #include "context/EditorContext.h"
-#include "fakes/WorkAreaSetup.h"
 #include "fields/FieldTable.h"
 #include "overlays/MoveFrame.h"
-#include "platform/controls/widgets/FieldElementViews.h"
-#include "platform/controls/widgets/ImagingControlWidget.h"
-#include "platform/controls/widgets/QtImageCodec.h"
-#include "platform/controls/widgets/WorkAreaOverlay.h"
+#include "ShotWorkArea.h"
 
 #include <QApplication>
-#include <QPixmap>
 
 #include <cstdio>
 
@@ -26,18 +21,7 @@ int main(int argc, char* argv[]) {
     }
     TestContext t;
     EditorContext& ctx = t.ctx;
-    QtImageCodec codec;
-    ctx.frmMain.ledWorkArea.SetCodec(&codec);
-
-    ImagingControlWidget workArea(ctx.frmMain.ledWorkArea);
-    new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, ctx.frmMain.WorkFrameArea,
-                        ctx.frmMain.GuidelineWorkFrame, workArea.viewport());
-    FieldElementViews fields(ctx.frmMain.LayoutField, workArea.viewport());
-    workArea.resize(640, 480);
-    workArea.show();
-
-    ctx.frmMain.ledWorkArea.Load(QString::fromLocal8Bit(argv[1]), 0, 0, -1);
-    SetUpWorkArea(t, 75, ctx.frmMain.ledWorkArea.BitmapXRes);
+    ShotWorkArea area(t, QString::fromLocal8Bit(argv[1]), 75, QSize{640, 480});
     AddGuideline(t, 1, 100);  // vertical, through the lower fields
 
     // Four opaque string fields in light colours (0xBBGGRR): two above, two
@@ -71,11 +55,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the layout could not be made\n");
         return 1;
     }
-    QApplication::processEvents();
-    QApplication::processEvents();
-    if (!workArea.grab().save(QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return area.Save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

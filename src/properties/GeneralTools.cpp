@@ -82,8 +82,6 @@ bool CtlCboFrame(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNo
 bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
     return Guarded(ctx, "CtlCboFieldName", [&] {
         Tool& tool = ToolbarTool(ctx, ToolId::FieldName);
-        ToolComboBox& combo = tool.ComboBox();
-        std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::FieldName);
         switch (mode) {
             case ToolMode::Disable: DisableTextTool(ctx, ToolId::FieldName, PropCacheEntry::FieldName); break;
             case ToolMode::Show: {
@@ -100,22 +98,12 @@ bool CtlCboFieldName(EditorContext& ctx, std::uint8_t mode, const FieldList& fie
                 ComboCheckInfo info = ListOnlyRequest(ctx);
                 info.ListOnly = false;
                 info.Kind = ValueKind::Text;
-                QString text = combo.Text();
+                QString text = tool.ComboBox().Text();
                 bool ok = false;
                 std::int16_t index = -1;
                 Require(CheckCboDataProp(ctx, ToolId::FieldName, text, info, ok, index));
-                const bool goesAhead = ok && PropToolDiffers(entry, text);
-
-                ToolWriteScope writes(ctx);
-                if (!goesAhead) {
-                    ShowEntryText(ctx, ToolId::FieldName, entry);
-                    break;
-                }
-                combo.SetText(text);
-                std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-                for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].FieldName = text;
-                Require(ShowField(ctx, pos, false, true));
-                entry = text;
+                CommitText(ctx, ToolId::FieldName, PropCacheEntry::FieldName, fieldNos, ok, text,
+                           &LayoutFieldModel::FieldName);
                 break;
             }
             default: break;

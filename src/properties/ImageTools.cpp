@@ -50,16 +50,7 @@ void ApplySrcPath(EditorContext& ctx, const FieldList& fieldNos) {
     // The check cuts a text over the limit after its message; a cut path
     // names another file, so it is refused instead.
     if (path != typed) ok = false;
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::SrcPath);
-    ToolWriteScope writes(ctx);
-    if (!ok || !PropToolDiffers(entry, path)) {
-        ShowEntryText(ctx, ToolId::DispImg, entry);
-        return;
-    }
-    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].DispImage = path;
-    Require(ShowField(ctx, pos, false, true));
-    entry = path;
+    CommitText(ctx, ToolId::DispImg, PropCacheEntry::SrcPath, fieldNos, ok, path, &LayoutFieldModel::DispImage);
 }
 
 }  // namespace

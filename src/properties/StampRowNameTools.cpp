@@ -49,18 +49,7 @@ void Apply(EditorContext& ctx, const RowNameCombo& row, const FieldList& fieldNo
     bool ok = false;
     std::int16_t index = -1;
     Require(CheckCboDataProp(ctx, row.toolId, text, info, ok, index));
-    const bool goesAhead = ok && PropToolDiffers(entry, text);
-
-    ToolWriteScope writes(ctx);
-    if (!goesAhead) {
-        ShowEntryText(ctx, row.toolId, entry);
-        return;
-    }
-    combo.SetText(text);
-    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].*row.member = text;
-    Require(ShowField(ctx, pos, false, true));
-    entry = text;
+    CommitText(ctx, row.toolId, row.entry, fieldNos, ok, text, row.member);
 }
 
 bool RowNameTool(EditorContext& ctx, const RowNameCombo& row, std::uint8_t mode, const FieldList& fieldNos) {

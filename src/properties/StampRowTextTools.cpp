@@ -62,18 +62,9 @@ void Apply(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos)
     info.Kind = ValueKind::Text;
     bool ok = false;
     Require(CheckTxtDataProp(ctx, text, info, ok));
-    const bool goesAhead = ok && FitsEveryStamp(ctx, text, fieldNos) && PropToolDiffers(entry, text);
-
-    ToolWriteScope writes(ctx);
-    if (!goesAhead) {
-        ShowEntryText(ctx, box.toolId, entry);
-        return;
-    }
-    ctx.editor.LayoutModified = true;
-    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].*box.member = text;
-    Require(ShowField(ctx, pos, false, true));
-    entry = text;
+    const bool valid = ok && FitsEveryStamp(ctx, text, fieldNos);
+    CommitText(ctx, box.toolId, box.entry, fieldNos, valid, text, box.member,
+               [&ctx] { ctx.editor.LayoutModified = true; });
 }
 
 bool RowTextTool(EditorContext& ctx, const RowTextBox& box, std::uint8_t mode, const FieldList& fieldNos) {

@@ -183,16 +183,7 @@ void ApplyValue(EditorContext& ctx, const FieldList& fieldNos) {
         Require(CheckFieldSize(ctx, e.FontSize, e.FontName, e.FontBold, e.FontItalic, text, MainWindowHandle(ctx),
                                ok));
     }
-    std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Value);
-    ToolWriteScope writes(ctx);
-    if (!ok || !PropToolDiffers(entry, text)) {
-        ShowEntryText(ctx, ToolId::DispString, entry);
-        return;
-    }
-    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
-    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].DispString = text;
-    Require(ShowField(ctx, pos, false, true));
-    entry = text;
+    CommitText(ctx, ToolId::DispString, PropCacheEntry::Value, fieldNos, ok, text, &LayoutFieldModel::DispString);
 }
 
 }  // namespace

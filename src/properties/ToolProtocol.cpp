@@ -102,6 +102,23 @@ void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entr
     }
 }
 
+void CommitText(EditorContext& ctx, const QString& id, std::int16_t entry, const std::vector<std::int16_t>& fieldNos,
+                bool valid, const QString& text, QString LayoutFieldModel::*member,
+                const std::function<void()>& beforeWrite) {
+    std::optional<PropToolValue>& cached = PropToolCacheAt(ctx, entry);
+    ToolWriteScope writes(ctx);
+    if (!valid || !PropToolDiffers(cached, text)) {
+        ShowEntryText(ctx, id, cached);
+        return;
+    }
+    SetToolText(ctx, id, text);
+    if (beforeWrite) beforeWrite();
+    std::vector<FieldShowPos> pos = ShowPositionsOf(ctx, fieldNos);
+    for (const std::int16_t n : fieldNos) ctx.frmMain.LayoutField[n].*member = text;
+    Require(ShowField(ctx, pos, false, true));
+    cached = text;
+}
+
 void ShowCommonListIndex(EditorContext& ctx, const QString& id, std::int16_t entry,
                          std::optional<std::int16_t> common) {
     ToolComboBox& combo = ToolbarTool(ctx, id).ComboBox();

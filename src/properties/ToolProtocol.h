@@ -111,6 +111,15 @@ void ShowEntryText(EditorContext& ctx, const QString& id, const std::optional<Pr
 // list index, or the empty text for an empty entry.
 void ShowListEntry(ToolComboBox& combo, const std::optional<PropToolValue>& entry);
 
+// The end of mode 3 of a text tool (an edit box, or a combo that takes any
+// text), once the typed text is checked: a valid text that differs from the
+// cache entry is shown in the tool, `beforeWrite` runs, the text goes into
+// `member` of every listed field, the fields are shown again, selected, and
+// the text is kept in the entry; anything else puts the entry back.
+void CommitText(EditorContext& ctx, const QString& id, std::int16_t entry, const std::vector<std::int16_t>& fieldNos,
+                bool valid, const QString& text, QString LayoutFieldModel::*member,
+                const std::function<void()>& beforeWrite = {});
+
 // Mode 2 of a list-only combo whose list index is the property's value,
 // after the tool is enabled: the index every listed field shares chosen and
 // kept in the cache entry, or, for a mixed selection (nothing), the empty

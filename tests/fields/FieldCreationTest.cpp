@@ -10,6 +10,8 @@
 #include "overlays/Guidelines.h"
 #include "platform/system/CodePage.h"
 
+#include "FieldTesting.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,21 +19,9 @@ namespace {
 using List = std::vector<std::int16_t>;
 using List32 = std::vector<std::int32_t>;
 
-// A position in whole millimetres from the image's top-left corner (a
-// line: start and end point).
-struct Mm {
-    std::int32_t x, y, w, h;
-    bool operator==(const Mm&) const = default;
-};
-
-void PrintTo(const Mm& m, std::ostream* os) {
-    *os << "(" << m.x << ", " << m.y << ", " << m.w << ", " << m.h << ")";
-}
-
-class FieldCreation : public ::testing::Test {
+class FieldCreation : public FieldEngineTest {
 protected:
     FieldCreation() {
-        SetUpWorkArea(t);
         for (std::int16_t kind = 0; kind < FieldKindCode::Count; ++kind) {
             EXPECT_TRUE(ClrDefProp(t.ctx, kind, Defaults(kind)));
         }
@@ -39,8 +29,6 @@ protected:
     }
 
     DefProp& Defaults(std::int32_t kind) { return t.ctx.layoutFile.DefPropTable[static_cast<std::size_t>(kind)]; }
-    FieldSlot& Slot(std::int16_t n) { return t.ctx.fields.FieldTable[static_cast<std::size_t>(n)]; }
-    LayoutFieldModel& E(std::int16_t n) { return t.ctx.frmMain.LayoutField[n]; }
     AbsorbWork& Work() { return t.ctx.overlays.absorbWork; }
 
     // The mouse-up of a creation drag in the mode that makes `kind`.
@@ -59,15 +47,6 @@ protected:
         Work().AbsorbFlags = flags;
         Work().HGuideNo = hGuide;
         Work().VGuideNo = vGuide;
-    }
-
-    Mm Pos(std::int16_t n) {
-        std::vector<FieldShowPos> pos;
-        std::int16_t count = 0;
-        EXPECT_TRUE(GetShowPos(t.ctx, {n}, pos, count));
-        const FieldShowPos& p = pos.at(0);
-        return Mm{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y),
-                  static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)};
     }
 
     List Fields() {
@@ -92,7 +71,6 @@ protected:
         return path;
     }
 
-    TestContext t;
     FakeImageCodec codec;
 };
 

@@ -5,71 +5,19 @@
 #include "fields/FieldTable.h"
 #include "overlays/Guidelines.h"
 
+#include "FieldTesting.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using List = std::vector<std::int16_t>;
 
-// A position in whole millimetres from the image's top-left corner (a
-// line: start and end point).
-struct Mm {
-    std::int32_t x, y, w, h;
-    bool operator==(const Mm&) const = default;
-};
-
-void PrintTo(const Mm& m, std::ostream* os) {
-    *os << "(" << m.x << ", " << m.y << ", " << m.w << ", " << m.h << ")";
-}
-
-// A field's snap state.
-struct Snap {
-    std::int32_t absorb;
-    std::int16_t h, v;
-    bool operator==(const Snap&) const = default;
-};
-
-void PrintTo(const Snap& s, std::ostream* os) {
-    *os << "{" << s.absorb << ", H " << s.h << ", V " << s.v << "}";
-}
-
 // At 100 % a pixel is 0.26 mm: 11 pixels are 3 mm, 38 pixels 10 mm.
 constexpr std::int32_t k3Mm = 11;
 constexpr std::int32_t k10Mm = 38;
 
-class FieldMove : public ::testing::Test {
-protected:
-    FieldMove() { SetUpWorkArea(t); }
-
-    FieldSlot& Slot(std::int16_t n) { return t.ctx.fields.FieldTable[static_cast<std::size_t>(n)]; }
-    LayoutFieldModel& E(std::int16_t n) { return t.ctx.frmMain.LayoutField[n]; }
-
-    // The drag start: every guideline is a candidate, in ascending Order.
-    void AllGuidelinesAreCandidates() {
-        AbsorbWork& work = t.ctx.overlays.absorbWork;
-        std::int16_t count = 0;
-        ASSERT_TRUE(GetTrgGuideline(t.ctx, false, work.GuideList, count));
-        work.GuideCount = count;
-    }
-
-    void SetSnap(std::int16_t n, Snap s) {
-        E(n).AbsorbState = s.absorb;
-        Slot(n).HGuideNo = s.h;
-        Slot(n).VGuideNo = s.v;
-    }
-    Snap SnapOf(std::int16_t n) { return Snap{E(n).AbsorbState, Slot(n).HGuideNo, Slot(n).VGuideNo}; }
-
-    Mm Pos(std::int16_t n) {
-        std::vector<FieldShowPos> pos;
-        std::int16_t count = 0;
-        EXPECT_TRUE(GetShowPos(t.ctx, {n}, pos, count));
-        const FieldShowPos& p = pos.at(0);
-        return Mm{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y),
-                  static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)};
-    }
-
-    TestContext t;
-};
+class FieldMove : public FieldEngineTest {};
 
 TEST_F(FieldMove, FieldsMoveByWholeMillimetresAndStayOnTheImage) {
     struct Case {

@@ -7,28 +7,16 @@
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
 
+#include "FieldTesting.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using List = std::vector<std::int16_t>;
 
-struct Mm {
-    std::int32_t x, y, w, h;
-    bool operator==(const Mm&) const = default;
-};
-
-void PrintTo(const Mm& m, std::ostream* os) {
-    *os << "(" << m.x << ", " << m.y << ", " << m.w << ", " << m.h << ")";
-}
-
-class FieldNudge : public ::testing::Test {
+class FieldNudge : public FieldEngineTest {
 protected:
-    FieldNudge() { SetUpWorkArea(t); }
-
-    FieldSlot& Slot(std::int16_t n) { return t.ctx.fields.FieldTable[static_cast<std::size_t>(n)]; }
-    LayoutFieldModel& E(std::int16_t n) { return t.ctx.frmMain.LayoutField[n]; }
-
     std::int16_t Selected(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
         const std::int16_t n = AddField(t, kind, x, y, w, h);
         EXPECT_TRUE(ChangeSelectMode(t.ctx, n, true));
@@ -40,17 +28,6 @@ protected:
         (g.Direction == GuideDirection::Horizontal ? Slot(n).HGuideNo : Slot(n).VGuideNo) = g.UniqueNo;
         E(n).AbsorbState |= bits;
     }
-
-    Mm Pos(std::int16_t n) {
-        std::vector<FieldShowPos> pos;
-        std::int16_t count = 0;
-        EXPECT_TRUE(GetShowPos(t.ctx, {n}, pos, count));
-        const FieldShowPos& p = pos.at(0);
-        return Mm{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y),
-                  static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)};
-    }
-
-    TestContext t;
 };
 
 TEST_F(FieldNudge, TheStepIsMovePxOrAtLeastOneMillimetre) {

@@ -5,32 +5,13 @@
 #include "fields/FieldTable.h"
 #include "overlays/Guidelines.h"
 
+#include "FieldTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-// A position in whole millimetres from the image's top-left corner (a
-// line: start and end point).
-struct Mm {
-    std::int32_t x, y, w, h;
-    bool operator==(const Mm&) const = default;
-};
-
-void PrintTo(const Mm& m, std::ostream* os) {
-    *os << "(" << m.x << ", " << m.y << ", " << m.w << ", " << m.h << ")";
-}
-
-struct Snap {
-    std::int32_t absorb;
-    std::int16_t h, v;
-    bool operator==(const Snap&) const = default;
-};
-
-void PrintTo(const Snap& s, std::ostream* os) {
-    *os << "{" << s.absorb << ", H " << s.h << ", V " << s.v << "}";
-}
 
 // Display pixels of a millimetre value at 100 %.
 std::int32_t Px(double mm) {
@@ -53,41 +34,11 @@ Frame BoxMm(double x1, double y1, double x2, double y2) {
     return Frame{Px(x1), Px(y1), Px(x2) - Px(x1), Px(y2) - Px(y1)};
 }
 
-class FieldResize : public ::testing::Test {
+class FieldResize : public FieldEngineTest {
 protected:
-    FieldResize() { SetUpWorkArea(t); }
-
-    FieldSlot& Slot(std::int16_t n) { return t.ctx.fields.FieldTable[static_cast<std::size_t>(n)]; }
-    LayoutFieldModel& E(std::int16_t n) { return t.ctx.frmMain.LayoutField[n]; }
-
-    void AllGuidelinesAreCandidates() {
-        AbsorbWork& work = t.ctx.overlays.absorbWork;
-        std::int16_t count = 0;
-        ASSERT_TRUE(GetTrgGuideline(t.ctx, false, work.GuideList, count));
-        work.GuideCount = count;
-    }
-
     bool Resize(std::int16_t n, Frame f, std::int16_t handle = HandleCode::BottomRight, std::int16_t shift = 0) {
         return ResizeField(t.ctx, {n}, f.left, f.top, f.width, f.height, handle, shift);
     }
-
-    void SetSnap(std::int16_t n, Snap s) {
-        E(n).AbsorbState = s.absorb;
-        Slot(n).HGuideNo = s.h;
-        Slot(n).VGuideNo = s.v;
-    }
-    Snap SnapOf(std::int16_t n) { return Snap{E(n).AbsorbState, Slot(n).HGuideNo, Slot(n).VGuideNo}; }
-
-    Mm Pos(std::int16_t n) {
-        std::vector<FieldShowPos> pos;
-        std::int16_t count = 0;
-        EXPECT_TRUE(GetShowPos(t.ctx, {n}, pos, count));
-        const FieldShowPos& p = pos.at(0);
-        return Mm{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y),
-                  static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)};
-    }
-
-    TestContext t;
 };
 
 TEST_F(FieldResize, EveryHandleOfARectangleGivesItTheFrame) {

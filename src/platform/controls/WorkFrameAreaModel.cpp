@@ -51,32 +51,32 @@ void WorkFrameAreaModel::ClearFrame() {
     Notify(FrameMember::ClearFrame);
 }
 
-void WorkFrameAreaModel::SetLeft(float twips) {
+void PlacedFrame::SetLeft(float twips) {
     left_ = twips;
     Notify(FrameMember::Left);
 }
 
-void WorkFrameAreaModel::SetTop(float twips) {
+void PlacedFrame::SetTop(float twips) {
     top_ = twips;
     Notify(FrameMember::Top);
 }
 
-void WorkFrameAreaModel::SetWidth(float twips) {
+void PlacedFrame::SetWidth(float twips) {
     width_ = Extent(twips);
     Notify(FrameMember::Width);
 }
 
-void WorkFrameAreaModel::SetHeight(float twips) {
+void PlacedFrame::SetHeight(float twips) {
     height_ = Extent(twips);
     Notify(FrameMember::Height);
 }
 
-void WorkFrameAreaModel::SetVisible(bool visible) {
+void PlacedFrame::SetVisible(bool visible) {
     visible_ = visible;
     Notify(FrameMember::Visible);
 }
 
-void WorkFrameAreaModel::ZOrder(std::int16_t position) {
+void PlacedFrame::ZOrder(std::int16_t position) {
     inFront_ = position == 0;
     Notify(FrameMember::ZOrder);
 }
@@ -88,34 +88,4 @@ void GuidelineWorkModel::SetGuideLine(std::uint8_t direction, std::int32_t& leng
     direction_ = direction;
     length_ = length;
     Notify(FrameMember::GuideLine);
-}
-
-void GuidelineWorkModel::SetLeft(float twips) {
-    left_ = twips;
-    Notify(FrameMember::Left);
-}
-
-void GuidelineWorkModel::SetTop(float twips) {
-    top_ = twips;
-    Notify(FrameMember::Top);
-}
-
-void GuidelineWorkModel::SetWidth(float twips) {
-    width_ = Extent(twips);
-    Notify(FrameMember::Width);
-}
-
-void GuidelineWorkModel::SetHeight(float twips) {
-    height_ = Extent(twips);
-    Notify(FrameMember::Height);
-}
-
-void GuidelineWorkModel::SetVisible(bool visible) {
-    visible_ = visible;
-    Notify(FrameMember::Visible);
-}
-
-void GuidelineWorkModel::ZOrder(std::int16_t position) {
-    inFront_ = position == 0;
-    Notify(FrameMember::ZOrder);
 }

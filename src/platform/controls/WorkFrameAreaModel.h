@@ -40,12 +40,47 @@ enum class FrameMember : std::uint8_t {
     ZOrder,
 };
 
+// What both drag-frame controls share: placement in the work area's client
+// in twips, visibility and stacking. Plain data: every put and method call
+// is told to `changed` and takes effect when the view draws the frame next.
+class PlacedFrame {
+public:
+    // A negative width or height is the runtime's invalid property value.
+    float Left() const { return left_; }
+    void SetLeft(float twips);
+    float Top() const { return top_; }
+    void SetTop(float twips);
+    float Width() const { return width_; }
+    void SetWidth(float twips);
+    float Height() const { return height_; }
+    void SetHeight(float twips);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+
+    // 0 brings the frame in front of the work area's other layers, 1 sends
+    // it behind them.
+    void ZOrder(std::int16_t position);
+    bool InFront() const { return inFront_; }
+
+    // Told after every put and method call.
+    std::function<void(FrameMember)> changed;
+
+protected:
+    void Notify(FrameMember member) {
+        if (changed) changed(member);
+    }
+
+private:
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = false;
+    bool inFront_ = false;
+};
+
 // The drag-frame control of the work area: one frame that lies in the work
-// area's client (placement in twips), with a kind, an extent in display
-// pixels and the inner rectangles of the dragged items. Plain data: every
-// put and method call is told to `changed` and takes effect when the view
-// draws the frame next.
-class WorkFrameAreaModel {
+// area's client, with a kind, an extent in display pixels and the inner
+// rectangles of the dragged items.
+class WorkFrameAreaModel : public PlacedFrame {
 public:
     FrameKindCode FrameKind() const { return kind_; }
     void SetFrameKind(FrameKindCode kind);
@@ -70,41 +105,12 @@ public:
     // frame.
     void ClearFrame();
 
-    // Placement in the work area's client, in twips. A negative width or
-    // height is the runtime's invalid property value.
-    float Left() const { return left_; }
-    void SetLeft(float twips);
-    float Top() const { return top_; }
-    void SetTop(float twips);
-    float Width() const { return width_; }
-    void SetWidth(float twips);
-    float Height() const { return height_; }
-    void SetHeight(float twips);
-
-    bool Visible() const { return visible_; }
-    void SetVisible(bool visible);
-
-    // 0 brings the frame in front of the work area's other layers, 1 sends
-    // it behind them.
-    void ZOrder(std::int16_t position);
-    bool InFront() const { return inFront_; }
-
-    // Told after every put and method call.
-    std::function<void(FrameMember)> changed;
-
 private:
-    void Notify(FrameMember member) {
-        if (changed) changed(member);
-    }
-
     FrameKindCode kind_ = FrameKindCode::None;
     bool active_ = false;
     std::int32_t frameWidth_ = 0;
     std::int32_t frameHeight_ = 0;
     std::vector<FrameRect> inner_;
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    bool visible_ = false;
-    bool inFront_ = false;
 };
 
 // Directions of the line a guideline frame shows.
@@ -115,9 +121,8 @@ inline constexpr std::uint8_t Vertical = 1;
 
 // One element of the guideline-frame control array: a one-pixel line of a
 // direction and a length in display pixels, placed in twips in the work
-// area's client, with the position it had when its drag began. Plain data
-// like the drag frame.
-class GuidelineWorkModel {
+// area's client, with the position it had when its drag began.
+class GuidelineWorkModel : public PlacedFrame {
 public:
     explicit GuidelineWorkModel(std::int16_t index) : index_(index) {}
 
@@ -133,32 +138,8 @@ public:
     std::int32_t StartLeft = 0;
     std::int32_t StartTop = 0;
 
-    float Left() const { return left_; }
-    void SetLeft(float twips);
-    float Top() const { return top_; }
-    void SetTop(float twips);
-    float Width() const { return width_; }
-    void SetWidth(float twips);
-    float Height() const { return height_; }
-    void SetHeight(float twips);
-
-    bool Visible() const { return visible_; }
-    void SetVisible(bool visible);
-
-    void ZOrder(std::int16_t position);
-    bool InFront() const { return inFront_; }
-
-    std::function<void(FrameMember)> changed;
-
 private:
-    void Notify(FrameMember member) {
-        if (changed) changed(member);
-    }
-
     std::int16_t index_;
     std::uint8_t direction_ = GuideLineDirection::Horizontal;
     std::int32_t length_ = 0;
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    bool visible_ = false;
-    bool inFront_ = false;
 };

@@ -6,6 +6,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libjpeg-dev libpoppler-qt6-dev libcups2-dev libfontconfig-dev
   fonts-noto-cjk xvfb xauth
+  cups-daemon cups-client poppler-utils
 )
 
 install_dependencies() {

@@ -1,0 +1,465 @@
+#include "PrivateCupsServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace velmora::testsupport {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kBackendScheme = "velmorafile";
+
+// The queue's backend: copies the job's document to <folder>/job-<id>.pdf
+// (through a temporary name, so a file that exists is whole). Without
+// arguments it lists itself, as CUPS asks every backend.
+constexpr const char* kBackendScript = R"(#!/bin/sh
+if [ $# -eq 0 ]; then
+  echo 'file velmorafile "Velmora test file" "Velmora test file"'
+  exit 0
+fi
+dir=${DEVICE_URI#velmorafile:}
+part="$dir/.job-$1.part"
+if [ -n "$6" ]; then
+  cat -- "$6" > "$part" || exit 1
+else
+  cat > "$part" || exit 1
+fi
+chmod 644 "$part"
+mv -f -- "$part" "$dir/job-$1.pdf" || exit 1
+exit 0
+)";
+
+bool WriteText(const QString& path, const QByteArray& text, QFile::Permissions perms) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (f.write(text) != text.size()) return false;
+    f.close();
+    return f.setPermissions(perms);
+}
+
+// One connection to the private scheduler's socket.
+struct Connection {
+    explicit Connection(const QString& socket) {
+        http = httpConnect2(socket.toLocal8Bit().constData(), 631, nullptr, AF_UNSPEC,
+                            HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    }
+    ~Connection() {
+        if (http) httpClose(http);
+    }
+    http_t* http = nullptr;
+};
+
+QString PrinterUri(const QString& queue) {
+    return QStringLiteral("ipp://localhost/printers/") + queue;
+}
+
+// Sends one IPP request about a printer; true when the scheduler accepted it.
+bool PrinterRequest(const QString& socket, ipp_t* request, QString& error) {
+    Connection c(socket);
+    if (!c.http) {
+        ippDelete(request);
+        error = QStringLiteral("cannot connect to the private scheduler at ") + socket;
+        return false;
+    }
+    ipp_t* response = cupsDoRequest(c.http, request, "/admin/");
+    const ipp_status_t status = cupsLastError();
+    ippDelete(response);
+    if (status > IPP_STATUS_OK_CONFLICTING) {
+        error = QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    return true;
+}
+
+QString RunTool(const QString& program, const QStringList& args, bool& ok) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    ok = p.waitForStarted(10000) && p.waitForFinished(30000) &&
+         p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    return QString::fromLocal8Bit(p.readAll());
+}
+
+}  // namespace
+
+PrivateCupsServer::PrivateCupsServer() = default;
+
+PrivateCupsServer::~PrivateCupsServer() { Stop(); }
+
+QString PrivateCupsServer::RootDir() const { return root_ ? root_->path() : QString(); }
+QString PrivateCupsServer::SocketPath() const { return RootDir() + QStringLiteral("/sock"); }
+QString PrivateCupsServer::OutputDir() const { return RootDir() + QStringLiteral("/out"); }
+QString PrivateCupsServer::OutputPathOf(int jobId) const {
+    return OutputDir() + QStringLiteral("/job-%1.pdf").arg(jobId);
+}
+
+QString PrivateCupsServer::LogTail(int lines) const {
+    QFile f(RootDir() + QStringLiteral("/log/error_log"));
+    QStringList all;
+    if (f.open(QIODevice::ReadOnly)) {
+        all = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QFile out(RootDir() + QStringLiteral("/log/cupsd.out"));
+    if (out.open(QIODevice::ReadOnly)) {
+        all += QString::fromLocal8Bit(out.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    if (all.size() > lines) all = all.mid(all.size() - lines);
+    return all.join(QLatin1Char('\n'));
+}
+
+bool PrivateCupsServer::Start(QString& error, const QString& queue) {
+    Stop();
+    queue_ = queue;
+    if (!QFileInfo(QString::fromLatin1(kCupsd)).isExecutable()) {
+        error = QStringLiteral("the CUPS scheduler %1 is not installed (package cups-daemon)")
+                    .arg(QString::fromLatin1(kCupsd));
+        return false;
+    }
+    // A short folder: a local socket's path holds at most 107 bytes.
+    QString base = QDir::tempPath();
+    if (base.size() > 60) base = QStringLiteral("/tmp");
+    root_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vcups-XXXXXX"));
+    if (!root_->isValid()) {
+        error = QStringLiteral("cannot make the scheduler's folder: ") + root_->errorString();
+        root_.reset();
+        return false;
+    }
+    const QString r = root_->path();
+    // The server binaries are CUPS's own, except the backend folder, which
+    // holds only our file backend.
+    for (const char* sub : {"conf", "bin", "bin/backend", "spool", "spool/tmp", "cache", "state",
+                            "log", "out"}) {
+        if (!QDir().mkpath(r + QLatin1Char('/') + QLatin1String(sub))) {
+            error = QStringLiteral("cannot make %1 in the scheduler's folder").arg(QLatin1String(sub));
+            Stop();
+            return false;
+        }
+    }
+    for (const char* sub : {"filter", "cgi-bin", "daemon", "notifier", "monitor", "driver"}) {
+        const QString target = QStringLiteral("/usr/lib/cups/") + QLatin1String(sub);
+        if (QFileInfo::exists(target)) {
+            QFile::link(target, r + QStringLiteral("/bin/") + QLatin1String(sub));
+        }
+    }
+    // The backend runs as the scheduler's user when only that user may run it.
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(r, ownerOnly);
+    QFile::setPermissions(r + QStringLiteral("/out"), ownerOnly | QFile::ReadGroup |
+                                                          QFile::ExeGroup | QFile::ReadOther |
+                                                          QFile::ExeOther);
+    const QByteArray rb = r.toLocal8Bit();
+    const QByteArray files =
+        "ServerRoot " + rb + "/conf\n"
+        "ServerBin " + rb + "/bin\n"
+        "DataDir /usr/share/cups\n"
+        "RequestRoot " + rb + "/spool\n"
+        "TempDir " + rb + "/spool/tmp\n"
+        "CacheDir " + rb + "/cache\n"
+        "StateDir " + rb + "/state\n"
+        "AccessLog " + rb + "/log/access_log\n"
+        "ErrorLog " + rb + "/log/error_log\n"
+        "PageLog " + rb + "/log/page_log\n"
+        "Printcap " + rb + "/printcap\n"
+        "FileDevice No\n"
+        "Sandboxing relaxed\n";
+    const QByteArray daemon =
+        "Listen " + rb + "/sock\n"
+        "LogLevel info\n"
+        "Browsing No\n"
+        "WebInterface No\n"
+        "DefaultShared No\n"
+        "PreserveJobHistory Yes\n"
+        "PreserveJobFiles No\n"
+        "MaxJobs 0\n"
+        "JobKillDelay 1\n"
+        "ErrorPolicy abort-job\n"
+        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    const QByteArray q = queue.toLocal8Bit();
+    const QByteArray printers =
+        "<DefaultPrinter " + q + ">\n"
+        "Info Velmora test PDF queue\n"
+        "DeviceURI " + QByteArray(kBackendScheme) + ":" + rb + "/out\n"
+        "State Idle\n"
+        "Accepting Yes\n"
+        "Shared No\n"
+        "</DefaultPrinter>\n";
+    if (!WriteText(r + QStringLiteral("/conf/cups-files.conf"), files, readable) ||
+        !WriteText(r + QStringLiteral("/conf/cupsd.conf"), daemon, readable) ||
+        !WriteText(r + QStringLiteral("/conf/printers.conf"), printers,
+                   QFile::ReadOwner | QFile::WriteOwner) ||
+        !WriteText(r + QStringLiteral("/bin/backend/") + QLatin1String(kBackendScheme),
+                   kBackendScript, ownerOnly)) {
+        error = QStringLiteral("cannot write the scheduler's configuration in ") + r;
+        Stop();
+        return false;
+    }
+
+    // Everything the child needs is prepared before fork: after it only
+    // async-signal-safe calls run.
+    const QByteArray confArg = rb + "/conf/cupsd.conf";
+    const QByteArray filesArg = rb + "/conf/cups-files.conf";
+    const QByteArray outPath = rb + "/log/cupsd.out";
+    const char* argv[] = {kCupsd, "-f", "-c", confArg.constData(), "-s", filesArg.constData(),
+                          nullptr};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        error = QStringLiteral("cannot start the scheduler: ") + QString::fromLocal8Bit(strerror(errno));
+        Stop();
+        return false;
+    }
+    if (pid == 0) {
+        // The scheduler ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        const int fd = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+        }
+        const int nul = open("/dev/null", O_RDONLY);
+        if (nul >= 0) {
+            dup2(nul, 0);
+            close(nul);
+        }
+        execv(kCupsd, const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    pid_ = pid;
+
+    // Point every CUPS client of this process and its children at it: the
+    // server, a client configuration folder of its own (no lpoptions file, so
+    // no user default names another queue) and the default destination.
+    saved_.clear();
+    const auto setVar = [this](const char* name, const QByteArray& value) {
+        const char* old = std::getenv(name);
+        saved_.append({name, old ? std::optional<QByteArray>(old) : std::nullopt});
+        setenv(name, value.constData(), 1);
+    };
+    setVar("CUPS_SERVER", rb + "/sock");
+    setVar("CUPS_SERVERROOT", rb + "/conf");
+    setVar("LPDEST", q);
+    setVar("PRINTER", q);
+    cupsSetServer((rb + "/sock").constData());
+
+    // Wait until it answers, or fails.
+    const auto deadline = Clock::now() + 15s;
+    while (true) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            error = QStringLiteral("the CUPS scheduler ended at start (status %1):\n%2")
+                        .arg(status)
+                        .arg(LogTail());
+            Stop();
+            return false;
+        }
+        if (QFileInfo::exists(SocketPath())) {
+            Connection c(SocketPath());
+            if (c.http) {
+                ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+                ipp_t* response = cupsDoRequest(c.http, request, "/");
+                const bool answered = response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+                ippDelete(response);
+                if (answered) return true;
+            }
+        }
+        if (Clock::now() > deadline) {
+            error = QStringLiteral("the CUPS scheduler did not answer within 15 s:\n") + LogTail();
+            Stop();
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+void PrivateCupsServer::Stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        const auto deadline = Clock::now() + 5s;
+        int status = 0;
+        bool ended = false;
+        while (Clock::now() < deadline) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+    RestoreEnvironment();
+    root_.reset();
+}
+
+void PrivateCupsServer::RestoreEnvironment() {
+    if (saved_.isEmpty()) return;
+    for (auto it = saved_.crbegin(); it != saved_.crend(); ++it) {
+        if (it->value) {
+            setenv(it->name.constData(), it->value->constData(), 1);
+        } else {
+            unsetenv(it->name.constData());
+        }
+    }
+    saved_.clear();
+    cupsSetServer(nullptr);
+}
+
+bool PrivateCupsServer::AddQueue(const QString& name, QString& error, const QString& folder) {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(name).toUtf8().constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
+                 (QByteArray(kBackendScheme) + ":" +
+                  (folder.isEmpty() ? OutputDir() : folder).toLocal8Bit())
+                     .constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                 "Velmora test PDF queue");
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    return PrinterRequest(SocketPath(), request, error);
+}
+
+bool PrivateCupsServer::SetQueueEnabled(const QString& name, bool enabled, QString& error) {
+    ipp_t* request = ippNewRequest(enabled ? IPP_OP_RESUME_PRINTER : IPP_OP_PAUSE_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(name).toUtf8().constData());
+    return PrinterRequest(SocketPath(), request, error);
+}
+
+std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& error,
+                                                const QString& queue, const QString& title) {
+    Connection c(SocketPath());
+    if (!c.http) {
+        error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
+        return std::nullopt;
+    }
+    const QString q = queue.isEmpty() ? queue_ : queue;
+    const int id = cupsPrintFile2(c.http, q.toUtf8().constData(), path.toLocal8Bit().constData(),
+                                  title.toUtf8().constData(), 0, nullptr);
+    if (id <= 0) {
+        error = QString::fromUtf8(cupsLastErrorString());
+        return std::nullopt;
+    }
+    return id;
+}
+
+QList<int> PrivateCupsServer::AllJobIds(QString& error) const {
+    QList<int> ids;
+    Connection c(SocketPath());
+    if (!c.http) {
+        error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
+        return ids;
+    }
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(c.http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < n; ++i) ids.append(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+PrivateJobResult PrivateCupsServer::WaitForJob(int jobId, std::chrono::milliseconds limit) const {
+    PrivateJobResult result;
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+        {
+            Connection c(SocketPath());
+            if (c.http) {
+                cups_job_t* jobs = nullptr;
+                const int n = cupsGetJobs2(c.http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+                for (int i = 0; i < n; ++i) {
+                    if (jobs[i].id == jobId) result.state = jobs[i].state;
+                }
+                cupsFreeJobs(n, jobs);
+            }
+        }
+        if (result.state >= IPP_JSTATE_CANCELED) break;
+        if (Clock::now() > deadline) {
+            result.error = QStringLiteral("job %1 did not end within %2 ms (state %3):\n%4")
+                               .arg(jobId)
+                               .arg(limit.count())
+                               .arg(result.state)
+                               .arg(LogTail());
+            return result;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (result.state != IPP_JSTATE_COMPLETED) {
+        result.error = QStringLiteral("job %1 ended in state %2:\n%3")
+                           .arg(jobId)
+                           .arg(result.state)
+                           .arg(LogTail());
+        return result;
+    }
+    const QString out = OutputPathOf(jobId);
+    if (!QFileInfo::exists(out)) {
+        result.error = QStringLiteral("job %1 completed but wrote no %2:\n%3")
+                           .arg(jobId)
+                           .arg(out)
+                           .arg(LogTail());
+        return result;
+    }
+    result.completed = true;
+    result.outputPath = out;
+    return result;
+}
+
+PdfFacts ReadPdf(const QString& path) {
+    PdfFacts facts;
+    bool ok = false;
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {path}, ok);
+    if (!ok) {
+        facts.error = QStringLiteral("pdfinfo (package poppler-utils) failed on %1: %2").arg(path, info);
+        return facts;
+    }
+    const QRegularExpression pagesLine(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                       QRegularExpression::MultilineOption);
+    const auto m = pagesLine.match(info);
+    if (!m.hasMatch()) {
+        facts.error = QStringLiteral("pdfinfo names no page count for %1: %2").arg(path, info);
+        return facts;
+    }
+    facts.pages = m.captured(1).toInt();
+    facts.text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-q"), path, QStringLiteral("-")}, ok);
+    if (!ok) {
+        facts.error = QStringLiteral("pdftotext failed on %1: %2").arg(path, facts.text);
+        return facts;
+    }
+    facts.ok = true;
+    return facts;
+}
+
+}  // namespace velmora::testsupport

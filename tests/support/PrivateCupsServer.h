@@ -1,0 +1,103 @@
+#pragma once
+
+// A private CUPS scheduler for tests: its own server root in a temporary
+// folder, listening only on a local socket inside that folder, with one PDF
+// queue whose backend writes each job's document to a file the test can
+// read. While it runs, the process's environment points every CUPS client
+// (libcups in this process, lp/lpstat and programs the test starts) at it and
+// names its queue the default destination; stop() (or the destructor) ends
+// the scheduler and restores the environment.
+//
+// The scheduler runs as the test's user (or as root, whose backend then runs
+// as root too), never touches /etc/cups and needs no network.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+class QTemporaryDir;
+
+namespace velmora::testsupport {
+
+// What became of a job, as the scheduler reports it.
+struct PrivateJobResult {
+    bool completed = false;  // the job reached "completed" and its output exists
+    int state = 0;           // the last IPP job-state seen (3 pending .. 9 completed)
+    QString outputPath;      // the document the queue wrote (empty when none)
+    QString error;           // why the wait failed: state, reason, scheduler log
+};
+
+class PrivateCupsServer {
+public:
+    static constexpr const char* kDefaultQueue = "VelmoraPDF";
+
+    PrivateCupsServer();
+    ~PrivateCupsServer();
+    PrivateCupsServer(const PrivateCupsServer&) = delete;
+    PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+
+    // Starts the scheduler with the PDF queue `queue` as the default
+    // destination and waits (bounded) until it answers. On failure returns
+    // false, sets `error` to the reason (with the scheduler's log) and leaves
+    // nothing running.
+    bool Start(QString& error, const QString& queue = kDefaultQueue);
+    // Ends the scheduler (TERM, then KILL after a bounded wait), restores the
+    // environment and removes the server root. Safe to call twice.
+    void Stop();
+    bool Running() const { return pid_ > 0; }
+
+    QString SocketPath() const;   // the value CUPS_SERVER holds while running
+    QString QueueName() const { return queue_; }
+    QString OutputDir() const;    // where the queue's backend writes job-<id>.pdf
+    QString RootDir() const;
+    QString OutputPathOf(int jobId) const;
+
+    // Another PDF queue on the same backend, written to the same folder or
+    // to `folder` (a folder that cannot be written makes every job abort).
+    bool AddQueue(const QString& name, QString& error, const QString& folder = QString());
+    // Stops a queue (jobs stay pending) or starts it again.
+    bool SetQueueEnabled(const QString& name, bool enabled, QString& error);
+
+    // Submits a file to a queue (the default queue when empty); the job id
+    // or nothing, with `error` set.
+    std::optional<int> PrintFile(const QString& path, QString& error,
+                                 const QString& queue = QString(),
+                                 const QString& title = QStringLiteral("velmora test"));
+
+    // Waits until the job ends (completed, canceled or aborted) or `limit`
+    // runs out, polling the scheduler on a monotonic clock.
+    PrivateJobResult WaitForJob(int jobId,
+                                std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // The job ids the scheduler knows (any state), oldest first.
+    QList<int> AllJobIds(QString& error) const;
+
+    // The last lines of the scheduler's error log, for failure messages.
+    QString LogTail(int lines = 30) const;
+
+private:
+    void RestoreEnvironment();
+
+    std::unique_ptr<QTemporaryDir> root_;
+    pid_t pid_ = -1;
+    QString queue_;
+    struct SavedVar {
+        QByteArray name;
+        std::optional<QByteArray> value;
+    };
+    QList<SavedVar> saved_;
+};
+
+// Facts of a PDF file read with poppler's command-line tools.
+struct PdfFacts {
+    bool ok = false;
+    int pages = 0;
+    QString text;   // the text of every page
+    QString error;
+};
+PdfFacts ReadPdf(const QString& path);
+
+}  // namespace velmora::testsupport

@@ -1,0 +1,151 @@
+#include "editor/printqueue/PrintQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace printqueue {
+namespace {
+
+constexpr std::int32_t kAbnormalBits = JOB_STATUS_ERROR | JOB_STATUS_OFFLINE |
+                                       JOB_STATUS_PAPEROUT | JOB_STATUS_BLOCKED_DEVQ |
+                                       JOB_STATUS_USER_INTERVENTION;
+
+// A wait longer than a day is taken as a day: the clock arithmetic stays in
+// range and the wait still ends.
+constexpr double kLongestWaitSeconds = 86400.0;
+
+void WaitSpan(QueueWaitHost& host, std::chrono::milliseconds span) {
+    WaitSeconds(host, std::chrono::duration<double>(span).count());
+}
+
+}  // namespace
+
+bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INFO_1>& jobs,
+                    std::int32_t& count, bool& direct) {
+    count = 0;
+    direct = false;
+    jobs.clear();
+    try {
+        const auto info = spooler.GetPrinter(printer);
+        if (!info) return false;
+        direct = (info->Attributes & PRINTER_ATTRIBUTE_DIRECT) != 0;
+        auto list = spooler.EnumJobs(printer);
+        if (!list) return false;
+        if (list->size() > static_cast<std::size_t>(INT32_MAX)) return false;
+        jobs = std::move(*list);
+        count = static_cast<std::int32_t>(jobs.size());
+        return true;
+    } catch (const std::exception&) {
+        // The spooler's unexpected failures read as a list that could not
+        // be read, without a message.
+        jobs.clear();
+        count = 0;
+        return false;
+    }
+}
+
+bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t jobId,
+                       JOB_INFO_1& job) {
+    try {
+        const auto found = spooler.GetJob(printer, jobId);
+        if (!found) return false;
+        job = *found;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsJobStatusNormal(std::int32_t status) { return (status & kAbnormalBits) == 0; }
+
+std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode) {
+    if (!IsJobStatusNormal(status)) return -1;
+    if ((status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED)) != 0) return 1;
+    if (!direct && mode == 0 && (status & JOB_STATUS_SPOOLING) == 0) return 1;
+    return 0;
+}
+
+void WaitSeconds(QueueWaitHost& host, double seconds) {
+    if (!(seconds > 0.0)) return;  // 0, negative or not a number
+    seconds = std::min(seconds, kLongestWaitSeconds);
+    const auto end = host.Now() + std::chrono::duration_cast<QueueWaitHost::Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+    while (true) {
+        const auto now = host.Now();
+        if (now >= end) return;
+        host.ProcessPendingEvents();
+        // Sleep in short steps so that events keep flowing and the wait
+        // ends close to its end time.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+        host.Sleep(std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(10)));
+    }
+}
+
+std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
+                                     const std::vector<JOB_INFO_1>& after) {
+    for (auto it = after.rbegin(); it != after.rend(); ++it) {
+        const bool known = std::any_of(before.begin(), before.end(), [&](const JOB_INFO_1& b) {
+            return b.JobId == it->JobId;
+        });
+        if (!known) return *it;
+    }
+    return std::nullopt;
+}
+
+JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
+                           const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
+                           const JobWatchSettings& settings) {
+    JobWatchResult result;
+    std::vector<JOB_INFO_1> after;
+    std::int32_t count = 0;
+    bool direct = false;
+
+    // Wait for the job to show up: the first read runs at once.
+    const auto appearDeadline = host.Now() + settings.appearLimit;
+    while (true) {
+        ++result.polls;
+        if (GetPrinterJobs(spooler, printer, after, count, direct) && FindNewJob(before, after)) {
+            break;
+        }
+        if (host.CancelRequested()) {
+            result.end = JobWatchEnd::Cancelled;
+            return result;
+        }
+        if (host.Now() >= appearDeadline) break;
+        WaitSpan(host, settings.pollInterval);
+    }
+    const auto job = FindNewJob(before, after);
+    if (!job) {
+        result.end = JobWatchEnd::NeverAppeared;
+        return result;
+    }
+    result.job = job;
+
+    // Wait for it to finish.
+    const auto finishDeadline = host.Now() + settings.finishLimit;
+    std::int32_t state = CheckJobStatus(job->Status, direct, settings.mode);
+    JOB_INFO_1 current = *job;
+    while (state == 0) {
+        if (!GetPrinterJobInfo(spooler, printer, job->JobId, current)) {
+            result.end = JobWatchEnd::LeftQueue;
+            return result;
+        }
+        result.job = current;
+        state = CheckJobStatus(current.Status, direct, settings.mode);
+        if (state != 0) break;
+        if (host.CancelRequested()) {
+            result.end = JobWatchEnd::Cancelled;
+            return result;
+        }
+        if (host.Now() >= finishDeadline) {
+            result.end = JobWatchEnd::TimedOut;
+            return result;
+        }
+        WaitSpan(host, settings.pollInterval);
+    }
+    result.end = state > 0 ? JobWatchEnd::Finished : JobWatchEnd::Abnormal;
+    return result;
+}
+
+}  // namespace printqueue

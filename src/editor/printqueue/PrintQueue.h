@@ -1,0 +1,78 @@
+#pragma once
+
+// The print-queue procedures: read a printer's job list and one job, judge a
+// job's status bits, wait in bounded steps, and watch for the job that a
+// hand-off has just put into the queue until it has finished. Built into the
+// editor and into tarnel.
+
+#include "editor/printqueue/QueueWait.h"
+#include "editor/printqueue/Spooler.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace printqueue {
+
+// Reads the printer's facts and its job list. count is the number of jobs,
+// direct whether the printer prints without spooling. True when the list was
+// read (an empty queue included); false, with count 0 and direct false, when
+// the printer cannot be read.
+bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INFO_1>& jobs,
+                    std::int32_t& count, bool& direct);
+
+// Reads one job of the printer; false when it is not (or no longer) there.
+bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t jobId,
+                       JOB_INFO_1& job);
+
+// False when the status carries error, offline, paper out, blocked or user
+// intervention.
+bool IsJobStatusNormal(std::int32_t status);
+
+// -1 abnormal, 1 finished (printed or deleted; or, with mode 0 on a spooling
+// printer, fully spooled), 0 still under way.
+std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode);
+
+// Returns after the given number of seconds on the host's monotonic clock,
+// letting pending events run meanwhile; at once, without events, for 0 or
+// less (or a value that is not a number).
+void WaitSeconds(QueueWaitHost& host, double seconds);
+
+// How a watch for a new job runs. Every phase is bounded.
+struct JobWatchSettings {
+    std::int32_t mode = 1;                               // as for CheckJobStatus
+    std::chrono::milliseconds appearLimit{15000};        // for the job to show up
+    std::chrono::milliseconds finishLimit{120000};       // for it to finish once there
+    std::chrono::milliseconds pollInterval{100};
+};
+
+enum class JobWatchEnd {
+    Finished,       // printed, deleted, or spooled with mode 0
+    LeftQueue,      // the job could no longer be read
+    Abnormal,       // its status shows an error, offline, paper out, ...
+    NeverAppeared,  // no new job within appearLimit
+    TimedOut,       // still under way at finishLimit
+    Cancelled,      // the host's cancel request ended the wait
+};
+
+struct JobWatchResult {
+    JobWatchEnd end = JobWatchEnd::NeverAppeared;
+    std::optional<JOB_INFO_1> job;  // the watched job as last read
+    std::int32_t polls = 0;         // job-list reads while waiting for it
+};
+
+// The job of `after` that is in none of `before`, searched from the last
+// entry to the first: with several new jobs, the last listed one.
+std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
+                                     const std::vector<JOB_INFO_1>& after);
+
+// Watches the printer for the job that appeared since the `before` list was
+// taken, then waits until that job has finished, is abnormal or left the
+// queue. The job counts as there as soon as a new id is listed, also when
+// another job left the queue meanwhile.
+JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
+                           const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
+                           const JobWatchSettings& settings);
+
+}  // namespace printqueue

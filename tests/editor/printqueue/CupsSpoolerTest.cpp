@@ -1,0 +1,177 @@
+// The print-queue procedures on the CUPS spooler against a private scheduler:
+// the printer and its jobs as CUPS shows them, and the watch of a real job
+// through printed, paused and failed queues.
+
+#include "PrivateCupsServer.h"
+#include "editor/printqueue/PrintQueue.h"
+#include "platform/system/CupsSpooler.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+using namespace printqueue;
+using namespace std::chrono_literals;
+using velmora::testsupport::PrivateCupsServer;
+
+namespace {
+
+const QString kHelloPdf = QStringLiteral(VELMORA_PRINT_DATA "/hello.pdf");
+
+TEST(CupsJobStatus, IppStatesMapToStatusBits) {
+    struct Case {
+        int state;
+        QStringList reasons;
+        std::int32_t bits;
+    };
+    const Case cases[] = {
+        {IPP_JSTATE_PENDING, {}, 0},
+        {IPP_JSTATE_PENDING, {"paused"}, 0},
+        {IPP_JSTATE_HELD, {}, JOB_STATUS_PAUSED},
+        {IPP_JSTATE_PROCESSING, {"none"}, JOB_STATUS_PRINTING},
+        {IPP_JSTATE_PROCESSING, {"media-empty-error"}, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT},
+        {IPP_JSTATE_PROCESSING, {"offline-report"}, JOB_STATUS_PRINTING | JOB_STATUS_OFFLINE},
+        {IPP_JSTATE_STOPPED, {"paused"}, JOB_STATUS_PAUSED},
+        {IPP_JSTATE_STOPPED, {"media-needed"}, JOB_STATUS_PAPEROUT},
+        {IPP_JSTATE_STOPPED, {"other-error"}, JOB_STATUS_ERROR},
+        {IPP_JSTATE_CANCELED, {}, JOB_STATUS_DELETED},
+        {IPP_JSTATE_ABORTED, {}, JOB_STATUS_ERROR},
+        {IPP_JSTATE_COMPLETED, {}, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE},
+        {42, {}, JOB_STATUS_ERROR},
+        // A reason that only begins like a known one is not that one.
+        {IPP_JSTATE_PROCESSING, {"media-emptyish"}, JOB_STATUS_PRINTING},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JobStatusFromCups(c.state, c.reasons), c.bits)
+            << c.state << " " << c.reasons.join(',').toStdString();
+    }
+}
+
+class CupsSpoolerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(server_.Start(error)) << error.toStdString();
+        printer_ = spooler_.OpenPrinter(spooler_.DefaultPrinterName());
+        ASSERT_NE(printer_, 0);
+    }
+    void TearDown() override { spooler_.ClosePrinter(printer_); }
+
+    std::vector<JOB_INFO_1> Snapshot() {
+        std::vector<JOB_INFO_1> jobs;
+        std::int32_t count = 0;
+        bool direct = true;
+        EXPECT_TRUE(GetPrinterJobs(spooler_, printer_, jobs, count, direct));
+        EXPECT_FALSE(direct);
+        EXPECT_EQ(count, static_cast<std::int32_t>(jobs.size()));
+        return jobs;
+    }
+    int Print(const QString& queue = QString()) {
+        QString error;
+        const auto id = server_.PrintFile(kHelloPdf, error, queue);
+        EXPECT_TRUE(id.has_value()) << error.toStdString();
+        return id.value_or(0);
+    }
+
+    PrivateCupsServer server_;
+    CupsSpooler spooler_;
+    PrinterHandle printer_ = 0;
+    SystemQueueWait wait_;
+};
+
+TEST_F(CupsSpoolerTest, PrintersOpenByNameAndUnknownOnesDoNot) {
+    EXPECT_EQ(spooler_.DefaultPrinterName(), QStringLiteral("VelmoraPDF"));
+    EXPECT_EQ(spooler_.OpenPrinter(QStringLiteral("NoSuchQueue")), 0);
+    EXPECT_EQ(spooler_.OpenPrinter(QString()), 0);
+    EXPECT_TRUE(Snapshot().empty());
+
+    std::vector<JOB_INFO_1> jobs;
+    std::int32_t count = 3;
+    bool direct = true;
+    EXPECT_FALSE(GetPrinterJobs(spooler_, 9999, jobs, count, direct));
+    JOB_INFO_1 job;
+    EXPECT_FALSE(GetPrinterJobInfo(spooler_, printer_, 4242, job));
+}
+
+TEST_F(CupsSpoolerTest, APrintedJobIsWatchedToItsEndAndStaysListedAsPrinted) {
+    const auto before = Snapshot();
+    const int id = Print();
+    JobWatchSettings settings;
+    settings.pollInterval = 20ms;
+    settings.finishLimit = 30s;
+    const auto r = WatchNewJob(spooler_, printer_, before, wait_, settings);
+    ASSERT_EQ(r.end, JobWatchEnd::Finished) << server_.LogTail().toStdString();
+    EXPECT_EQ(r.job->JobId, id);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+    EXPECT_TRUE(server_.WaitForJob(id).completed);
+
+    // Listed with its printed bit afterwards, and readable by id.
+    const auto after = Snapshot();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], (JOB_INFO_1{id, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE}));
+    JOB_INFO_1 job;
+    ASSERT_TRUE(GetPrinterJobInfo(spooler_, printer_, id, job));
+    EXPECT_EQ(job.Status, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+
+    // Another queue's job is not one of this printer's.
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Other"), error)) << error.toStdString();
+    const int otherId = Print(QStringLiteral("Other"));
+    EXPECT_FALSE(GetPrinterJobInfo(spooler_, printer_, otherId, job));
+    EXPECT_EQ(Snapshot().size(), 1u);
+}
+
+TEST_F(CupsSpoolerTest, AJobOnAPausedQueueIsStuckUntilTheLimitAndPrintsWhenResumed) {
+    QString error;
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const auto before = Snapshot();
+    const int id = Print();
+    JobWatchSettings settings;
+    settings.pollInterval = 20ms;
+    settings.finishLimit = 600ms;
+    const auto stuck = WatchNewJob(spooler_, printer_, before, wait_, settings);
+    EXPECT_EQ(stuck.end, JobWatchEnd::TimedOut);
+    EXPECT_EQ(stuck.job->JobId, id);
+    EXPECT_EQ(stuck.job->Status, 0);  // queued, its document on the server
+
+    // With mode 0 a queued job counts as handed over.
+    settings.mode = 0;
+    const auto handed = WatchNewJob(spooler_, printer_, before, wait_, settings);
+    EXPECT_EQ(handed.end, JobWatchEnd::Finished);
+
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+    settings.mode = 1;
+    settings.finishLimit = 30s;
+    const auto printed = WatchNewJob(spooler_, printer_, before, wait_, settings);
+    EXPECT_EQ(printed.end, JobWatchEnd::Finished);
+    EXPECT_EQ(printed.job->Status, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+}
+
+TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Broken"), error, server_.RootDir() + "/missing"))
+        << error.toStdString();
+    const PrinterHandle broken = spooler_.OpenPrinter(QStringLiteral("Broken"));
+    ASSERT_NE(broken, 0);
+    JobWatchSettings settings;
+    settings.pollInterval = 20ms;
+    settings.finishLimit = 30s;
+    std::vector<JOB_INFO_1> before;
+    const int failing = Print(QStringLiteral("Broken"));
+    const auto r = WatchNewJob(spooler_, broken, before, wait_, settings);
+    EXPECT_EQ(r.end, JobWatchEnd::Abnormal);
+    EXPECT_EQ(r.job->JobId, failing);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_ERROR);
+    spooler_.ClosePrinter(broken);
+
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    before = Snapshot();
+    const int id = Print();
+    ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, server_.QueueName().toUtf8().constData(), id, 0),
+              IPP_STATUS_OK)
+        << cupsLastErrorString();
+    const auto cancelled = WatchNewJob(spooler_, printer_, before, wait_, settings);
+    EXPECT_EQ(cancelled.end, JobWatchEnd::Finished);
+    EXPECT_EQ(cancelled.job->Status, JOB_STATUS_DELETED);
+}
+
+}  // namespace

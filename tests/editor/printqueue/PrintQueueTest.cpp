@@ -1,0 +1,297 @@
+// The print-queue procedures on a scripted spooler and a virtual clock: the
+// status rules, the bounded waits and the watch for a new job through every
+// state a job can show.
+
+#include "editor/printqueue/PrintQueue.h"
+#include "fakes/ScriptedSpooler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace printqueue;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct StatusCase {
+    std::int32_t status;
+    bool direct;
+    std::int32_t mode;
+    std::int32_t expected;
+};
+
+TEST(PrintQueueStatus, CheckJobStatusTable) {
+    const StatusCase cases[] = {
+        {JOB_STATUS_PRINTING, false, 1, 0},                  // printing: under way
+        {JOB_STATUS_PAUSED, false, 1, 0},                    // paused: under way
+        {JOB_STATUS_PRINTED | JOB_STATUS_ERROR, false, 1, -1},  // abnormal comes first
+        {0, false, 0, 1},                                    // spooled counts with mode 0
+        {0, false, 1, 0},                                    // ... not with mode 1
+        {JOB_STATUS_SPOOLING, false, 0, 0},                  // still spooling
+        {0, true, 0, 0},                                     // direct printer: never by spooling
+        {JOB_STATUS_PRINTED, false, 1, 1},
+        {JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, true, 1, 1},
+        {JOB_STATUS_DELETED, true, 1, 1},
+        {JOB_STATUS_DELETING, false, 1, 0},
+        {JOB_STATUS_ERROR, false, 0, -1},
+        {JOB_STATUS_OFFLINE, false, 1, -1},
+        {JOB_STATUS_PAPEROUT, false, 1, -1},
+        {JOB_STATUS_BLOCKED_DEVQ, false, 1, -1},
+        {JOB_STATUS_USER_INTERVENTION, false, 1, -1},
+        {JOB_STATUS_USER_INTERVENTION | JOB_STATUS_DELETED, false, 1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckJobStatus(c.status, c.direct, c.mode), c.expected)
+            << "status 0x" << std::hex << c.status << " direct " << c.direct << " mode " << c.mode;
+        EXPECT_EQ(IsJobStatusNormal(c.status), c.expected != -1) << std::hex << c.status;
+    }
+}
+
+TEST(PrintQueueWait, WaitSecondsRunsOnTheMonotonicClockAndPumpsEvents) {
+    for (const double none : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        VirtualQueueWait host;
+        WaitSeconds(host, none);
+        EXPECT_EQ(host.Elapsed(), 0ms) << none;
+        EXPECT_EQ(host.eventPumps, 0) << none;
+    }
+    VirtualQueueWait host;
+    WaitSeconds(host, 1.5);
+    EXPECT_GE(host.Elapsed(), 1500ms);
+    EXPECT_LT(host.Elapsed(), 1511ms);
+    EXPECT_GE(host.eventPumps, 150);  // events run all through the wait
+
+    SystemQueueWait real;
+    const auto start = std::chrono::steady_clock::now();
+    WaitSeconds(real, 0.05);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 50ms);
+    EXPECT_LT(took, 1s);
+}
+
+TEST(PrintQueueRead, JobListAndJobReads) {
+    VirtualQueueWait clock;
+    ScriptedSpooler spooler(clock);
+    std::vector<JOB_INFO_1> jobs{{99, 0}};
+    std::int32_t count = 5;
+    bool direct = true;
+
+    // An empty queue is a list that was read.
+    EXPECT_TRUE(GetPrinterJobs(spooler, ScriptedSpooler::kHandle, jobs, count, direct));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_FALSE(direct);
+
+    spooler.attributes = PRINTER_ATTRIBUTE_DIRECT;
+    spooler.SetJobAt(0ms, 3, JOB_STATUS_PRINTING);
+    spooler.SetJobAt(0ms, 4, 0);
+    EXPECT_TRUE(GetPrinterJobs(spooler, ScriptedSpooler::kHandle, jobs, count, direct));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(jobs, (std::vector<JOB_INFO_1>{{3, JOB_STATUS_PRINTING}, {4, 0}}));
+    EXPECT_TRUE(direct);
+
+    JOB_INFO_1 job;
+    EXPECT_TRUE(GetPrinterJobInfo(spooler, ScriptedSpooler::kHandle, 4, job));
+    EXPECT_EQ(job, (JOB_INFO_1{4, 0}));
+    spooler.RemoveJobAt(0ms, 4);
+    EXPECT_FALSE(GetPrinterJobInfo(spooler, ScriptedSpooler::kHandle, 4, job));  // left the queue
+
+    // A handle that is not open, a printer that cannot be read, a spooler
+    // that fails: false, with count 0 and direct false.
+    for (int variant = 0; variant < 3; ++variant) {
+        PrinterHandle handle = ScriptedSpooler::kHandle;
+        spooler.printerUnreadable = variant == 1;
+        spooler.throwOnRead = variant == 2;
+        if (variant == 0) handle = 12345;
+        jobs = {{1, 0}};
+        count = 9;
+        direct = true;
+        EXPECT_FALSE(GetPrinterJobs(spooler, handle, jobs, count, direct)) << variant;
+        EXPECT_EQ(count, 0) << variant;
+        EXPECT_FALSE(direct) << variant;
+        EXPECT_TRUE(jobs.empty()) << variant;
+        if (variant != 1) {
+            EXPECT_FALSE(GetPrinterJobInfo(spooler, handle, 3, job)) << variant;
+        }
+    }
+}
+
+TEST(PrintQueueWatch, FindNewJobTakesTheLastNewEntry) {
+    const std::vector<JOB_INFO_1> before{{1, 0}, {2, 0}};
+    EXPECT_FALSE(FindNewJob(before, {{1, 0}, {2, 0}}).has_value());
+    EXPECT_FALSE(FindNewJob(before, {}).has_value());
+    EXPECT_EQ(FindNewJob(before, {{1, 0}, {5, 0}, {6, 0x10}, {2, 0}})->JobId, 6);
+    EXPECT_EQ(FindNewJob({}, {{8, 0}})->JobId, 8);
+}
+
+// One scripted watch: the queue starts with the jobs of `before` and the
+// script's steps; the watch runs with its defaults (mode 1, 15 s for the job
+// to appear, 2 minutes to finish, polls every 100 ms).
+struct WatchRun {
+    VirtualQueueWait clock;
+    ScriptedSpooler spooler{clock};
+    std::vector<JOB_INFO_1> before;
+    JobWatchSettings settings;
+
+    JobWatchResult Run() {
+        for (const auto& j : before) spooler.SetJobAt(0ms, j.JobId, j.Status);
+        return WatchNewJob(spooler, ScriptedSpooler::kHandle, before, clock, settings);
+    }
+};
+
+TEST(PrintQueueWatch, AJobThatIsAlreadyPrintedIsFoundWithoutAWait) {
+    WatchRun w;
+    w.spooler.SetJobAt(0ms, 10, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_EQ(r.job->JobId, 10);
+    EXPECT_EQ(r.polls, 1);
+    EXPECT_EQ(w.clock.Elapsed(), 0ms);
+}
+
+TEST(PrintQueueWatch, ALateJobIsWaitedForAndWatchedUntilPrinted) {
+    WatchRun w;
+    w.before = {{1, JOB_STATUS_PRINTED}};
+    w.spooler.SetJobAt(3000ms, 10, JOB_STATUS_SPOOLING);
+    w.spooler.SetJobAt(3500ms, 10, JOB_STATUS_PRINTING);
+    w.spooler.SetJobAt(4200ms, 10, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_EQ(r.job->JobId, 10);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_PRINTED);
+    // Found within one poll of its arrival, finished within one poll of it.
+    EXPECT_GE(r.polls, 30);
+    EXPECT_LE(r.polls, 32);
+    EXPECT_GE(w.clock.Elapsed(), 4200ms);
+    EXPECT_LE(w.clock.Elapsed(), 4320ms);
+    EXPECT_GT(w.clock.eventPumps, 0);
+}
+
+TEST(PrintQueueWatch, AnotherJobFirstInTheQueueIsNotTheOneWatched) {
+    WatchRun w;
+    // Another program's job is printing when the hand-off starts; ours comes
+    // after it and finishes later.
+    w.before = {{4, JOB_STATUS_PRINTING}};
+    w.spooler.SetJobAt(800ms, 4, JOB_STATUS_PRINTED);
+    w.spooler.SetJobAt(1000ms, 9, 0);
+    w.spooler.SetJobAt(2500ms, 9, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_EQ(r.job->JobId, 9);
+    EXPECT_GE(w.clock.Elapsed(), 2500ms);
+}
+
+TEST(PrintQueueWatch, OfTwoNewJobsTheLastListedIsWatched) {
+    WatchRun w;
+    w.spooler.SetJobAt(500ms, 5, JOB_STATUS_PRINTING);  // another program's job, never ends
+    w.spooler.SetJobAt(500ms, 6, 0);
+    w.spooler.SetJobAt(900ms, 6, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_EQ(r.job->JobId, 6);
+}
+
+TEST(PrintQueueWatch, AJobThatArrivesAsAnotherLeavesIsFoundAtOnce) {
+    WatchRun w;
+    w.before = {{2, JOB_STATUS_PRINTING}};
+    w.spooler.RemoveJobAt(400ms, 2);
+    w.spooler.SetJobAt(400ms, 3, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_EQ(r.job->JobId, 3);
+    EXPECT_LE(w.clock.Elapsed(), 520ms);  // the counts stay equal, the new id ends the wait
+}
+
+TEST(PrintQueueWatch, APausedJobIsWaitedForUntilResumedAndPrinted) {
+    WatchRun w;
+    w.spooler.SetJobAt(0ms, 11, JOB_STATUS_PAUSED);
+    w.spooler.SetJobAt(5000ms, 11, JOB_STATUS_PRINTING);
+    w.spooler.SetJobAt(6000ms, 11, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_GE(w.clock.Elapsed(), 6000ms);
+    EXPECT_LE(w.clock.Elapsed(), 6120ms);
+}
+
+TEST(PrintQueueWatch, AStuckJobEndsAtTheTimeLimit) {
+    WatchRun w;
+    w.settings.finishLimit = 20s;
+    w.spooler.SetJobAt(1000ms, 12, JOB_STATUS_PAUSED);  // paused and never resumed
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::TimedOut);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_PAUSED);
+    EXPECT_GE(w.clock.Elapsed(), 21000ms);
+    EXPECT_LE(w.clock.Elapsed(), 21200ms);
+    EXPECT_GT(w.clock.eventPumps, 1000);  // the window stayed live all along
+}
+
+TEST(PrintQueueWatch, ADeletedOrVanishedJobEndsTheWait) {
+    {
+        WatchRun w;
+        w.spooler.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
+        w.spooler.SetJobAt(700ms, 13, JOB_STATUS_DELETED);
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, JobWatchEnd::Finished);
+        EXPECT_EQ(r.job->Status, JOB_STATUS_DELETED);
+    }
+    {
+        WatchRun w;
+        w.spooler.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
+        w.spooler.RemoveJobAt(700ms, 13);
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, JobWatchEnd::LeftQueue);
+        EXPECT_LE(w.clock.Elapsed(), 820ms);
+    }
+}
+
+TEST(PrintQueueWatch, AnAbnormalJobEndsTheWaitAtOnce) {
+    WatchRun w;
+    w.spooler.SetJobAt(0ms, 14, JOB_STATUS_PRINTING);
+    w.spooler.SetJobAt(1000ms, 14, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Abnormal);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT);
+    EXPECT_LE(w.clock.Elapsed(), 1120ms);
+}
+
+TEST(PrintQueueWatch, AJobThatNeverAppearsEndsAfterTheAppearLimit) {
+    WatchRun w;
+    w.before = {{1, 0}};
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::NeverAppeared);
+    EXPECT_FALSE(r.job.has_value());
+    EXPECT_GE(w.clock.Elapsed(), 15000ms);
+    EXPECT_LE(w.clock.Elapsed(), 15120ms);
+    EXPECT_GE(r.polls, 150);
+}
+
+TEST(PrintQueueWatch, ModeZeroTakesASpooledJobAsFinished) {
+    WatchRun w;
+    w.settings.mode = 0;
+    w.spooler.SetJobAt(0ms, 15, JOB_STATUS_SPOOLING);
+    w.spooler.SetJobAt(300ms, 15, 0);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    EXPECT_LE(w.clock.Elapsed(), 420ms);
+}
+
+TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
+    {
+        WatchRun w;
+        w.clock.cancelAfter = 2000ms;
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, JobWatchEnd::Cancelled);
+        EXPECT_LE(w.clock.Elapsed(), 2120ms);
+    }
+    {
+        WatchRun w;
+        w.clock.cancelAfter = 2000ms;
+        w.spooler.SetJobAt(0ms, 16, JOB_STATUS_PRINTING);
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, JobWatchEnd::Cancelled);
+        EXPECT_LE(w.clock.Elapsed(), 2120ms);
+    }
+}
+
+}  // namespace

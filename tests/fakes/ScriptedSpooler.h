@@ -1,0 +1,123 @@
+#pragma once
+
+// A spooler that plays a script of job changes on a virtual clock, for the
+// job states a real scheduler cannot be made to show on demand (a job that
+// is late, paused and resumed, stuck, out of paper, ...), and the wait host
+// whose clock it reads.
+
+#include "editor/printqueue/QueueWait.h"
+#include "editor/printqueue/Spooler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// A wait host on a virtual clock: a sleep moves the clock on.
+class VirtualQueueWait final : public printqueue::QueueWaitHost {
+public:
+    Clock::time_point Now() override { return now; }
+    void Sleep(std::chrono::milliseconds span) override {
+        now += span;
+        ++sleeps;
+    }
+    void ProcessPendingEvents() override { ++eventPumps; }
+    bool CancelRequested() override { return cancelAfter && Elapsed() >= *cancelAfter; }
+
+    std::chrono::milliseconds Elapsed() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - Clock::time_point());
+    }
+
+    Clock::time_point now{};
+    int eventPumps = 0;
+    int sleeps = 0;
+    std::optional<std::chrono::milliseconds> cancelAfter;
+};
+
+class ScriptedSpooler final : public printqueue::Spooler {
+public:
+    static constexpr printqueue::PrinterHandle kHandle = 7;
+
+    explicit ScriptedSpooler(VirtualQueueWait& clock) : clock_(clock) {}
+
+    // From `at` on (virtual time since the start) the job is listed with
+    // `status`; a job not listed yet is added at the end of the list.
+    void SetJobAt(std::chrono::milliseconds at, std::int32_t id, std::int32_t status) {
+        steps_.push_back({at, id, status, false});
+    }
+    // From `at` on the job is no longer listed.
+    void RemoveJobAt(std::chrono::milliseconds at, std::int32_t id) {
+        steps_.push_back({at, id, 0, true});
+    }
+
+    QString DefaultPrinterName() override { return printerName; }
+    printqueue::PrinterHandle OpenPrinter(const QString& name) override {
+        return name == printerName ? kHandle : 0;
+    }
+    void ClosePrinter(printqueue::PrinterHandle) override { ++closes; }
+    std::optional<printqueue::PrinterInfo> GetPrinter(printqueue::PrinterHandle printer) override {
+        if (throwOnRead) throw std::runtime_error("spooler failed");
+        if (printer != kHandle || printerUnreadable) return std::nullopt;
+        Play();
+        return printqueue::PrinterInfo{attributes, static_cast<std::int32_t>(jobs_.size())};
+    }
+    std::optional<std::vector<printqueue::JOB_INFO_1>> EnumJobs(
+        printqueue::PrinterHandle printer) override {
+        if (printer != kHandle) return std::nullopt;
+        ++listReads;
+        Play();
+        return jobs_;
+    }
+    std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
+                                                 std::int32_t jobId) override {
+        if (throwOnRead) throw std::runtime_error("spooler failed");
+        if (printer != kHandle) return std::nullopt;
+        ++jobReads;
+        Play();
+        for (const auto& j : jobs_) {
+            if (j.JobId == jobId) return j;
+        }
+        return std::nullopt;
+    }
+
+    QString printerName = QStringLiteral("Queue");
+    std::int32_t attributes = 0;
+    bool printerUnreadable = false;
+    bool throwOnRead = false;
+    int listReads = 0;
+    int jobReads = 0;
+    int closes = 0;
+
+private:
+    struct Step {
+        std::chrono::milliseconds at;
+        std::int32_t id;
+        std::int32_t status;
+        bool remove;
+    };
+
+    // Applies every step that is due, in the order of their times.
+    void Play() {
+        std::stable_sort(steps_.begin(), steps_.end(),
+                         [](const Step& a, const Step& b) { return a.at < b.at; });
+        while (!steps_.empty() && steps_.front().at <= clock_.Elapsed()) {
+            const Step s = steps_.front();
+            steps_.erase(steps_.begin());
+            auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                                   [&](const printqueue::JOB_INFO_1& j) { return j.JobId == s.id; });
+            if (s.remove) {
+                if (it != jobs_.end()) jobs_.erase(it);
+            } else if (it != jobs_.end()) {
+                it->Status = s.status;
+            } else {
+                jobs_.push_back({s.id, s.status});
+            }
+        }
+    }
+
+    VirtualQueueWait& clock_;
+    std::vector<Step> steps_;
+    std::vector<printqueue::JOB_INFO_1> jobs_;
+};

@@ -7,6 +7,7 @@ PACKAGES=(
   libtiff-dev libjpeg-dev libpoppler-qt6-dev libcups2-dev libfontconfig-dev
   fonts-noto-cjk xvfb xauth
   cups-daemon cups-client poppler-utils
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
 )
 
 install_dependencies() {

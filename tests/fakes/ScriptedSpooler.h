@@ -54,7 +54,7 @@ public:
 
     QString DefaultPrinterName() override { return printerName; }
     printqueue::PrinterHandle OpenPrinter(const QString& name) override {
-        return name == printerName ? kHandle : 0;
+        return name == printerName && !openFails ? kHandle : 0;
     }
     void ClosePrinter(printqueue::PrinterHandle) override { ++closes; }
     std::optional<printqueue::PrinterInfo> GetPrinter(printqueue::PrinterHandle printer) override {
@@ -84,6 +84,7 @@ public:
 
     QString printerName = QStringLiteral("Queue");
     std::int32_t attributes = 0;
+    bool openFails = false;
     bool printerUnreadable = false;
     bool throwOnRead = false;
     int listReads = 0;

@@ -99,7 +99,12 @@ const QByteArray* CupsSpooler::NameOf(PrinterHandle printer) const {
 
 QString CupsSpooler::DefaultPrinterName() {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (dest == nullptr) return QString();
+    if (dest == nullptr) {
+        // A default that names no existing destination is still the default
+        // (it then cannot be opened).
+        const char* named = cupsGetDefault2(CUPS_HTTP_DEFAULT);
+        return named ? QString::fromUtf8(named) : QString();
+    }
     const QString name = QString::fromUtf8(dest->name);
     cupsFreeDests(1, dest);
     return name;

@@ -1,0 +1,320 @@
+#include "printhelper/Tarnel.h"
+
+#include "editor/printqueue/PrintQueue.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/RegistryStore.h"
+#include "printhelper/TarnelCommandLine.h"
+#include "printhelper/TarnelExitCodes.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <exception>
+
+namespace tarnel {
+namespace {
+
+using printqueue::JobWatchEnd;
+
+// The message number the file-writing driver is given with the folder.
+constexpr std::int32_t kDriverMessageNumber = 1124;
+
+QString JobWatchText(JobWatchEnd end) {
+    switch (end) {
+        case JobWatchEnd::Finished: return QStringLiteral("finished");
+        case JobWatchEnd::LeftQueue: return QStringLiteral("left the queue");
+        case JobWatchEnd::Abnormal: return QStringLiteral("stopped in an error state");
+        case JobWatchEnd::NeverAppeared: return QStringLiteral("never appeared in the queue");
+        case JobWatchEnd::TimedOut: return QStringLiteral("did not finish within the time limit");
+        case JobWatchEnd::Cancelled: return QStringLiteral("was given up");
+    }
+    return QString();
+}
+
+// Closes the printer on every path.
+class OpenedPrinter {
+public:
+    OpenedPrinter(printqueue::Spooler& spooler, printqueue::PrinterHandle handle)
+        : spooler_(spooler), handle_(handle) {}
+    ~OpenedPrinter() {
+        if (handle_ != 0) spooler_.ClosePrinter(handle_);
+    }
+    OpenedPrinter(const OpenedPrinter&) = delete;
+    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+
+private:
+    printqueue::Spooler& spooler_;
+    printqueue::PrinterHandle handle_;
+};
+
+// The shared block, freed on every path: Free() reports the result of the
+// intended release, the destructor releases it when a failure left early.
+class SharedBlock {
+public:
+    explicit SharedBlock(CommonMemory& memory) : memory_(memory) {}
+    ~SharedBlock() {
+        if (created_) memory_.Free(handle_);
+    }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    std::int32_t Create() {
+        const std::int32_t rc = memory_.Create(handle_);
+        created_ = rc == 0;
+        return rc;
+    }
+    std::int32_t Free() {
+        if (!created_) return 0;
+        created_ = false;
+        return memory_.Free(handle_);
+    }
+
+private:
+    CommonMemory& memory_;
+    std::int32_t handle_ = 0;
+    bool created_ = false;
+};
+
+// Hands a PDF to the default printer and watches its job. `mode` as for
+// the queue watch. On failure returns the code of the failed step and sets
+// `detail`.
+struct HandOff {
+    std::int32_t code = 0;
+    QString detail;
+};
+
+std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QString& path) {
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        s.err << "tarnel: cannot make a temporary folder: " << folder.errorString() << '\n';
+        return kPrintStepFailed;
+    }
+    const OfficeConversion converted =
+        s.office.ConvertToPdf(kind, path, folder.path(), s.limits.officeConversion);
+    if (converted.outcome != OfficeConversion::Outcome::Converted) {
+        s.err << "tarnel: the office suite could not convert " << path << ": " << converted.detail
+              << '\n';
+        return kPrintStepFailed;
+    }
+    // Printed in the foreground: done once the job is wholly in the queue.
+    const QString printer = s.spooler.DefaultPrinterName();
+    if (printer.isEmpty()) {
+        s.err << "tarnel: there is no default printer\n";
+        return kPrintStepFailed;
+    }
+    const printqueue::PrinterHandle handle = s.spooler.OpenPrinter(printer);
+    if (handle == 0) {
+        s.err << "tarnel: cannot open the printer " << printer << '\n';
+        return kPrintStepFailed;
+    }
+    OpenedPrinter opened(s.spooler, handle);
+    std::vector<printqueue::JOB_INFO_1> before;
+    std::int32_t count = 0;
+    bool direct = false;
+    printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct);
+    QString error;
+    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), error)) {
+        s.err << "tarnel: cannot print " << path << ": " << error << '\n';
+        return kPrintStepFailed;
+    }
+    printqueue::JobWatchSettings watch;
+    watch.mode = 0;
+    watch.appearLimit = s.limits.jobAppear;
+    watch.finishLimit = s.limits.jobFinish;
+    watch.pollInterval = s.limits.poll;
+    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
+    if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
+        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << '\n';
+        return kPrintStepFailed;
+    }
+    return kPrinted;
+}
+
+}  // namespace
+
+QString ExitCodeMeaning(std::int32_t code) {
+    switch (code) {
+        case kPrinted: return QStringLiteral("the document was handed to the printer");
+        case kUnexpectedError: return QStringLiteral("unexpected error");
+        case kBadCommandLine: return QStringLiteral("the command line is empty or has more than two switches");
+        case kNoSuchFile: return QStringLiteral("no file exists at the document path");
+        case kUnknownDocumentType: return QStringLiteral("the document type is not handled");
+        case kPrintStepFailed: return QStringLiteral("a printing step failed");
+        case kPdfSetupFailed: return QStringLiteral("setting up or finishing the PDF printing failed");
+        default: return QStringLiteral("unknown result");
+    }
+}
+
+QString DocumentType(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return QLatin1Char('.') + (dot < 0 ? QString() : name.mid(dot + 1).toLower());
+}
+
+std::chrono::milliseconds JobFinishLimitSetting() {
+    const RegistryStore registry(RegistryStore::DefaultFile());
+    const auto value = registry.QueryValue(
+        HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Sorvel"),
+        QStringLiteral("WaitTime"));
+    long long minutes = 0;
+    if (value) {
+        QByteArray text = value->trimmed();
+        bool ok = false;
+        if (text.toLower().startsWith("dword:")) {
+            minutes = text.mid(6).toLongLong(&ok, 16);
+        } else {
+            minutes = text.toLongLong(&ok, 10);
+        }
+        if (!ok) minutes = 0;
+    }
+    if (minutes < 1) minutes = 2;
+    minutes = std::min<long long>(minutes, 24 * 60);
+    return std::chrono::minutes(minutes);
+}
+
+std::int32_t PrintWordDoc(TarnelServices& s, const QString& path) {
+    return PrintOfficeDocument(s, OfficeKind::WordProcessor, path);
+}
+
+std::int32_t PrintExcelBook(TarnelServices& s, const QString& path) {
+    return PrintOfficeDocument(s, OfficeKind::Spreadsheet, path);
+}
+
+std::int32_t PrintPowerPointDoc(TarnelServices& s, const QString& path) {
+    return PrintOfficeDocument(s, OfficeKind::Presentation, path);
+}
+
+std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t waitMode,
+                         const QString& outputPath) {
+    try {
+        const QString printer = s.spooler.DefaultPrinterName();
+        if (printer.isEmpty()) {
+            s.err << "tarnel: there is no default printer\n";
+            return kPrintStepFailed;
+        }
+        const printqueue::PrinterHandle handle = s.spooler.OpenPrinter(printer);
+        if (handle == 0) {
+            s.err << "tarnel: cannot open the printer " << printer << '\n';
+            return kPdfSetupFailed;
+        }
+        OpenedPrinter opened(s.spooler, handle);
+        std::vector<printqueue::JOB_INFO_1> before;
+        std::int32_t count = 0;
+        bool direct = false;
+        printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct);
+
+        SharedBlock block(s.commonMemory);
+        if (!outputPath.isEmpty()) {
+            if (const std::int32_t rc = block.Create(); rc != 0) {
+                s.err << "Create Memory Error!->" << rc << '\n';
+                return kPdfSetupFailed;
+            }
+            // The folder up to its last separator (kept), the base name the
+            // rest less its four-character extension.
+            const qsizetype sep = std::max(outputPath.lastIndexOf(QLatin1Char('/')),
+                                           outputPath.lastIndexOf(QLatin1Char('\\')));
+            const QString rest = outputPath.mid(sep + 1);
+            if (rest.size() < 4) {
+                s.err << "tarnel: the output file name \"" << rest
+                      << "\" is shorter than its four-character extension\n";
+                return kPrintStepFailed;
+            }
+            bool exactFolder = true;
+            bool exactBase = true;
+            const QByteArray folder = CodePage::ToSystem(outputPath.left(sep + 1), exactFolder);
+            const QByteArray base = CodePage::ToSystem(rest.left(rest.size() - 4), exactBase);
+            if (!exactFolder || !exactBase) {
+                s.err << "tarnel: the output path " << outputPath
+                      << " holds characters the printer driver cannot take\n";
+                return kPrintStepFailed;
+            }
+            if (const std::int32_t rc = s.commonMemory.Set(0, kDriverMessageNumber, folder, base);
+                rc != 0) {
+                s.err << "Set Memory Error!->" << rc << '\n';
+                return kPdfSetupFailed;
+            }
+        }
+
+        QString error;
+        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), error)) {
+            s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
+            return kPdfSetupFailed;
+        }
+        printqueue::JobWatchSettings watch;
+        watch.mode = waitMode;
+        watch.appearLimit = s.limits.jobAppear;
+        watch.finishLimit = s.limits.jobFinish;
+        watch.pollInterval = s.limits.poll;
+        const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
+        std::int32_t result = kPrinted;
+        switch (r.end) {
+            case JobWatchEnd::Finished:
+            case JobWatchEnd::LeftQueue:
+                break;
+            case JobWatchEnd::NeverAppeared:
+                result = kPdfSetupFailed;
+                break;
+            case JobWatchEnd::Abnormal:
+            case JobWatchEnd::TimedOut:
+            case JobWatchEnd::Cancelled:
+                result = kPrintStepFailed;
+                break;
+        }
+        if (result != kPrinted) {
+            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << '\n';
+        }
+        if (const std::int32_t rc = block.Free(); rc != 0) {
+            s.err << "Free Memory Error!->" << rc << '\n';
+            result = kPdfSetupFailed;
+        }
+        return result;
+    } catch (const std::exception& e) {
+        s.err << "tarnel: " << e.what() << '\n';
+        return kPrintStepFailed;
+    }
+}
+
+std::int32_t TarnelMain(const QStringList& args, TarnelServices& s) {
+    std::int32_t result = kUnexpectedError;
+    QString detail;
+    try {
+        TarnelCommand command;
+        result = ParseCommandLine(args, command, detail);
+        if (result == 0) {
+            const QFileInfo file(command.documentPath);
+            const QString type = DocumentType(command.documentPath);
+            if (command.documentPath.isEmpty() || !file.isFile()) {
+                result = kNoSuchFile;
+                detail = command.documentPath;
+            } else if (type == QLatin1String(".docx") || type == QLatin1String(".doc") ||
+                       type == QLatin1String(".docm")) {
+                result = PrintWordDoc(s, command.documentPath);
+            } else if (type == QLatin1String(".xls")) {
+                result = PrintExcelBook(s, command.documentPath);
+            } else if (type == QLatin1String(".ppt")) {
+                result = PrintPowerPointDoc(s, command.documentPath);
+            } else if (type == QLatin1String(".pdf")) {
+                result = PrintPdfDoc(s, command.documentPath, command.waitMode, command.outputPath);
+            } else {
+                result = kUnknownDocumentType;
+                detail = type;
+            }
+        }
+    } catch (const std::exception& e) {
+        result = kUnexpectedError;
+        detail = QString::fromLocal8Bit(e.what());
+    }
+    if (result < kUnexpectedError || result > kPdfSetupFailed) {
+        if (result != kPrinted) result = kUnexpectedError;
+    }
+    if (result != kPrinted) {
+        s.err << "tarnel: " << result << " (exit status " << ProcessExitStatus(result)
+              << "): " << ExitCodeMeaning(result);
+        if (!detail.isEmpty()) s.err << ": " << detail;
+        s.err << '\n';
+    }
+    s.err.flush();
+    return result;
+}
+
+}  // namespace tarnel

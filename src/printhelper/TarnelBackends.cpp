@@ -1,0 +1,155 @@
+#include "printhelper/TarnelBackends.h"
+
+#include "TsComMem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace tarnel {
+namespace {
+
+QString FindProgram(const QString& name, const QString& fallback) {
+    const QString found = QStandardPaths::findExecutable(name);
+    if (!found.isEmpty()) return found;
+    return QFileInfo(fallback).isExecutable() ? fallback : QString();
+}
+
+const char* PdfFilter(OfficeKind kind) {
+    switch (kind) {
+        case OfficeKind::WordProcessor: return "pdf:writer_pdf_Export";
+        case OfficeKind::Spreadsheet: return "pdf:calc_pdf_Export";
+        case OfficeKind::Presentation: return "pdf:impress_pdf_Export";
+    }
+    return "pdf";
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const QString& program, const QStringList& args,
+                      std::chrono::milliseconds limit) {
+    ProgramRun run;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    // Its own process group, so that everything it started can be ended.
+    p.setChildProcessModifier([] { setpgid(0, 0); });
+    p.start();
+    if (!p.waitForStarted(10000)) {
+        run.output = p.errorString();
+        return run;
+    }
+    run.started = true;
+    const qint64 group = p.processId();
+    const int ms = static_cast<int>(std::min<long long>(limit.count(), INT32_MAX));
+    run.finished = p.waitForFinished(ms);
+    if (!run.finished) {
+        ::kill(static_cast<pid_t>(-group), SIGKILL);
+        p.waitForFinished(5000);
+    } else {
+        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // Whatever it left running in its group ends with it.
+    ::kill(static_cast<pid_t>(-group), SIGKILL);
+    run.output = QString::fromLocal8Bit(p.readAll()).trimmed();
+    return run;
+}
+
+OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QString& document,
+                                                    const QString& outputFolder,
+                                                    std::chrono::milliseconds limit) {
+    OfficeConversion result;
+    const QString soffice =
+        FindProgram(QStringLiteral("soffice"), QStringLiteral("/usr/lib/libreoffice/program/soffice"));
+    if (soffice.isEmpty()) {
+        result.detail = QStringLiteral(
+            "LibreOffice is not installed (packages libreoffice-writer-nogui, "
+            "libreoffice-calc-nogui, libreoffice-impress-nogui)");
+        return result;
+    }
+    const QString profile = outputFolder + QStringLiteral("/profile");
+    const QString pdfFolder = outputFolder + QStringLiteral("/pdf");
+    if (!QDir().mkpath(pdfFolder)) {
+        result.detail = QStringLiteral("cannot make ") + pdfFolder;
+        return result;
+    }
+    const QStringList args{
+        QStringLiteral("-env:UserInstallation=") +
+            QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--convert-to"),
+        QString::fromLatin1(PdfFilter(kind)),
+        QStringLiteral("--outdir"),
+        pdfFolder,
+        // Absolute, so that no document name is taken for an option.
+        QFileInfo(document).absoluteFilePath(),
+    };
+    const ProgramRun run = RunProgram(soffice, args, limit);
+    if (!run.started) {
+        result.detail = QStringLiteral("LibreOffice did not start: ") + run.output;
+        return result;
+    }
+    if (!run.finished) {
+        result.outcome = OfficeConversion::Outcome::TimedOut;
+        result.detail = QStringLiteral("LibreOffice did not finish within %1 s and was ended")
+                            .arg(limit.count() / 1000.0);
+        return result;
+    }
+    const QStringList pdfs = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (run.exitCode != 0 || pdfs.size() != 1 ||
+        QFileInfo(pdfFolder + QLatin1Char('/') + pdfs.first()).size() == 0) {
+        result.detail = QStringLiteral("LibreOffice wrote no PDF (exit code %1): %2")
+                            .arg(run.exitCode)
+                            .arg(run.output);
+        return result;
+    }
+    result.outcome = OfficeConversion::Outcome::Converted;
+    result.pdfPath = pdfFolder + QLatin1Char('/') + pdfs.first();
+    return result;
+}
+
+bool LpPrintProgram::Print(const QString& printer, const QString& pdf, const QString& title,
+                           QString& error) {
+    const QString lp = FindProgram(QStringLiteral("lp"), QStringLiteral("/usr/bin/lp"));
+    if (lp.isEmpty()) {
+        error = QStringLiteral("lp is not installed (package cups-client)");
+        return false;
+    }
+    const ProgramRun run = RunProgram(
+        lp,
+        {QStringLiteral("-d"), printer, QStringLiteral("-t"), title,
+         QFileInfo(pdf).absoluteFilePath()},
+        std::chrono::seconds(60));
+    if (!run.started) {
+        error = QStringLiteral("lp did not start: ") + run.output;
+        return false;
+    }
+    if (!run.finished || run.exitCode != 0) {
+        error = run.finished ? run.output : QStringLiteral("lp did not finish within 60 s");
+        return false;
+    }
+    return true;
+}
+
+std::int32_t TsComMemLibrary::Create(std::int32_t& handle) { return TSLCreateCommonMemory(&handle); }
+
+std::int32_t TsComMemLibrary::Set(std::int32_t windowHandle, std::int32_t messageNumber,
+                                  const QByteArray& folder, const QByteArray& baseName) {
+    return TSLSetCommonMemory(windowHandle, messageNumber, folder.constData(), baseName.constData());
+}
+
+std::int32_t TsComMemLibrary::Free(std::int32_t handle) { return TSLFreeCommonMemory(handle); }
+
+}  // namespace tarnel

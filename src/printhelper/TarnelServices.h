@@ -1,0 +1,76 @@
+#pragma once
+
+// What tarnel works through: the office suite that turns a document into a
+// PDF, the program that hands a PDF to the print system, the spooler whose
+// queue it watches, the shared block of the file-writing driver, the wait
+// host and the time limits. The program's own are in TarnelBackends.h; tests
+// put fakes in their place.
+
+#include "editor/printqueue/QueueWait.h"
+#include "editor/printqueue/Spooler.h"
+
+#include <QString>
+#include <QTextStream>
+
+#include <chrono>
+#include <cstdint>
+
+namespace tarnel {
+
+enum class OfficeKind { WordProcessor, Spreadsheet, Presentation };
+
+struct OfficeConversion {
+    enum class Outcome { Converted, Failed, TimedOut };
+    Outcome outcome = Outcome::Failed;
+    QString pdfPath;  // the PDF written, when converted
+    QString detail;   // why not
+};
+
+class OfficeConverter {
+public:
+    virtual ~OfficeConverter() = default;
+    // Opens `document` without showing it and writes it as a PDF into
+    // `outputFolder`, within `limit`; a run that does not end in time is
+    // killed.
+    virtual OfficeConversion ConvertToPdf(OfficeKind kind, const QString& document,
+                                          const QString& outputFolder,
+                                          std::chrono::milliseconds limit) = 0;
+};
+
+class PrintProgram {
+public:
+    virtual ~PrintProgram() = default;
+    // Hands `pdf` to the print system for `printer`; false, with `error`
+    // set, when the program could not be started or refused the file.
+    virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
+                       QString& error) = 0;
+};
+
+// The shared block's three calls, as the library answers them (0 = done).
+class CommonMemory {
+public:
+    virtual ~CommonMemory() = default;
+    virtual std::int32_t Create(std::int32_t& handle) = 0;
+    virtual std::int32_t Set(std::int32_t windowHandle, std::int32_t messageNumber,
+                             const QByteArray& folder, const QByteArray& baseName) = 0;
+    virtual std::int32_t Free(std::int32_t handle) = 0;
+};
+
+struct TarnelLimits {
+    std::chrono::milliseconds officeConversion{120000};
+    std::chrono::milliseconds jobAppear{15000};  // for the print job to show up
+    std::chrono::milliseconds jobFinish{120000}; // for it to finish ("WaitTime")
+    std::chrono::milliseconds poll{50};
+};
+
+struct TarnelServices {
+    OfficeConverter& office;
+    PrintProgram& printProgram;
+    printqueue::Spooler& spooler;
+    CommonMemory& commonMemory;
+    printqueue::QueueWaitHost& wait;
+    TarnelLimits limits;
+    QTextStream& err;  // where failures are told
+};
+
+}  // namespace tarnel

@@ -1,0 +1,137 @@
+// The tarnel program as a caller runs it, on the private CUPS scheduler and
+// the installed LibreOffice: a PDF and a document of each office type are
+// printed to the PDF queue and the queue's output is checked.
+
+#include "PrivateCupsServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CommonMemoryBlock.h"
+
+using velmora::testsupport::PrivateCupsServer;
+using velmora::testsupport::ReadPdf;
+
+namespace {
+
+const QString kData = QStringLiteral(VELMORA_PRINT_DATA);
+
+struct TarnelRun {
+    int status = -1;
+    QString err;
+};
+
+TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    if (!printer.isEmpty()) {
+        env.insert(QStringLiteral("LPDEST"), printer);
+        env.insert(QStringLiteral("PRINTER"), printer);
+    }
+    env.insert(QStringLiteral("VELMORA_REGISTRY"), QStringLiteral("/nonexistent/registry.ini"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TARNEL_PATH), args);
+    TarnelRun run;
+    if (!p.waitForStarted(10000)) {
+        run.err = p.errorString();
+        return run;
+    }
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        run.err = QStringLiteral("tarnel did not end within 300 s");
+        return run;
+    }
+    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TarnelIntegration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(server_.Start(error)) << error.toStdString();
+    }
+    // The one job the queue printed since `known` jobs, and its PDF.
+    QString OnlyNewOutput(int known) {
+        QString error;
+        const QList<int> ids = server_.AllJobIds(error);
+        EXPECT_EQ(ids.size(), known + 1) << error.toStdString();
+        if (ids.size() != known + 1) return QString();
+        const auto result = server_.WaitForJob(ids.last());
+        EXPECT_TRUE(result.completed) << result.error.toStdString();
+        return result.outputPath;
+    }
+    PrivateCupsServer server_;
+};
+
+TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
+    const QString pdf = kData + QStringLiteral("/hello.pdf");
+    auto run = RunTarnel({pdf});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(ReadAll(OnlyNewOutput(0)), ReadAll(pdf));
+
+    QTemporaryDir out;
+    run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p") + out.path() + "/page.tif"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadAll(OnlyNewOutput(1)), ReadAll(pdf));
+    tscommem::BlockContents block;
+    EXPECT_FALSE(tscommem::ReadCommonMemory(geteuid(), block));
+}
+
+TEST_F(TarnelIntegration, FailuresEndWithTheLowByteAndTellTheFullCode) {
+    auto run = RunTarnel({kData + QStringLiteral("/missing.pdf")});
+    EXPECT_EQ(run.status, 206);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("3022"))) << run.err.toStdString();
+
+    // A job whose printer fails ends in error: 3024, not 0.
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Broken"), error, server_.RootDir() + "/missing"))
+        << error.toStdString();
+    run = RunTarnel({kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")},
+                    QStringLiteral("Broken"));
+    EXPECT_EQ(run.status, 208) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("3024"))) << run.err.toStdString();
+
+    // A default printer that does not exist cannot be opened: 3025.
+    run = RunTarnel({kData + QStringLiteral("/hello.pdf")}, QStringLiteral("NoSuchQueue"));
+    EXPECT_EQ(run.status, 209) << run.err.toStdString();
+}
+
+TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
+    struct Doc {
+        const char* file;
+        const char* text;
+    };
+    const Doc docs[] = {
+        {"hello.docx", "Velmora word check"},
+        {"hello.xls", "Velmora"},
+        {"hello.ppt", "Velmora slide check"},
+    };
+    int known = 0;
+    for (const auto& d : docs) {
+        const auto run = RunTarnel({kData + QLatin1Char('/') + QLatin1String(d.file)});
+        ASSERT_EQ(run.status, 0) << d.file << ": " << run.err.toStdString();
+        const QString output = OnlyNewOutput(known++);
+        const auto facts = ReadPdf(output);
+        ASSERT_TRUE(facts.ok) << d.file << ": " << facts.error.toStdString();
+        EXPECT_EQ(facts.pages, 1) << d.file;
+        EXPECT_TRUE(facts.text.contains(QLatin1String(d.text)))
+            << d.file << ": " << facts.text.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// Tarnel's entry and printing procedures with fake office, print and shared
+// block back-ends on a scripted spooler: every exit code and the block's
+// life on every path.
+
+#include "fakes/ScriptedSpooler.h"
+#include "printhelper/Tarnel.h"
+#include "printhelper/TarnelExitCodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tarnel;
+using namespace std::chrono_literals;
+using printqueue::JOB_STATUS_ERROR;
+using printqueue::JOB_STATUS_PRINTED;
+using printqueue::JOB_STATUS_PRINTING;
+
+namespace {
+
+class FakeOffice final : public OfficeConverter {
+public:
+    OfficeConversion ConvertToPdf(OfficeKind kind, const QString& document,
+                                  const QString& outputFolder,
+                                  std::chrono::milliseconds limit) override {
+        kinds.push_back(kind);
+        documents << document;
+        lastLimit = limit;
+        OfficeConversion r;
+        r.outcome = outcome;
+        r.detail = QStringLiteral("scripted");
+        if (outcome == OfficeConversion::Outcome::Converted) {
+            r.pdfPath = outputFolder + QStringLiteral("/out.pdf");
+            QFile f(r.pdfPath);
+            f.open(QIODevice::WriteOnly);
+            f.write("%PDF-1.4\n");
+        }
+        return r;
+    }
+    OfficeConversion::Outcome outcome = OfficeConversion::Outcome::Converted;
+    std::vector<OfficeKind> kinds;
+    QStringList documents;
+    std::chrono::milliseconds lastLimit{0};
+};
+
+// Hands the file over by adding a job to the scripted spooler: it shows up
+// after `appearAfter` with the statuses of `statuses` (each for `step`).
+class FakePrintProgram final : public PrintProgram {
+public:
+    FakePrintProgram(ScriptedSpooler& spooler, VirtualQueueWait& clock)
+        : spooler_(spooler), clock_(clock) {}
+    bool Print(const QString& printer, const QString& pdf, const QString&,
+               QString& error) override {
+        printers << printer;
+        files << pdf;
+        pdfExisted = QFile::exists(pdf);
+        if (!starts) {
+            error = QStringLiteral("scripted refusal");
+            return false;
+        }
+        if (!appears) return true;
+        auto at = clock_.Elapsed() + appearAfter;
+        for (const std::int32_t status : statuses) {
+            spooler_.SetJobAt(at, jobId, status);
+            at += step;
+        }
+        return true;
+    }
+    bool starts = true;
+    bool appears = true;
+    std::chrono::milliseconds appearAfter{200};
+    std::chrono::milliseconds step{300};
+    std::vector<std::int32_t> statuses{JOB_STATUS_PRINTING, JOB_STATUS_PRINTED};
+    std::int32_t jobId = 50;
+    QStringList printers;
+    QStringList files;
+    bool pdfExisted = false;
+
+private:
+    ScriptedSpooler& spooler_;
+    VirtualQueueWait& clock_;
+};
+
+class FakeCommonMemory final : public CommonMemory {
+public:
+    std::int32_t Create(std::int32_t& handle) override {
+        ++creates;
+        if (createResult != 0) return createResult;
+        handle = 77;
+        live = true;
+        return 0;
+    }
+    std::int32_t Set(std::int32_t windowHandle, std::int32_t messageNumber,
+                     const QByteArray& f, const QByteArray& b) override {
+        ++sets;
+        message = messageNumber;
+        window = windowHandle;
+        folder = f;
+        base = b;
+        return setResult;
+    }
+    std::int32_t Free(std::int32_t handle) override {
+        ++frees;
+        EXPECT_EQ(handle, 77);
+        live = false;
+        return freeResult;
+    }
+    std::int32_t createResult = 0, setResult = 0, freeResult = 0;
+    int creates = 0, sets = 0, frees = 0;
+    bool live = false;
+    std::int32_t message = 0, window = -1;
+    QByteArray folder, base;
+};
+
+struct Rig {
+    Rig() {
+        const auto write = [&](const char* name, const QByteArray& bytes) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+        };
+        for (const char* name : {"a.pdf", "B.PDF", "a.docx", "a.doc", "a.docm", "a.xls", "a.ppt",
+                                 "a.xlsx", "a.pptx", "noext", "my doc.pdf"}) {
+            write(name, "x");
+        }
+        QDir(dir.path()).mkdir(QStringLiteral("folder.pdf"));
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    std::int32_t Run(QStringList args) {
+        TarnelServices services{office, program, spooler, memory, clock, limits, err};
+        const std::int32_t code = TarnelMain(args, services);
+        err.flush();
+        return code;
+    }
+
+    QTemporaryDir dir;
+    VirtualQueueWait clock;
+    ScriptedSpooler spooler{clock};
+    FakeOffice office;
+    FakePrintProgram program{spooler, clock};
+    FakeCommonMemory memory;
+    TarnelLimits limits{10s, 15s, 120s, 100ms};
+    QString errText;
+    QTextStream err{&errText};
+};
+
+struct ExitCase {
+    const char* name;
+    std::function<QStringList(Rig&)> args;
+    std::function<void(Rig&)> setup;
+    std::int32_t code;
+};
+
+TEST(Tarnel, ExitCodeTable) {
+    const auto none = [](Rig&) {};
+    const auto pdf = [](Rig& r) { return QStringList{r.Path("a.pdf")}; };
+    const auto pdfOut = [](Rig& r) { return QStringList{r.Path("a.pdf"), "/p/tmp/out/r.tif"}; };
+    const ExitCase cases[] = {
+        {"printed pdf", pdf, none, 0},
+        {"printed pdf, capital extension", [](Rig& r) { return QStringList{r.Path("B.PDF")}; }, none, 0},
+        {"printed pdf with an output path", pdfOut, none, 0},
+        {"printed docx", [](Rig& r) { return QStringList{r.Path("a.docx")}; }, none, 0},
+        {"printed doc", [](Rig& r) { return QStringList{r.Path("a.doc")}; }, none, 0},
+        {"printed docm", [](Rig& r) { return QStringList{r.Path("a.docm")}; }, none, 0},
+        {"printed xls", [](Rig& r) { return QStringList{r.Path("a.xls")}; }, none, 0},
+        {"printed ppt", [](Rig& r) { return QStringList{r.Path("a.ppt")}; }, none, 0},
+        {"quoted path with a space",
+         [](Rig& r) { return QStringList{"\"" + r.Path("my doc.pdf") + "\"", "/o1"}; }, none, 0},
+        {"a deleted job counts as done", pdf,
+         [](Rig& r) { r.program.statuses = {JOB_STATUS_PRINTING, printqueue::JOB_STATUS_DELETED}; }, 0},
+        {"bad wait mode", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/ox"}; }, none, 3020},
+        {"unclosed quote", [](Rig& r) { return QStringList{"\"" + r.Path("a.pdf")}; }, none, 3020},
+        {"no arguments", [](Rig&) { return QStringList{}; }, none, 3021},
+        {"three switches", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1", "/o0", "/o1"}; }, none, 3021},
+        {"missing file", [](Rig& r) { return QStringList{r.Path("gone.pdf")}; }, none, 3022},
+        {"a folder is no file", [](Rig& r) { return QStringList{r.Path("folder.pdf")}; }, none, 3022},
+        {"xlsx is not handled", [](Rig& r) { return QStringList{r.Path("a.xlsx")}; }, none, 3023},
+        {"pptx is not handled", [](Rig& r) { return QStringList{r.Path("a.pptx")}; }, none, 3023},
+        {"no extension", [](Rig& r) { return QStringList{r.Path("noext")}; }, none, 3023},
+        {"office conversion fails", [](Rig& r) { return QStringList{r.Path("a.docx")}; },
+         [](Rig& r) { r.office.outcome = OfficeConversion::Outcome::Failed; }, 3024},
+        {"office conversion reaches its limit", [](Rig& r) { return QStringList{r.Path("a.xls")}; },
+         [](Rig& r) { r.office.outcome = OfficeConversion::Outcome::TimedOut; }, 3024},
+        {"office job never appears", [](Rig& r) { return QStringList{r.Path("a.ppt")}; },
+         [](Rig& r) { r.program.appears = false; }, 3024},
+        {"office print program refuses", [](Rig& r) { return QStringList{r.Path("a.docx")}; },
+         [](Rig& r) { r.program.starts = false; }, 3024},
+        {"office job fails", [](Rig& r) { return QStringList{r.Path("a.doc")}; },
+         [](Rig& r) { r.program.statuses = {JOB_STATUS_ERROR}; }, 3024},
+        {"no default printer", pdf, [](Rig& r) { r.spooler.printerName.clear(); }, 3024},
+        {"pdf job ends in error", pdf,
+         [](Rig& r) { r.program.statuses = {printqueue::JOB_STATUS_SPOOLING, JOB_STATUS_ERROR}; }, 3024},
+        {"pdf job stuck until the limit", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; },
+         [](Rig& r) { r.program.statuses = {printqueue::JOB_STATUS_PAUSED}; }, 3024},
+        {"output name shorter than its extension", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/p/tmp/out/r"}; },
+         none, 3024},
+        {"output path the driver cannot take", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/p/tmp/\U0001F600/r.tif"}; },
+         none, 3024},
+        {"printer cannot be opened", pdf, [](Rig& r) { r.spooler.openFails = true; }, 3025},
+        {"block cannot be created", pdfOut, [](Rig& r) { r.memory.createResult = 13; }, 3025},
+        {"block cannot be set", pdfOut, [](Rig& r) { r.memory.setResult = 9001; }, 3025},
+        {"block cannot be freed", pdfOut, [](Rig& r) { r.memory.freeResult = 2; }, 3025},
+        {"print program cannot start", pdfOut, [](Rig& r) { r.program.starts = false; }, 3025},
+        {"pdf job never appears", pdfOut, [](Rig& r) { r.program.appears = false; }, 3025},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        c.setup(rig);
+        const std::int32_t code = rig.Run(c.args(rig));
+        EXPECT_EQ(code, c.code) << c.name << "\n" << rig.errText.toStdString();
+        // The block never outlives the run.
+        EXPECT_FALSE(rig.memory.live) << c.name;
+        EXPECT_EQ(rig.memory.frees, rig.memory.createResult == 0 ? rig.memory.creates : 0) << c.name;
+        if (code != 0) {
+            EXPECT_TRUE(rig.errText.contains(QString::number(code))) << c.name;
+            EXPECT_TRUE(rig.errText.contains(ExitCodeMeaning(code))) << c.name;
+        } else {
+            EXPECT_TRUE(rig.errText.isEmpty()) << c.name << rig.errText.toStdString();
+        }
+    }
+}
+
+TEST(Tarnel, TheExitStatusIsTheCodesLowByte) {
+    const std::pair<std::int32_t, int> cases[] = {
+        {0, 0}, {3020, 204}, {3021, 205}, {3022, 206}, {3023, 207}, {3024, 208}, {3025, 209}};
+    for (const auto& [code, status] : cases) EXPECT_EQ(ProcessExitStatus(code), status) << code;
+}
+
+TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
+    Rig rig;
+    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p/tmp/out/result.tif"}), 0) << rig.errText.toStdString();
+    EXPECT_EQ(rig.memory.sets, 1);
+    EXPECT_EQ(rig.memory.message, 1124);
+    EXPECT_EQ(rig.memory.folder, QByteArray("/tmp/out/"));
+    EXPECT_EQ(rig.memory.base, QByteArray("result"));
+
+    // Without a separator: an empty folder and the name less its extension;
+    // the Windows separator is taken as well. Japanese names in code page 932.
+    Rig bare;
+    ASSERT_EQ(bare.Run({bare.Path("a.pdf"), "/presult.tif"}), 0);
+    EXPECT_EQ(bare.memory.folder, QByteArray());
+    EXPECT_EQ(bare.memory.base, QByteArray("result"));
+    Rig windows;
+    ASSERT_EQ(windows.Run({windows.Path("a.pdf"), "/pc:\\out\\r.tif"}), 0);
+    EXPECT_EQ(windows.memory.folder, QByteArray("c:\\out\\"));
+    EXPECT_EQ(windows.memory.base, QByteArray("r"));
+    Rig japanese;
+    ASSERT_EQ(japanese.Run({japanese.Path("a.pdf"), QStringLiteral("/p/tmp/出力.tif")}), 0);
+    EXPECT_EQ(japanese.memory.base, QByteArray("\x8f\x6f\x97\xcd"));
+
+    // No output path: no block at all.
+    Rig plain;
+    ASSERT_EQ(plain.Run({plain.Path("a.pdf")}), 0);
+    EXPECT_EQ(plain.memory.creates, 0);
+    EXPECT_EQ(plain.memory.sets, 0);
+}
+
+TEST(Tarnel, OfficeDocumentsGoToTheirSuiteAndTheirPdfIsPrinted) {
+    const std::pair<const char*, OfficeKind> cases[] = {
+        {"a.docx", OfficeKind::WordProcessor}, {"a.doc", OfficeKind::WordProcessor},
+        {"a.docm", OfficeKind::WordProcessor}, {"a.xls", OfficeKind::Spreadsheet},
+        {"a.ppt", OfficeKind::Presentation}};
+    for (const auto& [name, kind] : cases) {
+        Rig rig;
+        ASSERT_EQ(rig.Run({rig.Path(name)}), 0) << name << rig.errText.toStdString();
+        ASSERT_EQ(rig.office.kinds.size(), 1u) << name;
+        EXPECT_EQ(rig.office.kinds[0], kind) << name;
+        EXPECT_EQ(rig.office.lastLimit, 10s) << name;
+        ASSERT_EQ(rig.program.files.size(), 1);
+        EXPECT_TRUE(rig.program.files[0].endsWith(QLatin1String("out.pdf")));
+        EXPECT_TRUE(rig.program.pdfExisted);  // printed before the folder went
+        EXPECT_EQ(rig.program.printers, QStringList{QStringLiteral("Queue")});
+    }
+}
+
+TEST(Tarnel, WaitModesAndLimits) {
+    // Mode 0: done once the job is spooled, long before it prints.
+    Rig spooled;
+    spooled.program.statuses = {0, JOB_STATUS_PRINTED};
+    spooled.program.step = 5s;
+    ASSERT_EQ(spooled.Run({spooled.Path("a.pdf")}), 0);
+    EXPECT_LT(spooled.clock.Elapsed(), 1s);
+    // Mode 1: until it is printed.
+    Rig printed;
+    printed.program.statuses = {0, JOB_STATUS_PRINTED};
+    printed.program.step = 5s;
+    ASSERT_EQ(printed.Run({printed.Path("a.pdf"), "/o1"}), 0);
+    EXPECT_GE(printed.clock.Elapsed(), 5s);
+    // A stuck job ends at the job limit; one that never shows up at 15 s.
+    Rig stuck;
+    stuck.program.statuses = {JOB_STATUS_PRINTING};
+    EXPECT_EQ(stuck.Run({stuck.Path("a.pdf"), "/o1"}), 3024);
+    EXPECT_GE(stuck.clock.Elapsed(), 120s);
+    EXPECT_LT(stuck.clock.Elapsed(), 121s);
+    Rig late;
+    late.program.appears = false;
+    EXPECT_EQ(late.Run({late.Path("a.pdf")}), 3025);
+    EXPECT_GE(late.clock.Elapsed(), 15s);
+    EXPECT_LT(late.clock.Elapsed(), 16s);
+}
+
+}  // namespace

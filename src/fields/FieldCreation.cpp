@@ -244,6 +244,13 @@ void MakeDraggedField(EditorContext& ctx, const KindDefaults& kind, std::int32_t
     FieldShowPos rec;
     rec.index = n;
     if (!BandToRecord(ctx, kind.kind == FieldKindCode::Line, snapping, x1, y1, x2, y2, rec)) return;
+    if (kind.kind == FieldKindCode::Stamp) {
+        // The display makes the stamp a square of the band's height (of its
+        // width after the width tool): a thin band would give a stamp of no
+        // size, which nobody could see or grab.
+        const double side = ctx.properties.StampSizeFromWidth ? rec.width : rec.height;
+        if (side <= 0) return;
+    }
     if (string) {
         const SizeMm& max = ctx.editor.StringFieldMaxSize;
         if (rec.width > max.width || rec.height > max.height) {

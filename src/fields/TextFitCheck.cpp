@@ -55,9 +55,10 @@ struct ShownFontSize {
 ShownFontSize ShownSize(EditorContext& ctx) {
     QString text = Combo(ctx, ToolId::Size).Text();
     if (text.endsWith(kPointSuffix)) text.chop(kPointSuffix.size());
-    if (text.isEmpty()) {
-        // The tool is blank for a selection of differing sizes: take the
-        // size last remembered, if any.
+    if (!Vb::IsNumeric(text)) {
+        // No number to test at (the tool is blank for a selection of
+        // differing sizes, or holds text the user left half typed): take the
+        // size last shown, if any.
         const std::optional<double> remembered = PropToolNumber(PropToolCacheAt(ctx, PropCacheEntry::FontSize));
         if (!remembered) return {};
         text = Vb::NumberToText(*remembered);

@@ -26,7 +26,8 @@ bool CheckFieldSize(EditorContext& ctx, double fontSize, const QString& fontName
 // Every field that would reach past the right or bottom edge puts the size
 // priority and font size tools back to their remembered values and shows
 // message 1218; the result is then false. A font size tool value that is
-// refused gives false; an empty one uses the remembered font size, and with
+// refused (below or above the sizes the tool takes) gives false; one that is
+// no number (empty, "abc", "12PT") uses the remembered font size, and with
 // none remembered the check passes unless the fields' own sizes are used.
 // A priority tool without a valid entry passes untested.
 //

@@ -103,12 +103,14 @@ public:
                       : std::int64_t{Vb::TextToInt16(*v)};
     }
 
+    // A colour "red,green,blue"; one with a part outside 0 to 255 (which
+    // the writer never produces) gets the default, like a missing value.
     std::int32_t Color(FieldKey key, std::int32_t fallback) {
         std::optional<QString> v = Text(key);
         if (!v) return fallback;
         std::int32_t value = 0;
         Require(CalcColor(ctx_, true, *v, value));
-        return value;
+        return LayoutCodec::ColorPartsInRange(*v) ? value : fallback;
     }
 
 private:

@@ -138,6 +138,16 @@ std::int32_t ColorFromText(const QString& text) {
     return Vb::ToInt32(red + green * 256 + blue * 65536);
 }
 
+bool ColorPartsInRange(const QString& text) {
+    const QStringList parts = text.split(u',');
+    if (parts.size() < 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        const double part = Vb::TextToDouble(parts[i]);
+        if (!(part >= 0 && part <= 255)) return false;
+    }
+    return true;
+}
+
 }  // namespace LayoutCodec
 
 bool CalcColor(EditorContext& ctx, bool toLong, QString& text, std::int32_t& value) {

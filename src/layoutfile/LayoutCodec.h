@@ -76,6 +76,9 @@ QString ColorText(std::int32_t value);
 // The first three parts (blue, green, red) as numbers, fractions allowed,
 // the sum rounded half to even into 32 bits; no part is held to 0..255.
 std::int32_t ColorFromText(const QString& text);
+// Whether the first three parts of a colour text ColorFromText reads each
+// lie from 0 to 255, as in every colour the writer puts down.
+bool ColorPartsInRange(const QString& text);
 
 }  // namespace LayoutCodec
 

@@ -171,8 +171,10 @@ bool WriteLayout(EditorContext& ctx, const QString& file, bool expandStampDate,
     if (!WriteConfigHead(out) || !WriteVagueArea(out) || !WriteConfigView(out)) return false;
     if (!WriteGuidelines(out)) throw AlreadyReported{};
     if (!WriteFields(out, expandStampDate)) return false;
+    // A "Print" section that could not be read or written leaves the
+    // layout incomplete; WriteEnvInfo has reported what failed.
     bool printWritten = false;
-    Require(WriteEnvInfo(ctx, file, envMode, printWritten));
+    if (!WriteEnvInfo(ctx, file, envMode, printWritten)) return false;
     return printWritten;
 }
 

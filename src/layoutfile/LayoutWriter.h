@@ -22,7 +22,8 @@ inline constexpr std::int16_t PrintCopy = -1;
 // `ok` is true only when every key reached the file: it is false after a
 // value the file refuses or cannot hold (a character outside code page 932
 // is never written as "?"), after a failed write of the whole file to disk,
-// and after a refused "Print" key; the keys after a refused one are missing.
+// after a refused "Print" key and after a failed read of the print settings'
+// source (its message shown); the keys after a refused one are missing.
 // The result is false after a failure that has been reported, or that has no
 // message (the path library failed, or a "guideline" key was refused: then
 // `ok` is false too). With `expandStampDate` the stamp rows

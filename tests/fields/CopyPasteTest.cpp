@@ -280,4 +280,33 @@ TEST_F(CopyPaste, AnEmptyBufferPastesNothing) {
     EXPECT_TRUE(t.messages->calls.empty());
 }
 
+// A paste that fails after it has reserved the slots of its fields gives
+// every one of them back: no slot stays reserved and no element loaded.
+TEST_F(CopyPaste, APasteThatFailsPartWayFreesEverySlotItReserved) {
+    const List set = MixedSet();
+    ASSERT_TRUE(CopyField(t.ctx, set));
+    // A copied field far beyond any page: the set's extent overflows the
+    // centring, after all five slots are reserved.
+    t.ctx.fields.CopyBuffer[2].PosX = 40000;
+    const std::int16_t countBefore = t.ctx.fields.FieldCount;
+
+    EXPECT_FALSE(PasteField(t.ctx));
+    ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" PasteField"));
+    EXPECT_EQ(Fields(), set);
+    EXPECT_EQ(t.ctx.fields.FieldCount, countBefore);
+    for (std::size_t n = 0; n < t.ctx.fields.FieldTable.size(); ++n) {
+        const bool original = std::find(set.begin(), set.end(), static_cast<std::int16_t>(n)) != set.end();
+        EXPECT_EQ(t.ctx.fields.FieldTable[n].Order == SlotOrder::Free, !original) << n;
+        if (!original && n > 0) EXPECT_FALSE(t.ctx.frmMain.LayoutField.Exists(static_cast<int>(n))) << n;
+    }
+
+    // The freed slots take the next paste.
+    t.ctx.fields.CopyBuffer[2].PosX = 100;
+    t.messages->calls.clear();
+    ASSERT_TRUE(PasteField(t.ctx));
+    EXPECT_EQ(t.ctx.fields.FieldCount, countBefore + 5);
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
 }  // namespace

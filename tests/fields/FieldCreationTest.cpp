@@ -202,6 +202,20 @@ TEST_F(FieldCreation, EachKindTakesItsOwnDefaultsAndNoOthers) {
     EXPECT_EQ(te.LineWidth, 1);
 }
 
+// A new string field lays every field out again (its text may have sized
+// it); the other kinds show only themselves.
+TEST_F(FieldCreation, ANewStringFieldIsFollowedByARefreshOfEveryField) {
+    const std::int16_t other = AddField(t, FieldKindCode::Circle, 100, 100, 20, 20);
+    const float left = E(other).Left;
+    for (const std::int32_t kind : {FieldKindCode::Rectangle, FieldKindCode::Circle, FieldKindCode::Line,
+                                    FieldKindCode::Stamp, FieldKindCode::String}) {
+        SCOPED_TRACE(kind);
+        E(other).Left = -1;  // a field laid out again is placed anew
+        ASSERT_TRUE(Make(kind, 10, 10, 60, 60));
+        EXPECT_EQ(E(other).Left, kind == FieldKindCode::String ? left : -1);
+    }
+}
+
 TEST_F(FieldCreation, BandsThatComeToNothingMakeNoFieldButKeepTheSnapshot) {
     // At 100 % a string drag (10, 10)-(20, 30) is 3, 3, 3 x 6 mm.
     ASSERT_TRUE(Make(FieldKindCode::String, 10, 10, 20, 30));
@@ -222,6 +236,8 @@ TEST_F(FieldCreation, BandsThatComeToNothingMakeNoFieldButKeepTheSnapshot) {
         {"line from 101 to 102: 27 to 27 mm", FieldKindCode::Line, 101, 50, 102, 50},
         {"one-pixel rectangle: 0 x 0 mm", FieldKindCode::Rectangle, 50, 50, 50, 50},
         {"one-pixel stamp", FieldKindCode::Stamp, 50, 50, 50, 50},
+        // 1 x 0 mm: squared from its height, the stamp would have no size.
+        {"thin stamp band, 8 x 1 pixels", FieldKindCode::Stamp, 50, 50, 57, 50},
     };
     std::int16_t level = -1;
     for (const Case& c : cases) {

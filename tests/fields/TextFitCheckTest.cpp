@@ -107,6 +107,16 @@ TEST(TextFitCheck, AFieldWhoseTextWouldPassTheRightOrBottomEdgeIsRefused) {
         {90, 150, 10, 61, 5, false},
         {270, 205, 10, 5, 6, true},  // and the height across
         {45, 150, 10, 300, 300, false},  // other angles are never tested
+        // Ending exactly on the edge fits (127 mm is 1000 pixels at 200 dpi,
+        // so the field stands exactly there).
+        {0, 127, 10, 83, 5, false},  // 210 on the right edge
+        {0, 127, 10, 84, 5, true},
+        {0, 10, 127, 5, 170, false},  // 297 on the bottom edge
+        {0, 10, 127, 5, 171, true},
+        {90, 10, 127, 170, 5, false},  // turned: the width ends on the bottom edge
+        {90, 10, 127, 171, 5, true},
+        {270, 127, 10, 5, 83, false},  // and the height on the right edge
+        {270, 127, 10, 5, 84, true},
     };
     for (const Case& c : cases) {
         FitLayout f;
@@ -180,15 +190,19 @@ TEST(TextFitCheck, TheFontSizeToolIsCheckedAsTheToolChecksIt) {
         std::optional<float> measuredAt;  // points; nothing: nothing measured
     };
     const Case cases[] = {
-        {"abc", 12.0, false, false, {}, std::nullopt},
         {"0pt", 12.0, false, false, {1203}, std::nullopt},
         {"300pt", 12.0, false, false, {1203}, std::nullopt},
-        // Blank for a selection of differing sizes: the size remembered, or
-        // with none, nothing to test at ...
+        // No number (blank for a selection of differing sizes, or text left
+        // in the tool): the size last shown, or with none, nothing to test
+        // at ...
         {"", 14.0, false, true, {}, 29.69f},  // 19 pixels
+        {"abc", 12.0, false, true, {}, 25.0f},
+        {"12PT", 14.0, false, true, {}, 29.69f},
         {"", std::nullopt, false, true, {}, std::nullopt},
+        {"abc", std::nullopt, false, true, {}, std::nullopt},
         // ... unless the fields' own sizes are tested.
         {"", std::nullopt, true, true, {}, 25.0f},
+        {"abc", std::nullopt, true, true, {}, 25.0f},
     };
     for (const Case& c : cases) {
         FitLayout f;

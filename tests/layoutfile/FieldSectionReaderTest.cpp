@@ -219,6 +219,38 @@ TEST_F(FieldSectionReaderTest, ValuesTheWriterNeverProducesTakeTheDefault) {
     EXPECT_TRUE(more.t.messages->calls.empty());
 }
 
+// A colour with a part outside 0 to 255 gets the key's default; parts at
+// the ends of the range are kept.
+TEST_F(FieldSectionReaderTest, AColourWithAPartBeyondAByteTakesTheDefault) {
+    struct Case {
+        const char* kind;
+        const char* lines;
+        std::int32_t fore, back, line;
+    } cases[] = {
+        {"文字", "前景色=300,0,0\r\n背景色=0,0,256\r\n線色=0,-1,0", 0, 16777215, 0},
+        {"文字", "前景色=255,255,255\r\n背景色=0,0,0\r\n線色=0,255,0", 16777215, 0, 255 * 256},
+        {"文字", "前景色=0,999,0,7\r\n背景色=1,2,3,4", 0, 1 + 2 * 256 + 3 * 65536, 0},
+        {"四角", "線色=0,0,1000", 0, 16777215, 0},
+        {"スタンプ", "スタンプ色=256,0,0", 255, 16777215, 0},
+        {"スタンプ", "スタンプ色=0,128,0", 128 * 256, 16777215, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        LayoutFixture fresh;
+        fresh.t.WriteFile("in.lay", QString("[0]\r\n属性=") + c.kind + "\r\n" + c.lines + "\r\n");
+        positions.clear();
+        groups.clear();
+        count = 0;
+        ASSERT_TRUE(SetLoadField(fresh.ctx, fresh.t.Path("in.lay"), {0}, positions, count, groups));
+        ASSERT_EQ(count, 1);
+        const LayoutFieldModel& e = fresh.ctx.frmMain.LayoutField[positions[0].index];
+        if (QString(c.kind) != "四角") EXPECT_EQ(e.ForeColor, c.fore);
+        if (QString(c.kind) == "文字") EXPECT_EQ(e.BackColor, c.back);
+        if (QString(c.kind) != "スタンプ") EXPECT_EQ(e.LineColor, c.line);
+        EXPECT_TRUE(fresh.t.messages->calls.empty());
+    }
+}
+
 TEST_F(FieldSectionReaderTest, TheCornerMarksGiveTheOriginAndTheShowPosition) {
     ASSERT_TRUE(Read("[0]\r\n属性=四角\r\n位置X=-12\r\n位置Y=7\r\n幅=20\r\n高さ=5\r\n"
                      "[1]\r\n属性=円\r\n位置X=-0\r\n位置Y=-0\r\n"

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 using namespace LayoutCodec;
 
@@ -221,7 +224,25 @@ Golden Corner3Golden() {
     return g;
 }
 
-class GoldenLayout : public ::testing::TestWithParam<Golden (*)()> {
+// A golden layout by its file name, which names the case in the test's
+// name and in a failure.
+struct GoldenCase {
+    const char* file;
+    Golden (*make)();
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+
+std::string GoldenCaseName(const ::testing::TestParamInfo<GoldenCase>& info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+class GoldenLayout : public ::testing::TestWithParam<GoldenCase> {
 protected:
     LayoutFixture f;
     TestContext& t = f.t;
@@ -230,8 +251,9 @@ protected:
 // Reading a whole golden file gives every value; writing the read document
 // gives its bytes again.
 TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
-    const Golden g = GetParam()();
+    const Golden g = GetParam().make();
     SCOPED_TRACE(g.file);
+    ASSERT_STREQ(g.file, GetParam().file);
     const QString file = t.WriteBytes(QString("LAY/") + g.file, GoldenBytes(g.file));
     const QString baseImage = f.AddImage("TIFF/請求書.tif");
     // The editor's vague-area corner is the file's, so that the marks
@@ -307,8 +329,11 @@ TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenLayout,
-                         ::testing::Values(&MainGolden, &Corner0Golden, &Corner1Golden,
-                                           &Corner3Golden));
+                         ::testing::Values(GoldenCase{"golden.lay", &MainGolden},
+                                           GoldenCase{"golden_corner0.lay", &Corner0Golden},
+                                           GoldenCase{"golden_corner1.lay", &Corner1Golden},
+                                           GoldenCase{"golden_corner3.lay", &Corner3Golden}),
+                         GoldenCaseName);
 
 // ------------------------------------------------------- DefFieldProp.dp
 

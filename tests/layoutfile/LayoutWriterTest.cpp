@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,6 +355,23 @@ TEST_F(LayoutWriterTest, ARefusedPrintKeyIsAFailedWrite) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(Keys("Print"), QStringList({"PrintCompType", "PrintAddPageType"}));
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// A print settings' source that cannot be read is reported, and the layout
+// is written without its "Print" section, with `ok` false.
+TEST_F(LayoutWriterTest, AFailedReadOfThePrintSourceIsAFailedWrite) {
+    t.WriteFile("PrintInfo.ini", "[Print]\r\nPrintPercent=50\r\n");
+    f.AddField(FieldKindCode::Circle);
+    t.ctx.services.ini.onRead = [](const QString& file, const QString&, const QString&) {
+        if (file.endsWith("PrintInfo.ini")) throw std::runtime_error("I/O error");
+    };
+    bool ok = true;
+    ASSERT_TRUE(f.Write("out.lay", ok));
+    EXPECT_FALSE(ok);
+    t.ctx.services.ini.onRead = nullptr;
+    EXPECT_EQ(Sections(), QStringList({"config", "vaguearea", "0"}));
+    ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" GetLytString"));
 }
 
 // ------------------------------------------------------------ WriteEnvInfo

@@ -160,12 +160,12 @@ TEST_F(ToolbarModelTest, ComboTextAndListIndexStayInStep) {
 TEST_F(ToolbarModelTest, UserToggleOfAnExclusiveGroupReleasesTheOthersBeforeTheClick) {
     toolbar.UserClick("ID_NewStr");
     toolbar.UserClick("ID_NewLin");
-    toolbar.UserClick("ID_NewLin");  // pressing the down member releases it
+    toolbar.UserClick("ID_NewLin");  // pressing the down member leaves it down
     ASSERT_EQ(log.groupAtClick.size(), 3u);
     using G = std::array<std::int16_t, 3>;
     EXPECT_EQ(log.groupAtClick[0], (G{1, 0, 0}));
     EXPECT_EQ(log.groupAtClick[1], (G{0, 0, 1}));
-    EXPECT_EQ(log.groupAtClick[2], (G{0, 0, 0}));
+    EXPECT_EQ(log.groupAtClick[2], (G{0, 0, 1}));
     EXPECT_TRUE(T("ID_NewStr").InExclusiveGroup());
 
     // Independent toggles (a group of one) leave every other tool alone.
@@ -173,6 +173,9 @@ TEST_F(ToolbarModelTest, UserToggleOfAnExclusiveGroupReleasesTheOthersBeforeTheC
     toolbar.UserClick("ID_Ruler");
     toolbar.UserClick("ID_Statusbar");
     EXPECT_EQ(State("ID_Ruler"), 1);
+    EXPECT_EQ(State("ID_Statusbar"), 1);
+    toolbar.UserClick("ID_Ruler");  // and a click on a down toggle releases it
+    EXPECT_EQ(State("ID_Ruler"), 0);
     EXPECT_EQ(State("ID_Statusbar"), 1);
 }
 

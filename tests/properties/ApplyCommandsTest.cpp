@@ -17,6 +17,8 @@
 #include "properties/TextLayoutTools.h"
 #include "properties/ToolTesting.h"
 #include "properties/VagueTool.h"
+#include "fields/FieldRemoval.h"
+#include "fields/Undo.h"
 
 #include <cmath>
 #include <cstring>
@@ -407,6 +409,89 @@ TEST_F(ApplyCommandsTest, AnErrorInsideTheFitCheckIsReportedUnderTheCommandsName
     ASSERT_EQ(Messages(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(t.messages->Texts()[0].endsWith(" EditFake"));
     EXPECT_EQ(UndoLevel(), -1);
+}
+
+// One command on several fields is one editing step: one undo level, which
+// one undo takes back on every field.
+TEST_F(ApplyCommandsTest, OneCommandOnThreeFieldsIsOneUndoLevel) {
+    const List fields{Add(FieldKindCode::String, 20, 30), Add(FieldKindCode::String, 20, 60),
+                      Add(FieldKindCode::String, 20, 90)};
+    Select(fields);
+    const std::int16_t level = UndoLevel();
+    t.ctx.frmMain.SSActiveToolBars1.UserClick("ID_Bold");
+    ASSERT_TRUE(EditFontBold(t.ctx));
+    for (const std::int16_t n : fields) EXPECT_TRUE(E(n).FontBold) << n;
+    EXPECT_EQ(UndoLevel(), level + 1);
+
+    ASSERT_TRUE(SetUndo(t.ctx));
+    EXPECT_EQ(UndoLevel(), level);
+    std::int16_t count = 0;
+    List used;
+    ASSERT_TRUE(GetTrgField(t.ctx, false, used, count, true));
+    ASSERT_EQ(count, 3);
+    for (const std::int16_t n : used) EXPECT_FALSE(E(n).FontBold) << n;
+}
+
+// A selection of two kinds gives the defaults of new fields of both kinds.
+TEST_F(ApplyCommandsTest, OneCommandOnTwoKindsGivesTheDefaultsOfBoth) {
+    const std::int16_t s = Add(FieldKindCode::String);
+    const std::int16_t i = Add(FieldKindCode::Image, 80, 30);
+    Select({s, i});
+    Type("ID_FieldName", "請求先");
+    ASSERT_TRUE(EditFieldName(t.ctx));
+    EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "請求先");
+    EXPECT_EQ(Defaults(FieldKindCode::Image).FieldName, "請求先");
+    // The kinds not selected keep theirs.
+    EXPECT_EQ(Defaults(FieldKindCode::Stamp).FieldName, "untouched");
+    EXPECT_EQ(Defaults(FieldKindCode::Line).FieldName, "untouched");
+}
+
+// Text left in the font size tool ("abc", "12PT") is no font size: the fit
+// check tests at the size last shown, so the commands that run it apply
+// their own tool as ever.
+TEST_F(ApplyCommandsTest, TextLeftInTheFontSizeToolDoesNotStopTheCommands) {
+    struct Case {
+        const char* name;
+        bool (*command)(EditorContext&);
+        void (*edit)(ToolbarModel&);
+        bool (*applied)(const LayoutFieldModel&);
+    };
+    const Case cases[] = {
+        {"EditFontBold", EditFontBold, [](ToolbarModel& bars) { bars.UserClick("ID_Bold"); },
+         [](const LayoutFieldModel& e) { return e.FontBold; }},
+        {"EditFontItalic", EditFontItalic, [](ToolbarModel& bars) { bars.UserClick("ID_Italic"); },
+         [](const LayoutFieldModel& e) { return e.FontItalic; }},
+        {"EditValue", EditValue, [](ToolbarModel& bars) { bars.Tools().Item("ID_DispString").Edit().SetText("新しい文字"); },
+         [](const LayoutFieldModel& e) { return e.DispString == "新しい文字"; }},
+        {"EditSizePriority", EditSizePriority,
+         [](ToolbarModel& bars) { bars.Tools().Item("ID_PrioritySize").ComboBox().SetText("文字優先"); },
+         [](const LayoutFieldModel& e) { return e.SizePriority == 2; }},
+        // The size tool itself refuses the text, but the command is taken.
+        {"EditFontSize", EditFontSize, [](ToolbarModel&) {},
+         [](const LayoutFieldModel& e) { return e.DispFontSize == 12.0f; }},
+    };
+    for (const char* left : {"abc", "12PT"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + left);
+            const List fields{Add(FieldKindCode::String, 20, 30), Add(FieldKindCode::String, 20, 60)};
+            for (const std::int16_t n : fields) {
+                E(n).DispFontSize = 12.0f;
+                E(n).FontSize = 16;
+            }
+            Select(fields);
+            ASSERT_EQ(Text("ID_Size"), "12pt");
+            T("ID_PrioritySize").ComboBox().SetText("文字優先");
+            c.edit(t.ctx.frmMain.SSActiveToolBars1);
+            T("ID_Size").ComboBox().SetText(left);
+            const std::int16_t level = UndoLevel();
+            t.messages->calls.clear();
+            ASSERT_TRUE(c.command(t.ctx));
+            EXPECT_EQ(UndoLevel(), level + 1);
+            for (const std::int16_t n : fields) EXPECT_TRUE(c.applied(E(n))) << n;
+            EXPECT_TRUE(Messages().empty());
+            ASSERT_TRUE(DeleteField(t.ctx, fields));
+        }
+    }
 }
 
 }  // namespace

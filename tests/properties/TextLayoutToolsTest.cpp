@@ -149,6 +149,26 @@ TEST_F(TextLayoutTools, AClickedAlignmentIsWrittenToEverySelectedField) {
     EXPECT_EQ(E(a).TextAlign, 7);
 }
 
+// A click on the alignment that is already down leaves it down, so the
+// text keeps its alignment; only a program write shows every button up.
+TEST_F(TextLayoutTools, AClickOnTheAlignmentShownKeepsIt) {
+    ToolbarModel& bars = t.ctx.frmMain.SSActiveToolBars1;
+    for (const std::int16_t align : {0, 1, 2}) {
+        const QString ids[] = {kLeft, kCenter, kRight};
+        const std::int16_t n = String();
+        E(n).TextAlign = align;
+        Select({n});
+        bars.UserClick(ids[align]);
+        ASSERT_TRUE(EditAlign(t.ctx));
+        EXPECT_EQ(E(n).TextAlign, align);
+        std::vector<std::int16_t> down{0, 0, 0};
+        down[static_cast<std::size_t>(align)] = 1;
+        EXPECT_EQ(AlignStates(), down);
+        T(ids[align]).SetState(0);
+        EXPECT_EQ(AlignStates(), (std::vector<std::int16_t>{0, 0, 0}));
+    }
+}
+
 // A call that finds the toggle-group guard set only clears it; a call that
 // fails still releases it, so the next call works.
 TEST_F(TextLayoutTools, TheToggleGroupGuardIsReleasedOnEveryPath) {

@@ -187,7 +187,12 @@ void ToolbarModel::LoadLayout(const QString& path) {
 void ToolbarModel::UserClick(const QString& id) {
     Tool* tool = Find(id);
     if (tool == nullptr || !tool->Enabled()) return;
-    if (tool->Kind() == ToolKind::StateButton) tool->SetState(tool->State() == 1 ? 0 : 1);
+    if (tool->Kind() == ToolKind::StateButton) {
+        // A member of an exclusive group stays down when it is clicked
+        // again, like an option button; a toggle of its own goes up.
+        const bool stays = tool->State() == 1 && tool->InExclusiveGroup();
+        tool->SetState(tool->State() == 1 && !stays ? 0 : 1);
+    }
     if (events.ToolClick) events.ToolClick(*tool);
 }
 

@@ -889,6 +889,7 @@ IniStore::Cached& IniStore::Load(const QString& file) {
 
 bool IniStore::Read(const QString& file, const QString& section, const QString& key,
                     QString& value) {
+    if (onRead) onRead(file, section, key);
     if (Load(file).doc.ValueInto(section, key, value)) return true;
     value = QString();
     return false;

@@ -224,6 +224,9 @@ public:
     // folder): a Write for which this returns true is refused.
     std::function<bool(const QString& file, const QString& section, const QString& key)>
         refuseWrite;
+    // For tests, a system whose reads fail (an I/O error): every Read calls
+    // this first, and what it throws ends the Read.
+    std::function<void(const QString& file, const QString& section, const QString& key)> onRead;
 
     class Batch {
     public:

@@ -1,0 +1,476 @@
+#include "BenchFixture.h"
+
+#include "common/CoordinateConversion.h"
+#include "common/ToolIds.h"
+#include "editor/BaseImage.h"
+#include "fakes/TestContext.h"
+#include "fakes/WorkAreaSetup.h"
+#include "fields/FieldDisplay.h"
+#include "fields/FieldRemoval.h"
+#include "fields/FieldTable.h"
+#include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/GuidelineVagueReader.h"
+#include "layoutfile/LayoutConfig.h"
+#include "layoutfile/LayoutWriter.h"
+#include "overlays/Guidelines.h"
+#include "overlays/VagueArea.h"
+#include "platform/controls/widgets/FieldElementViews.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/controls/widgets/WorkAreaOverlay.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/CompImageLibrary.h"
+#include "platform/system/QtTextMeasurer.h"
+#include "platform/system/SystemClock.h"
+#include "properties/PropertyState.h"
+#include "properties/ZoomTool.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "benchmark fixture: %s\n", what);
+    std::abort();
+}
+
+// A form: a frame, ruled rows and rows of Japanese text.
+QImage DrawPage(bool colour) {
+    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    if (colour) {
+        QLinearGradient paper(0, 0, kPageWidthPx, kPageHeightPx);
+        paper.setColorAt(0, QColor(250, 245, 230));
+        paper.setColorAt(1, QColor(225, 235, 250));
+        p.fillRect(page.rect(), paper);
+    }
+    p.setPen(QPen(Qt::black, 4));
+    p.drawRect(150, 250, 3000, 4300);
+    for (int i = 0; i < 40; ++i) p.drawLine(200, 300 + i * 105, 3100, 300 + i * 105);
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(48);
+    p.setFont(font);
+    for (int row = 0; row < 39; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            if (colour) p.setPen(QColor::fromHsv((row * 37 + column * 71) % 360, 200, 120));
+            p.drawText(220 + column * 580, 380 + row * 105, QStringLiteral("請求書 金額 123,456円"));
+        }
+    }
+    return page;
+}
+
+// The page as a scanner gives it in grey: paper grain, a slight shading
+// and noise on every pixel, which LZW compresses far less well than a clean
+// page.
+QImage ScanLike(const QImage& page) {
+    QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    QRandomGenerator noise(4242);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* line = grey.scanLine(y);
+        const int shade = 6 * y / grey.height();
+        for (int x = 0; x < grey.width(); ++x) {
+            const int v = line[x] - shade + static_cast<int>(noise.bounded(13)) - 6;
+            line[x] = static_cast<uchar>(std::clamp(v, 0, 255));
+        }
+    }
+    return grey;
+}
+
+bool WriteGroup4(const QImage& page, const QString& path) {
+    const QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff) return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, mono.width());
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, mono.height());
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, mono.height());
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(kPageDpi));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(kPageDpi));
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    // In the file 1 is black; in the converted page it is whichever index
+    // is the darker colour.
+    const bool zeroIsBlack = qGray(mono.color(0)) < qGray(mono.color(1));
+    QByteArray row(mono.bytesPerLine(), '\0');
+    bool ok = true;
+    for (int y = 0; y < mono.height() && ok; ++y) {
+        const uchar* line = mono.constScanLine(y);
+        for (int i = 0; i < row.size(); ++i) row[i] = static_cast<char>(zeroIsBlack ? ~line[i] : line[i]);
+        ok = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+bool WriteWith(QImage page, const QString& path, const char* type, int compressionOrQuality, int dpi) {
+    const int dotsPerMetre = static_cast<int>(dpi / 0.0254 + 0.5);
+    page.setDotsPerMeterX(dotsPerMetre);
+    page.setDotsPerMeterY(dotsPerMetre);
+    QImageWriter writer(path, type);
+    if (QByteArray(type) == "tiff") {
+        writer.setCompression(compressionOrQuality);
+    } else {
+        writer.setQuality(compressionOrQuality);
+    }
+    return writer.write(page);
+}
+
+// A company seal in colour: a red ring with text over a shaded ground.
+QImage DrawPicture() {
+    QImage picture(kPictureSidePx, kPictureSidePx, QImage::Format_RGB32);
+    QPainter p(&picture);
+    QRadialGradient ground(200, 200, 260);
+    ground.setColorAt(0, QColor(255, 250, 240));
+    ground.setColorAt(1, QColor(200, 215, 235));
+    p.fillRect(picture.rect(), ground);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 30, 30), 18));
+    p.drawEllipse(40, 40, 320, 320);
+    QFont font(QStringLiteral("Noto Serif CJK JP"));
+    font.setPixelSize(90);
+    p.setFont(font);
+    p.drawText(QRect(60, 60, 280, 280), Qt::AlignCenter, QStringLiteral("株式\n会社"));
+    return picture;
+}
+
+const char* const kLayoutNames[] = {"LAY/bench_g4_tiff.lay", "LAY/bench_lzw8_tiff.lay",
+                                    "LAY/bench_colour_jpeg.lay"};
+
+int Index(PageFormat format) { return static_cast<int>(format); }
+
+// The program's services where the user waits on them; the rest stays
+// recorded (messages) or fixed (user name).
+void UseProgramServices(TestContext& t, const QString& workFolder) {
+    EditorContext& ctx = t.ctx;
+    ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(VELMORA_LIBRARY_DIR));
+    t.compImage = nullptr;
+    ctx.services.clock = std::make_unique<SystemClock>();
+    t.clock = nullptr;
+    ctx.frmMain.WorkFolderName = workFolder;
+}
+
+// Grid places of the 300 fields: 15 columns of 13 mm, 20 rows of 14 mm,
+// each field 11 x 11 mm.
+constexpr int kColumns = 15;
+constexpr std::int32_t kLeftMm = 6, kTopMm = 8, kPitchXMm = 13, kPitchYMm = 14, kSideMm = 11;
+// The columns and rows with a guideline at their left or top edge.
+constexpr int kGuideColumns[] = {0, 3, 6, 9, 12};
+constexpr int kGuideRows[] = {0, 4, 8, 12, 16};
+
+// Builds the layout in `t` over the page `page` (already shown) and writes
+// it to `file`.
+void MakeLayout(TestContext& t, const QString& file) {
+    EditorContext& ctx = t.ctx;
+    // The guidelines: vertical ones first (numbers 0-4), then horizontal
+    // ones (5-9).
+    for (const int c : kGuideColumns) AddGuideline(t, 1, kLeftMm + c * kPitchXMm);
+    for (const int r : kGuideRows) AddGuideline(t, 0, kTopMm + r * kPitchYMm);
+
+    const std::int32_t kinds[] = {FieldKindCode::String,    FieldKindCode::Image,  FieldKindCode::Line,
+                                  FieldKindCode::Rectangle, FieldKindCode::Circle, FieldKindCode::Stamp};
+    const QString picture = BenchFiles::Get().Picture();
+    const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm, H = ctx.editor.baseImage.BaseImageHeightMm;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const int column = i % kColumns, row = i / kColumns;
+        const std::int32_t kind = kinds[i % 6];
+        const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
+        const bool line = kind == FieldKindCode::Line;
+        const std::int16_t n =
+            AddField(t, kind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
+        LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
+        FieldSlot& slot = FieldSlotAt(ctx, n);
+        e.FontName = i % 12 == 0 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ Ｐゴシック");
+        e.DispFontSize = 10.5f;
+        e.FontSize = 14;
+        e.FieldName = QStringLiteral("項目%1").arg(i);
+        e.LineWidth = static_cast<std::int16_t>(1 + i % 3);
+        e.LineColor = (i % 5) * 0x203040;
+        e.CompPattern = i % 7;
+        switch (kind) {
+            case FieldKindCode::String:
+                e.DispString = QStringLiteral("御請求金額 %1円").arg(i * 1234);
+                e.FontBold = i % 4 == 0;
+                e.FieldFrame = i % 3 == 0;
+                e.TextAlign = i % 3;
+                e.SizePriority = static_cast<std::uint8_t>(i % 18 == 0 ? 2 : 1);
+                e.ForeColor = 0x000080 * (i % 2);
+                e.RotationAngle = static_cast<std::int16_t>(i % 24 == 0 ? 90 : 0);
+                break;
+            case FieldKindCode::Image:
+                e.DispImage = picture;
+                e.FitMode = static_cast<std::uint8_t>(i % 3);
+                break;
+            case FieldKindCode::Line: e.ArrowType = i % 4; break;
+            case FieldKindCode::Stamp:
+                e.StampType = (i / 6) % 3;
+                e.ForeColor = 0x0000FF;
+                e.TopString = QStringLiteral("経理部");
+                e.CenterString = QStringLiteral("2026/12/12");
+                e.BottomString = QStringLiteral("山田");
+                e.CenterFieldName = QStringLiteral("※システム日付");
+                e.StampDateType = i % 5;
+                break;
+            default: break;
+        }
+        // Groups of three along a row; the fields on a guideline's column
+        // or row snapped to it.
+        if (row % 2 == 1) slot.GroupNo = static_cast<std::int16_t>(i / 3 + 1);
+        for (int g = 0; g < 5; ++g) {
+            if (!line && column == kGuideColumns[g]) {
+                e.AbsorbState |= 1;
+                slot.VGuideNo = static_cast<std::int16_t>(g);
+            }
+            if (!line && row == kGuideRows[g]) {
+                e.AbsorbState |= 4;
+                slot.HGuideNo = static_cast<std::int16_t>(5 + g);
+            }
+        }
+        // Every corner among the fields.
+        const std::int32_t origin = i % 4;
+        if (origin != 0) {
+            e.Origin = origin;
+            if (line) {
+                PosRect out;
+                if (!GetShowPosLine(ctx, 0, origin, W, H, PosRect{e.PosX, e.PosY, e.FieldWidth, e.FieldHeight},
+                                    out)) {
+                    Fail("a line's corner");
+                }
+                e.PosX = out.left;
+                e.PosY = out.top;
+                e.FieldWidth = out.right;
+                e.FieldHeight = out.bottom;
+            } else {
+                std::int32_t px = 0, py = 0;
+                if (!GetShowPosNotLine(ctx, 0, origin, W, H, e.PosX, e.PosY, px, py)) Fail("a field's corner");
+                e.PosX = px;
+                e.PosY = py;
+            }
+        }
+    }
+    // The vague area: 60 x 30 mm from the page's top-left corner at 20, 230 mm.
+    const double perMmPx = ctx.editor.baseImage.DotsPerMm * ctx.editor.view.DisplayScale;
+    if (!MakeVagueArea(ctx, static_cast<std::int32_t>(20 * perMmPx), static_cast<std::int32_t>(230 * perMmPx),
+                       static_cast<std::int32_t>(80 * perMmPx), static_cast<std::int32_t>(260 * perMmPx), 0)) {
+        Fail("the vague area");
+    }
+    if (ctx.fields.FieldCount != kFieldCount) Fail("the fields");
+    QFile::remove(file);
+    bool ok = false;
+    if (!WriteLayoutFile(ctx, file, ok, false, EnvMode::Save) || !ok) Fail("writing the layout");
+    if (!t.messages->calls.empty()) Fail("a message while making the layout");
+}
+
+}  // namespace
+
+const char* FormatName(PageFormat format) {
+    static const char* const names[] = {"g4_tiff", "lzw8_tiff", "colour_jpeg"};
+    return names[Index(format)];
+}
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double SecondsSince(std::int64_t startNs) { return static_cast<double>(NowNs() - startNs) / 1e9; }
+
+// ------------------------------------------------------------ BenchFiles
+
+struct BenchFiles::Data {
+    QTemporaryDir dir;
+    std::array<QString, 3> pages;
+    QString picture;
+    std::array<QString, 3> layouts;
+};
+
+BenchFiles::BenchFiles() : d_(std::make_unique<Data>()) {}
+BenchFiles::~BenchFiles() = default;
+
+const BenchFiles& BenchFiles::Get() {
+    static BenchFiles* files = nullptr;
+    if (files != nullptr) return *files;
+    // Published before the layouts are made: making them reads the pages
+    // and the picture.
+    files = new BenchFiles;
+    Data& d = *files->d_;
+    if (!d.dir.isValid()) Fail("no temporary folder");
+    QDir root(d.dir.path());
+    for (const char* folder : {"TIFF", "IMAGE", "LAY"}) root.mkpath(QString::fromLatin1(folder));
+    QFile registry(d.dir.filePath(QStringLiteral("registry.ini")));
+    if (!registry.open(QIODevice::WriteOnly)) Fail("the registry file");
+    registry.write(
+        CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + d.dir.path() + "\r\n"));
+    registry.close();
+    qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
+
+    d.pages = {d.dir.filePath(QStringLiteral("TIFF/page_g4.tif")), d.dir.filePath(QStringLiteral("TIFF/page_lzw8.tif")),
+               d.dir.filePath(QStringLiteral("TIFF/page.jpg"))};
+    const QImage plain = DrawPage(false);
+    if (!WriteGroup4(plain, d.pages[0]) || !WriteWith(ScanLike(plain), d.pages[1], "tiff", 1, kPageDpi) ||
+        !WriteWith(DrawPage(true), d.pages[2], "jpeg", 85, kPageDpi)) {
+        Fail("writing the pages");
+    }
+    d.picture = d.dir.filePath(QStringLiteral("IMAGE/社印.jpg"));
+    if (!WriteWith(DrawPicture(), d.picture, "jpeg", 90, 96)) Fail("writing the picture");
+    for (const PageFormat f : kPageFormats) {
+        d.layouts[Index(f)] = d.dir.filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
+        BenchEditor editor;
+        if (!ShowBaseImage(editor.ctx(), d.pages[Index(f)], true)) Fail("showing a page");
+        SetUpWorkArea(editor.test(), 100, kPageDpi);
+        editor.ctx().editor.baseImage.BaseImagePath = d.pages[Index(f)];
+        MakeLayout(editor.test(), d.layouts[Index(f)]);
+    }
+    return *files;
+}
+
+QString BenchFiles::WorkFolder() const { return d_->dir.path(); }
+QString BenchFiles::Page(PageFormat format) const { return d_->pages[Index(format)]; }
+QString BenchFiles::Picture() const { return d_->picture; }
+QString BenchFiles::Layout(PageFormat format) const { return d_->layouts[Index(format)]; }
+
+QImage DecodePage(PageFormat format) {
+    QImageReader reader(BenchFiles::Get().Page(format));
+    return reader.read();
+}
+
+double DecodeFloorMs(PageFormat format, int runs) {
+    double total = 0;
+    for (int i = 0; i < runs; ++i) {
+        const std::int64_t start = NowNs();
+        const QImage page = DecodePage(format);
+        total += SecondsSince(start);
+        if (page.isNull()) Fail("decoding a page");
+    }
+    return total / runs * 1000.0;
+}
+
+// ------------------------------------------------------------ BenchEditor
+
+BenchEditor::BenchEditor()
+    : t_(std::make_unique<TestContext>()), codec_(std::make_unique<QtImageCodec>()) {
+    EditorContext& c = t_->ctx;
+    UseProgramServices(*t_, BenchFiles::Get().WorkFolder());
+    c.frmMain.ledWorkArea.SetCodec(codec_.get());
+    c.frmMain.ledWorkArea.hWnd = 2;
+    workArea_ = std::make_unique<ImagingControlWidget>(c.frmMain.ledWorkArea);
+    new WorkAreaOverlay(c.frmMain.Guideline, c.frmMain.GuidelineSelect, c.frmMain.WorkFrameArea,
+                        c.frmMain.GuidelineWorkFrame, workArea_->viewport());
+    fieldViews_ = std::make_unique<FieldElementViews>(c.frmMain.LayoutField, workArea_->viewport());
+    vagueViews_ = std::make_unique<FieldElementViews>(c.frmMain.VagueArea, workArea_->viewport());
+    // The main window's paint notification: the elements follow a scroll.
+    c.frmMain.ledWorkArea.events.PaintNotification = [this](std::int32_t, std::int32_t) {
+        EditorContext& e = ctx();
+        const ImagingControlModel& area = e.frmMain.ledWorkArea;
+        if (area.ImageDisplayLeft == shownLeft_ && area.ImageDisplayTop == shownTop_) return;
+        shownLeft_ = area.ImageDisplayLeft;
+        shownTop_ = area.ImageDisplayTop;
+        ScrollField(e);
+        ScrollGuideline(e);
+        ScrollVagueArea(e);
+    };
+    workArea_->resize(kClientSize);
+    workArea_->show();
+    QApplication::processEvents();
+    // The set-up a layout gets: ten guideline slots, the undo store, the
+    // toolbar idle.
+    SizeGuidelineTable(c, kGuidelineCount);
+    c.fields.undo.Size(kGuidelineCount);
+    c.properties.ToolUpdateState = ToolUpdateCode::Idle;
+}
+
+BenchEditor::~BenchEditor() {
+    fieldViews_.reset();
+    vagueViews_.reset();
+    workArea_.reset();
+}
+
+EditorContext& BenchEditor::ctx() { return t_->ctx; }
+TestContext& BenchEditor::test() { return *t_; }
+ImagingControlWidget& BenchEditor::workArea() { return *workArea_; }
+
+void BenchEditor::PaintNow() {
+    QApplication::processEvents();
+    workArea_->repaint();
+}
+
+bool BenchEditor::Open(PageFormat format, int zoom) {
+    EditorContext& c = ctx();
+    const QString file = BenchFiles::Get().Layout(format);
+    std::vector<std::int16_t> sections;
+    std::int16_t sectionCount = 0;
+    bool loaded = false;
+    if (!LoadConfig(c, file, QString(), sections, sectionCount, loaded) || !loaded) return false;
+    if (!ShowBaseImage(c, c.editor.baseImage.BaseImagePath, true)) return false;
+    const int percent = zoom != 0 ? zoom : c.layoutFile.LayoutConfig.ZoomPercent;
+    c.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QString::number(percent) + "%");
+    if (!CtlCboZoom(c, false)) return false;
+
+    std::vector<FieldShowPos> positions;
+    std::vector<std::int16_t> groups;
+    std::int16_t count = 0;
+    if (!SetLoadField(c, file, sections, positions, count, groups)) return false;
+    if (!ShowField(c, positions, true, false)) return false;
+    for (std::int16_t i = 0; i < count; ++i) {
+        FieldSlotAt(c, positions[static_cast<std::size_t>(i)].index).GroupNo = groups[static_cast<std::size_t>(i)];
+    }
+    std::vector<FieldShowPos> vague;
+    std::int16_t vagueCount = 0;
+    if (!SetLoadVague(c, file, vague, vagueCount)) return false;
+    if (vagueCount > 0 && !ShowVagueArea(c, vague, true, false)) return false;
+    std::vector<std::int16_t> guides;
+    std::int16_t guideCount = 0;
+    if (!LoadGuideline(c, file, guides, guideCount)) return false;
+    if (guideCount > 0 && !ShowGuideline(c, guides, true, false)) return false;
+    return !MessagesShown() && c.fields.FieldCount == kFieldCount;
+}
+
+bool BenchEditor::ZoomThroughTool(int zoom) {
+    t_->ctx.frmMain.SSActiveToolBars1.UserEditText(ToolId::Zoom, QString::number(zoom) + "%");
+    return CtlCboZoom(t_->ctx, true);
+}
+
+std::vector<std::int16_t> BenchEditor::Fields(bool selectedOnly) {
+    std::vector<std::int16_t> list;
+    std::int16_t count = 0;
+    GetTrgField(ctx(), selectedOnly, list, count, true);
+    list.resize(static_cast<std::size_t>(count));
+    return list;
+}
+
+bool BenchEditor::SelectFields(const std::vector<std::int16_t>& fields) {
+    const std::vector<std::int16_t> chosen = fields.empty() ? Fields() : fields;
+    for (const std::int16_t n : chosen) {
+        if (!ChangeSelectMode(ctx(), n, true)) return false;
+    }
+    return true;
+}
+
+bool BenchEditor::MessagesShown() const {
+    if (t_->messages->calls.empty()) return false;
+    std::fprintf(stderr, "benchmark: message %d was shown\n", t_->messages->calls.front().number);
+    return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,132 @@
+#pragma once
+
+// What the benchmarks of the editor share: the files a user works with and
+// the work area as the editor shows it.
+//
+// BenchFiles (made once per process, in a temporary work folder):
+//   - an A4 page at 400 dpi (3307 x 4677 pixels), a form with Japanese text,
+//     as a Group 4 TIFF, as an 8-bit grey LZW TIFF of a scan (paper grain
+//     and noise) and as a colour JPEG;
+//   - a 400 x 400 colour picture (IMAGE/社印.jpg) that the image fields show;
+//   - for each page, a layout (LAY/bench_<format>.lay) written by the layout
+//     writer: 300 fields, 50 of each kind, with Japanese texts, stamps of the
+//     three shapes, image fields showing the picture, fields from every
+//     corner, groups and snapped fields, 10 guidelines and a vague area;
+//   - the registry file that names the folder as the work folder.
+//
+// BenchEditor: an editor context with the program's own services for what
+// the user waits for (texts measured in the installed fonts, pictures
+// decoded by the Qt codec, paths through the path library) and the work
+// area as the main window builds it: the imaging widget, the guideline and
+// drag-frame overlay and the field and vague-area elements, shown offscreen
+// at the size of the main window's work area. Messages are recorded, not
+// shown: a benchmark checks that none came.
+//
+// A benchmark times the user's operation with its repaint: the model step,
+// then PaintNow(), which lets the posted updates run and paints the work
+// area and every element on it.
+
+#include "context/EditorContext.h"
+
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TestContext;
+class ImagingControlWidget;
+class QtImageCodec;
+class FieldElementViews;
+
+namespace bench {
+
+enum class PageFormat { Group4, Grey8Lzw, ColourJpeg };
+inline constexpr std::array<PageFormat, 3> kPageFormats{PageFormat::Group4, PageFormat::Grey8Lzw,
+                                                        PageFormat::ColourJpeg};
+const char* FormatName(PageFormat format);  // "g4_tiff", "lzw8_tiff", "colour_jpeg"
+
+inline constexpr int kPageWidthPx = 3307;
+inline constexpr int kPageHeightPx = 4677;
+inline constexpr int kPageDpi = 400;
+inline constexpr int kPictureSidePx = 400;
+inline constexpr int kFieldCount = 300;
+inline constexpr int kGuidelineCount = 10;
+// The work area's client in a main window of 1024 x 768 with its bars.
+inline constexpr QSize kClientSize{1000, 640};
+
+class BenchFiles {
+public:
+    // Made at the first call; a failure ends the process with its reason.
+    static const BenchFiles& Get();
+
+    QString WorkFolder() const;
+    QString Page(PageFormat format) const;
+    QString Picture() const;
+    QString Layout(PageFormat format) const;
+
+    BenchFiles(const BenchFiles&) = delete;
+    BenchFiles& operator=(const BenchFiles&) = delete;
+    ~BenchFiles();
+
+private:
+    BenchFiles();
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
+
+// Decodes the page as a bare reader would (QImageReader), the floor of
+// opening and of the first paint.
+QImage DecodePage(PageFormat format);
+// The mean of `runs` bare decodes, in milliseconds.
+double DecodeFloorMs(PageFormat format, int runs = 3);
+
+class BenchEditor {
+public:
+    BenchEditor();
+    ~BenchEditor();
+    BenchEditor(const BenchEditor&) = delete;
+    BenchEditor& operator=(const BenchEditor&) = delete;
+
+    EditorContext& ctx();
+    TestContext& test();
+    ImagingControlWidget& workArea();
+
+    // Opens the layout over its page as the open flow does: the page
+    // decoded and shown (ShowBaseImage), the settings read and the view
+    // tools set, the fields read and shown (ShowField) with their groups,
+    // the vague area and the guidelines read and shown, the zoom applied.
+    // `zoom` replaces the stored zoom when it is not 0. False (with the
+    // reason on stderr) when a step fails or shows a message.
+    bool Open(PageFormat format, int zoom = 0);
+
+    // Lets the posted updates run and paints the work area with everything
+    // on it, at once.
+    void PaintNow();
+
+    // Changes the zoom through the zoom tool, as a user typing it does.
+    bool ZoomThroughTool(int zoom);
+
+    // Selects the listed fields (every field when empty).
+    bool SelectFields(const std::vector<std::int16_t>& fields = {});
+    std::vector<std::int16_t> Fields(bool selectedOnly = false);
+
+    // Whether a message was shown since the editor was made; said on stderr.
+    bool MessagesShown() const;
+
+private:
+    std::unique_ptr<TestContext> t_;
+    std::unique_ptr<QtImageCodec> codec_;
+    std::unique_ptr<ImagingControlWidget> workArea_;
+    std::unique_ptr<FieldElementViews> fieldViews_;
+    std::unique_ptr<FieldElementViews> vagueViews_;
+    float shownLeft_ = 0, shownTop_ = 0;  // the origin the elements were last placed at
+};
+
+// Seconds since a steady-clock point, for benchmarks that time by hand.
+double SecondsSince(std::int64_t startNs);
+std::int64_t NowNs();
+
+}  // namespace bench

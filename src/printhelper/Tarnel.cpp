@@ -111,7 +111,11 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     std::vector<printqueue::JOB_INFO_1> before;
     std::int32_t count = 0;
     bool direct = false;
-    printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct);
+    // Without the jobs before it, no job could be told for the new one.
+    if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
+        s.err << "tarnel: cannot read the queue of " << printer << '\n';
+        return kPrintStepFailed;
+    }
     QString error;
     if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
@@ -201,7 +205,11 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         std::vector<printqueue::JOB_INFO_1> before;
         std::int32_t count = 0;
         bool direct = false;
-        printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct);
+        // Without the jobs before it, no job could be told for the new one.
+        if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
+            s.err << "tarnel: cannot read the queue of " << printer << '\n';
+            return kPdfSetupFailed;
+        }
 
         SharedBlock block(s.commonMemory);
         if (!outputPath.isEmpty()) {

@@ -2,10 +2,13 @@
 
 #include "TsComMem.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <csignal>
@@ -28,6 +31,64 @@ const char* PdfFilter(OfficeKind kind) {
     }
     return "pdf";
 }
+
+// Copies the regular files and folders of `from` into `to` (made as
+// needed); false when anything could not be copied.
+bool CopyTree(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    const QDir base(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + QLatin1Char('/') + base.relativeFilePath(path);
+        if (info.isDir()) {
+            if (!QDir().mkpath(target)) return false;
+        } else if (info.isFile()) {
+            if (!QFile::copy(path, target)) return false;
+        }
+    }
+    return true;
+}
+
+// A LibreOffice profile made by an earlier run of this user, copied into
+// each run's own profile folder: a new profile costs LibreOffice a second
+// start. It holds no document names, and a run that fails on a copy of it
+// runs again on a new profile and drops it.
+class ProfileTemplate {
+public:
+    ProfileTemplate() {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty()) folder_ = cache + QStringLiteral("/velmora/tarnel-office-profile");
+    }
+    // Fills `profile` from the template; false when there is none.
+    bool CopyTo(const QString& profile) const {
+        if (folder_.isEmpty() || !QFileInfo(folder_ + QStringLiteral("/user")).isDir()) return false;
+        if (CopyTree(folder_, profile)) return true;
+        QDir(profile).removeRecursively();
+        return false;
+    }
+    // Keeps `profile` as the template unless another run kept one first.
+    void Keep(const QString& profile) const {
+        if (folder_.isEmpty() || QFileInfo::exists(folder_)) return;
+        const QString parent = QFileInfo(folder_).absolutePath();
+        if (!QDir().mkpath(parent)) return;
+        QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTemporaryDir staging(parent + QStringLiteral("/.tarnel-office-profile-XXXXXX"));
+        if (!staging.isValid() || !CopyTree(profile, staging.path())) return;
+        QFile::remove(staging.path() + QStringLiteral("/user/.lock"));
+        if (QDir().rename(staging.path(), folder_)) staging.setAutoRemove(false);
+    }
+    void Drop() const {
+        if (folder_.isEmpty()) return;
+        const QString away = folder_ + QStringLiteral(".dropped-%1").arg(QCoreApplication::applicationPid());
+        if (QDir().rename(folder_, away)) QDir(away).removeRecursively();
+    }
+
+private:
+    QString folder_;
+};
 
 }  // namespace
 
@@ -96,28 +157,43 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
         // Absolute, so that no document name is taken for an option.
         QFileInfo(document).absoluteFilePath(),
     };
-    const ProgramRun run = RunProgram(soffice, args, limit);
-    if (!run.started) {
-        result.detail = QStringLiteral("LibreOffice did not start: ") + run.output;
-        return result;
-    }
-    if (!run.finished) {
-        result.outcome = OfficeConversion::Outcome::TimedOut;
-        result.detail = QStringLiteral("LibreOffice did not finish within %1 s and was ended")
-                            .arg(limit.count() / 1000.0);
-        return result;
-    }
-    const QStringList pdfs = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    if (run.exitCode != 0 || pdfs.size() != 1 ||
-        QFileInfo(pdfFolder + QLatin1Char('/') + pdfs.first()).size() == 0) {
+    const ProfileTemplate profileTemplate;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool fromTemplate = profileTemplate.CopyTo(profile);
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const ProgramRun run = RunProgram(soffice, args, std::max(left, std::chrono::milliseconds(1)));
+        if (!run.started) {
+            result.detail = QStringLiteral("LibreOffice did not start: ") + run.output;
+            return result;
+        }
+        if (!run.finished) {
+            result.outcome = OfficeConversion::Outcome::TimedOut;
+            result.detail = QStringLiteral("LibreOffice did not finish within %1 s and was ended")
+                                .arg(limit.count() / 1000.0);
+            return result;
+        }
+        const QStringList pdfs = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        if (run.exitCode == 0 && pdfs.size() == 1 &&
+            QFileInfo(pdfFolder + QLatin1Char('/') + pdfs.first()).size() > 0) {
+            if (!fromTemplate) profileTemplate.Keep(profile);
+            result.outcome = OfficeConversion::Outcome::Converted;
+            result.pdfPath = pdfFolder + QLatin1Char('/') + pdfs.first();
+            return result;
+        }
+        if (fromTemplate) {
+            // Perhaps the kept profile is at fault: once more on a new one.
+            profileTemplate.Drop();
+            QDir(profile).removeRecursively();
+            fromTemplate = false;
+            continue;
+        }
         result.detail = QStringLiteral("LibreOffice wrote no PDF (exit code %1): %2")
                             .arg(run.exitCode)
                             .arg(run.output);
         return result;
     }
-    result.outcome = OfficeConversion::Outcome::Converted;
-    result.pdfPath = pdfFolder + QLatin1Char('/') + pdfs.first();
-    return result;
 }
 
 bool LpPrintProgram::Print(const QString& printer, const QString& pdf, const QString& title,

@@ -5,6 +5,7 @@
 #include "PrivateCupsServer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,9 +28,14 @@ struct TarnelRun {
     QString err;
 };
 
+// Where tarnel keeps its LibreOffice profile between runs: a folder of the
+// test's own, so that every test run starts without one.
+QString g_cacheHome;
+
 TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
+    if (!g_cacheHome.isEmpty()) env.insert(QStringLiteral("XDG_CACHE_HOME"), g_cacheHome);
     if (!printer.isEmpty()) {
         env.insert(QStringLiteral("LPDEST"), printer);
         env.insert(QStringLiteral("PRINTER"), printer);
@@ -62,8 +68,11 @@ class TarnelIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
+        ASSERT_TRUE(cache_.isValid());
+        g_cacheHome = cache_.path();
         ASSERT_TRUE(server_.Start(error)) << error.toStdString();
     }
+    void TearDown() override { g_cacheHome.clear(); }
     // The one job the queue printed since `known` jobs, and its PDF.
     QString OnlyNewOutput(int known) {
         QString error;
@@ -74,6 +83,7 @@ protected:
         EXPECT_TRUE(result.completed) << result.error.toStdString();
         return result.outputPath;
     }
+    QTemporaryDir cache_;
     PrivateCupsServer server_;
 };
 
@@ -121,6 +131,8 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
         {"hello.xls", "Velmora"},
         {"hello.ppt", "Velmora slide check"},
     };
+    // The first run keeps its LibreOffice profile for the next ones.
+    const QString kept = g_cacheHome + QStringLiteral("/velmora/tarnel-office-profile/user");
     int known = 0;
     for (const auto& d : docs) {
         const auto run = RunTarnel({kData + QLatin1Char('/') + QLatin1String(d.file)});
@@ -131,6 +143,7 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
         EXPECT_EQ(facts.pages, 1) << d.file;
         EXPECT_TRUE(facts.text.contains(QLatin1String(d.text)))
             << d.file << ": " << facts.text.toStdString();
+        EXPECT_TRUE(QFileInfo(kept).isDir()) << d.file;
     }
 }
 

@@ -350,23 +350,52 @@ QString BenchFiles::Page(PageFormat format) const { return d_->pages[Index(forma
 QString BenchFiles::Picture() const { return d_->picture; }
 QString BenchFiles::Layout(PageFormat format) const { return d_->layouts[Index(format)]; }
 
-QImage DecodePage(PageFormat format) {
-    QImageReader reader(BenchFiles::Get().Page(format));
-    return reader.read();
+bool DecodePage(PageFormat format) {
+    QtImageCodec codec;
+    const std::optional<LoadedImage> page = codec.Load(BenchFiles::Get().Page(format));
+    return page.has_value() && page->info.Width == kPageWidthPx;
 }
 
 double DecodeFloorMs(PageFormat format, int runs) {
     double total = 0;
     for (int i = 0; i < runs; ++i) {
         const std::int64_t start = NowNs();
-        const QImage page = DecodePage(format);
+        const bool decoded = DecodePage(format);
         total += SecondsSince(start);
-        if (page.isNull()) Fail("decoding a page");
+        if (!decoded) Fail("decoding a page");
     }
     return total / runs * 1000.0;
 }
 
 // ------------------------------------------------------------ BenchEditor
+
+namespace {
+
+// Counts the paint events of the work area's widgets, seen by the
+// application before they are delivered.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* workArea) : workArea_(workArea) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == workArea_ || workArea_->isAncestorOf(widget)) {
+                ++paints.all;
+                if (watched->inherits("LayoutFieldWidget")) ++paints.fields;
+            }
+        }
+        return false;
+    }
+
+    BenchEditor::Paints paints;
+
+private:
+    QWidget* workArea_;
+};
+
+}  // namespace
 
 BenchEditor::BenchEditor()
     : t_(std::make_unique<TestContext>()), codec_(std::make_unique<QtImageCodec>()) {
@@ -390,6 +419,7 @@ BenchEditor::BenchEditor()
         ScrollGuideline(e);
         ScrollVagueArea(e);
     };
+    paintCounter_ = std::make_unique<PaintCounter>(workArea_.get());
     workArea_->resize(kClientSize);
     workArea_->show();
     QApplication::processEvents();
@@ -401,6 +431,7 @@ BenchEditor::BenchEditor()
 }
 
 BenchEditor::~BenchEditor() {
+    paintCounter_.reset();
     fieldViews_.reset();
     vagueViews_.reset();
     workArea_.reset();
@@ -411,8 +442,21 @@ TestContext& BenchEditor::test() { return *t_; }
 ImagingControlWidget& BenchEditor::workArea() { return *workArea_; }
 
 void BenchEditor::PaintNow() {
-    QApplication::processEvents();
-    workArea_->repaint();
+    auto* counter = static_cast<PaintCounter*>(paintCounter_.get());
+    // The updates may come a round later (the drag frames take a step over
+    // once it is done), and a paint may move elements (the paint
+    // notification after a scroll), which asks for another: rounds run
+    // until two in a row paint nothing.
+    int quiet = 0;
+    for (int round = 0; round < 12 && quiet < 2; ++round) {
+        const std::int64_t before = counter->paints.all;
+        QApplication::processEvents();
+        quiet = counter->paints.all == before ? quiet + 1 : 0;
+    }
+}
+
+BenchEditor::Paints BenchEditor::PaintCount() const {
+    return static_cast<PaintCounter*>(paintCounter_.get())->paints;
 }
 
 bool BenchEditor::Open(PageFormat format, int zoom) {

@@ -40,6 +40,7 @@ class TestContext;
 class ImagingControlWidget;
 class QtImageCodec;
 class FieldElementViews;
+class QObject;
 
 namespace bench {
 
@@ -77,9 +78,9 @@ private:
     std::unique_ptr<Data> d_;
 };
 
-// Decodes the page as a bare reader would (QImageReader), the floor of
-// opening and of the first paint.
-QImage DecodePage(PageFormat format);
+// Decodes the page through the image codec the work area uses, and nothing
+// else: the floor of opening and of the first paint. False when it fails.
+bool DecodePage(PageFormat format);
 // The mean of `runs` bare decodes, in milliseconds.
 double DecodeFloorMs(PageFormat format, int runs = 3);
 
@@ -102,9 +103,16 @@ public:
     // reason on stderr) when a step fails or shows a message.
     bool Open(PageFormat format, int zoom = 0);
 
-    // Lets the posted updates run and paints the work area with everything
-    // on it, at once.
+    // Lets the posted updates run, as the event loop does after the user's
+    // action, until no more paint follows: what the action made dirty is
+    // painted (the base image, the overlays and every element in it).
     void PaintNow();
+    // The paints so far: of any widget of the work area, of field elements.
+    struct Paints {
+        std::int64_t all = 0;
+        std::int64_t fields = 0;
+    };
+    Paints PaintCount() const;
 
     // Changes the zoom through the zoom tool, as a user typing it does.
     bool ZoomThroughTool(int zoom);
@@ -122,6 +130,7 @@ private:
     std::unique_ptr<ImagingControlWidget> workArea_;
     std::unique_ptr<FieldElementViews> fieldViews_;
     std::unique_ptr<FieldElementViews> vagueViews_;
+    std::unique_ptr<QObject> paintCounter_;
     float shownLeft_ = 0, shownTop_ = 0;  // the origin the elements were last placed at
 };
 

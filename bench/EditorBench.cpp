@@ -63,6 +63,39 @@ void SetFloor(benchmark::State& state, double floorMs, double totalSeconds) {
     }
 }
 
+// Times `action` with the paint it causes as one iteration; counts the
+// paints (all widgets, field elements) for the counters. False when the
+// action failed or painted nothing.
+struct PaintTally {
+    double paints = 0, fieldPaints = 0;
+    void Report(benchmark::State& state) const {
+        if (state.iterations() == 0) return;
+        state.counters["paints"] = paints / static_cast<double>(state.iterations());
+        state.counters["field_paints"] = fieldPaints / static_cast<double>(state.iterations());
+    }
+};
+
+template <class Action>
+bool TimedStep(benchmark::State& state, BenchEditor& editor, PaintTally& tally, Action action) {
+    const BenchEditor::Paints before = editor.PaintCount();
+    const std::int64_t start = bench::NowNs();
+    const bool done = action();
+    editor.PaintNow();
+    state.SetIterationTime(bench::SecondsSince(start));
+    const BenchEditor::Paints after = editor.PaintCount();
+    tally.paints += static_cast<double>(after.all - before.all);
+    tally.fieldPaints += static_cast<double>(after.fields - before.fields);
+    if (!done || editor.MessagesShown()) {
+        state.SkipWithError("the operation failed");
+        return false;
+    }
+    if (after.all == before.all) {
+        state.SkipWithError("the operation painted nothing");
+        return false;
+    }
+    return true;
+}
+
 // An editor with the layout of `format` open at `zoom` and painted once;
 // nothing when it could not be opened (the benchmark is then an error).
 std::unique_ptr<BenchEditor> Opened(benchmark::State& state, int zoom = 100) {
@@ -78,22 +111,20 @@ std::unique_ptr<BenchEditor> Opened(benchmark::State& state, int zoom = 100) {
 void BM_Open(benchmark::State& state) {
     const PageFormat format = FormatOf(state);
     BenchFiles::Get();
-    const double floorMs = bench::DecodeFloorMs(format);
-    double total = 0;
+    double total = 0, floor = 0;
+    PaintTally tally;
     for (auto _ : state) {
-        auto editor = std::make_unique<BenchEditor>();
+        // The floor in the same iteration, so that both see the same load.
+        const std::int64_t decodeStart = bench::NowNs();
+        benchmark::DoNotOptimize(bench::DecodePage(format));
+        floor += bench::SecondsSince(decodeStart);
+        BenchEditor editor;
         const std::int64_t start = bench::NowNs();
-        const bool opened = editor->Open(format, 100);
-        editor->PaintNow();
-        const double s = bench::SecondsSince(start);
-        state.SetIterationTime(s);
-        total += s;
-        if (!opened) {
-            state.SkipWithError("the layout could not be opened");
-            break;
-        }
+        if (!TimedStep(state, editor, tally, [&] { return editor.Open(format, 100); })) break;
+        total += bench::SecondsSince(start);
     }
-    SetFloor(state, floorMs, total);
+    if (state.iterations() > 0) SetFloor(state, floor / static_cast<double>(state.iterations()) * 1000.0, total);
+    tally.Report(state);
     state.SetLabel(bench::FormatName(format));
 }
 
@@ -101,17 +132,12 @@ void BM_ZoomChange(benchmark::State& state) {
     auto editor = Opened(state);
     if (!editor) return;
     int zoom = 100;
+    PaintTally tally;
     for (auto _ : state) {
         zoom = zoom == 100 ? 75 : 100;
-        const std::int64_t start = bench::NowNs();
-        const bool changed = editor->ZoomThroughTool(zoom);
-        editor->PaintNow();
-        state.SetIterationTime(bench::SecondsSince(start));
-        if (!changed || editor->MessagesShown()) {
-            state.SkipWithError("the zoom was not applied");
-            break;
-        }
+        if (!TimedStep(state, *editor, tally, [&] { return editor->ZoomThroughTool(zoom); })) break;
     }
+    tally.Report(state);
     state.SetLabel(bench::FormatName(FormatOf(state)));
 }
 
@@ -124,14 +150,17 @@ void BM_ScrollStep(benchmark::State& state) {
         return;
     }
     int step = 20;
+    PaintTally tally;
     for (auto _ : state) {
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
-        const std::int64_t start = bench::NowNs();
-        bar->setValue(bar->value() + step);
-        editor->PaintNow();
-        state.SetIterationTime(bench::SecondsSince(start));
+        if (!TimedStep(state, *editor, tally, [&] {
+                bar->setValue(bar->value() + step);
+                return true;
+            })) {
+            break;
+        }
     }
-    if (editor->MessagesShown()) state.SkipWithError("a message was shown");
+    tally.Report(state);
     state.SetLabel(bench::FormatName(FormatOf(state)));
 }
 
@@ -144,16 +173,19 @@ void BM_MagnifierMove(benchmark::State& state) {
     // Over the fields of the page's upper middle.
     const int y = 150;
     int x = 300;
+    PaintTally tally;
     for (auto _ : state) {
         x = x == 300 ? 316 : 300;
-        const std::int64_t start = bench::NowNs();
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), client->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(client, &move);
-        editor->PaintNow();
-        state.SetIterationTime(bench::SecondsSince(start));
+        if (!TimedStep(state, *editor, tally, [&] {
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), client->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(client, &move);
+                return true;
+            })) {
+            break;
+        }
     }
-    if (editor->MessagesShown()) state.SkipWithError("a message was shown");
+    tally.Report(state);
     state.SetLabel(bench::FormatName(FormatOf(state)));
 }
 
@@ -172,15 +204,16 @@ void BM_DragStep(benchmark::State& state) {
         return;
     }
     editor->PaintNow();
-    int x = 200;
+    // Steps between two places 30 and 50 pixels from the press, where no
+    // edge of the frame comes within the guidelines' snapping distance, so
+    // that every step moves the frame.
+    int x = 250;
+    PaintTally tally;
     for (auto _ : state) {
-        x = x >= 260 ? 200 : x + 3;
-        const std::int64_t start = bench::NowNs();
-        MoveMoveFrame(ctx, x, x);
-        editor->PaintNow();
-        state.SetIterationTime(bench::SecondsSince(start));
+        x = x == 250 ? 230 : 250;
+        if (!TimedStep(state, *editor, tally, [&] { return MoveMoveFrame(ctx, x, x); })) break;
     }
-    if (editor->MessagesShown()) state.SkipWithError("a message was shown");
+    tally.Report(state);
     state.SetLabel(bench::FormatName(FormatOf(state)));
 }
 
@@ -270,7 +303,7 @@ BENCHMARK(BM_Open)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ZoomChange)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStep)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagnifierMove)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStep)->Args({0})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLayout)->Args({0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayout)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cups/cups.h>
+
 #include <csignal>
 #include <unistd.h>
 
@@ -196,24 +198,13 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
     }
 }
 
-bool LpPrintProgram::Print(const QString& printer, const QString& pdf, const QString& title,
-                           QString& error) {
-    const QString lp = FindProgram(QStringLiteral("lp"), QStringLiteral("/usr/bin/lp"));
-    if (lp.isEmpty()) {
-        error = QStringLiteral("lp is not installed (package cups-client)");
-        return false;
-    }
-    const ProgramRun run = RunProgram(
-        lp,
-        {QStringLiteral("-d"), printer, QStringLiteral("-t"), title,
-         QFileInfo(pdf).absoluteFilePath()},
-        std::chrono::seconds(60));
-    if (!run.started) {
-        error = QStringLiteral("lp did not start: ") + run.output;
-        return false;
-    }
-    if (!run.finished || run.exitCode != 0) {
-        error = run.finished ? run.output : QStringLiteral("lp did not finish within 60 s");
+bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, const QString& title,
+                                QString& error) {
+    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(),
+                                  QFile::encodeName(pdf).constData(), title.toUtf8().constData(), 0,
+                                  nullptr);
+    if (id <= 0) {
+        error = QString::fromUtf8(cupsLastErrorString());
         return false;
     }
     return true;

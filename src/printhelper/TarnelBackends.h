@@ -1,7 +1,7 @@
 #pragma once
 
 // Tarnel's own back-ends: LibreOffice in headless mode for office documents,
-// CUPS's lp for handing a PDF to the print system, and our TsComMem library.
+// CUPS for handing a PDF to the print system, and our TsComMem library.
 
 #include "printhelper/TarnelServices.h"
 
@@ -18,8 +18,9 @@ public:
                                   std::chrono::milliseconds limit) override;
 };
 
-// Runs lp (argument vector, no shell) and waits for it to hand the file over.
-class LpPrintProgram final : public PrintProgram {
+// Submits the file to the CUPS server as a print job; returns once the
+// server holds the whole document.
+class CupsPrintSubmission final : public PrintProgram {
 public:
     bool Print(const QString& printer, const QString& pdf, const QString& title,
                QString& error) override;

@@ -41,7 +41,7 @@ class PrintProgram {
 public:
     virtual ~PrintProgram() = default;
     // Hands `pdf` to the print system for `printer`; false, with `error`
-    // set, when the program could not be started or refused the file.
+    // set, when that failed.
     virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
                        QString& error) = 0;
 };

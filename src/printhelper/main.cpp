@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     args.removeFirst();
 
     tarnel::LibreOfficeConverter office;
-    tarnel::LpPrintProgram printProgram;
+    tarnel::CupsPrintSubmission printProgram;
     CupsSpooler spooler;
     tarnel::TsComMemLibrary commonMemory;
     printqueue::SystemQueueWait wait;

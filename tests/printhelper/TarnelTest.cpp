@@ -195,6 +195,8 @@ TEST(Tarnel, ExitCodeTable) {
         {"no default printer", pdf, [](Rig& r) { r.spooler.printerName.clear(); }, 3024},
         {"pdf job ends in error", pdf,
          [](Rig& r) { r.program.statuses = {printqueue::JOB_STATUS_SPOOLING, JOB_STATUS_ERROR}; }, 3024},
+        {"pdf job out of paper", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; },
+         [](Rig& r) { r.program.statuses = {JOB_STATUS_PRINTING, printqueue::JOB_STATUS_PAPEROUT}; }, 3024},
         {"pdf job stuck until the limit", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; },
          [](Rig& r) { r.program.statuses = {printqueue::JOB_STATUS_PAUSED}; }, 3024},
         {"output name shorter than its extension", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/p/tmp/out/r"}; },

@@ -279,6 +279,9 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
     } catch (const std::exception& e) {
         s.err << "tarnel: " << e.what() << '\n';
         return kPrintStepFailed;
+    } catch (...) {
+        s.err << "tarnel: unexpected error while printing the PDF\n";
+        return kPrintStepFailed;
     }
 }
 
@@ -311,6 +314,8 @@ std::int32_t TarnelMain(const QStringList& args, TarnelServices& s) {
     } catch (const std::exception& e) {
         result = kUnexpectedError;
         detail = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        result = kUnexpectedError;
     }
     if (result < kUnexpectedError || result > kPdfSetupFailed) {
         if (result != kPrinted) result = kUnexpectedError;

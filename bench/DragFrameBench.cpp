@@ -1,14 +1,14 @@
 // The drag frames with 300 selected fields on an A4 page at 200 dpi: the
 // model work of making the move frame, of a move step and of a resize step,
 // and a move step as the program shows it, with the work area, its overlay
-// and the 300 field widgets repainted.
+// and the element layer with the 300 fields repainted.
 
 #include "context/EditorContext.h"
 #include "fakes/WorkAreaSetup.h"
 #include "fields/FieldTable.h"
 #include "overlays/MoveFrame.h"
 #include "overlays/SelectResizeFrame.h"
-#include "platform/controls/widgets/FieldElementViews.h"
+#include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
@@ -81,7 +81,7 @@ void BM_MoveStepShown(benchmark::State& state) {
     ImagingControlWidget workArea(ctx.frmMain.ledWorkArea);
     new WorkAreaOverlay(ctx.frmMain.Guideline, ctx.frmMain.GuidelineSelect, ctx.frmMain.WorkFrameArea,
                         ctx.frmMain.GuidelineWorkFrame, workArea.viewport());
-    FieldElementViews fields(ctx.frmMain.LayoutField, workArea.viewport());
+    new ElementLayer(ctx.frmMain.LayoutField, ctx.frmMain.VagueArea, ctx.frmMain.ledWorkArea, workArea.viewport());
     workArea.resize(1000, 900);
     workArea.show();
     ctx.frmMain.ledWorkArea.Load(QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif"), 0, 0, -1);

@@ -2,7 +2,7 @@
 
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
-#include "platform/controls/widgets/FieldElementViews.h"
+#include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
@@ -21,18 +21,18 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     workArea_ = new ImagingControlWidget(ctx_.frmMain.ledWorkArea, this);
     setCentralWidget(workArea_);
     // The guidelines lie over the base image and under the fields; the drag
-    // frames over the fields, under the magnifier's lens.
+    // frames over the fields, under the magnifier's lens. One layer draws
+    // every field and the vague area and routes the mouse and keys to them.
     new WorkAreaOverlay(ctx_.frmMain.Guideline, ctx_.frmMain.GuidelineSelect, ctx_.frmMain.WorkFrameArea,
                         ctx_.frmMain.GuidelineWorkFrame, workArea_->viewport());
-    fieldViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.LayoutField, workArea_->viewport());
-    vagueViews_ = std::make_unique<FieldElementViews>(ctx_.frmMain.VagueArea, workArea_->viewport());
+    elementLayer_ = new ElementLayer(ctx_.frmMain.LayoutField, ctx_.frmMain.VagueArea, ctx_.frmMain.ledWorkArea,
+                                     workArea_->viewport());
     // The menus and toolbars, shown from the toolbar control.
     new ToolbarView(ctx_.frmMain.SSActiveToolBars1, *this);
 }
 
 FrmMain::~FrmMain() {
-    fieldViews_.reset();
-    vagueViews_.reset();
+    delete elementLayer_;  // it leaves the element models before the context goes
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
 }

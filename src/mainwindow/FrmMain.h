@@ -5,7 +5,7 @@
 #include <memory>
 
 struct EditorContext;
-class FieldElementViews;
+class ElementLayer;
 class ImagingControlWidget;
 
 // The main window. It shows the state of the context's main-window model:
@@ -25,6 +25,5 @@ protected:
 private:
     EditorContext& ctx_;
     ImagingControlWidget* workArea_ = nullptr;
-    std::unique_ptr<FieldElementViews> fieldViews_;
-    std::unique_ptr<FieldElementViews> vagueViews_;
+    ElementLayer* elementLayer_ = nullptr;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
 // The work area as the editor shows it, for the programs that save a picture
-// of it: the picture widget of the context's imaging control, the layer of
-// guidelines and drag frames, and the field and vague-area elements; sized,
+// of it: the picture widget of the context's imaging control, the layers of
+// guidelines and drag frames, and the layer of the field and vague-area
+// elements; sized,
 // shown, with the base image loaded and the layout set up at `zoom` percent.
 
 #include "context/EditorContext.h"
 #include "fakes/WorkAreaSetup.h"
-#include "platform/controls/widgets/FieldElementViews.h"
+#include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
@@ -21,12 +22,11 @@
 class ShotWorkArea {
 public:
     ShotWorkArea(TestContext& t, const QString& baseImage, int zoom, QSize size)
-        : workArea_(SetCodec(t.ctx, codec_)),
-          fields_(t.ctx.frmMain.LayoutField, workArea_.viewport()),
-          areas_(t.ctx.frmMain.VagueArea, workArea_.viewport()) {
+        : workArea_(SetCodec(t.ctx, codec_)) {
         MainForm& w = t.ctx.frmMain;
         new WorkAreaOverlay(w.Guideline, w.GuidelineSelect, w.WorkFrameArea, w.GuidelineWorkFrame,
                             workArea_.viewport());
+        elements_ = new ElementLayer(w.LayoutField, w.VagueArea, w.ledWorkArea, workArea_.viewport());
         workArea_.resize(size);
         workArea_.show();
         w.ledWorkArea.Load(baseImage, 0, 0, -1);
@@ -51,6 +51,5 @@ private:
 
     QtImageCodec codec_;
     ImagingControlWidget workArea_;
-    FieldElementViews fields_;
-    FieldElementViews areas_;
+    ElementLayer* elements_ = nullptr;  // a child of the work area's client
 };

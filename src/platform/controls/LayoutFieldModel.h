@@ -17,6 +17,7 @@ struct FieldMargin {
     std::int32_t Right = 0;
     std::int32_t Top = 0;
     std::int32_t Bottom = 0;
+    bool operator==(const FieldMargin&) const = default;
 };
 
 // The largest bitmap a string field may ask for, in base-image pixels.
@@ -34,6 +35,7 @@ struct FieldRect {
     std::int32_t Width = 0;
     std::int32_t Height = 0;
     bool StampSizeFromWidth = false;  // a stamp is made square from its width
+    bool operator==(const FieldRect&) const = default;
 };
 
 struct BaseImageInfo {
@@ -83,6 +85,7 @@ struct FieldElementLayout {
     std::int32_t startX = 0, startY = 0, endX = 0, endY = 0;
     FieldRect lineMm;
 
+    bool operator==(const FieldElementLayout&) const = default;
     std::int32_t ElementWidth() const { return show.Width + margin.Left + margin.Right; }
     std::int32_t ElementHeight() const { return show.Height + margin.Top + margin.Bottom; }
 };
@@ -90,7 +93,8 @@ struct FieldElementLayout {
 // The field control (and the vague-area control): one element holds one
 // field, its properties and its placement in the work area, and lays itself
 // out at its zoom. Plain data; setting a member has no effect until the
-// field is laid out and redrawn. The widget draws it and raises its events.
+// field is laid out and redrawn. The work area's element layer draws it and
+// raises its events.
 class LayoutFieldModel {
 public:
     LayoutFieldModel(std::int16_t index, FieldControlType type) : index_(index), type_(type) {}
@@ -127,6 +131,9 @@ public:
     std::int16_t RotationAngle = 0;
     std::int16_t StampType = 0;                      // 0 round, 1 square, 2 rounded square
     std::int16_t Zoom = 100;                         // percent
+    // The cursor shown while the pointer is over the element (the codes of
+    // the imaging control's MousePointer).
+    std::int16_t MousePointer = 0;
 
     // Container members: placement in twips in the work area's client.
     float Left = 0.0f, Top = 0.0f, Width = 0.0f, Height = 0.0f;

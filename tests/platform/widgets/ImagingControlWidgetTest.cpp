@@ -7,7 +7,7 @@
 #include "platform/controls/Twips.h"
 #include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
-#include "platform/controls/widgets/LayoutFieldWidget.h"
+#include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
@@ -381,24 +381,79 @@ int DifferingPixels(const QImage& a, const QImage& b) {
 }
 
 TEST_F(WorkAreaPainting, AScrolledZoomedAndMagnifiedViewShowsWhatAFullPaintDraws) {
-    // A field element placed by the program, as it places one after every
-    // scroll: at the display offset plus its place on the page.
-    LayoutFieldModel field(1, FieldControlType::LayoutField);
-    field.FieldKind = FieldKindCode::Rectangle;
-    field.LineColor = 0x0000FF;
-    field.LineWidth = 3;
-    FieldMargin margin;
-    FieldRect shown;
-    ASSERT_TRUE(field.CalcShowRectFigure(margin, FieldRect{40, 40, 50, 30}, shown, BaseImageInfo{1, 210, 297, 200}));
-    LayoutFieldWidget element(field, view->viewport());
-    const auto place = [&] {
-        field.SetVisible(false);
-        field.Left = (model.ImageDisplayLeft + static_cast<float>(shown.Left - margin.Left)) * kTwipsPerPixelX;
-        field.Top = (model.ImageDisplayTop + static_cast<float>(shown.Top - margin.Top)) * kTwipsPerPixelY;
-        field.Width = static_cast<float>(shown.Width + margin.Left + margin.Right) * kTwipsPerPixelX;
-        field.Height = static_cast<float>(shown.Height + margin.Top + margin.Bottom) * kTwipsPerPixelY;
-        field.SetVisible(true);
+    // Fields of every look on the element layer, placed by the program as it
+    // places them after every scroll: at the display offset plus their place
+    // on the page.
+    ControlArray<LayoutFieldModel> fields{300, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::LayoutField);
+    }};
+    ControlArray<LayoutFieldModel> areas{1, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::VagueArea);
+    }};
+    const std::unique_ptr<ElementLayer> layer(new ElementLayer(fields, areas, model, view->viewport()));
+    const QString picture = dir.filePath("pic.png");
+    {
+        QImage pixels(60, 30, QImage::Format_RGB32);
+        pixels.fill(Qt::darkGreen);
+        ASSERT_TRUE(pixels.save(picture));
+    }
+    struct Spec {
+        std::int32_t kind;
+        FieldRect mm;
+        std::int16_t rotation;
     };
+    const Spec specs[] = {
+        {FieldKindCode::Rectangle, {40, 40, 50, 30}, 0},  {FieldKindCode::String, {20, 90, 60, 12}, 0},
+        {FieldKindCode::String, {100, 60, 40, 10}, 90},   {FieldKindCode::Stamp, {60, 150, 24, 24}, 0},
+        {FieldKindCode::Image, {120, 120, 40, 20}, 0},    {FieldKindCode::Line, {10, 200, 180, 230}, 0},
+        {FieldKindCode::Circle, {30, 110, 60, 60}, 0},
+    };
+    struct Placed {
+        LayoutFieldModel* element;
+        FieldMargin margin;
+        FieldRect shown;
+    };
+    std::vector<Placed> placed;
+    for (const Spec& spec : specs) {
+        LayoutFieldModel& field = fields.Load(static_cast<int>(placed.size()) + 1);
+        field.FieldKind = spec.kind;
+        field.RotationAngle = spec.rotation;
+        field.LineColor = 0x0000FF;
+        field.ForeColor = 0x800000;
+        field.LineWidth = 3;
+        field.FontSize = 24;
+        field.DispString = "文字 ABC";
+        field.TopString = "上段";
+        field.CenterString = "2024/5/1";
+        field.BottomString = "下段";
+        field.DispImage = picture;
+        placed.push_back(Placed{&field, {}, {}});
+    }
+    const BaseImageInfo page{1, 210, 297, 200};
+    // Laid out at the zoom shown: field pixels are display pixels.
+    const auto layOut = [&] {
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            Placed& p = placed[i];
+            p.element->Zoom = static_cast<std::int16_t>(std::lround(model.PaintZoom * 200 / 96.0));
+            const bool figure = specs[i].kind == FieldKindCode::Rectangle || specs[i].kind == FieldKindCode::Line ||
+                                specs[i].kind == FieldKindCode::Circle;
+            ASSERT_TRUE(figure ? p.element->CalcShowRectFigure(p.margin, specs[i].mm, p.shown, page)
+                               : p.element->CalcShowRect(p.margin, specs[i].mm, p.shown, page, StringLimitPx{9000, 9000}));
+            p.element->Width = static_cast<float>(p.shown.Width + p.margin.Left + p.margin.Right) * kTwipsPerPixelX;
+            p.element->Height = static_cast<float>(p.shown.Height + p.margin.Top + p.margin.Bottom) * kTwipsPerPixelY;
+            p.element->Redraw();
+        }
+    };
+    const auto place = [&] {
+        for (Placed& p : placed) {
+            p.element->SetVisible(false);
+            p.element->Left = (model.ImageDisplayLeft + static_cast<float>(p.shown.Left - p.margin.Left)) * kTwipsPerPixelX;
+            p.element->Top = (model.ImageDisplayTop + static_cast<float>(p.shown.Top - p.margin.Top)) * kTwipsPerPixelY;
+            p.element->SetVisible(true);
+        }
+    };
+    placed[1].element->SetSelectMode(true);
+    layOut();
     place();
     QPointF placedAt(model.ImageDisplayLeft, model.ImageDisplayTop);
     model.events.PaintNotification = [&](std::int32_t, std::int32_t) {
@@ -414,6 +469,8 @@ TEST_F(WorkAreaPainting, AScrolledZoomedAndMagnifiedViewShowsWhatAFullPaintDraws
     model.PaintZoom = 48;
     model.PaintQuality = 2;
     model.ForceRepaint();
+    layOut();
+    place();
     Settle();
 
     const auto step = [&](QScrollBar* bar, QAbstractSlider::SliderAction action) {
@@ -584,62 +641,67 @@ TEST_F(Magnifier, AnEllipticLensLeavesItsCornersToTheView) {
 
 // An opaque element in the client that takes its own mouse moves, as a
 // field element does.
-class OpaqueElement final : public QWidget {
-public:
-    OpaqueElement(QWidget* client, const QRect& placed) : QWidget(client) {
-        setAutoFillBackground(true);
-        QPalette green = palette();
-        green.setColor(QPalette::Window, Qt::green);
-        setPalette(green);
-        setBackgroundRole(QPalette::Window);
-        setMouseTracking(true);
-        setGeometry(placed);
-        show();
-    }
-    int moves = 0;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override {
-        ++moves;
-        event->accept();
-    }
-};
-
 TEST_F(Magnifier, TheLensLiesOverTheElementsAndFollowsThePointerOverThem) {
     const QPoint at(205, 205);  // the square's middle, under the element
-    OpaqueElement element(view->viewport(), QRect(100, 100, 300, 260));
+    // An opaque green string field without text over the square, about
+    // (100, 100) to (400, 360) in the client.
+    ControlArray<LayoutFieldModel> fields{2, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::LayoutField);
+    }};
+    ControlArray<LayoutFieldModel> areas{1, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::VagueArea);
+    }};
+    const std::unique_ptr<ElementLayer> layer(new ElementLayer(fields, areas, model, view->viewport()));
+    LayoutFieldModel& element = fields.Load(1);
+    element.FieldKind = FieldKindCode::String;
+    element.BackStyle = 1;
+    element.BackColor = 0x00FF00;
+    FieldMargin margin;
+    FieldRect shown;
+    ASSERT_TRUE(element.CalcShowRect(margin, FieldRect{26, 26, 79, 69}, shown, BaseImageInfo{1, 210, 297, 200},
+                                     StringLimitPx{9000, 9000}));
+    element.Left = static_cast<float>(shown.Left - margin.Left) * kTwipsPerPixelX;
+    element.Top = static_cast<float>(shown.Top - margin.Top) * kTwipsPerPixelY;
+    element.Width = static_cast<float>(shown.Width + margin.Left + margin.Right) * kTwipsPerPixelX;
+    element.Height = static_cast<float>(shown.Height + margin.Top + margin.Bottom) * kTwipsPerPixelY;
+    element.Redraw();
+    element.SetVisible(true);
+    element.SetFocus();
+    int moves = 0;
+    element.events.MouseMoveUserControl = [&moves](std::int16_t, std::int16_t, float, float, std::int16_t) { ++moves; };
     Settle();
     EXPECT_EQ(Shown().pixel(at), qRgb(0, 255, 0));
     StartEditorLens();
     const auto moveOverElement = [&](QPoint to) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(to - element.pos()), element.mapToGlobal(QPointF(to - element.pos())),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&element, &move);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), layer->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(layer.get(), &move);
         Settle();
     };
     moveOverElement(at);
-    EXPECT_EQ(element.moves, 1) << "the move stays the element's own";
-    QImage shown = Shown();
-    EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 0));
-    EXPECT_EQ(shown.pixel(at + QPoint(12, 0)), qRgb(0, 0, 0));
-    EXPECT_EQ(shown.pixel(at + QPoint(30, 0)), qRgb(255, 255, 255));  // the page, not the element
-    EXPECT_EQ(shown.pixel(350, 330), qRgb(0, 255, 0));                // beyond the lens
+    EXPECT_EQ(moves, 1) << "the move stays the element's own";
+    QImage image = Shown();
+    EXPECT_EQ(image.pixel(at), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(at + QPoint(12, 0)), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(at + QPoint(30, 0)), qRgb(255, 255, 255));  // the page, not the element
+    EXPECT_EQ(image.pixel(350, 330), qRgb(0, 255, 0));                // beyond the lens
 
     // Another move over the element takes the lens along; the element
     // brought to the front stays under it.
     const QPoint next(230, 225);
     moveOverElement(next);
-    element.raise();
+    element.SetFocus();
+    element.Redraw();
     Settle();
-    EXPECT_EQ(element.moves, 2);
-    shown = Shown();
+    EXPECT_EQ(moves, 2);
+    image = Shown();
     int border = 0;
-    for (int x = next.x() - 103; x <= next.x() - 97; ++x) border += Red(shown.pixel(x, next.y())) ? 1 : 0;
+    for (int x = next.x() - 103; x <= next.x() - 97; ++x) border += Red(image.pixel(x, next.y())) ? 1 : 0;
     EXPECT_EQ(border, 1);
-    EXPECT_EQ(shown.pixel(next), qRgb(255, 255, 255));
-    EXPECT_EQ(shown.pixel(155, 165), qRgb(0, 0, 0));    // the square, seen from the new centre
-    EXPECT_EQ(shown.pixel(110, 110), qRgb(0, 255, 0));  // where the lens was
-    EXPECT_EQ(DifferingPixels(shown, Fresh()), 0);
+    EXPECT_EQ(image.pixel(next), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(155, 165), qRgb(0, 0, 0));    // the square, seen from the new centre
+    EXPECT_EQ(image.pixel(110, 110), qRgb(0, 255, 0));  // where the lens was
+    EXPECT_EQ(DifferingPixels(image, Fresh()), 0);
 }
 
 // A page whose left half is black, shown at 48 % and scrolled.

@@ -4,7 +4,7 @@
 #include "fakes/WorkAreaSetup.h"
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
-#include "platform/controls/widgets/LayoutFieldWidget.h"
+#include "platform/controls/widgets/ElementLayer.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -14,7 +14,7 @@
 namespace {
 
 // A white client with the overlay of the context's line and drag-frame
-// controls on it and the view of field element 0; records the rectangles
+// controls on it and the layer of the field elements; records the rectangles
 // the overlay's layers repaint.
 class WorkAreaOverlayTest : public ::testing::Test, public QObject {
 protected:
@@ -25,7 +25,8 @@ protected:
         QPalette palette = viewport.palette();
         palette.setColor(QPalette::Window, Qt::white);
         viewport.setPalette(palette);
-        field = std::make_unique<LayoutFieldWidget>(t.ctx.frmMain.LayoutField[0], &viewport);
+        elements = new ElementLayer(t.ctx.frmMain.LayoutField, t.ctx.frmMain.VagueArea, t.ctx.frmMain.ledWorkArea,
+                                    &viewport);
         overlay = new WorkAreaOverlay(t.ctx.frmMain.Guideline, t.ctx.frmMain.GuidelineSelect,
                                       t.ctx.frmMain.WorkFrameArea, t.ctx.frmMain.GuidelineWorkFrame, &viewport);
         overlay->GuidelineLayer()->installEventFilter(this);
@@ -55,7 +56,7 @@ protected:
 
     TestContext t;
     QWidget viewport;
-    std::unique_ptr<LayoutFieldWidget> field;
+    ElementLayer* elements = nullptr;
     WorkAreaOverlay* overlay = nullptr;
     QRegion repainted;
 };
@@ -76,38 +77,27 @@ TEST_F(WorkAreaOverlayTest, ItsLayersCoverTheClientAndLetTheMouseThrough) {
     viewport.resize(500, 350);
     EXPECT_EQ(overlay->GuidelineLayer()->geometry(), viewport.rect());
     EXPECT_EQ(overlay->DragFrameLayer()->geometry(), viewport.rect());
-    EXPECT_LT(StackPlace(overlay->GuidelineLayer()), StackPlace(field.get()));
-    EXPECT_GT(StackPlace(overlay->DragFrameLayer()), StackPlace(field.get()));
+    EXPECT_LT(StackPlace(overlay->GuidelineLayer()), StackPlace(elements));
+    EXPECT_GT(StackPlace(overlay->DragFrameLayer()), StackPlace(elements));
 }
 
-// The drag frames stay in front of every element however the elements are
-// stacked later: one brought to the front (as the field display does with
-// each field it shows), one made and shown after the overlay, one shown
-// again. Putting an element back under the frames repaints only its place.
-TEST_F(WorkAreaOverlayTest, TheDragFramesStayInFrontOfElementsShownOrBroughtForwardLater) {
-    QWidget* frames = overlay->DragFrameLayer();
-    field->setGeometry(40, 30, 80, 50);
-    field->show();
-    QApplication::processEvents();
-    repainted = QRegion();
-    field->raise();
-    EXPECT_LT(StackPlace(field.get()), StackPlace(frames));
-    QApplication::processEvents();
-    EXPECT_FALSE(repainted.isEmpty());
-    EXPECT_TRUE(field->geometry().contains(repainted.boundingRect())) << "not the whole client";
-
-    QWidget later(&viewport);
-    later.setGeometry(200, 100, 60, 40);
-    later.show();
-    EXPECT_LT(StackPlace(&later), StackPlace(frames));
-    EXPECT_GT(StackPlace(&later), StackPlace(overlay->GuidelineLayer()));
-
-    later.hide();
-    later.raise();
-    later.show();
-    EXPECT_LT(StackPlace(&later), StackPlace(frames));
-    EXPECT_LT(StackPlace(field.get()), StackPlace(&later)) << "the elements keep their own order";
+// The layers stack by their level whatever order they are made in: a
+// second element layer made after the overlay still lies between the
+// guidelines and the drag frames.
+TEST_F(WorkAreaOverlayTest, TheLayersStackByTheirLevelWhateverOrderTheyAreMadeIn) {
+    ControlArray<LayoutFieldModel> more{1, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::LayoutField);
+    }};
+    ControlArray<LayoutFieldModel> areas{1, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::VagueArea);
+    }};
+    ImagingControlModel workArea;
+    auto* later = new ElementLayer(more, areas, workArea, &viewport);
+    EXPECT_GT(StackPlace(later), StackPlace(overlay->GuidelineLayer()));
+    EXPECT_LT(StackPlace(later), StackPlace(overlay->DragFrameLayer()));
+    delete later;
 }
+
 TEST_F(WorkAreaOverlayTest, DrawsGuidelinesAndTheSelectionMarkOfTheSelectedOne) {
     const std::int16_t v = AddGuideline(t, GuideDirection::Vertical, 50);    // x 189
     const std::int16_t h = AddGuideline(t, GuideDirection::Horizontal, 30);  // y 113
@@ -234,9 +224,8 @@ TEST_F(WorkAreaOverlayTest, TheMoveOutlineShowsOverOpaqueFieldsAndTheGuidelinesU
     element.BackStyle = 1;
     element.BackColor = 0x80FFFF;  // light yellow
     element.DispString.clear();    // no black text where the outline runs
-    LayoutFieldWidget opaque(element, &viewport);
-    const QRect placed = opaque.geometry();
-    ASSERT_TRUE(opaque.isVisible());
+    const QRect placed = elements->PlaceOf(element);
+    ASSERT_TRUE(element.Visible());
     ASSERT_GT(placed.width(), 150);
     ASSERT_GT(placed.height(), 50);
     const auto isYellow = [](const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() < 160; };

@@ -331,7 +331,7 @@ void PaintSelection(QPainter& p, const LayoutFieldModel& e, const QRectF& show) 
 
 }  // namespace
 
-void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const QImage* picture) {
+void PaintFieldBody(QPainter& painter, const LayoutFieldModel& element, const QImage* picture) {
     const FieldElementLayout& layout = element.Layout();
     if (!layout.valid) return;
     const QRectF show = ShowRect(layout);
@@ -352,9 +352,17 @@ void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const
         }
     }
     painter.restore();
-    if (element.SelectMode()) {
-        painter.save();
-        PaintSelection(painter, element, show);
-        painter.restore();
-    }
+}
+
+void PaintFieldSelection(QPainter& painter, const LayoutFieldModel& element) {
+    const FieldElementLayout& layout = element.Layout();
+    if (!layout.valid || !element.SelectMode()) return;
+    painter.save();
+    PaintSelection(painter, element, ShowRect(layout));
+    painter.restore();
+}
+
+void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const QImage* picture) {
+    PaintFieldBody(painter, element, picture);
+    PaintFieldSelection(painter, element);
 }

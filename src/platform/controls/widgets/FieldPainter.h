@@ -8,3 +8,9 @@ class QPainter;
 // show rectangle starts at the element's margins. `picture` is an image
 // field's picture (null when its file cannot be read).
 void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const QImage* picture);
+
+// The two parts of that drawing: the field's own look, which depends only on
+// its members and layout (so a view may keep it as a picture), and the
+// selection frame and handles drawn over it while it is selected.
+void PaintFieldBody(QPainter& painter, const LayoutFieldModel& element, const QImage* picture);
+void PaintFieldSelection(QPainter& painter, const LayoutFieldModel& element);

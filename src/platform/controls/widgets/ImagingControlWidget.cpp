@@ -25,17 +25,6 @@
 
 namespace {
 
-// Cursor codes of MousePointer and the cursors they stand for.
-constexpr std::array<std::pair<std::int16_t, Qt::CursorShape>, 7> kCursors{{
-    {0, Qt::ArrowCursor},
-    {2, Qt::CrossCursor},
-    {6, Qt::SizeBDiagCursor},
-    {7, Qt::SizeVerCursor},
-    {8, Qt::SizeFDiagCursor},
-    {9, Qt::SizeHorCursor},
-    {15, Qt::SizeAllCursor},
-}};
-
 enum MouseKind { Down, Move, Up };
 
 // How long the end of a scroll waits for the paint that shows it before it
@@ -174,14 +163,12 @@ void ImagingControlWidget::EndScrollIfDue(bool evenBeforePaint) {
 void ImagingControlWidget::ShiftView(int dx, int dy) {
     QWidget* client = viewport();
     if (!client->isVisible() || !client->updatesEnabled()) return;
-    // The rectangle form keeps the field elements where they are: the
-    // program places them itself when it sees the new display offset.
     client->scroll(dx, dy, client->rect());
     paintDue_ = true;
-    // The scroll shifted the layers' pixels too, though what they show
-    // stays put: the lens under the pointer, the drag frames where the
-    // program put them.
-    for (ClientLayer* layer : client->findChildren<ClientLayer*>(Qt::FindDirectChildrenOnly)) {
+    // The scroll shifted the layers' pixels too: the elements move with the
+    // page, while the lens stays under the pointer and the drag frames
+    // where the program put them.
+    for (WorkAreaLayer* layer : client->findChildren<WorkAreaLayer*>(Qt::FindDirectChildrenOnly)) {
         layer->ClientScrolled(dx, dy);
     }
 }
@@ -352,13 +339,7 @@ void ImagingControlWidget::RaiseMouse(QMouseEvent* event, int which) {
 }
 
 void ImagingControlWidget::ApplyMousePointer() {
-    for (const auto& [code, shape] : kCursors) {
-        if (code == model_.MousePointer) {
-            viewport()->setCursor(shape);
-            return;
-        }
-    }
-    viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->setCursor(CursorShapeOf(model_.MousePointer));
 }
 
 void ImagingControlWidget::mousePressEvent(QMouseEvent* event) {

@@ -18,16 +18,16 @@ class PanWindow;
 // size and scroll-bar state up to date and raises its events. The user
 // cannot scroll while AutoScroll is false.
 //
-// The lens lies in a layer of its own in front of everything the client
-// holds (the field and vague-area elements, the drag frames) and follows
-// the pointer over the client and over every element in it.
+// The lens lies in a layer of its own in front of every other layer of the
+// client (the element layer, the drag frames) and follows the pointer over
+// the client and over the elements.
 //
 // Painting stays cheap however large the page: the reduced picture is made
 // once per picture, zoom and quality; a paint draws only the exposed
 // region; a scroll step shifts what is already drawn and paints the strip
 // it uncovers, and each layer repaints only what it shows; a magnifier move
-// repaints the old and the new lens. Field elements and other children of
-// viewport() are never moved by a scroll: the program places them after it.
+// repaints the old and the new lens. Children of viewport() are never moved
+// by a scroll; the element layer draws the elements moved with the page.
 class ImagingControlWidget final : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -46,3 +46,15 @@ std::int16_t ButtonMaskOf(Qt::MouseButtons buttons) {
     if (buttons & Qt::MiddleButton) mask |= 4;
     return mask;
 }
+
+Qt::CursorShape CursorShapeOf(std::int16_t mousePointer) {
+    switch (mousePointer) {
+        case 2: return Qt::CrossCursor;
+        case 6: return Qt::SizeBDiagCursor;
+        case 7: return Qt::SizeVerCursor;
+        case 8: return Qt::SizeFDiagCursor;
+        case 9: return Qt::SizeHorCursor;
+        case 15: return Qt::SizeAllCursor;
+        default: return Qt::ArrowCursor;
+    }
+}

@@ -14,7 +14,7 @@
 #include "layoutfile/LayoutWriter.h"
 #include "overlays/Guidelines.h"
 #include "overlays/VagueArea.h"
-#include "platform/controls/widgets/FieldElementViews.h"
+#include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
@@ -383,7 +383,7 @@ public:
             auto* widget = static_cast<QWidget*>(watched);
             if (widget == workArea_ || workArea_->isAncestorOf(widget)) {
                 ++paints.all;
-                if (watched->inherits("LayoutFieldWidget")) ++paints.fields;
+                if (watched->inherits("ElementLayer")) ++paints.fields;
             }
         }
         return false;
@@ -406,8 +406,8 @@ BenchEditor::BenchEditor()
     workArea_ = std::make_unique<ImagingControlWidget>(c.frmMain.ledWorkArea);
     new WorkAreaOverlay(c.frmMain.Guideline, c.frmMain.GuidelineSelect, c.frmMain.WorkFrameArea,
                         c.frmMain.GuidelineWorkFrame, workArea_->viewport());
-    fieldViews_ = std::make_unique<FieldElementViews>(c.frmMain.LayoutField, workArea_->viewport());
-    vagueViews_ = std::make_unique<FieldElementViews>(c.frmMain.VagueArea, workArea_->viewport());
+    elementLayer_ = new ElementLayer(c.frmMain.LayoutField, c.frmMain.VagueArea, c.frmMain.ledWorkArea,
+                                     workArea_->viewport());
     // The main window's paint notification: the elements follow a scroll.
     c.frmMain.ledWorkArea.events.PaintNotification = [this](std::int32_t, std::int32_t) {
         EditorContext& e = ctx();
@@ -432,14 +432,14 @@ BenchEditor::BenchEditor()
 
 BenchEditor::~BenchEditor() {
     paintCounter_.reset();
-    fieldViews_.reset();
-    vagueViews_.reset();
+    delete elementLayer_;
     workArea_.reset();
 }
 
 EditorContext& BenchEditor::ctx() { return t_->ctx; }
 TestContext& BenchEditor::test() { return *t_; }
 ImagingControlWidget& BenchEditor::workArea() { return *workArea_; }
+ElementLayer& BenchEditor::elementLayer() { return *elementLayer_; }
 
 void BenchEditor::PaintNow() {
     auto* counter = static_cast<PaintCounter*>(paintCounter_.get());

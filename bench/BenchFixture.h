@@ -39,7 +39,7 @@
 class TestContext;
 class ImagingControlWidget;
 class QtImageCodec;
-class FieldElementViews;
+class ElementLayer;
 class QObject;
 
 namespace bench {
@@ -94,6 +94,7 @@ public:
     EditorContext& ctx();
     TestContext& test();
     ImagingControlWidget& workArea();
+    ElementLayer& elementLayer();
 
     // Opens the layout over its page as the open flow does: the page
     // decoded and shown (ShowBaseImage), the settings read and the view
@@ -107,7 +108,7 @@ public:
     // action, until no more paint follows: what the action made dirty is
     // painted (the base image, the overlays and every element in it).
     void PaintNow();
-    // The paints so far: of any widget of the work area, of field elements.
+    // The paints so far: of any widget of the work area, of the element layer.
     struct Paints {
         std::int64_t all = 0;
         std::int64_t fields = 0;
@@ -128,8 +129,7 @@ private:
     std::unique_ptr<TestContext> t_;
     std::unique_ptr<QtImageCodec> codec_;
     std::unique_ptr<ImagingControlWidget> workArea_;
-    std::unique_ptr<FieldElementViews> fieldViews_;
-    std::unique_ptr<FieldElementViews> vagueViews_;
+    ElementLayer* elementLayer_ = nullptr;  // a child of the work area's client
     std::unique_ptr<QObject> paintCounter_;
     float shownLeft_ = 0, shownTop_ = 0;  // the origin the elements were last placed at
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using List = std::vector<std::int16_t>;
@@ -236,6 +238,22 @@ TEST_F(VagueArea, DeletingFreesTheSlotAndMarksTheLayoutModified) {
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
     // A deleted area offers no handles.
     EXPECT_FALSE(Zones()[HandleCode::TopLeft].Present());
+}
+
+// The menus and tools refreshed after a deletion see the layout modified
+// (the save commands follow it): the flag is set before the first refresh
+// writes to the toolbar control, which holds the menus as well.
+TEST_F(VagueArea, DeletingMarksTheLayoutModifiedBeforeTheMenusAreRefreshed) {
+    Draw();
+    t.ctx.editor.LayoutModified = false;
+    std::vector<bool> modifiedAtRefresh;
+    t.ctx.frmMain.SSActiveToolBars1.changed = [&](const ToolbarChange&) {
+        modifiedAtRefresh.push_back(t.ctx.editor.LayoutModified);
+    };
+    ASSERT_TRUE(DelteVagueArea(t.ctx));
+    t.ctx.frmMain.SSActiveToolBars1.changed = nullptr;
+    ASSERT_FALSE(modifiedAtRefresh.empty());
+    EXPECT_EQ(std::count(modifiedAtRefresh.begin(), modifiedAtRefresh.end(), false), 0);
 }
 
 TEST_F(VagueArea, FollowsAScrollWithItsSize) {

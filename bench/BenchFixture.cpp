@@ -201,36 +201,38 @@ void MakeLayout(TestContext& t, const QString& file) {
             AddField(t, kind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& slot = FieldSlotAt(ctx, n);
-        e.FontName = i % 12 == 0 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ Ｐゴシック");
+        const int k = i / 6;  // the field's number among those of its kind
+        e.FontName = k % 2 == 0 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ Ｐゴシック");
         e.DispFontSize = 10.5f;
         e.FontSize = 14;
         e.FieldName = QStringLiteral("項目%1").arg(i);
-        e.LineWidth = static_cast<std::int16_t>(1 + i % 3);
-        e.LineColor = (i % 5) * 0x203040;
-        e.CompPattern = i % 7;
+        e.LineWidth = static_cast<std::int16_t>(1 + k % 3);
+        e.LineColor = (k % 5) * 0x203040;
+        e.CompPattern = k % 7;
         switch (kind) {
             case FieldKindCode::String:
                 e.DispString = QStringLiteral("御請求金額 %1円").arg(i * 1234);
-                e.FontBold = i % 4 == 0;
-                e.FieldFrame = i % 3 == 0;
-                e.TextAlign = i % 3;
-                e.SizePriority = static_cast<std::uint8_t>(i % 18 == 0 ? 2 : 1);
-                e.ForeColor = 0x000080 * (i % 2);
-                e.RotationAngle = static_cast<std::int16_t>(i % 24 == 0 ? 90 : 0);
+                e.FontBold = k % 4 == 0;
+                e.FieldFrame = k % 3 == 0;
+                e.TextAlign = k % 3;
+                e.SizePriority = static_cast<std::uint8_t>(k % 5 == 0 ? 2 : 1);
+                e.ForeColor = 0x000080 * (k % 2);
+                e.RotationAngle = static_cast<std::int16_t>(k % 8 == 0 ? 90 : 0);
                 break;
             case FieldKindCode::Image:
                 e.DispImage = picture;
-                e.FitMode = static_cast<std::uint8_t>(i % 3);
+                e.FitMode = static_cast<std::uint8_t>(k % 3);
+                e.RotationAngle = static_cast<std::int16_t>(k % 7 == 0 ? 270 : 0);
                 break;
-            case FieldKindCode::Line: e.ArrowType = i % 4; break;
+            case FieldKindCode::Line: e.ArrowType = k % 4; break;
             case FieldKindCode::Stamp:
-                e.StampType = (i / 6) % 3;
+                e.StampType = k % 3;
                 e.ForeColor = 0x0000FF;
                 e.TopString = QStringLiteral("経理部");
                 e.CenterString = QStringLiteral("2026/12/12");
                 e.BottomString = QStringLiteral("山田");
                 e.CenterFieldName = QStringLiteral("※システム日付");
-                e.StampDateType = i % 5;
+                e.StampDateType = k % 5;
                 break;
             default: break;
         }

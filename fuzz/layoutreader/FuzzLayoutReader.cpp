@@ -22,6 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,10 +100,63 @@ void SetUp(EditorContext& ctx, Harness& h, AnyImageCodec& codec) {
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.WorkFolderName = h.dir.path();
     ctx.frmMain.ledWorkArea.SetCodec(&codec);
+}
+
+// A state record made anew in its place (some are large: no temporary).
+template <class T>
+void Fresh(T& record) {
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
+
+// An element as the array's factory makes it.
+template <class Element, class... Args>
+void Renew(ControlArray<Element>& array, Args&&... args) {
+    array.SetSize(1);  // every element but 0 unloaded
+    std::destroy_at(&array[0]);
+    std::construct_at(&array[0], 0, std::forward<Args>(args)...);
+}
+
+// Puts back everything a layout read can change, as a new context has it:
+// the state records, the elements of the field, vague-area and guideline
+// arrays (element 0 fresh, the others unloaded) and the INI store's copies
+// (the file is rewritten for every input, maybe within the file system's
+// time granularity, with the same size). The toolbar, whose design layout
+// is most of a context's making, only gets its zoom text back.
+void Reset(EditorContext& ctx) {
+    ctx.services.ini.Invalidate();
+    Fresh(ctx.common);
+    Fresh(ctx.editor);
+    Fresh(ctx.fields);
+    Fresh(ctx.overlays);
+    Fresh(ctx.properties);
+    Fresh(ctx.layoutFile);
+    MainForm& w = ctx.frmMain;
+    Renew(w.LayoutField, FieldControlType::LayoutField);
+    w.LayoutField.SetSize(kFieldSlotCount);
+    w.LayoutField[0].Container = &w.ledWorkArea;
+    Renew(w.VagueArea, FieldControlType::VagueArea);
+    w.VagueArea.SetSize(kFieldSlotCount);
+    w.VagueArea[0].Container = &w.ledWorkArea;
+    Fresh(w.lineStacking);
+    Renew(w.Guideline, w.lineStacking);
+    Renew(w.GuidelineSelect, w.lineStacking);
+    Renew(w.GuidelineWorkFrame);
     ctx.editor.baseImage.BaseImageWidthMm = 210;
     ctx.editor.baseImage.BaseImageHeightMm = 297;
     ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QStringLiteral("75%"));
     SizeGuidelineTable(ctx, 10);
+}
+
+// The one context of the process, its services set up once.
+EditorContext& TheContext(Harness& h) {
+    static AnyImageCodec codec;
+    static EditorContext* ctx = [&h] {
+        auto* made = new EditorContext;
+        SetUp(*made, h, codec);
+        return made;
+    }();
+    return *ctx;
 }
 
 // Stops the run: a reader handed back something the open flow cannot use.
@@ -158,12 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    AnyImageCodec codec;
-    // As the file names its base image, then with the base image given, so
-    // that the field sections are reached whatever "画像名" holds.
+    EditorContext& ctx = TheContext(h);
+    // As the file names its base image, and when that refuses the layout,
+    // with the base image given, so that the field sections are reached
+    // whatever "画像名" holds. (A layout that loads as it stands reads alike
+    // with the base image given.)
     for (const QString& override : {QString(), h.image}) {
-        EditorContext ctx;
-        SetUp(ctx, h, codec);
+        Reset(ctx);
         std::vector<std::int16_t> sections;
         std::int16_t sectionCount = 0;
         bool ok = false;
@@ -179,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Read whatever the field reader gave, so that odd guideline and
         // vague-area values are reached whatever the field sections hold.
         ReadOverlays(ctx, h.layout);
+        break;
     }
     return 0;
 }

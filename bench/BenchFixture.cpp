@@ -406,8 +406,9 @@ BenchEditor::BenchEditor()
     c.frmMain.ledWorkArea.SetCodec(codec_.get());
     c.frmMain.ledWorkArea.hWnd = 2;
     workArea_ = std::make_unique<ImagingControlWidget>(c.frmMain.ledWorkArea);
-    new WorkAreaOverlay(c.frmMain.Guideline, c.frmMain.GuidelineSelect, c.frmMain.WorkFrameArea,
-                        c.frmMain.GuidelineWorkFrame, workArea_->viewport());
+    auto* overlay = new WorkAreaOverlay(c.frmMain.Guideline, c.frmMain.GuidelineSelect, c.frmMain.WorkFrameArea,
+                                        c.frmMain.GuidelineWorkFrame, workArea_->viewport());
+    overlay->FollowPage(c.frmMain.ledWorkArea);
     elementLayer_ = new ElementLayer(c.frmMain.LayoutField, c.frmMain.VagueArea, c.frmMain.ledWorkArea,
                                      workArea_->viewport());
     // The main window's paint notification: the elements follow a scroll.

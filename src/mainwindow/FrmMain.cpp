@@ -23,8 +23,10 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     // The guidelines lie over the base image and under the fields; the drag
     // frames over the fields, under the magnifier's lens. One layer draws
     // every field and the vague area and routes the mouse and keys to them.
-    new WorkAreaOverlay(ctx_.frmMain.Guideline, ctx_.frmMain.GuidelineSelect, ctx_.frmMain.WorkFrameArea,
-                        ctx_.frmMain.GuidelineWorkFrame, workArea_->viewport());
+    auto* overlay = new WorkAreaOverlay(ctx_.frmMain.Guideline, ctx_.frmMain.GuidelineSelect,
+                                        ctx_.frmMain.WorkFrameArea, ctx_.frmMain.GuidelineWorkFrame,
+                                        workArea_->viewport());
+    overlay->FollowPage(ctx_.frmMain.ledWorkArea);
     elementLayer_ = new ElementLayer(ctx_.frmMain.LayoutField, ctx_.frmMain.VagueArea, ctx_.frmMain.ledWorkArea,
                                      workArea_->viewport());
     // The menus and toolbars, shown from the toolbar control.

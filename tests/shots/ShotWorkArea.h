@@ -24,8 +24,9 @@ public:
     ShotWorkArea(TestContext& t, const QString& baseImage, int zoom, QSize size)
         : workArea_(SetCodec(t.ctx, codec_)) {
         MainForm& w = t.ctx.frmMain;
-        new WorkAreaOverlay(w.Guideline, w.GuidelineSelect, w.WorkFrameArea, w.GuidelineWorkFrame,
-                            workArea_.viewport());
+        auto* overlay = new WorkAreaOverlay(w.Guideline, w.GuidelineSelect, w.WorkFrameArea, w.GuidelineWorkFrame,
+                                            workArea_.viewport());
+        overlay->FollowPage(w.ledWorkArea);
         elements_ = new ElementLayer(w.LayoutField, w.VagueArea, w.ledWorkArea, workArea_.viewport());
         workArea_.resize(size);
         workArea_.show();

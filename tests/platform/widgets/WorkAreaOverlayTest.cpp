@@ -40,6 +40,10 @@ protected:
         return false;
     }
 
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+
     QColor At(int x, int y) { return viewport.grab().toImage().pixelColor(x, y); }
 
     // Where a child lies in the client's stacking, 0 at the bottom.
@@ -132,6 +136,43 @@ TEST_F(WorkAreaOverlayTest, AMovedGuidelineRepaintsOnlyWhereItWasAndWhereItIs) {
     EXPECT_TRUE(repainted.contains(QPoint(227, 100)));
     EXPECT_FALSE(repainted.contains(QPoint(208, 100)));
     EXPECT_TRUE(AnyOnColumn(227, 150, IsGuidelineBlue));
+}
+
+// Following the page, the guidelines lie where the page puts them: placed
+// again for a new display offset at the same place on the page (as after
+// every scroll) they repaint nothing, and they are drawn at the offset the
+// page has now.
+TEST_F(WorkAreaOverlayTest, GuidelinesThatFollowThePageRepaintNothingWhenPlacedAgainAfterAScroll) {
+    ImagingControlModel& page = t.ctx.frmMain.ledWorkArea;
+    overlay->FollowPage(page);
+    const std::int16_t h = AddGuideline(t, GuideDirection::Horizontal, 30);  // y 113
+    const std::int16_t v = AddGuideline(t, GuideDirection::Vertical, 50);    // x 189
+    std::int16_t slot = v;
+    ASSERT_TRUE(SelectGuideline(t.ctx, true, slot));
+    Settle();
+    ASSERT_TRUE(AnyOnColumn(189, 150, IsGuidelineBlue));
+
+    Settle();
+    page.ImageDisplayLeft = -20;
+    page.ImageDisplayTop = -10;
+    repainted = QRegion();
+    ASSERT_TRUE(ScrollGuideline(t.ctx));
+    Settle();
+    EXPECT_TRUE(repainted.isEmpty());
+    // Drawn afresh, each line lies at the page's new offset.
+    EXPECT_TRUE(AnyOnColumn(169, 150, IsGuidelineBlue));
+    EXPECT_FALSE(AnyOnColumn(189, 150, IsGuidelineBlue));
+    EXPECT_TRUE(IsGuidelineBlue(At(60, 103)) || IsGuidelineBlue(At(61, 103)) || IsGuidelineBlue(At(62, 103)) ||
+                IsGuidelineBlue(At(63, 103)));
+
+    // A real move still repaints where the line was and where it is.
+    repainted = QRegion();
+    ASSERT_TRUE(MoveGuideline(t.ctx, 38, 0));  // 10 mm to the right
+    Settle();
+    EXPECT_TRUE(repainted.contains(QPoint(169, 100)));
+    EXPECT_TRUE(repainted.contains(QPoint(207, 100)));
+    EXPECT_FALSE(repainted.contains(QPoint(188, 100)));
+    (void)h;
 }
 
 // A move outline of 101 x 61 pixels at (left, top) with two inner

@@ -19,6 +19,12 @@ void ClientLayer::Repaint(const QRegion& region) {
 }
 
 void ClientLayer::ClientScrolled(int dx, int dy) {
+    if (movesWithPage_) {
+        const QRegion moved = unpainted_.translated(dx, dy);
+        unpainted_ = QRegion();
+        Repaint(moved);
+        return;
+    }
     const QRegion stale = extent_() + unpainted_;
     Repaint(stale.translated(dx, dy) + stale);
 }

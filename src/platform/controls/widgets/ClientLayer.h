@@ -24,9 +24,15 @@ public:
     // Repaints a region of the layer (and what lies under it there).
     void Repaint(const QRegion& region);
 
-    // The client's shift moved this layer's pixels though its content stays
-    // put: repaints the shifted copy and the content's own place, and the
-    // shifted copy of any change not painted yet.
+    // Whether the content lies on the page (it moves with a scroll) rather
+    // than in the client (it stays where its owner put it); in the client
+    // at first.
+    void SetMovesWithPage(bool moves) { movesWithPage_ = moves; }
+
+    // The client's shift moved this layer's pixels. Content in the client
+    // stays put: the shifted copy and the content's own place are
+    // repainted. Content on the page moved with it. Either way the shifted
+    // copy of any change not painted yet is repainted.
     void ClientScrolled(int dx, int dy) override;
 
 protected:
@@ -36,4 +42,5 @@ private:
     Painter paint_;
     Extent extent_;
     QRegion unpainted_;  // asked for and not painted yet
+    bool movesWithPage_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +273,17 @@ std::vector<LayoutFieldModel*> ElementLayer::ZOrder() const {
     order.reserve(stacking_.size());
     for (const Element* element : stacking_) order.push_back(element->model);
     return order;
+}
+
+std::size_t ElementLayer::PictureBytes() const {
+    std::size_t bytes = 0;
+    QSet<qint64> counted;
+    for (const Element* element : stacking_) {
+        if (element->picture.isNull() || counted.contains(element->picture.cacheKey())) continue;
+        counted.insert(element->picture.cacheKey());
+        bytes += static_cast<std::size_t>(element->picture.sizeInBytes());
+    }
+    return bytes;
 }
 
 LayoutFieldModel* ElementLayer::FocusElement() const {

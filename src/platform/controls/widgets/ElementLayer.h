@@ -80,8 +80,10 @@ public:
     void ClientScrolled(int dx, int dy) override;
 
     FieldPictureCache& Pictures() { return pictures_; }
-    // How many element pictures were drawn (image fields not counted).
+    // How many element pictures were drawn (image fields not counted), and
+    // the bytes the kept pictures hold (shared ones counted once each).
     int PicturesDrawn() const { return picturesDrawn_; }
+    std::size_t PictureBytes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
+#include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/Twips.h"
 
 #include <QMetaObject>
@@ -128,8 +129,27 @@ void WorkAreaOverlay::Follow(ControlArray<LineControlModel>& array, LineLook loo
     array.elementUnloading = [this](LineControlModel& line) { Forget(line); };
 }
 
+void WorkAreaOverlay::FollowPage(const ImagingControlModel& workArea) {
+    SyncLines();
+    const QPoint before = PageOrigin();
+    page_ = &workArea;
+    const QPoint shift = before - PageOrigin();
+    for (auto& [line, watched] : lines_) {
+        watched.placed.translate(shift);
+        watched.drawn.translate(shift);
+        watched.painted.translate(shift);
+    }
+    if (guidelineLayer_) guidelineLayer_->SetMovesWithPage(true);
+}
+
+QPoint WorkAreaOverlay::PageOrigin() const {
+    if (!page_) return {};
+    return QPoint(static_cast<int>(std::lround(page_->ImageDisplayLeft)),
+                  static_cast<int>(std::lround(page_->ImageDisplayTop)));
+}
+
 void WorkAreaOverlay::Watch(LineControlModel& line, LineLook look) {
-    lines_[&line] = Watched{look, {}};
+    lines_[&line] = Watched{look, {}, false, {}, 0, {}, false};
     line.viewChanged = [this, &line] { LineChanged(line); };
     LineChanged(line);
 }
@@ -137,26 +157,56 @@ void WorkAreaOverlay::Watch(LineControlModel& line, LineLook look) {
 void WorkAreaOverlay::Forget(LineControlModel& line) {
     const auto it = lines_.find(&line);
     if (it == lines_.end()) return;
-    RepaintGuidelines(it->second.painted);
+    RepaintGuidelines(it->second.painted.translated(PageOrigin()));
     line.viewChanged = nullptr;
     lines_.erase(it);
 }
 
+// The line's place is taken now, for the display offset it was placed for;
+// what to repaint is found once the changes of this turn are done, so that
+// hiding, placing and showing a line again at the same place on the page
+// (as every scroll does) repaints nothing.
 void WorkAreaOverlay::LineChanged(LineControlModel& line) {
     const auto it = lines_.find(&line);
     if (it == lines_.end()) return;
-    Watched& w = it->second;
-    const QRect before = w.painted;
-    w.painted = line.Visible() ? Extent(line, w.look) : QRect();
-    // Repainted also in place: a change of stacking changes no extent.
-    RepaintGuidelines(QRegion(before) + w.painted);
+    const QPoint origin = PageOrigin();
+    it->second.placed = LineOf(line).translated(-origin);
+    it->second.pending = true;
+    if (!linesSyncPosted_) {
+        linesSyncPosted_ = true;
+        QMetaObject::invokeMethod(this, &WorkAreaOverlay::SyncLines, Qt::QueuedConnection);
+    }
 }
 
-QRect WorkAreaOverlay::Extent(const LineControlModel& line, LineLook look) {
-    const int x1 = ToPixels(line.X1, kTwipsPerPixelX), x2 = ToPixels(line.X2, kTwipsPerPixelX);
-    const int y1 = ToPixels(line.Y1, kTwipsPerPixelY), y2 = ToPixels(line.Y2, kTwipsPerPixelY);
+void WorkAreaOverlay::SyncLines() {
+    linesSyncPosted_ = false;
+    const QPoint origin = PageOrigin();
+    QRegion repaint;
+    for (auto& [line, w] : lines_) {
+        if (!w.pending) continue;
+        w.pending = false;
+        const bool shown = line->Visible();
+        if (shown == w.shown && (!shown || (w.placed == w.drawn && line->StackRank() == w.rank))) continue;
+        // Repainted also in place: a change of stacking changes no extent.
+        repaint += w.painted.translated(origin);
+        w.shown = shown;
+        w.drawn = w.placed;
+        w.rank = line->StackRank();
+        w.painted = shown ? Extent(w.drawn, w.look) : QRect();
+        repaint += w.painted.translated(origin);
+    }
+    RepaintGuidelines(repaint);
+}
+
+QLine WorkAreaOverlay::LineOf(const LineControlModel& line) {
+    return QLine(ToPixels(line.X1, kTwipsPerPixelX), ToPixels(line.Y1, kTwipsPerPixelY),
+                 ToPixels(line.X2, kTwipsPerPixelX), ToPixels(line.Y2, kTwipsPerPixelY));
+}
+
+QRect WorkAreaOverlay::Extent(const QLine& line, LineLook look) {
     const int reach = (look == LineLook::SelectionMark ? kMarkWidth : kGuidelineWidth) / 2 + 1;
-    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+    return QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                 QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())))
         .adjusted(-reach, -reach, reach, reach);
 }
 
@@ -171,29 +221,24 @@ void WorkAreaOverlay::RepaintDragFrames(const QRegion& region) {
 QRegion WorkAreaOverlay::GuidelinesShown() const {
     QRegion shown;
     for (const auto& [line, watched] : lines_) shown += watched.painted;
-    return shown;
+    return shown.translated(PageOrigin());
 }
 
-void WorkAreaOverlay::DrawGuidelineLayer(QPainter& painter, const QRect& area) const {
+void WorkAreaOverlay::DrawGuidelineLayer(QPainter& painter, const QRect& area) {
+    // A paint asked for from outside (a grab) shows the latest state.
+    SyncLines();
+    const QPoint origin = PageOrigin();
+    const QRect onPage = area.translated(-origin);
     // Every shown line that reaches the area, back to front.
-    struct Item {
-        const LineControlModel* line;
-        bool mark;
-    };
-    std::vector<Item> items;
+    std::vector<const Watched*> items;
     for (const auto& [line, watched] : lines_) {
-        if (line->Visible() && watched.painted.intersects(area)) {
-            items.push_back(Item{line, watched.look == LineLook::SelectionMark});
-        }
+        if (watched.shown && watched.painted.intersects(onPage)) items.push_back(&watched);
     }
-    std::sort(items.begin(), items.end(),
-              [](const Item& a, const Item& b) { return a.line->StackRank() < b.line->StackRank(); });
+    std::sort(items.begin(), items.end(), [](const Watched* a, const Watched* b) { return a->rank < b->rank; });
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const Item& item : items) {
-        const LineControlModel& l = *item.line;
-        painter.setPen(PenFor(item.mark));
-        painter.drawLine(QPoint(ToPixels(l.X1, kTwipsPerPixelX), ToPixels(l.Y1, kTwipsPerPixelY)),
-                         QPoint(ToPixels(l.X2, kTwipsPerPixelX), ToPixels(l.Y2, kTwipsPerPixelY)));
+    for (const Watched* item : items) {
+        painter.setPen(PenFor(item->look == LineLook::SelectionMark));
+        painter.drawLine(item->drawn.translated(origin));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ImagingControlModel;
 class QPainter;
 class QWidget;
 
@@ -35,6 +36,12 @@ public:
                     QWidget* client);
     ~WorkAreaOverlay() override;
 
+    // The guidelines then lie on the page: a scroll of the work area shifts
+    // them with it and the program's placing them again for the new display
+    // offset repaints nothing. Without it they stay where the program put
+    // them in the client until it places them again.
+    void FollowPage(const ImagingControlModel& workArea);
+
     ClientLayer* GuidelineLayer() const { return guidelineLayer_; }
     ClientLayer* DragFrameLayer() const { return dragFrameLayer_; }
 
@@ -42,7 +49,14 @@ private:
     enum class LineLook { Guideline, SelectionMark };
     struct Watched {
         LineLook look;
+        // From the page's corner (the client's while the page is not
+        // followed): the line as last placed, and as last drawn.
+        QLine placed;
+        bool shown = false;
+        QLine drawn;
+        std::int64_t rank = 0;
         QRect painted;  // where the line was last drawn; empty while hidden
+        bool pending = false;
     };
 
     // The drag frame as last shown, in client pixels.
@@ -58,7 +72,10 @@ private:
     void Watch(LineControlModel& line, LineLook look);
     void Forget(LineControlModel& line);
     void LineChanged(LineControlModel& line);
-    static QRect Extent(const LineControlModel& line, LineLook look);
+    void SyncLines();
+    QPoint PageOrigin() const;
+    static QLine LineOf(const LineControlModel& line);
+    static QRect Extent(const QLine& line, LineLook look);
     void RepaintGuidelines(const QRegion& region);
     QRegion GuidelinesShown() const;
 
@@ -72,7 +89,7 @@ private:
     void RepaintDragFrames(const QRegion& region);
     QRegion DragFramesShown() const;
 
-    void DrawGuidelineLayer(QPainter& painter, const QRect& area) const;
+    void DrawGuidelineLayer(QPainter& painter, const QRect& area);
     void DrawDragFrameLayer(QPainter& painter, const QRect& area) const;
 
     QPointer<ClientLayer> guidelineLayer_;
@@ -81,6 +98,8 @@ private:
     ControlArray<LineControlModel>& guidelines_;
     ControlArray<LineControlModel>& marks_;
     std::unordered_map<LineControlModel*, Watched> lines_;
+    const ImagingControlModel* page_ = nullptr;
+    bool linesSyncPosted_ = false;
 
     WorkFrameAreaModel& frame_;
     ControlArray<GuidelineWorkModel>& guideFrames_;

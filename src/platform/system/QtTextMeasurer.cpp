@@ -24,17 +24,48 @@ const QImage& MeasuringSurface() {
 
 }  // namespace
 
+namespace {
+
+constexpr qsizetype kMaxFonts = 512;
+constexpr qsizetype kMaxExtents = 65536;
+
+}  // namespace
+
+QString QtTextMeasurer::FontKey(const MeasuringFont& font) {
+    QString key = font.Name;
+    key += QChar('|');
+    key += QString::number(font.Size, 'g', 9);
+    key += font.Bold ? QChar('b') : QChar('-');
+    key += font.Italic ? QChar('i') : QChar('-');
+    return key;
+}
+
 TextExtent QtTextMeasurer::Measure(const MeasuringFont& font, const QByteArray& systemText) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         Raise(VbError::CannotCreateObject);
     }
     if (!(font.Size > 0.0f)) return {};
-    QFont qfont(SubstituteFontFamily(font.Name));
-    qfont.setPointSizeF(font.Size);
-    qfont.setBold(font.Bold);
-    qfont.setItalic(font.Italic);
-    const QFontMetrics metrics(qfont, &MeasuringSurface());
+    const QString fontKey = FontKey(font);
+    const QString extentKey = fontKey + QChar(0) + QString::fromLatin1(systemText);
+    const auto kept = extents_.constFind(extentKey);
+    if (kept != extents_.constEnd()) return *kept;
+
+    std::shared_ptr<QFontMetrics>& metrics = metrics_[fontKey];
+    if (!metrics) {
+        if (metrics_.size() > kMaxFonts) {
+            metrics_.clear();
+            return Measure(font, systemText);
+        }
+        QFont qfont(SubstituteFontFamily(font.Name));
+        qfont.setPointSizeF(font.Size);
+        qfont.setBold(font.Bold);
+        qfont.setItalic(font.Italic);
+        metrics = std::make_shared<QFontMetrics>(qfont, &MeasuringSurface());
+    }
     // The text as it is drawn: its code page form, read back.
     const QString text = CodePage::FromSystem(systemText);
-    return TextExtent{metrics.horizontalAdvance(text), metrics.height()};
+    const TextExtent extent{metrics->horizontalAdvance(text), metrics->height()};
+    if (extents_.size() >= kMaxExtents) extents_.clear();
+    extents_.insert(extentKey, extent);
+    return extent;
 }

@@ -686,7 +686,7 @@ TEST_F(ElementRepaints, AChangedMemberRedrawsThatElementAndOnlyItsRectangle) {
         const std::int32_t kind = i % 3 == 0 ? FieldKindCode::String : i % 3 == 1 ? FieldKindCode::Stamp : FieldKindCode::Rectangle;
         LayoutFieldModel& e = Field(i + 1, kind, FieldRect{5 + (i % 4) * 40, 5 + (i / 4) * 35, 30, 25});
         e.DispString = QString("項目 %1").arg(i);
-        e.TopString = "上";
+        e.TopString = QString("上%1").arg(i);
         e.CenterString = "2024/5/1";
         e.Redraw();
         all.push_back(&e);
@@ -718,6 +718,29 @@ TEST_F(ElementRepaints, AChangedMemberRedrawsThatElementAndOnlyItsRectangle) {
     }
     Settle();
     EXPECT_TRUE(repainted.isEmpty());
+}
+
+TEST_F(ElementRepaints, FieldsThatLookAlikeShareOnePicture) {
+    std::vector<LayoutFieldModel*> stamps;
+    for (int i = 0; i < 6; ++i) {
+        LayoutFieldModel& e = Field(i + 1, FieldKindCode::Stamp, FieldRect{5 + i * 28, 20, 24, 24});
+        e.TopString = "経理部";
+        e.CenterString = "2024/5/1";
+        e.BottomString = "山田";
+        e.Redraw();
+        stamps.push_back(&e);
+    }
+    const QImage shown = Render();
+    EXPECT_EQ(layer->PicturesDrawn(), 1);
+    const QRect first = layer->PlaceOf(*stamps[0]), last = layer->PlaceOf(*stamps[5]);
+    EXPECT_EQ(shown.copy(first), shown.copy(last));
+    // One of them changed draws its own.
+    stamps[5]->BottomString = "佐藤";
+    stamps[5]->Redraw();
+    const QImage changed = Render();
+    EXPECT_EQ(layer->PicturesDrawn(), 2);
+    EXPECT_NE(changed.copy(first), changed.copy(last));
+    EXPECT_EQ(changed.copy(first), shown.copy(first));
 }
 
 TEST_F(ElementRepaints, OnePictureFileNamedByFiftyFieldsIsDecodedOnce) {

@@ -66,6 +66,34 @@ Look LookOf(const LayoutFieldModel& e) {
     return look;
 }
 
+// What identifies a picture: the look without the element's place (two
+// fields that look alike share one picture).
+QString PictureKey(const Look& look) {
+    const FieldElementLayout& l = look.layout;
+    QString key;
+    key.reserve(160);
+    const auto add = [&key](qint64 v) {
+        key += QString::number(v);
+        key += QChar(',');
+    };
+    for (const qint64 v : {qint64(look.type), qint64(look.kind), qint64(look.textAlign), qint64(look.arrowType),
+                           qint64(look.backStyle), qint64(look.fitMode), qint64(look.backColor),
+                           qint64(look.foreColor), qint64(look.lineColor), qint64(look.fontSize),
+                           qint64(look.fontBold), qint64(look.fontItalic), qint64(look.fieldFrame),
+                           qint64(look.lineWidth), qint64(look.rotation), qint64(look.stampType), qint64(look.zoom),
+                           qint64(l.margin.Left), qint64(l.margin.Right), qint64(l.margin.Top),
+                           qint64(l.margin.Bottom), qint64(l.show.Width), qint64(l.show.Height), qint64(l.startX),
+                           qint64(l.startY), qint64(l.endX), qint64(l.endY)}) {
+        add(v);
+    }
+    for (const QString* text : {&look.fontName, &look.dispString, &look.topString, &look.centerString,
+                                &look.bottomString}) {
+        key += *text;
+        key += QChar(0);
+    }
+    return key;
+}
+
 bool IsImageField(const LayoutFieldModel& e) {
     return e.Type() == FieldControlType::LayoutField && e.FieldKind == FieldKindCode::Image;
 }
@@ -193,27 +221,55 @@ void ElementLayer::SyncPending() {
     if (pending_.empty()) return;
     const std::vector<Element*> changed = std::move(pending_);
     pending_.clear();
-    bool imagesChanged = false;
+    bool picturesChanged = false;
+    std::vector<QRect> repaint;
     for (Element* element : changed) {
         element->pending = false;
-        imagesChanged |= IsImageField(*element->model) || !element->look.dispImage.isEmpty();
-        Sync(*element);
+        picturesChanged |= Sync(*element, repaint);
     }
-    if (imagesChanged) pictures_.DropUnusedBodies();
+    if (picturesChanged) {
+        pictures_.DropUnusedBodies();
+        DropUnusedPictures();
+    }
+    // Many small rectangles cost more to repaint one by one (every layer
+    // clipped to each) than the area that holds them.
+    constexpr std::size_t kRectanglesOneByOne = 16;
+    if (repaint.size() > kRectanglesOneByOne) {
+        QRect holder;
+        for (const QRect& r : repaint) holder |= r;
+        RequestRepaint(holder);
+    } else {
+        QRegion region;
+        for (const QRect& r : repaint) region += r;
+        RequestRepaint(region);
+    }
 }
 
-void ElementLayer::Sync(Element& element) {
+void ElementLayer::DropUnusedPictures() {
+    for (auto it = sharedPictures_.begin(); it != sharedPictures_.end();) {
+        if (it->isDetached()) {
+            it = sharedPictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Takes the element's latest state; adds where to repaint; true when its
+// look changed.
+bool ElementLayer::Sync(Element& element, std::vector<QRect>& repaint) {
     const LayoutFieldModel& m = *element.model;
     const bool shown = m.Visible();
     const QRect place(element.offset, QSize(WholePixels(m.Width, kTwipsPerPixelX), WholePixels(m.Height, kTwipsPerPixelY)));
     Look look = LookOf(m);
     if (IsImageField(m)) look.picture = FieldPictureCache::StampOf(m.DispImage);
     const bool lookChanged = !(look == element.look);
-    if (shown == element.shown && place == element.place && m.SelectMode() == element.selected && !lookChanged) return;
+    if (shown == element.shown && place == element.place && m.SelectMode() == element.selected && !lookChanged) {
+        return false;
+    }
     const QPoint origin = PageOrigin();
-    QRegion repaint;
-    if (element.shown) repaint += element.place.translated(origin);
-    if (shown) repaint += place.translated(origin);
+    if (element.shown) repaint.push_back(element.place.translated(origin));
+    if (shown) repaint.push_back(place.translated(origin));
     element.shown = shown;
     element.place = place;
     element.selected = m.SelectMode();
@@ -222,7 +278,7 @@ void ElementLayer::Sync(Element& element) {
         element.picture = QImage();
         element.pictureDue = true;
     }
-    RequestRepaint(repaint);
+    return lookChanged;
 }
 
 void ElementLayer::RequestRepaint(const QRegion& region) {
@@ -317,11 +373,19 @@ void ElementLayer::Draw(QPainter& painter, Element& element, const QRect& place)
         if (IsImageField(m)) {
             element.picture = pictures_.Body(m, element.look.picture);
         } else if (KeepsPicture(m)) {
-            element.picture = QImage(place.size(), QImage::Format_ARGB32_Premultiplied);
-            element.picture.fill(Qt::transparent);
-            QPainter picturePainter(&element.picture);
-            PaintFieldBody(picturePainter, m, nullptr);
-            ++picturesDrawn_;
+            const QString key = PictureKey(element.look) + QString::number(place.width()) + QChar('x') +
+                                QString::number(place.height());
+            const auto shared = sharedPictures_.constFind(key);
+            if (shared != sharedPictures_.constEnd()) {
+                element.picture = *shared;
+            } else {
+                element.picture = QImage(place.size(), QImage::Format_ARGB32_Premultiplied);
+                element.picture.fill(Qt::transparent);
+                QPainter picturePainter(&element.picture);
+                PaintFieldBody(picturePainter, m, nullptr);
+                ++picturesDrawn_;
+                sharedPictures_.insert(key, element.picture);
+            }
         }
     }
     painter.save();

@@ -5,6 +5,7 @@
 #include "platform/controls/widgets/FieldPictureCache.h"
 #include "platform/controls/widgets/WorkAreaLayer.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 
@@ -55,7 +56,8 @@ class ImagingControlModel;
 //
 // Painting: only what is exposed. The look of a string, stamp, line or
 // circle is kept as a picture at the current zoom, drawn again only when a
-// member it is drawn from changes; image fields share their pictures through
+// member it is drawn from changes, and shared by the elements that look
+// alike; image fields share their pictures through
 // the picture cache; rectangles and the vague area, whose strokes cover
 // whole pixels, are stroked straight (cheaper than copying their box). The
 // selection frame and handles are drawn over the picture, never into it. A change repaints the element's old
@@ -103,7 +105,8 @@ private:
     void Noted(Element& element);
     void BroughtToFront(Element& element);
     void SyncPending();
-    void Sync(Element& element);
+    bool Sync(Element& element, std::vector<QRect>& repaint);
+    void DropUnusedPictures();
     void RequestRepaint(const QRegion& region);
     QPoint PageOrigin() const;
     QRect ClientPlace(const Element& element) const;
@@ -128,5 +131,6 @@ private:
     bool passingThrough_ = false;  // a press the work area took is held
 
     FieldPictureCache pictures_;
+    QHash<QString, QImage> sharedPictures_;  // by look and size
     int picturesDrawn_ = 0;
 };

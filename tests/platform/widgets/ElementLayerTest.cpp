@@ -680,6 +680,31 @@ protected:
     QRegion repainted;
 };
 
+// The elements lie on the page: a scroll moves them with it before the
+// program places them again, and placing them again for the new display
+// offset (as ScrollField does, hiding and showing each) repaints nothing.
+TEST_F(ElementRepaints, ElementsMoveWithThePageAndAScrollFieldRepaintsNothing) {
+    LayoutFieldModel& e = Field(1, FieldKindCode::String, FieldRect{30, 30, 40, 10});
+    e.DispString = "請求書";
+    e.Redraw();
+    Settle();
+    const QRect before = layer->PlaceOf(e);
+    workArea.ImageDisplayLeft = -25;
+    workArea.ImageDisplayTop = -40;
+    layer->ClientScrolled(-25, -40);
+    EXPECT_EQ(layer->PlaceOf(e), before.translated(-25, -40));
+    EXPECT_EQ(layer->ElementAt(before.center() - QPoint(25, 40)), &e);
+    Settle();
+    repainted = QRegion();
+    e.SetVisible(false);
+    e.Left -= 25 * kTwipsPerPixelX;
+    e.Top -= 40 * kTwipsPerPixelY;
+    e.SetVisible(true);
+    Settle();
+    EXPECT_TRUE(repainted.isEmpty());
+    EXPECT_EQ(layer->PlaceOf(e), before.translated(-25, -40));
+}
+
 TEST_F(ElementRepaints, AChangedMemberRedrawsThatElementAndOnlyItsRectangle) {
     std::vector<LayoutFieldModel*> all;
     for (int i = 0; i < 12; ++i) {

@@ -5,6 +5,8 @@
 
 #include "CompImagePaths.h"
 
+#include "../ScratchFolder.h"
+
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "fields/FieldTable.h"
@@ -18,13 +20,31 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// The reader allocates and frees many small blocks per input. Filling each
+// new block with a pattern and keeping 256 MB of freed blocks in quarantine
+// cost more than the reading: every block would come from a page never
+// touched before. A 32 MB quarantine still spans many inputs' worth of
+// freed blocks, so a use after free is still caught; the fill only ever
+// made reads of uninitialised memory repeatable, which ASan does not report.
+extern "C" const char* __asan_default_options() {
+    return "max_malloc_fill_size=0:quarantine_size_mb=32";
+}
+#endif
+#endif
 
 namespace {
 
@@ -74,17 +94,33 @@ private:
     QString workFolder_;
 };
 
+// The work folder, its layout file and its base image, made once per
+// process in the scratch folder (tmpfs where there is one). The layout file
+// stays open: each input is written over it in place.
 struct Harness {
-    QTemporaryDir dir;
-    QString layout = dir.filePath(QStringLiteral("LAY/fuzz.lay"));
-    QString image = dir.filePath(QStringLiteral("TIFF/base.tif"));
+    QString folder = ScratchFolder();
+    QString layout = folder + QStringLiteral("/LAY/fuzz.lay");
+    QString image = folder + QStringLiteral("/TIFF/base.tif");
+    int layoutFd = -1;
 
     Harness() {
-        QDir(dir.path()).mkpath(QStringLiteral("LAY"));
-        QDir(dir.path()).mkpath(QStringLiteral("TIFF"));
+        QDir(folder).mkpath(QStringLiteral("LAY"));
+        QDir(folder).mkpath(QStringLiteral("TIFF"));
         QFile f(image);
-        f.open(QIODevice::WriteOnly);
-        f.write("page");
+        if (!f.open(QIODevice::WriteOnly) || f.write("page") != 4) std::abort();
+        layoutFd = ::open(QFile::encodeName(layout).constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (layoutFd < 0) std::abort();
+    }
+
+    // The layout file holds exactly these bytes.
+    void WriteLayout(const std::uint8_t* data, std::size_t size) const {
+        if (::ftruncate(layoutFd, 0) != 0) std::abort();
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(layoutFd, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0) std::abort();
+            done += static_cast<std::size_t>(n);
+        }
     }
 };
 
@@ -96,17 +132,25 @@ Harness& TheHarness() {
 void SetUp(EditorContext& ctx, Harness& h, AnyImageCodec& codec) {
     ctx.services.messageLibrary = std::make_unique<QuietMessages>();
     ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
-    ctx.services.compImage = std::make_unique<Paths>(h.dir.path());
+    ctx.services.compImage = std::make_unique<Paths>(h.folder);
     ctx.frmMain.window.hWnd = 1;
-    ctx.frmMain.WorkFolderName = h.dir.path();
+    ctx.frmMain.WorkFolderName = h.folder;
     ctx.frmMain.ledWorkArea.SetCodec(&codec);
 }
 
-// A state record made anew in its place (some are large: no temporary).
+// A state record put back to a new record's state: copied from a record
+// made once (its vectors keep their room, its large arrays are one copy, not
+// element-by-element construction); a record that cannot be copied is made
+// anew in its place.
 template <class T>
 void Fresh(T& record) {
-    std::destroy_at(&record);
-    std::construct_at(&record);
+    if constexpr (std::is_copy_assignable_v<T>) {
+        static const T* const pristine = new T();
+        record = *pristine;
+    } else {
+        std::destroy_at(&record);
+        std::construct_at(&record);
+    }
 }
 
 // An element as the array's factory makes it.
@@ -208,11 +252,7 @@ void ReadOverlays(EditorContext& ctx, const QString& layout) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Harness& h = TheHarness();
-    {
-        QFile f(h.layout);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    h.WriteLayout(data, size);
     EditorContext& ctx = TheContext(h);
     // As the file names its base image, and when that refuses the layout,
     // with the base image given, so that the field sections are reached

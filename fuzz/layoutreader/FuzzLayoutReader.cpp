@@ -192,16 +192,27 @@ void Reset(EditorContext& ctx) {
     SizeGuidelineTable(ctx, 10);
 }
 
-// The one context of the process, its services set up once.
+// The one context of the process, its services set up once; it is put back
+// after every read (see ResetAfter), so a read starts from this state.
 EditorContext& TheContext(Harness& h) {
     static AnyImageCodec codec;
     static EditorContext* ctx = [&h] {
         auto* made = new EditorContext;
         SetUp(*made, h, codec);
+        Reset(*made);
         return made;
     }();
     return *ctx;
 }
+
+// Puts the context back when a read ends, rather than when the next one
+// starts: what a read allocated is then freed within its own run, so the
+// fuzzer's leak check (a second run and a leak scan whenever a run ends with
+// more blocks allocated than freed) only runs for a real leak.
+struct ResetAfter {
+    EditorContext& ctx;
+    ~ResetAfter() { Reset(ctx); }
+};
 
 // Stops the run: a reader handed back something the open flow cannot use.
 [[noreturn]] void Broken() {
@@ -259,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whatever "画像名" holds. (A layout that loads as it stands reads alike
     // with the base image given.)
     for (const QString& override : {QString(), h.image}) {
-        Reset(ctx);
+        const ResetAfter resetAfter{ctx};
         std::vector<std::int16_t> sections;
         std::int16_t sectionCount = 0;
         bool ok = false;

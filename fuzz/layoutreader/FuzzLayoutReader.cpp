@@ -89,6 +89,10 @@ public:
         return ok && CompImagePaths::Fill(CodePage::ToSystem(absolute), length, buffer) ? 1 : 0;
     }
     std::int32_t LxConvertPath(const char*, std::int32_t, char*) override { return -1; }
+    std::int32_t LxGetPaperSize(std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t*, std::int32_t,
+                                std::int32_t) override {
+        return -1;
+    }
 
 private:
     QString workFolder_;

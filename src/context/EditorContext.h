@@ -11,6 +11,8 @@
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/LineControlModel.h"
+#include "platform/controls/PictureBoxModel.h"
+#include "platform/controls/StatusBarModel.h"
 #include "platform/controls/ToolbarModel.h"
 #include "platform/controls/WindowModel.h"
 #include "platform/controls/WorkFrameAreaModel.h"
@@ -81,6 +83,11 @@ struct MainForm {
     // The toolbar control that holds every menu, tool and toolbar; it starts
     // with the design layout.
     ToolbarModel SSActiveToolBars1;
+    // The rulers along the top and the left of the work area (hidden until
+    // a layout shows them), and the status bar along the bottom.
+    PictureBoxModel RulerX = HiddenRuler();
+    PictureBoxModel RulerY = HiddenRuler();
+    StatusBarModel sbStatusBar;
     // The window's font: the measuring font of the text measurement.
     MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
 
@@ -89,6 +96,11 @@ struct MainForm {
     MainForm& operator=(const MainForm&) = delete;
 
 private:
+    static PictureBoxModel HiddenRuler() {
+        PictureBoxModel ruler;
+        ruler.SetVisible(false);
+        return ruler;
+    }
     // New elements start hidden, contained in the work area.
     ControlArray<LayoutFieldModel>::Factory ElementFactory(FieldControlType type) {
         return [this, type](std::int16_t index) {

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "editor/ViewBars.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ std::int32_t PixelsToMm(EditorContext& ctx, std::int32_t pixels, double dotsPerM
 
 // Least version: loads the named file itself and works out the facts from
 // the work area's picture. Still missing: a PDF base image (its converted
-// TIFF, and the page the Acrobat route already placed in the work area) and
-// the refresh of the status bar with the image's facts.
+// TIFF, and the page the Acrobat route already placed in the work area).
 bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load) {
     return Guarded(ctx, "ShowBaseImage", [&] {
         ImagingControlModel& area = ctx.frmMain.ledWorkArea;
@@ -44,6 +44,7 @@ bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load) {
         image.BaseImageHeightPx = Vb::ToInt32(static_cast<double>(area.BitmapHeight));
         image.BaseImageHeightMm = PixelsToMm(ctx, image.BaseImageHeightPx, image.DotsPerMm);
         image.BaseImageBpp = area.BitmapBits;
+        Require(RefleshStatusBar(ctx, imagePath));
         image.BaseImagePath = imagePath;
     });
 }

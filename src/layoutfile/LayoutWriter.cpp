@@ -92,12 +92,7 @@ bool WriteVagueArea(Sink& out) {
     return true;
 }
 
-// The rest of "config", from the view and its tools.
-//
-// Least version: "ステータスバー" and "ルーラー" are the states of the tools
-// "ID_Statusbar" and "ID_Ruler". Still missing: the visibility of the status
-// bar sbStatusBar and of the horizontal ruler RulerX, which these keys
-// record, as those controls do not exist yet.
+// The rest of "config", from the view, its controls and its tools.
 bool WriteConfigView(Sink& out) {
     EditorContext& ctx = out.ctx();
     const ImagingControlModel& workArea = ctx.frmMain.ledWorkArea;
@@ -107,8 +102,8 @@ bool WriteConfigView(Sink& out) {
            out.Put(ConfigKey::DisplayX, SingleText(-workArea.ImageDisplayLeft)) &&
            out.Put(ConfigKey::DisplayY, SingleText(-workArea.ImageDisplayTop)) &&
            out.Put(ConfigKey::ImageQuality, FlagText(!ToolDown(ctx, ToolId::ScalingNormal))) &&
-           out.Put(ConfigKey::StatusBar, FlagText(ToolDown(ctx, ToolId::Statusbar))) &&
-           out.Put(ConfigKey::Ruler, FlagText(ToolDown(ctx, ToolId::Ruler))) &&
+           out.Put(ConfigKey::StatusBar, FlagText(ctx.frmMain.sbStatusBar.Visible())) &&
+           out.Put(ConfigKey::Ruler, FlagText(ctx.frmMain.RulerX.Visible())) &&
            out.Put(ConfigKey::Thumbnail, FlagText(ToolDown(ctx, ToolId::Thumbnail)));
 }
 

@@ -1,7 +1,10 @@
 #include "mainwindow/FrmMain.h"
 
 #include "common/ToolIds.h"
+#include "common/ErrorConvention.h"
 #include "context/EditorContext.h"
+#include "editor/Rulers.h"
+#include "mainwindow/FrmMainClient.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"
@@ -18,8 +21,10 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     model.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
     resize(1024, 768);
 
-    workArea_ = new ImagingControlWidget(ctx_.frmMain.ledWorkArea, this);
-    setCentralWidget(workArea_);
+    client_ = new FrmMainClient(ctx_, this);
+    client_->resized = [this] { Form_Resize(); };
+    workArea_ = client_->WorkArea();
+    setCentralWidget(client_);
     // The guidelines lie over the base image and under the fields; the drag
     // frames over the fields, under the magnifier's lens. One layer draws
     // every field and the vague area and routes the mouse and keys to them.
@@ -37,6 +42,10 @@ FrmMain::~FrmMain() {
     delete elementLayer_;  // it leaves the element models before the context goes
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
+}
+
+void FrmMain::Form_Resize() {
+    HandleEvent(ctx_, "Form_Resize", [&] { Require(RedrawWorkArea(ctx_)); });
 }
 
 void FrmMain::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,6 +6,7 @@
 
 struct EditorContext;
 class ElementLayer;
+class FrmMainClient;
 class ImagingControlWidget;
 
 // The main window. It shows the state of the context's main-window model:
@@ -17,6 +18,10 @@ public:
     explicit FrmMain(EditorContext& ctx, QWidget* parent = nullptr);
     ~FrmMain() override;
 
+    // The client changed its size: the rulers, the work area and the status
+    // bar are laid out anew.
+    void Form_Resize();
+
 protected:
     // A right click on the work area pops up the context menu of the toolbar
     // control; elsewhere the window's own menu of its bars.
@@ -24,6 +29,7 @@ protected:
 
 private:
     EditorContext& ctx_;
+    FrmMainClient* client_ = nullptr;
     ImagingControlWidget* workArea_ = nullptr;
     ElementLayer* elementLayer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "fakes/TestContext.h"
 
 #include "CompImagePaths.h"
+#include "PaperSizes.h"
 
 #include "common/Errors.h"
 #include "platform/system/CodePage.h"
@@ -101,6 +102,18 @@ std::int32_t FakeCompImageLibrary::LxConvertPath(const char* path, std::int32_t 
     if (onCall) onCall();
     const QString converted = CompImagePaths::Converted(CodePage::FromSystem(QByteArray(path)));
     return CompImagePaths::Fill(CodePage::ToSystem(converted), length, buffer) ? 0 : -1;
+}
+
+std::int32_t FakeCompImageLibrary::LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi,
+                                                  char* name, std::int32_t* length, std::int32_t /*unused1*/,
+                                                  std::int32_t /*unused2*/) {
+    if (onCall) onCall();
+    const std::optional<QString> sheet = PaperSizes::NameOf(width, height, dpi);
+    if (failPaperSize || !sheet) return -1;
+    const QByteArray bytes = sheet->toLatin1();
+    if (!CompImagePaths::Fill(bytes, 128, name)) return -1;
+    *length = static_cast<std::int32_t>(bytes.size());
+    return 0;
 }
 
 void FakeFontSource::EnumerateFonts(const std::function<bool(const FontReport&)>& report) {

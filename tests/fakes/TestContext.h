@@ -130,8 +130,12 @@ public:
     std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) override;
     std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) override;
     std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override;
+    // The sheet names of our library; -1 when `failPaperSize`.
+    std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
+                                std::int32_t* length, std::int32_t unused1, std::int32_t unused2) override;
 
     bool failRelPath = false;
+    bool failPaperSize = false;
     bool failAbsPath = false;
     std::function<void()> onCall;
     QStringList relPathCalls;

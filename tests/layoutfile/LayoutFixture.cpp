@@ -94,6 +94,12 @@ void LayoutFixture::AddGuideline(std::int16_t number, std::int32_t direction, st
 
 void LayoutFixture::SetTool(const QString& id, bool down) {
     ctx.frmMain.SSActiveToolBars1.Tools().Item(id).SetState(down ? 1 : 0);
+    // The ruler and status-bar switches show or hide their controls.
+    if (id == QStringLiteral("ID_Statusbar")) ctx.frmMain.sbStatusBar.SetVisible(down);
+    if (id == QStringLiteral("ID_Ruler")) {
+        ctx.frmMain.RulerX.SetVisible(down);
+        ctx.frmMain.RulerY.SetVisible(down);
+    }
 }
 
 void LayoutFixture::SetZoomText(const QString& text) {

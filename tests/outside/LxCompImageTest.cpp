@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -174,6 +176,56 @@ TEST_F(LxCompImageLibrary, WithoutAWorkFolderARelativeFormCannotBeResolved) {
 TEST(LxCompImageBinding, NoLibraryServiceIsAnUnexpectedError) {
     EXPECT_THROW(CompImage::AbsPath(nullptr, "a"), RuntimeError);
     EXPECT_THROW(CompImage::RelPath(nullptr, "/a"), RuntimeError);
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet of a page by its size in millimetres at a resolution, as a
+// scanner gives it (pixels rounded to whole ones).
+std::int32_t Pixels(double mm, std::int32_t dpi) {
+    return static_cast<std::int32_t>(std::lround(mm * dpi / 25.4));
+}
+
+TEST(LxGetPaperSize, NamesTheNearestSheetAtTheImagesResolution) {
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    struct Case {
+        double w, h;
+        std::int32_t dpi;
+        const char* name;
+    } cases[] = {
+        {210, 297, 100, "A4"}, {210, 297, 200, "A4"}, {210, 297, 254, "A4"}, {210, 297, 300, "A4"},
+        {210, 297, 400, "A4"}, {297, 210, 200, "A4"},  // landscape
+        {297, 420, 200, "A3"}, {148, 210, 300, "A5"}, {841, 1189, 100, "A0"}, {74, 105, 400, "A7"},
+        {257, 364, 200, "B4"}, {182, 257, 300, "B5"}, {128, 182, 200, "B6"}, {1030, 1456, 100, "B0"},
+        {215.9, 279.4, 200, "Letter"}, {215.9, 355.6, 300, "Legal"}, {279.4, 215.9, 400, "Letter"},
+        // A scan a few millimetres off is still the sheet.
+        {212, 300, 200, "A4"}, {207, 294, 300, "A4"},
+        // Nothing near.
+        {100, 100, 200, ""}, {230, 297, 200, ""}, {210, 330, 200, ""}, {2000, 3000, 100, ""},
+    };
+    for (const Case& c : cases) {
+        std::array<char, 128> name{};
+        name.fill('x');
+        std::int32_t length = -5;
+        const std::int32_t result =
+            library.LxGetPaperSize(Pixels(c.w, c.dpi), Pixels(c.h, c.dpi), c.dpi, name.data(), &length, -1, -1);
+        EXPECT_EQ(result, 0) << c.w << "x" << c.h << " at " << c.dpi;
+        EXPECT_EQ(QByteArray(name.data(), length), QByteArray(c.name)) << c.w << "x" << c.h << " at " << c.dpi;
+        EXPECT_EQ(name[static_cast<size_t>(length)], '\0');
+    }
+}
+
+TEST(LxGetPaperSize, ASizeOrResolutionThatIsNoPositiveNumberFails) {
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    std::array<char, 128> name{};
+    std::int32_t length = 0;
+    EXPECT_EQ(library.LxGetPaperSize(1654, 2339, 0, name.data(), &length, -1, -1), -1);
+    EXPECT_EQ(library.LxGetPaperSize(0, 2339, 200, name.data(), &length, -1, -1), -1);
+    EXPECT_EQ(library.LxGetPaperSize(1654, -1, 200, name.data(), &length, -1, -1), -1);
+    EXPECT_EQ(library.LxGetPaperSize(1654, 2339, 200, nullptr, &length, -1, -1), -1);
+    EXPECT_EQ(library.LxGetPaperSize(1654, 2339, 200, name.data(), nullptr, -1, -1), -1);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 // "DataPath", read from the registry at each call.
 
 #include "CompImagePaths.h"
+#include "PaperSizes.h"
 
 #include "platform/system/CodePage.h"
 #include "platform/system/RegistryStore.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,9 @@ QString Decode(const char* text) {
 
 }  // namespace
 
+// The room of the caller's buffer for a paper-size name.
+constexpr std::int32_t kPaperNameRoom = 128;
+
 #define LX_EXPORT extern "C" __attribute__((visibility("default")))
 
 // The stored form of an absolute path; 0 on failure, else 1.
@@ -69,6 +74,26 @@ LX_EXPORT std::int32_t LxConvertPath(const char* path, std::int32_t length, char
     if (!ValidCall(path, length, buffer)) return -1;
     try {
         return PutText(CompImagePaths::Converted(Decode(path)), length, buffer) ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// The name of the standard sheet of a page of `width` x `height` pixels at
+// `dpi`, written with its NUL into `name` (room for 128 bytes), its length
+// into `length`; "" when no sheet is near. -1 for a size or resolution that
+// is no positive number, else 0. The last two arguments are not read.
+LX_EXPORT std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
+                                      std::int32_t* length, std::int32_t /*unused1*/,
+                                      std::int32_t /*unused2*/) {
+    if (name == nullptr || length == nullptr) return -1;
+    try {
+        const std::optional<QString> sheet = PaperSizes::NameOf(width, height, dpi);
+        if (!sheet) return -1;
+        const QByteArray bytes = sheet->toLatin1();
+        if (!CompImagePaths::Fill(bytes, kPaperNameRoom, name)) return -1;
+        *length = static_cast<std::int32_t>(bytes.size());
+        return 0;
     } catch (...) {
         return -1;
     }

@@ -107,8 +107,15 @@ public:
     bool MagnifierActive() const { return magnifierActive_; }
     const MagnifierSettings& Magnifier() const { return magnifier_; }
 
-    // Container.
-    float Left = 0, Top = 0, Width = 0, Height = 0;  // twips
+    // Container: the control's place in the main window's client, in pixels.
+    float Left = 0, Top = 0, Width = 0, Height = 0;
+    void Move(float left, float top, float width, float height) {
+        Left = left;
+        Top = top;
+        Width = width;
+        Height = height;
+        if (placementChanged) placementChanged();
+    }
     bool Visible = true;
     bool Enabled = true;
 
@@ -144,6 +151,7 @@ public:
     std::function<void()> panWinChanged;
     std::function<void(float left, float top)> scrollRequested;
     std::function<void()> magnifierChanged;
+    std::function<void()> placementChanged;
     int focusRequests = 0;
     std::function<void()> focusRequested;
 

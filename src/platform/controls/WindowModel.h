@@ -21,8 +21,17 @@ public:
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
 
+    // The inner size of the window's client (inside its bars) in pixels,
+    // kept by the widget.
+    float ScaleWidth = 0, ScaleHeight = 0;
+    // Repaints the window at once.
+    void Refresh() const {
+        if (refreshRequested) refreshRequested();
+    }
+
     std::function<void(bool)> enabledChanged;
     std::function<void(const QString&)> captionChanged;
+    std::function<void()> refreshRequested;
 
 private:
     bool enabled_ = true;

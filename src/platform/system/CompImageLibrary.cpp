@@ -9,7 +9,7 @@
 
 DynamicCompImageLibrary::DynamicCompImageLibrary(QString folder) : folder_(std::move(folder)) {}
 
-DynamicCompImageLibrary::Entry DynamicCompImageLibrary::Resolve(const char* name) {
+QFunctionPointer DynamicCompImageLibrary::ResolveAny(const char* name) {
     if (!library_) {
         for (const QString& file : {QDir(folder_).filePath(QStringLiteral("libLxCompImage")),
                                     QStringLiteral("LxCompImage")}) {
@@ -20,12 +20,16 @@ DynamicCompImageLibrary::Entry DynamicCompImageLibrary::Resolve(const char* name
             }
         }
     }
-    Entry entry = library_ ? reinterpret_cast<Entry>(library_->resolve(name)) : nullptr;
+    QFunctionPointer entry = library_ ? library_->resolve(name) : nullptr;
     if (entry == nullptr) {
         throw RuntimeError{VbError::FileNotFound,
                            QStringLiteral("DLL 'LxCompImage' が見つかりません。")};
     }
     return entry;
+}
+
+DynamicCompImageLibrary::Entry DynamicCompImageLibrary::Resolve(const char* name) {
+    return reinterpret_cast<Entry>(ResolveAny(name));
 }
 
 std::int32_t DynamicCompImageLibrary::LxGetRelPath(const char* path, std::int32_t length,
@@ -41,6 +45,15 @@ std::int32_t DynamicCompImageLibrary::LxGetAbsPath(const char* path, std::int32_
 std::int32_t DynamicCompImageLibrary::LxConvertPath(const char* path, std::int32_t length,
                                                     char* buffer) {
     return Resolve("LxConvertPath")(path, length, buffer);
+}
+
+std::int32_t DynamicCompImageLibrary::LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi,
+                                                     char* name, std::int32_t* length, std::int32_t unused1,
+                                                     std::int32_t unused2) {
+    using PaperEntry = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t*,
+                                        std::int32_t, std::int32_t);
+    return reinterpret_cast<PaperEntry>(ResolveAny("LxGetPaperSize"))(width, height, dpi, name, length, unused1,
+                                                                      unused2);
 }
 
 namespace CompImage {

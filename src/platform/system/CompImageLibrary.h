@@ -14,6 +14,11 @@
 //   int32_t LxConvertPath(const char* path, int32_t length, char* buffer);
 // Each writes its result, ended by NUL, into the caller's buffer of `length`
 // bytes. LxGetRelPath and LxGetAbsPath return 0 on failure, LxConvertPath -1.
+// And the paper size of a page image:
+//   int32_t LxGetPaperSize(int32_t width, int32_t height, int32_t dpi,
+//                          char* name, int32_t* length, int32_t, int32_t);
+// which writes the sheet's name into `name` (128 bytes) and its length into
+// `length`; "" when no standard sheet is near; -1 on failure.
 class CompImageLibrary {
 public:
     virtual ~CompImageLibrary() = default;
@@ -22,6 +27,8 @@ public:
     virtual std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) = 0;
     virtual std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) = 0;
     virtual std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) = 0;
+    virtual std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
+                                        std::int32_t* length, std::int32_t unused1, std::int32_t unused2) = 0;
 };
 
 // Binds the library by name on the first call and keeps it loaded; looked for
@@ -32,10 +39,13 @@ public:
     std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) override;
     std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) override;
     std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override;
+    std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
+                                std::int32_t* length, std::int32_t unused1, std::int32_t unused2) override;
 
 private:
     using Entry = std::int32_t (*)(const char*, std::int32_t, char*);
     Entry Resolve(const char* name);
+    QFunctionPointer ResolveAny(const char* name);
 
     QString folder_;
     std::unique_ptr<QLibrary> library_;

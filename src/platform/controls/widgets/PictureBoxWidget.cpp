@@ -1,0 +1,104 @@
+#include "platform/controls/widgets/PictureBoxWidget.h"
+
+#include "platform/controls/PictureBoxModel.h"
+#include "platform/controls/widgets/ColorValue.h"
+#include "platform/system/FontSubstitution.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The surface of a picture box (the button face of the desktop).
+constexpr QRgb kSurface = 0xFFF0F0F0;
+
+QFont FontOf(const MeasuringFont& font) {
+    QFont qfont(SubstituteFontFamily(font.Name));
+    // Points at 96 pixels per inch, whatever the screen.
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Size / 0.75))));
+    qfont.setBold(font.Bold);
+    qfont.setItalic(font.Italic);
+    return qfont;
+}
+
+// The pixels of a line from (x1, y1) to (x2, y2) without its end point.
+void DrawLine(QPainter& painter, const PictureBoxOp& op) {
+    if (op.x1 == op.x2 || op.y1 == op.y2) {
+        const int left = std::min(op.x1, op.x2), top = std::min(op.y1, op.y2);
+        // A straight line covers its span less the end point, and at least
+        // its start point.
+        const int w = op.x1 == op.x2 ? 1 : std::abs(op.x2 - op.x1);
+        const int h = op.y1 == op.y2 ? 1 : std::abs(op.y2 - op.y1);
+        const int x = op.x2 < op.x1 ? left + 1 : left;
+        const int y = op.y2 < op.y1 ? top + 1 : top;
+        painter.fillRect(QRect(x, y, w, h), painter.pen().color());
+        return;
+    }
+    painter.drawLine(op.x1, op.y1, op.x2, op.y2);
+}
+
+}  // namespace
+
+PictureBoxWidget::PictureBoxWidget(PictureBoxModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    model_.drawingChanged = [this] { update(); };
+    model_.placementChanged = [this] { Place(); };
+    Place();
+}
+
+PictureBoxWidget::~PictureBoxWidget() {
+    model_.drawingChanged = nullptr;
+    model_.placementChanged = nullptr;
+}
+
+void PictureBoxWidget::Place() {
+    setGeometry(static_cast<int>(std::lround(model_.Left)), static_cast<int>(std::lround(model_.Top)),
+                std::max(0, static_cast<int>(std::lround(model_.Width))),
+                std::max(0, static_cast<int>(std::lround(model_.Height))));
+    setVisible(model_.Visible());
+    update();
+}
+
+QImage PictureBoxWidget::Render() const {
+    QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    image.fill(kSurface);
+    QPainter painter(&image);
+    painter.setFont(FontOf(model_.Font));
+    for (const PictureBoxOp& op : model_.Drawing()) {
+        switch (op.kind) {
+            case PictureBoxOp::Kind::Line:
+                if (op.invert) {
+                    // White exclusive-or: every pixel takes its inverse, and
+                    // the same line drawn again restores it.
+                    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                    painter.setPen(Qt::white);
+                } else {
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    painter.setPen(ColorFromValue(op.color));
+                }
+                DrawLine(painter, op);
+                break;
+            case PictureBoxOp::Kind::Text:
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.setPen(ColorFromValue(op.color));
+                painter.drawText(QRect(op.x1, op.y1, std::max(1, width() - op.x1 + 1000), height() + 1000),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.text);
+                break;
+        }
+    }
+    return image;
+}
+
+void PictureBoxWidget::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, Render());
+}
+
+void PictureBoxWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && model_.Click) {
+        model_.Click();
+    }
+}

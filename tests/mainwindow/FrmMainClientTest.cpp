@@ -1,0 +1,186 @@
+#include "mainwindow/FrmMain.h"
+
+#include "common/ToolIds.h"
+#include "editor/Rulers.h"
+#include "editor/ViewBars.h"
+#include "fakes/TestContext.h"
+#include "mainwindow/FrmMainClient.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/PictureBoxWidget.h"
+#include "platform/controls/widgets/StatusBarWidget.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+
+class FrmMainClientTest : public ::testing::Test {
+protected:
+    FrmMainClientTest() : window(t.ctx) {
+        window.resize(900, 700);
+        window.show();
+        QApplication::processEvents();
+        client = qobject_cast<FrmMainClient*>(window.centralWidget());
+    }
+
+    void SetTool(const QString& id, std::int16_t state) {
+        t.ctx.frmMain.SSActiveToolBars1.Tools().Item(id).SetState(state);
+    }
+    void RulersOn() {
+        SetTool(ToolId::Ruler, 1);
+        ASSERT_TRUE(ShowRuler(t.ctx, true));
+        ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    }
+    // A base image of `dpi` at `zoom` percent, scrolled to (left, top).
+    void Scale(double dpi, double zoom, float left = 0, float top = 0) {
+        t.ctx.editor.baseImage.DotsPerMm = dpi * 0.03937007874015748;
+        t.ctx.editor.view.DisplayScale = zoom / 100 / (dpi / 96);
+        t.ctx.frmMain.ledWorkArea.ImageDisplayLeft = left;
+        t.ctx.frmMain.ledWorkArea.ImageDisplayTop = top;
+        ASSERT_TRUE(DrawRuler(t.ctx));
+    }
+    // Which of the rows of column x of the horizontal ruler are black.
+    static int BlackRowsAt(const QImage& ruler, int x) {
+        int black = 0;
+        for (int y = 0; y < ruler.height(); ++y) black += ruler.pixel(x, y) == kBlack ? 1 : 0;
+        return black;
+    }
+    // Which of the columns of row y of the vertical ruler are black.
+    static int BlackColumnsAt(const QImage& ruler, int y) {
+        int black = 0;
+        for (int x = 0; x < ruler.width(); ++x) black += ruler.pixel(x, y) == kBlack ? 1 : 0;
+        return black;
+    }
+    static bool HasInk(const QImage& image, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) return true;
+            }
+        }
+        return false;
+    }
+
+    TestContext t;
+    FrmMain window;
+    FrmMainClient* client = nullptr;
+};
+
+// The client keeps the window's inner size, and a resize lays the rulers,
+// the work area and the status bar out.
+TEST_F(FrmMainClientTest, AResizeLaysTheClientOut) {
+    ASSERT_NE(client, nullptr);
+    SetTool(ToolId::Statusbar, 1);
+    RulersOn();
+    window.resize(1000, 760);
+    QApplication::processEvents();
+    EXPECT_EQ(t.ctx.frmMain.window.ScaleWidth, client->width());
+    EXPECT_EQ(t.ctx.frmMain.window.ScaleHeight, client->height());
+    const QRect area = client->WorkArea()->geometry();
+    EXPECT_EQ(area, QRect(19, 19, client->width() - 20, client->height() - 19 - 24));
+    EXPECT_EQ(client->RulerX()->geometry(), QRect(19, 1, area.width(), 17));
+    EXPECT_EQ(client->RulerY()->geometry(), QRect(1, 19, 17, area.height()));
+    EXPECT_TRUE(client->RulerX()->isVisible());
+    const QRect bar = client->StatusBar()->geometry();
+    EXPECT_EQ(bar.bottom(), client->height() - 1);
+    EXPECT_EQ(bar.height(), 22);
+    EXPECT_GT(bar.top(), area.bottom());
+    EXPECT_TRUE(client->StatusBar()->isVisible());
+
+    // Rulers and status bar off: the work area takes their room.
+    SetTool(ToolId::Ruler, 0);
+    SetTool(ToolId::Statusbar, 0);
+    ASSERT_TRUE(ShowRuler(t.ctx, true));
+    ASSERT_TRUE(ShowStatusBar(t.ctx, true));
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    QApplication::processEvents();
+    EXPECT_EQ(client->WorkArea()->geometry(), QRect(1, 1, client->width() - 2, client->height() - 2));
+    EXPECT_FALSE(client->RulerX()->isVisible());
+    EXPECT_FALSE(client->RulerY()->isVisible());
+    EXPECT_FALSE(client->StatusBar()->isVisible());
+}
+
+// The ticks on the screen: 17 pixels long every 10 mm at 100 %, every 50 mm
+// at 25 %, following the scroll; labels beside the long ticks.
+TEST_F(FrmMainClientTest, TheRulersShowTheirTicksAtEachZoomAndOrigin) {
+    RulersOn();
+    struct Case {
+        double zoom;
+        float left, top;
+        std::vector<int> ticks;    // columns of the horizontal ruler with a tick
+        std::vector<int> noTicks;  // columns without
+        int firstRow;              // the first tick row of the vertical ruler
+    } cases[] = {
+        {100, 0, 0, {0, 38, 76, 378}, {19, 57}, 0},
+        {25, 0, 0, {0, 47, 94}, {9, 38, 76}, 0},
+        {100, -100, -40, {13, 51}, {0, 38}, 36},
+        {50, -30, 0, {64}, {0, 8, 46}, 0},  // 1.89 px/mm: every 50 mm, the first at 50
+    };
+    for (const Case& c : cases) {
+        Scale(200, c.zoom, c.left, c.top);
+        const QImage x = client->RulerX()->Render();
+        const QImage y = client->RulerY()->Render();
+        ASSERT_EQ(x.height(), 17);
+        for (const int at : c.ticks) {
+            EXPECT_EQ(BlackRowsAt(x, at), 17) << c.zoom << "% at " << at;
+            EXPECT_TRUE(HasInk(x, QRect(at + 2, 0, 6, 8))) << c.zoom << "% label at " << at;
+        }
+        for (const int at : c.noTicks) EXPECT_EQ(BlackRowsAt(x, at), 0) << c.zoom << "% at " << at;
+        EXPECT_EQ(BlackColumnsAt(y, c.firstRow), 17) << c.zoom;
+        EXPECT_EQ(BlackColumnsAt(y, c.firstRow + 19), 0) << c.zoom;  // past the label
+    }
+}
+
+TEST_F(FrmMainClientTest, FineAndMiddleTicksAndInvertedMarks) {
+    RulersOn();
+    t.ctx.editor.baseImage.DotsPerMm = 10;
+    t.ctx.editor.view.DisplayScale = 0.5;  // 5 px/mm
+    ASSERT_TRUE(DrawRuler(t.ctx));
+    QImage x = client->RulerX()->Render();
+    // Long at 0 and 50, middle at 25, fine at 5, 10 ... 45: counted from
+    // the bottom, as long as the tick.
+    EXPECT_EQ(BlackRowsAt(x, 50), 17);
+    EXPECT_EQ(BlackRowsAt(x, 25), 12);
+    EXPECT_EQ(BlackRowsAt(x, 5), 9);
+    EXPECT_EQ(x.pixel(5, 16), kBlack);
+    EXPECT_NE(x.pixel(5, 7), kBlack);
+    EXPECT_EQ(BlackRowsAt(x, 12), 0);
+
+    // A pointer mark inverts the ruler; drawn again, it is gone.
+    const QImage before = x;
+    PictureBoxModel& rulerX = t.ctx.frmMain.RulerX;
+    rulerX.DrawMode = PictureDrawMode::Invert;
+    rulerX.Line(12, 0, 12, 17, 0);
+    x = client->RulerX()->Render();
+    EXPECT_EQ(BlackRowsAt(x, 12), 0);
+    EXPECT_EQ(x.pixel(12, 3), qRgb(0x0F, 0x0F, 0x0F));  // the surface inverted
+    rulerX.Line(50, 0, 50, 17, 0);
+    EXPECT_EQ(client->RulerX()->Render().pixel(50, 16), 0xFFFFFFFF);  // black inverted
+    rulerX.Line(12, 0, 12, 17, 0);
+    rulerX.Line(50, 0, 50, 17, 0);
+    EXPECT_EQ(client->RulerX()->Render(), before);
+}
+
+TEST_F(FrmMainClientTest, TheStatusBarShowsItsPanelsAndAClickOnARulerIsRaised) {
+    t.ctx.frmMain.sbStatusBar.SetPanelText(3, QStringLiteral("200x200(dpi)"));
+    StatusBarWidget* bar = client->StatusBar();
+    const QImage shown = bar->grab().toImage();
+    EXPECT_TRUE(HasInk(shown, bar->PanelRect(3).adjusted(4, 4, -4, -4)));
+    EXPECT_FALSE(HasInk(shown, bar->PanelRect(2).adjusted(4, 4, -4, -4)));
+    // The file name's panel takes the rest of the bar.
+    EXPECT_GT(bar->PanelRect(5).width(), bar->width() / 3);
+    EXPECT_LT(bar->PanelRect(5).right(), bar->width());
+
+    RulersOn();
+    int clicks = 0;
+    t.ctx.frmMain.RulerX.Click = [&] { ++clicks; };
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(client->RulerX(), &release);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

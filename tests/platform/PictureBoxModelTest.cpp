@@ -1,0 +1,86 @@
+#include "common/Errors.h"
+#include "platform/controls/PictureBoxModel.h"
+#include "platform/controls/StatusBarModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A line drawn twice in the invert mode leaves the picture as it was, also
+// with other inversions between the two; an opaque drawing between them
+// keeps both, since the second then inverts what the drawing left.
+TEST(PictureBoxModel, InvertedLinesCancelTheirTwinsSinceTheLastOpaqueDrawing) {
+    PictureBoxModel box;
+    int changes = 0;
+    box.drawingChanged = [&] { ++changes; };
+    box.Line(0, 17, 0, 0, 0);  // an opaque tick
+    box.DrawMode = PictureDrawMode::Invert;
+    box.Line(5, 0, 5, 17, 0);
+    box.Line(9, 0, 9, 17, 0);
+    box.Line(5, 0, 5, 17, 0);  // erases the mark at 5
+    ASSERT_EQ(box.Drawing().size(), 2u);
+    EXPECT_FALSE(box.Drawing()[0].invert);
+    EXPECT_EQ(box.Drawing()[1].x1, 9);
+    EXPECT_TRUE(box.Drawing()[1].invert);
+
+    box.DrawMode = PictureDrawMode::CopyPen;
+    box.Line(20, 0, 20, 17, 0);
+    box.DrawMode = PictureDrawMode::Invert;
+    box.Line(9, 0, 9, 17, 0);
+    EXPECT_EQ(box.Drawing().size(), 4u);
+    EXPECT_EQ(changes, 6);
+
+    box.Cls();
+    EXPECT_TRUE(box.Drawing().empty());
+    EXPECT_EQ(box.CurrentX, 0.0f);
+}
+
+TEST(PictureBoxModel, TextsGoWhereCurrentXAndCurrentYPointAndMovingTellsTheView) {
+    PictureBoxModel box;
+    int placements = 0;
+    box.placementChanged = [&] { ++placements; };
+    box.CurrentX = 12;
+    box.CurrentY = 3;
+    box.ForeColor = 0x0000FF;
+    box.Print(QStringLiteral("120"));
+    ASSERT_EQ(box.Drawing().size(), 1u);
+    const PictureBoxOp& text = box.Drawing()[0];
+    EXPECT_EQ(text.kind, PictureBoxOp::Kind::Text);
+    EXPECT_EQ(text.x1, 12);
+    EXPECT_EQ(text.y1, 3);
+    EXPECT_EQ(text.color, 0x0000FF);
+    EXPECT_EQ(text.text, "120");
+
+    box.Move(19, 1, 600, 17);
+    box.SetVisible(false);
+    box.SetVisible(false);
+    EXPECT_EQ(placements, 2);
+    EXPECT_EQ(box.Left, 19.0f);
+    EXPECT_EQ(box.Width, 600.0f);
+    EXPECT_FALSE(box.Visible());
+}
+
+TEST(StatusBarModel, FivePanelsNumberedFromOne) {
+    StatusBarModel bar;
+    int changes = 0;
+    bar.changed = [&] { ++changes; };
+    ASSERT_EQ(bar.PanelCount(), 5);
+    bar.SetPanelText(1, QStringLiteral("(12,34)"));
+    bar.SetPanelText(1, QStringLiteral("(12,34)"));  // unchanged: no repaint
+    bar.SetPanelText(5, QStringLiteral("a.tif"));
+    EXPECT_EQ(bar.Panel(1).Text, "(12,34)");
+    EXPECT_EQ(bar.Panel(5).Text, "a.tif");
+    EXPECT_EQ(changes, 2);
+    // The last panel takes the rest of the bar.
+    EXPECT_EQ(bar.Panel(5).Width, 0);
+    EXPECT_GT(bar.Panel(1).Width, 0);
+    for (const std::int16_t wrong : {0, 6, -1}) {
+        EXPECT_THROW(bar.Panel(wrong), RuntimeError) << wrong;
+        EXPECT_THROW(bar.SetPanelText(wrong, QStringLiteral("x")), RuntimeError) << wrong;
+    }
+    bar.SetVisible(false);
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(changes, 3);
+}
+
+}  // namespace

@@ -17,7 +17,6 @@ const QString kDefaultFolder = QStringLiteral("TIFF");
 // Reasons of the image check.
 const QString kFileMissing = QStringLiteral("ファイルが見つかりません。");
 const QString kBadFormat = QStringLiteral("ファイルフォーマットが不正です。");
-const QString kResolutionOutOfRange = QStringLiteral("解像度が範囲外です。");
 
 constexpr std::int32_t kMinDpi = 100;
 constexpr std::int32_t kMaxDpi = 600;

@@ -33,6 +33,10 @@ std::int32_t CloseDialogWndEnumProc(EditorContext& ctx, WindowHandle window, std
 // refuses is reported (message 1206) and counts as cancelled.
 bool GetImgFieldPath(EditorContext& ctx, QString& path, bool& cancelled);
 
+// The reason CheckImageFile gives for a resolution outside 100..600 dpi
+// (also for one the file does not state).
+inline const QString kResolutionOutOfRange = QStringLiteral("解像度が範囲外です。");
+
 // Tests an image file: it exists, the imaging control can read it and,
 // with `checkResolution`, its horizontal resolution lies in 100..600 dpi.
 // `ok` false comes with the reason.

@@ -7,8 +7,16 @@ struct EditorContext;
 // Shows the base image in the work area and sets the base-image facts the
 // whole editor reads: resolution, dots per millimetre, size in pixels and
 // in whole millimetres (pixels / DotsPerMm rounded half up), bits per
-// pixel, and BaseImagePath. With `load` the file is read into the work area
-// first; without, the picture already shown stays and only the facts are
-// worked out again. A file the work area cannot read shows message 1206
-// and leaves every fact as it was; the result is still true.
+// pixel, the status bar's panels and BaseImagePath. With `load` the file is
+// read into the work area first; without, the picture already shown stays and only the facts are worked
+// out again. A file the work area cannot read shows message 1206 and
+// leaves every fact as it was; so does a picture that states no resolution,
+// which is then not shown. The result is true in both cases.
 bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load);
+
+// Asks for a base image ("ベース画像読込み"; PDF files too while a PDF route is
+// offered) and checks it (resolution 100 to 600 dpi). True when it ran to an
+// end: with `abandoned` false `path` names a usable image; with `abandoned`
+// true the caller leaves the layout as it is (the user cancelled, or the
+// image was refused with its message).
+bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned);

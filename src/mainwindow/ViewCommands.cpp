@@ -1,0 +1,49 @@
+#include "mainwindow/ViewCommands.h"
+
+#include "common/ErrorConvention.h"
+#include "common/ToolIds.h"
+#include "context/EditorContext.h"
+#include "editor/BaseImage.h"
+#include "editor/Magnifier.h"
+#include "editor/Rulers.h"
+#include "editor/ViewBars.h"
+#include "fields/FieldRemoval.h"
+
+namespace {
+
+bool Magnifying(const EditorContext& ctx) {
+    return ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
+}
+
+}  // namespace
+
+void mnuViewRefresh_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "mnuViewRefresh_Click", [&] {
+        if (Magnifying(ctx)) StopMagGlass(ctx);
+        Require(ShowBaseImage(ctx, ctx.editor.baseImage.BaseImagePath.trimmed(), false));
+        Require(RefreshField(ctx));
+        if (Magnifying(ctx)) StartMagGlass(ctx);
+    });
+}
+
+void mnuViewRuler_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "mnuViewRuler_Click", [&] {
+        Require(ShowRuler(ctx, false));
+        Require(RedrawWorkArea(ctx));
+    });
+}
+
+void mnuViewStatusBar_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "mnuViewStatusBar_Click", [&] {
+        Require(ShowStatusBar(ctx, false));
+        Require(RedrawWorkArea(ctx));
+    });
+}
+
+void mnuViewThumbnail_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "mnuViewThumbnail_Click", [&] {
+        ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
+        const bool down = ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Thumbnail).State() != 0;
+        Require(ShowThumbnail(ctx, down, false));
+    });
+}

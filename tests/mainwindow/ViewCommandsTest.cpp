@@ -1,0 +1,108 @@
+#include "mainwindow/ViewCommands.h"
+
+#include "common/ToolIds.h"
+#include "fakes/FakeImageCodec.h"
+#include "fakes/TestContext.h"
+#include "editor/BaseImage.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ViewCommands : public ::testing::Test {
+protected:
+    ViewCommands() { t.ctx.frmMain.ledWorkArea.SetCodec(&codec); }
+
+    void SetTool(const QString& id, std::int16_t state) {
+        t.ctx.frmMain.SSActiveToolBars1.Tools().Item(id).SetState(state);
+    }
+
+    TestContext t;
+    FakeImageCodec codec;
+};
+
+// Ruler, Status bar and Thumbnail act on their tool's new state and mark
+// the layout modified; the rulers and the status bar lay the window out.
+TEST_F(ViewCommands, TheViewSwitchesMarkTheLayoutModified) {
+    t.ctx.frmMain.window.ScaleWidth = 800;
+    t.ctx.frmMain.window.ScaleHeight = 600;
+    SetTool(ToolId::Statusbar, 1);
+    for (const std::int16_t state : {1, 0, 1}) {
+        t.ctx.editor.LayoutModified = false;
+        SetTool(ToolId::Ruler, state);
+        mnuViewRuler_Click(t.ctx);
+        EXPECT_EQ(t.ctx.frmMain.RulerX.Visible(), state == 1);
+        EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Left, state == 1 ? 19.0f : 1.0f);
+        EXPECT_EQ(t.ctx.layoutFile.LayoutConfig.Ruler, state);
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+
+        t.ctx.editor.LayoutModified = false;
+        SetTool(ToolId::Statusbar, state);
+        mnuViewStatusBar_Click(t.ctx);
+        EXPECT_EQ(t.ctx.frmMain.sbStatusBar.Visible(), state == 1);
+        EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Height, 600.0f - (state == 1 ? 19 + 24 : 1 + 1));
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+
+        t.ctx.editor.LayoutModified = false;
+        // The pan window's close event pauses the tool events while it puts
+        // the tool up; the command ends the pause.
+        t.ctx.properties.ToolUpdateState = ToolUpdateCode::ProgramWrites;
+        SetTool(ToolId::Thumbnail, state);
+        mnuViewThumbnail_Click(t.ctx);
+        EXPECT_EQ(t.ctx.frmMain.ledWorkArea.PanWinShown(), state == 1);
+        EXPECT_EQ(t.ctx.properties.ToolUpdateState, ToolUpdateCode::Idle);
+        EXPECT_EQ(t.ctx.layoutFile.LayoutConfig.Thumbnail, state);
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// Refresh reads the facts again from the picture on show: a file changed
+// or deleted meanwhile plays no part.
+TEST_F(ViewCommands, RefreshReadsTheFactsFromTheShownPictureNotTheFile) {
+    const QString path = t.WriteBytes("a.tif", "picture");
+    ImageFileInfo info;
+    info.Width = 500;
+    info.Height = 300;
+    info.XRes = info.YRes = 100;
+    info.Bits = 1;
+    codec.files.insert(path, info);
+    ASSERT_TRUE(ShowBaseImage(t.ctx, path, true));
+    QFile::remove(path);
+    codec.files.clear();
+    t.ctx.editor.baseImage.BaseImageWidthMm = 0;
+    t.ctx.editor.baseImage.BaseImagePath = QStringLiteral(" ") + path + QStringLiteral(" ");
+    mnuViewRefresh_Click(t.ctx);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageWidthMm, 127);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, path);
+    EXPECT_NE(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// Refresh in magnifier mode stops the lens around the repaint and starts it
+// again.
+TEST_F(ViewCommands, RefreshKeepsTheMagnifierRunning) {
+    const QString path = t.WriteBytes("a.tif", "picture");
+    ImageFileInfo info;
+    info.Width = 500;
+    info.Height = 300;
+    info.XRes = info.YRes = 100;
+    info.Bits = 1;
+    codec.files.insert(path, info);
+    ASSERT_TRUE(ShowBaseImage(t.ctx, path, true));
+    t.ctx.editor.mouse.EditMode = EditModeCode::Magnifier;
+    t.ctx.frmMain.ledWorkArea.StartMagnifier(100, 100, 300, 0, 0, true, 1, false, 0, false, true);
+    int changes = 0;
+    t.ctx.frmMain.ledWorkArea.magnifierChanged = [&] { ++changes; };
+    mnuViewRefresh_Click(t.ctx);
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.MagnifierActive());
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Magnifier().zoom, 300);
+    EXPECT_GE(changes, 2);  // stopped, then started
+    t.ctx.frmMain.ledWorkArea.magnifierChanged = nullptr;
+}
+
+}  // namespace

@@ -8,8 +8,15 @@
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "fields/FieldRemoval.h"
+#include "platform/system/DocumentViewer.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
+
+const QString kManual = QStringLiteral("LxEditorUM.pdf");
+constexpr std::int32_t kNoManual = 1204;
 
 bool Magnifying(const EditorContext& ctx) {
     return ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
@@ -45,5 +52,13 @@ void mnuViewThumbnail_Click(EditorContext& ctx) {
         ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
         const bool down = ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Thumbnail).State() != 0;
         Require(ShowThumbnail(ctx, down, false));
+    });
+}
+
+void mnuHelpContents_Click(EditorContext& ctx, DocumentViewer& viewer) {
+    HandleEvent(ctx, "mnuHelpContents_Click", [&] {
+        const QString manual = QDir(viewer.ProgramFolder()).filePath(kManual);
+        if (QFileInfo(manual).isFile() && viewer.Open(manual)) return;
+        Require(ShowMessage(ctx, kNoManual, ctx.common.MsgResult, kProgramTitle, QString(), MainWindowHandle(ctx)));
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 struct EditorContext;
+class DocumentViewer;
 
 // The view and help commands of the main window. Each reports its own
 // failures (message 301 and the restart warning).
@@ -19,3 +20,8 @@ void mnuViewStatusBar_Click(EditorContext& ctx);
 // layout modified; ends a pause of the tool events (the pan window's close
 // event pauses them while it puts the tool up).
 void mnuViewThumbnail_Click(EditorContext& ctx);
+
+// Help contents: opens the user manual "LxEditorUM.pdf" of the program's
+// folder with the desktop's PDF viewer; message 1204 when there is no
+// manual or no viewer takes it. The editor does not wait for the viewer.
+void mnuHelpContents_Click(EditorContext& ctx, DocumentViewer& viewer);

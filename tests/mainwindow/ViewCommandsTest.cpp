@@ -4,6 +4,9 @@
 #include "fakes/FakeImageCodec.h"
 #include "fakes/TestContext.h"
 #include "editor/BaseImage.h"
+#include "platform/system/DocumentViewer.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 
@@ -103,6 +106,52 @@ TEST_F(ViewCommands, RefreshKeepsTheMagnifierRunning) {
     EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Magnifier().zoom, 300);
     EXPECT_GE(changes, 2);  // stopped, then started
     t.ctx.frmMain.ledWorkArea.magnifierChanged = nullptr;
+}
+
+// The desktop's viewer: records what it was asked to open.
+class FakeViewer final : public DocumentViewer {
+public:
+    explicit FakeViewer(QString folder) : folder_(std::move(folder)) {}
+    QString ProgramFolder() override { return folder_; }
+    bool Open(const QString& path) override {
+        opened << path;
+        return opens;
+    }
+    QStringList opened;
+    bool opens = true;
+
+private:
+    QString folder_;
+};
+
+TEST_F(ViewCommands, HelpOpensTheManualOrShowsMessage1204) {
+    FakeViewer viewer(t.Path("bin"));
+    // No manual in the program's folder.
+    mnuHelpContents_Click(t.ctx, viewer);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1204});
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    // The manual, opened by the viewer.
+    const QString manual = t.WriteBytes("bin/LxEditorUM.pdf", "%PDF-1.4");
+    mnuHelpContents_Click(t.ctx, viewer);
+    EXPECT_EQ(viewer.opened, QStringList{manual});
+    EXPECT_EQ(t.messages->calls.size(), 1u);
+    // No viewer takes it.
+    viewer.opens = false;
+    mnuHelpContents_Click(t.ctx, viewer);
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1204, 1204}));
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// The build puts the manual beside the programs, where Help looks for it.
+TEST_F(ViewCommands, TheBuiltManualLiesBesideTheProgramsAndHelpFindsIt) {
+    QFile manual(QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf"));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
+    EXPECT_TRUE(manual.read(5) == "%PDF-");
+    EXPECT_GT(manual.size(), 10000);
+    FakeViewer viewer(QCoreApplication::applicationDirPath());
+    mnuHelpContents_Click(t.ctx, viewer);
+    EXPECT_EQ(viewer.opened, QStringList{manual.fileName()});
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 }  // namespace

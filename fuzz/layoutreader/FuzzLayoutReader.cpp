@@ -93,6 +93,9 @@ public:
                                 std::int32_t) override {
         return -1;
     }
+    std::int32_t LxPutThumbnail(const char*, const char*, const char*) override { return -1; }
+    std::int32_t LxCheckAcrobatExec(std::int32_t) override { return 0; }
+    std::int32_t LxGetAcrobatVersion(char*, std::int32_t) override { return 0; }
 
 private:
     QString workFolder_;

@@ -20,6 +20,7 @@
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/FileDialog.h"
 #include "platform/system/FontSource.h"
+#include "platform/system/ImageEngines.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
@@ -52,6 +53,8 @@ struct PlatformServices {
     std::unique_ptr<UserNameSource> userName;
     // The stored forms of picture and base-image paths.
     std::unique_ptr<CompImageLibrary> compImage;
+    // The preview and print engines.
+    std::unique_ptr<ImageEngines> engines;
     // The installed fonts, for the font lists.
     std::unique_ptr<FontSource> fonts;
 };

@@ -84,6 +84,21 @@ struct ReentryFlags {
     bool MenuUpdateBusy = false;  // the menu refresh or the tool refresh is running
 };
 
+// The PDF routes and the state of a PDF base image.
+struct PdfFacts {
+    // PDF base images are allowed ("PdfMode" of the editor settings).
+    std::int32_t PdfMode = 0;
+    // 1: PDF pages become TIFF files through the printer driver; any other
+    // value: through the renderer route.
+    std::int32_t PdfToTiffConvert = 0;
+    bool PdfOptionInstalled = false;
+    bool PdfDriverPresent = false;
+    bool AcrobatReady = false;
+    // The base image is a PDF, shown through its converted TIFF.
+    bool BaseImageIsPdf = false;
+    QString ConvertedImagePath;
+};
+
 // The names of the document-type list as last read, and the stamp of the
 // file they were read from; `kept` is false when the next reading must read
 // the file again. `readings` counts the times the file was read.
@@ -111,7 +126,12 @@ struct EditorState {
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");
 
+    // The folder below the work folder where layouts are opened and saved:
+    // "LAY" or a sub-folder of it named on the command line.
+    QString LayoutDataFolder = QStringLiteral("LAY");
+
     BaseImageFacts baseImage;
+    PdfFacts pdf;
     ViewFacts view;
     MouseFacts mouse;
     ReentryFlags reentry;

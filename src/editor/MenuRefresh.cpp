@@ -1,6 +1,7 @@
 #include "editor/MenuRefresh.h"
 
 #include "common/ErrorConvention.h"
+#include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "fields/FieldTable.h"
 #include "properties/Applicability.h"
@@ -57,4 +58,14 @@ bool CtlToolBar(EditorContext& ctx) {
             Require(row.tool(ctx, on ? ToolMode::Show : ToolMode::Disable, fieldNos));
         }
     });
+}
+
+// Least version: the plain switch over the floating toolbars. Still
+// missing: showing again only the toolbars that were hidden for the engine.
+void SetToolBarsEnabled(EditorContext& ctx, bool show) {
+    for (const QString& name : {ToolBarName::Standard, ToolBarName::CommonProp, ToolBarName::StringProp,
+                                ToolBarName::ImageProp, ToolBarName::FigureProp, ToolBarName::StampProp}) {
+        ToolBar& bar = ctx.frmMain.SSActiveToolBars1.ToolBars().Item(name);
+        if (bar.DockingState() == DockingState::Floating) bar.SetVisible(show);
+    }
 }

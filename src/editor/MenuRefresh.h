@@ -15,3 +15,7 @@ bool CtlMenuBar(EditorContext& ctx);
 // after it as they were; the re-entry flag and the repainting are restored
 // on every way out.
 bool CtlToolBar(EditorContext& ctx);
+
+// Shows (true) or hides (false) every floating toolbar of the six, around
+// the preview and print engines; docked toolbars stay as they are.
+void SetToolBarsEnabled(EditorContext& ctx, bool show);

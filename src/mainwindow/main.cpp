@@ -10,6 +10,7 @@
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsPrinterList.h"
 #include "platform/system/FontconfigFontSource.h"
+#include "platform/system/ImageEngines.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/QtFileDialog.h"
 #include "platform/system/QtMessageBoxes.h"
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     ctx.services.compImage =
         std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
     ctx.services.fonts = std::make_unique<FontconfigFontSource>();
+    ctx.services.engines =
+        std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

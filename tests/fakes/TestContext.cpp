@@ -55,6 +55,18 @@ OpenFileOutcome FakeFileDialog::ShowOpen(const OpenFileRequest& request, QString
     return answer.outcome;
 }
 
+OpenFileOutcome FakeFileDialog::ShowSave(const SaveFileRequest& request, QString& fileName) {
+    saveRequests.push_back(request);
+    FakeDialogAnswer answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (answer.fail) throw RuntimeError{32765, QStringLiteral("ダイアログを表示できません。")};
+    if (answer.outcome == OpenFileOutcome::Chosen) fileName = answer.file;
+    return answer.outcome;
+}
+
 std::vector<WindowHandle> FakeFileDialog::DialogWindows() {
     std::vector<WindowHandle> handles;
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) handles.push_back(it.key());
@@ -114,6 +126,27 @@ std::int32_t FakeCompImageLibrary::LxGetPaperSize(std::int32_t width, std::int32
     if (!CompImagePaths::Fill(bytes, 128, name)) return -1;
     *length = static_cast<std::int32_t>(bytes.size());
     return 0;
+}
+
+std::int32_t FakeCompImageLibrary::LxPutThumbnail(const char* jobFile, const char* folder,
+                                                  const char* bitmap) {
+    if (onCall) onCall();
+    const QString path = CodePage::FromSystem(QByteArray(bitmap));
+    thumbnailCalls.push_back({CodePage::FromSystem(QByteArray(jobFile)),
+                              CodePage::FromSystem(QByteArray(folder)), path});
+    if (thumbnailResult != 0) return thumbnailResult;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(thumbnailBytes) != thumbnailBytes.size()) return -1;
+    return 0;
+}
+
+std::int32_t FakeCompImageLibrary::LxCheckAcrobatExec(std::int32_t mode) {
+    acrobatExecCalls.push_back(mode);
+    return acrobatExecResult;
+}
+
+std::int32_t FakeCompImageLibrary::LxGetAcrobatVersion(char* buffer, std::int32_t length) {
+    return CompImagePaths::Fill("22.02", length, buffer) ? 1 : 0;
 }
 
 void FakeFontSource::EnumerateFonts(const std::function<bool(const FontReport&)>& report) {

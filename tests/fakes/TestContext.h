@@ -72,6 +72,8 @@ struct FakeDialogAnswer {
 class FakeFileDialog final : public FileDialog {
 public:
     OpenFileOutcome ShowOpen(const OpenFileRequest& request, QString& fileName) override;
+    // The Save-As dialog answers from the same script.
+    OpenFileOutcome ShowSave(const SaveFileRequest& request, QString& fileName) override;
     std::vector<WindowHandle> DialogWindows() override;
     QString WindowCaption(WindowHandle window) override { return windows.value(window); }
     void CloseWindow(WindowHandle window) override;
@@ -83,6 +85,7 @@ public:
 
     std::deque<FakeDialogAnswer> answers;
     std::vector<OpenFileRequest> requests;
+    std::vector<SaveFileRequest> saveRequests;
     QHash<WindowHandle, QString> windows;  // open dialog windows and their captions
     std::vector<WindowHandle> closed;
 };
@@ -133,6 +136,20 @@ public:
     // The sheet names of our library; -1 when `failPaperSize`.
     std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
                                 std::int32_t* length, std::int32_t unused1, std::int32_t unused2) override;
+    // Records the call; writes `thumbnailBytes` into the bitmap file unless
+    // `thumbnailResult` is not 0.
+    std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap) override;
+    std::int32_t LxCheckAcrobatExec(std::int32_t mode) override;
+    std::int32_t LxGetAcrobatVersion(char* buffer, std::int32_t length) override;
+
+    struct ThumbnailCall {
+        QString jobFile, folder, bitmap;
+    };
+    std::vector<ThumbnailCall> thumbnailCalls;
+    std::int32_t thumbnailResult = 0;
+    QByteArray thumbnailBytes = "BM";
+    std::int32_t acrobatExecResult = 1;
+    std::vector<std::int32_t> acrobatExecCalls;
 
     bool failRelPath = false;
     bool failPaperSize = false;

@@ -56,6 +56,22 @@ std::int32_t DynamicCompImageLibrary::LxGetPaperSize(std::int32_t width, std::in
                                                                       unused2);
 }
 
+std::int32_t DynamicCompImageLibrary::LxPutThumbnail(const char* jobFile, const char* folder,
+                                                     const char* bitmap) {
+    using Put = std::int32_t (*)(const char*, const char*, const char*);
+    return reinterpret_cast<Put>(ResolveAny("LxPutThumbnail"))(jobFile, folder, bitmap);
+}
+
+std::int32_t DynamicCompImageLibrary::LxCheckAcrobatExec(std::int32_t mode) {
+    using Check = std::int32_t (*)(std::int32_t);
+    return reinterpret_cast<Check>(ResolveAny("LxCheckAcrobatExec"))(mode);
+}
+
+std::int32_t DynamicCompImageLibrary::LxGetAcrobatVersion(char* buffer, std::int32_t length) {
+    using Version = std::int32_t (*)(char*, std::int32_t);
+    return reinterpret_cast<Version>(ResolveAny("LxGetAcrobatVersion"))(buffer, length);
+}
+
 namespace CompImage {
 namespace {
 

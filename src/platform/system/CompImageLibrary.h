@@ -19,6 +19,13 @@
 //                          char* name, int32_t* length, int32_t, int32_t);
 // which writes the sheet's name into `name` (128 bytes) and its length into
 // `length`; "" when no standard sheet is near; -1 on failure.
+// Beside them:
+//   int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap);
+//     draws the page of the job file with its fields into the bitmap file; 0 when written;
+//   int32_t LxCheckAcrobatExec(int32_t mode);
+//     1 when a PDF page can be turned into a base image;
+//   int32_t LxGetAcrobatVersion(char* buffer, int32_t length);
+//     the version of the PDF renderer into the buffer; 1 when known, 0 when not.
 class CompImageLibrary {
 public:
     virtual ~CompImageLibrary() = default;
@@ -29,6 +36,10 @@ public:
     virtual std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) = 0;
     virtual std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
                                         std::int32_t* length, std::int32_t unused1, std::int32_t unused2) = 0;
+    virtual std::int32_t LxPutThumbnail(const char* jobFile, const char* folder,
+                                        const char* bitmap) = 0;
+    virtual std::int32_t LxCheckAcrobatExec(std::int32_t mode) = 0;
+    virtual std::int32_t LxGetAcrobatVersion(char* buffer, std::int32_t length) = 0;
 };
 
 // Binds the library by name on the first call and keeps it loaded; looked for
@@ -41,6 +52,9 @@ public:
     std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override;
     std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
                                 std::int32_t* length, std::int32_t unused1, std::int32_t unused2) override;
+    std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap) override;
+    std::int32_t LxCheckAcrobatExec(std::int32_t mode) override;
+    std::int32_t LxGetAcrobatVersion(char* buffer, std::int32_t length) override;
 
 private:
     using Entry = std::int32_t (*)(const char*, std::int32_t, char*);

@@ -18,6 +18,16 @@ struct OpenFileRequest {
     WindowHandle Owner = 0;   // the window that owns the dialog
 };
 
+// What the Save-As dialog is asked to show.
+struct SaveFileRequest {
+    QString Title;
+    QString Filter;           // "description|patterns|..."
+    std::int32_t Flags = 0;   // option bits, kept for the dialog; not interpreted
+    QString InitDir;          // the folder in which the dialog opens
+    QString FileName;         // the name proposed
+    WindowHandle Owner = 0;
+};
+
 // How the dialog ended.
 enum class OpenFileOutcome {
     Chosen,        // a file was chosen; its full path is given back
@@ -32,6 +42,10 @@ class FileDialog {
 public:
     virtual ~FileDialog() = default;
     virtual OpenFileOutcome ShowOpen(const OpenFileRequest& request, QString& fileName) = 0;
+    // The modal Save-As dialog: asks before it replaces an existing file and
+    // adds no extension to the name typed. Chosen with the full path, or
+    // Cancelled; any failure is thrown as a RuntimeError.
+    virtual OpenFileOutcome ShowSave(const SaveFileRequest& request, QString& fileName) = 0;
 
     // The program's own top-level dialog windows, their captions, and closing one.
     virtual std::vector<WindowHandle> DialogWindows() = 0;

@@ -54,6 +54,26 @@ OpenFileOutcome QtFileDialog::ShowOpen(const OpenFileRequest& request, QString& 
     return OpenFileOutcome::Chosen;
 }
 
+OpenFileOutcome QtFileDialog::ShowSave(const SaveFileRequest& request, QString& fileName) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        Raise(VbError::CannotCreateObject);
+    }
+    QFileDialog dialog(TopLevel(request.Owner), request.Title, request.InitDir);
+    HandleOf(&dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = FilterToNameFilters(request.Filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted) return OpenFileOutcome::Cancelled;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return OpenFileOutcome::Cancelled;
+    fileName = QDir::toNativeSeparators(files.first());
+    return OpenFileOutcome::Chosen;
+}
+
 std::vector<WindowHandle> QtFileDialog::DialogWindows() {
     std::vector<WindowHandle> handles;
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -8,6 +8,7 @@
 class QtFileDialog final : public FileDialog {
 public:
     OpenFileOutcome ShowOpen(const OpenFileRequest& request, QString& fileName) override;
+    OpenFileOutcome ShowSave(const SaveFileRequest& request, QString& fileName) override;
     std::vector<WindowHandle> DialogWindows() override;
     QString WindowCaption(WindowHandle window) override;
     void CloseWindow(WindowHandle window) override;

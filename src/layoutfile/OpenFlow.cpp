@@ -1,0 +1,290 @@
+#include "layoutfile/OpenFlow.h"
+
+#include "common/ErrorConvention.h"
+#include "common/FileOpenDialog.h"
+#include "common/IniHelpers.h"
+#include "common/Messages.h"
+#include "common/ToolIds.h"
+#include "context/EditorContext.h"
+#include "editor/BaseImage.h"
+#include "editor/InitEveryFile.h"
+#include "editor/Magnifier.h"
+#include "editor/MenuRefresh.h"
+#include "editor/NewFieldTools.h"
+#include "editor/PrintHandOff.h"
+#include "editor/PdfConversion.h"
+#include "editor/Rulers.h"
+#include "editor/ViewBars.h"
+#include "fields/FieldDisplay.h"
+#include "fields/FieldRemoval.h"
+#include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/GuidelineVagueReader.h"
+#include "layoutfile/LayoutConfig.h"
+#include "overlays/Guidelines.h"
+#include "overlays/VagueArea.h"
+#include "properties/ViewOptionTools.h"
+#include "properties/ZoomTool.h"
+
+#include <QThread>
+
+namespace {
+
+constexpr std::int32_t kImageRefused = 1206;
+constexpr std::int32_t kPdfOptionMissing = 5011;
+constexpr std::int32_t kPdfDriverMissing = 5012;
+constexpr std::int32_t kAcrobatUnavailable = 1215;
+const QString kBadFormat = QStringLiteral("ファイルフォーマットが不正です。");
+const QString kDummyTiff = QStringLiteral("dummy.tif");
+
+void Tell(EditorContext& ctx, std::int32_t message, const QString& text) {
+    Require(ShowMessage(ctx, message, ctx.common.MsgResult, kProgramTitle, text,
+                        MainWindowHandle(ctx)));
+}
+
+Tool& ToolOf(EditorContext& ctx, const QString& id) {
+    return ctx.frmMain.SSActiveToolBars1.Tools().Item(id);
+}
+
+// The TIFF a PDF page is converted into.
+QString ConversionTarget(EditorContext& ctx) {
+    return ctx.frmMain.WorkFolderName + QStringLiteral("/TEMP/") + kDummyTiff;
+}
+
+// Which picture the base image shows: the file itself, or the TIFF its PDF
+// became. Nothing when the image is refused (the message has been shown).
+// `checkIt` is false when the renderer route placed the page itself.
+std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
+    PdfFacts& pdf = ctx.editor.pdf;
+    const QString& image = ctx.editor.baseImage.BaseImagePath;
+    checkIt = true;
+    if (GetFileExt(image) != QStringLiteral("pdf")) {
+        pdf.BaseImageIsPdf = false;
+        return image;
+    }
+    if (pdf.PdfMode == 0) {
+        Tell(ctx, kImageRefused, kBadFormat);
+        return std::nullopt;
+    }
+    if (!pdf.PdfOptionInstalled) {
+        Tell(ctx, kPdfOptionMissing, QString());
+        return std::nullopt;
+    }
+    if (ctx.services.compImage == nullptr) Raise(VbError::ObjectRequired);
+    if (ctx.services.compImage->LxCheckAcrobatExec(1) != 1) return std::nullopt;
+    if (pdf.PdfToTiffConvert == 1) {
+        if (!pdf.PdfDriverPresent) {
+            Tell(ctx, kPdfDriverMissing, QString());
+            return std::nullopt;
+        }
+        pdf.BaseImageIsPdf = true;
+        QString path = image;
+        Require(ConvertTiffFromPDF(ctx, path));
+        pdf.ConvertedImagePath = ConversionTarget(ctx);
+        QThread::msleep(500);
+        return pdf.ConvertedImagePath;
+    }
+    pdf.BaseImageIsPdf = true;
+    if (!pdf.AcrobatReady) {
+        Tell(ctx, kAcrobatUnavailable, QString());
+        return std::nullopt;
+    }
+    const QString target = ConversionTarget(ctx);
+    const std::int32_t result = ConvertPDFAcrobat(ctx, image, target);
+    if (result == -2) {
+        Tell(ctx, kImageRefused, QString());
+        return std::nullopt;
+    }
+    if (result != 0) throw AlreadyReported{};
+    pdf.ConvertedImagePath = target;
+    checkIt = false;
+    return target;
+}
+
+// Unloads every guideline's lines and frees every slot.
+void ClearGuidelines(EditorContext& ctx) {
+    MainForm& form = ctx.frmMain;
+    std::vector<GuidelineInfo>& table = ctx.overlays.GuidelineTable;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].Order == -1) continue;
+        if (i != 0) {
+            if (form.Guideline.Exists(static_cast<int>(i))) form.Guideline.Unload(static_cast<int>(i));
+            if (form.GuidelineSelect.Exists(static_cast<int>(i))) {
+                form.GuidelineSelect.Unload(static_cast<int>(i));
+            }
+        }
+        table[i].Order = -1;
+    }
+    form.Guideline[0].SetVisible(false);
+    form.GuidelineSelect[0].SetVisible(false);
+    ctx.overlays.SelGuideList.clear();
+    for (std::int32_t i = 0; i < ctx.overlays.GuidelineLimit; ++i) {
+        Require(ClrGuidelineInfo(ctx, table.at(static_cast<size_t>(i))));
+    }
+}
+
+// The empty layout: no field, no vague area, no image, the reset state, the
+// program title alone as the caption.
+void ResetToEmptyLayout(EditorContext& ctx) {
+    Require(ClrField(ctx));
+    Require(DelteVagueArea(ctx));
+    ClearGuidelines(ctx);
+    Require(InitEveryFile(ctx));
+    Require(SetConfig(ctx));
+    ctx.editor.LayoutModified = false;
+    ctx.frmMain.window.SetCaption(kProgramTitle);
+}
+
+QString FileNameOf(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(slash + 1);
+}
+
+}  // namespace
+
+bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QString& imageOverride,
+                       bool& ok) {
+    ok = false;
+    return Guarded(ctx, "SetLayoutFileData", [&] {
+        Require(ClrField(ctx));
+        Require(DelteVagueArea(ctx));
+        Require(InitEveryFile(ctx));
+        Require(SetMakeFieldMode(ctx, QString()));
+
+        std::vector<std::int16_t> sectionNos;
+        std::int16_t sectionCount = 0;
+        bool loaded = false;
+        Require(LoadConfig(ctx, layoutPath, imageOverride, sectionNos, sectionCount, loaded));
+        if (!loaded) return;
+
+        bool checkIt = true;
+        const std::optional<QString> picture = PrepareBaseImage(ctx, checkIt);
+        if (!picture) return;
+        if (checkIt) {
+            bool usable = false;
+            QString reason;
+            Require(CheckImageFile(ctx, *picture, true, usable, reason));
+            if (!usable) {
+                Tell(ctx, kImageRefused, reason);
+                return;
+            }
+        }
+        Require(ShowBaseImage(ctx, ctx.editor.baseImage.BaseImagePath.trimmed(), true));
+        Require(SetConfig(ctx));
+
+        if (sectionCount > 0) {
+            std::vector<FieldShowPos> positions;
+            std::vector<std::int16_t> groups;
+            std::int16_t count = 0;
+            Require(SetLoadField(ctx, layoutPath, sectionNos, positions, count, groups));
+            if (count > 0) {
+                positions.resize(static_cast<size_t>(count));
+                // ShowField may drop a field it cannot lay out; the groups
+                // go by field number.
+                std::vector<std::pair<std::int16_t, std::int16_t>> groupOf;
+                for (std::int16_t i = 0; i < count; ++i) {
+                    groupOf.emplace_back(positions.at(static_cast<size_t>(i)).index,
+                                         groups.at(static_cast<size_t>(i)));
+                }
+                Require(ShowField(ctx, positions, true, false));
+                for (const auto& [field, group] : groupOf) {
+                    ctx.fields.FieldTable.at(static_cast<size_t>(field)).GroupNo = group;
+                }
+            }
+        }
+
+        std::vector<FieldShowPos> vague;
+        std::int16_t vagueCount = 0;
+        Require(SetLoadVague(ctx, layoutPath, vague, vagueCount));
+        if (vagueCount > 0) Require(ShowVagueArea(ctx, vague, true, false));
+
+        std::vector<std::int16_t> guideNos;
+        std::int16_t guideCount = 0;
+        Require(LoadGuideline(ctx, layoutPath, guideNos, guideCount));
+        if (guideCount > 0) Require(ShowGuideline(ctx, guideNos, true, false));
+
+        ctx.frmMain.ledWorkArea.PaintQuality = ctx.layoutFile.LayoutConfig.ImageQuality == 1 ? 2 : 0;
+        Require(CtlMenuBar(ctx));
+        // Showing the read fields and areas marks nothing as changed.
+        ctx.editor.LayoutModified = false;
+        ctx.layoutFile.CurrentLayoutPath = layoutPath;
+        ok = true;
+    });
+}
+
+bool SetConfig(EditorContext& ctx) {
+    return Guarded(ctx, "SetConfig", [&] {
+        LayoutConfigRecord& config = ctx.layoutFile.LayoutConfig;
+        if (config.ColorMode != 0) {
+            ToolOf(ctx, ToolId::ColorModeC).SetState(1);
+        } else {
+            ToolOf(ctx, ToolId::ColorModeM).SetState(1);
+        }
+        Require(CtlOptColorMode(ctx));
+
+        const bool imageShown = ctx.frmMain.ledWorkArea.Bitmap() != 0;
+        ToolOf(ctx, ToolId::Zoom).ComboBox().SetText(imageShown ? QString::number(config.ZoomPercent)
+                                                              : QString());
+        Require(CtlCboZoom(ctx, false));
+
+        ToolOf(ctx, config.ImageQuality == 1 ? ToolId::ScalingHigh : ToolId::ScalingNormal).SetState(1);
+
+        ctx.editor.LayoutModified = false;
+        ToolOf(ctx, ToolId::Statusbar).SetState(config.StatusBar == 1 ? 1 : 0);
+        Require(ShowStatusBar(ctx, true));
+
+        ctx.editor.LayoutModified = false;
+        ToolOf(ctx, ToolId::Ruler).SetState(config.Ruler == 1 ? 1 : 0);
+        Require(ShowRuler(ctx, true));
+        ToolOf(ctx, ToolId::Thumbnail).SetState(config.Thumbnail == 1 ? 1 : 0);
+        Require(ShowThumbnail(ctx, config.Thumbnail != 0, true));
+
+        Require(CtlMenuBar(ctx));
+        Require(CtlToolBar(ctx));
+        Require(RedrawWorkArea(ctx));
+    });
+}
+
+bool OpenLayoutFile(EditorContext& ctx) {
+    return Guarded(ctx, "OpenLayoutFile", [&] {
+        bool proceed = true;
+        Require(CheckUpdate(ctx, proceed));
+        if (!proceed) {
+            ctx.frmMain.ledWorkArea.SetFocus();
+            return;
+        }
+
+        FileDialogInfo request;
+        request.Title = QStringLiteral("レイアウトファイルを開く");
+        request.Filter = QStringLiteral("レイアウトファイル(*.lay)|*.lay");
+        request.Flags = 256;
+        request.SubFolder = ctx.editor.LayoutDataFolder;
+        request.Option = false;
+        request.OwnerWnd = MainWindowHandle(ctx);
+        bool cancelled = false;
+        QString path;
+        Require(OpenFileDialog(ctx, request, cancelled, path));
+        if (cancelled) return;
+
+        while (ctx.frmMain.ledWorkArea.Bitmap() != 0) ctx.frmMain.ledWorkArea.SetBitmap(0);
+        const bool magnifier = ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
+        if (magnifier) StopMagGlass(ctx);
+        ClearGuidelines(ctx);
+        ctx.fields.undo.UndoLevel = -1;
+        ctx.overlays.SelGuideCount = 0;
+
+        bool loaded = false;
+        const bool read = SetLayoutFileData(ctx, path, QString(), loaded);
+        if (read && loaded) {
+            ctx.frmMain.window.SetCaption(FileNameOf(path) + QStringLiteral(" - ") + kProgramTitle);
+        } else {
+            // A refused file, or one whose reading failed part-way, leaves
+            // the empty layout rather than a half-read one.
+            ResetToEmptyLayout(ctx);
+        }
+        if (magnifier) {
+            ctx.editor.mouse.EditMode = EditModeCode::Magnifier;
+            StartMagGlass(ctx);
+        }
+        if (!read) throw AlreadyReported{};
+    });
+}

@@ -2,7 +2,7 @@
 # the tests need when they are missing, and configures and builds the tree.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-image-formats-plugins libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libjpeg-dev libpoppler-qt6-dev libcups2-dev libfontconfig-dev
   fonts-noto-cjk xvfb xauth

@@ -149,6 +149,31 @@ std::int32_t FakeCompImageLibrary::LxGetAcrobatVersion(char* buffer, std::int32_
     return CompImagePaths::Fill("22.02", length, buffer) ? 1 : 0;
 }
 
+std::int32_t FakeImageEngines::Record(Call call) {
+    call.windowEnabled = window_.Enabled();
+    call.workAreaEnabled = workArea_.Enabled;
+    calls.push_back(call);
+    if (onCall) onCall();
+    return result;
+}
+
+std::int32_t FakeImageEngines::LxPreviewImage(const char* jobFile, const char* folder,
+                                              std::int32_t ownerWindow, std::int32_t flags) {
+    return Record({QStringLiteral("LxPreviewImage"), CodePage::FromSystem(QByteArray(jobFile)),
+                   CodePage::FromSystem(QByteArray(folder)), ownerWindow, flags});
+}
+
+std::int32_t FakeImageEngines::LxPrintImage(const char* jobFile, const char* folder,
+                                            std::int32_t flags) {
+    return Record({QStringLiteral("LxPrintImage"), CodePage::FromSystem(QByteArray(jobFile)),
+                   CodePage::FromSystem(QByteArray(folder)), 0, flags});
+}
+
+std::int32_t FakeImageEngines::LxPdfToTiff(const char* pdfPath, const char* unused) {
+    return Record({QStringLiteral("LxPdfToTiff"), CodePage::FromSystem(QByteArray(pdfPath)),
+                   CodePage::FromSystem(QByteArray(unused))});
+}
+
 void FakeFontSource::EnumerateFonts(const std::function<bool(const FontReport&)>& report) {
     ++enumerations;
     for (const FontReport& r : reports) {
@@ -190,6 +215,9 @@ TestContext::TestContext() {
     auto paths = std::make_unique<FakeCompImageLibrary>(ctx.frmMain.WorkFolderName);
     compImage = paths.get();
     ctx.services.compImage = std::move(paths);
+    auto imageEngines = std::make_unique<FakeImageEngines>(ctx.frmMain.window, ctx.frmMain.ledWorkArea);
+    engines = imageEngines.get();
+    ctx.services.engines = std::move(imageEngines);
     auto fontSource = std::make_unique<FakeFontSource>();
     fonts = fontSource.get();
     fonts->reports = {

@@ -162,6 +162,35 @@ private:
     const QString& workFolder_;
 };
 
+// The preview and print engines: record each call with the state of the
+// main window and the work area during it; `onCall` runs inside the call
+// (it may throw, as an engine that cannot be bound does).
+class FakeImageEngines final : public ImageEngines {
+public:
+    FakeImageEngines(const WindowModel& window, const ImagingControlModel& workArea)
+        : window_(window), workArea_(workArea) {}
+    std::int32_t LxPreviewImage(const char* jobFile, const char* folder, std::int32_t ownerWindow,
+                                std::int32_t flags) override;
+    std::int32_t LxPrintImage(const char* jobFile, const char* folder, std::int32_t flags) override;
+    std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) override;
+
+    struct Call {
+        QString entry, jobFile, folder;
+        std::int32_t ownerWindow = 0;
+        std::int32_t flags = 0;
+        bool windowEnabled = true;
+        bool workAreaEnabled = true;
+    };
+    std::vector<Call> calls;
+    std::function<void()> onCall;
+    std::int32_t result = 0;
+
+private:
+    std::int32_t Record(Call call);
+    const WindowModel& window_;
+    const ImagingControlModel& workArea_;
+};
+
 // The machine's fonts: a fixed list of reports, as the enumeration gives
 // them (the ANSI and Shift-JIS reports of one face, the vertical-writing
 // variant, a face of other sets only, a raster face, a symbol face). A test
@@ -190,6 +219,7 @@ public:
     FakeUserNameSource* userName = nullptr;
     FakeCompImageLibrary* compImage = nullptr;
     FakeFontSource* fonts = nullptr;
+    FakeImageEngines* engines = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

@@ -1,14 +1,24 @@
-// The path library of the installation: the stored forms of picture and
-// base-image paths in layout files, and the command-line path conversion.
+// The path and picture library of the installation: the stored forms of
+// picture and base-image paths in layout files, the command-line path
+// conversion, the thumbnail of a saved layout and the PDF renderer's facts.
 // Texts come and go in code page 932; the work folder is the installation's
 // "DataPath", read from the registry at each call.
 
 #include "CompImagePaths.h"
 #include "PaperSizes.h"
+#include "LayoutPage.h"
 
 #include "platform/system/CodePage.h"
 #include "platform/system/RegistryStore.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QSaveFile>
+
+#include <poppler/qt6/poppler-version.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -97,4 +107,42 @@ LX_EXPORT std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, s
     } catch (...) {
         return -1;
     }
+}
+// The longest side of a thumbnail, in pixels.
+constexpr double kThumbnailSide = 200.0;
+
+// Draws the page of the job file (base image and fields) into the bitmap
+// file, at most kThumbnailSide pixels on its longest side; the file is
+// replaced whole. 0 when written, else the reason it was not.
+LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap) {
+    if (jobFile == nullptr || folder == nullptr || bitmap == nullptr) return 1;
+    try {
+        LayoutPage::EnsureApplication();
+        LayoutPage::Failure failure = LayoutPage::Failure::None;
+        const auto page = LayoutPage::Load(Decode(jobFile), Decode(folder), failure);
+        if (!page) return static_cast<std::int32_t>(failure);
+        const QSizeF mm = page->SizeMm();
+        const double longest = std::max(mm.width(), mm.height());
+        if (longest <= 0) return static_cast<std::int32_t>(LayoutPage::Failure::BaseImage);
+        const QImage image = page->Render(kThumbnailSide * 25.4 / longest);
+        QSaveFile out(Decode(bitmap));
+        if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "BMP") || !out.commit()) return 6;
+        return 0;
+    } catch (...) {
+        return 6;
+    }
+}
+
+// Whether a PDF page can become a base image: our PDF renderer (poppler)
+// must be loadable. 1 when it is, 0 when not.
+LX_EXPORT std::int32_t LxCheckAcrobatExec(std::int32_t mode) {
+    Q_UNUSED(mode);
+    QLibrary poppler(QStringLiteral("poppler-qt6"), 3);
+    return poppler.load() ? 1 : 0;
+}
+
+// The version of our PDF renderer into the buffer; 1 when it fits, else 0.
+LX_EXPORT std::int32_t LxGetAcrobatVersion(char* buffer, std::int32_t length) {
+    if (buffer == nullptr || length <= 0) return 0;
+    return CompImagePaths::Fill(QByteArray(POPPLER_VERSION), length, buffer) ? 1 : 0;
 }

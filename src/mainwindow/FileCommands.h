@@ -1,0 +1,17 @@
+#pragma once
+
+struct EditorContext;
+
+// The commands of the File menu. Each reports its own failures (a failure
+// ends with the restart warning) and passes no error on.
+
+// Open: the save prompt, the file choice and the loading of a layout.
+void mnuFileOpen_Click(EditorContext& ctx);
+// Save: into the layout's own file, asking for a name only when there is none.
+void mnuFileSave_Click(EditorContext& ctx);
+// Save As: always asks for the name.
+void mnuFileSaveAs_Click(EditorContext& ctx);
+// Print and Preview: the layout goes to the print or the preview engine; a
+// missing base image ends with message 1219 alone.
+void mnuFilePrint_Click(EditorContext& ctx);
+void mnuFilePreview_Click(EditorContext& ctx);

@@ -1,0 +1,297 @@
+#include "LayoutPage.h"
+
+#include "CompImagePaths.h"
+
+#include "common/ErrorConvention.h"
+#include "context/EditorContext.h"
+#include "fields/FieldDisplay.h"
+#include "fields/FieldTable.h"
+#include "layoutfile/FieldSectionReader.h"
+#include "layoutfile/LayoutConfig.h"
+#include "platform/controls/widgets/FieldPainter.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/LinuxUserNameSource.h"
+#include "platform/system/QtTextMeasurer.h"
+#include "platform/system/RegistryStore.h"
+#include "platform/system/SystemClock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace LayoutPage {
+namespace {
+
+// An engine shows no message box: a refused layout is the engine's result.
+class QuietMessages final : public MessageLibrary {
+public:
+    std::int32_t PublicShowMessage(std::int32_t number, const char*, const char*, std::int32_t) override {
+        last = number;
+        return 1;
+    }
+    std::int32_t last = 0;
+};
+
+class QuietBoxes final : public MessageBoxes {
+public:
+    void ShowExclamation(const QString&, const QString&) override {}
+};
+
+// The stored forms of paths, for the installation's work folder.
+class WorkFolderPaths final : public CompImageLibrary {
+public:
+    explicit WorkFolderPaths(QString workFolder) : workFolder_(std::move(workFolder)) {}
+    std::int32_t LxGetRelPath(const char* path, std::int32_t length, char* buffer) override {
+        const QString stored = CompImagePaths::Relative(workFolder_, CodePage::FromSystem(QByteArray(path)));
+        return CompImagePaths::Fill(CodePage::ToSystem(stored), length, buffer) ? 1 : 0;
+    }
+    std::int32_t LxGetAbsPath(const char* path, std::int32_t length, char* buffer) override {
+        bool ok = true;
+        const QString absolute =
+            CompImagePaths::Absolute(workFolder_, CodePage::FromSystem(QByteArray(path)), ok);
+        return ok && CompImagePaths::Fill(CodePage::ToSystem(absolute), length, buffer) ? 1 : 0;
+    }
+    std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override {
+        const QString converted = CompImagePaths::Converted(CodePage::FromSystem(QByteArray(path)));
+        return CompImagePaths::Fill(CodePage::ToSystem(converted), length, buffer) ? 0 : -1;
+    }
+    std::int32_t LxGetPaperSize(std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t*, std::int32_t,
+                                std::int32_t) override {
+        return -1;
+    }
+    std::int32_t LxPutThumbnail(const char*, const char*, const char*) override { return -1; }
+    std::int32_t LxCheckAcrobatExec(std::int32_t) override { return 0; }
+    std::int32_t LxGetAcrobatVersion(char*, std::int32_t) override { return 0; }
+
+private:
+    QString workFolder_;
+};
+
+QString WorkFolderOf(const RegistryStore& registry) {
+    const auto value = registry.QueryValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
+                                           QStringLiteral("DataPath"));
+    if (!value) return QString();
+    const qsizetype nul = value->indexOf('\0');
+    return CodePage::FromSystem(nul < 0 ? *value : value->left(nul)).trimmed();
+}
+
+QString XmlText(QString text) {
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+// The zoom at which the fields are laid out for `dpi`, and what is left to
+// scale: the elements lay out at 96 pixels per inch times zoom / 100.
+std::int16_t ZoomFor(double dpi) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(dpi * 100.0 / 96.0), 1L, 32767L));
+}
+
+}  // namespace
+
+namespace {
+bool LayOut(Page::State& s, std::int16_t zoom);
+}  // namespace
+
+std::optional<Job> ReadJob(const QString& jobFile) {
+    QFile file(jobFile);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString text = CodePage::FromSystem(file.readAll());
+    static const QRegularExpression layout(QStringLiteral("<Layout>(.*?)</Layout>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression image(QStringLiteral("<FileName[^>]*>(.*?)</FileName>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const auto l = layout.match(text);
+    if (!l.hasMatch()) return std::nullopt;
+    Job job;
+    job.layoutName = XmlText(l.captured(1).trimmed());
+    if (const auto i = image.match(text); i.hasMatch()) {
+        QString path = XmlText(i.captured(1).trimmed());
+        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) path = path.mid(1, path.size() - 2);
+        job.imagePath = path;
+    }
+    if (job.layoutName.isEmpty()) return std::nullopt;
+    return job;
+}
+
+struct Page::State {
+    EditorContext ctx;
+    QuietMessages* messages = nullptr;
+    QImage base;
+    double dpi = 0;
+    QSizeF sizeMm;
+    std::int16_t zoom = 100;
+    bool laidOut = false;
+    // Where the reader put the fields (mm from the top-left corner).
+    std::vector<FieldShowPos> positions;
+    // The fields in z-order, with their pictures.
+    std::vector<std::int16_t> fields;
+    QHash<QString, QImage> pictures;
+};
+
+namespace {
+
+// Lays every field out at `zoom` (once per zoom).
+bool LayOut(Page::State& s, std::int16_t zoom) {
+    if (s.laidOut && s.zoom == zoom) return true;
+    for (const FieldShowPos& p : s.positions) s.ctx.frmMain.LayoutField[p.index].Zoom = zoom;
+    std::vector<FieldShowPos> positions = s.positions;
+    const bool ok = positions.empty() || ShowField(s.ctx, positions, !s.laidOut, false);
+    s.laidOut = true;
+    s.zoom = zoom;
+    return ok;
+}
+
+}  // namespace
+
+Page::Page(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Page::~Page() = default;
+
+QSizeF Page::SizeMm() const { return state_->sizeMm; }
+double Page::ImageDpi() const { return state_->dpi; }
+
+std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure) {
+    failure = Failure::JobFile;
+    const std::optional<Job> job = ReadJob(jobFile);
+    if (!job) return nullptr;
+
+    auto state = std::make_unique<Page::State>();
+    EditorContext& ctx = state->ctx;
+    auto messages = std::make_unique<QuietMessages>();
+    state->messages = messages.get();
+    ctx.services.messageLibrary = std::move(messages);
+    ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
+    ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
+    ctx.frmMain.WorkFolderName = WorkFolderOf(*ctx.services.registry);
+    ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
+    ctx.services.imageCodec = std::make_unique<QtImageCodec>();
+    ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    ctx.services.clock = std::make_unique<SystemClock>();
+    ctx.services.userName = std::make_unique<LinuxUserNameSource>();
+    ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
+
+    failure = Failure::Layout;
+    QString layout = QDir(folder).filePath(job->layoutName + QStringLiteral(".lay"));
+    if (!QFileInfo::exists(layout)) layout = QDir(folder).filePath(job->layoutName);
+    if (!QFileInfo(layout).isFile()) return nullptr;
+    std::vector<std::int16_t> sections;
+    std::int16_t sectionCount = 0;
+    bool ok = false;
+    if (!LoadConfig(ctx, layout, job->imagePath, sections, sectionCount, ok) || !ok) return nullptr;
+
+    // The base image and its facts, from the file itself.
+    failure = Failure::BaseImage;
+    const QString imagePath = ctx.editor.baseImage.BaseImagePath;
+    const std::optional<ImageFileInfo> info = ctx.services.imageCodec->ReadInfo(imagePath);
+    state->base = QImage(imagePath);
+    if (!info || info->XRes <= 0 || state->base.isNull()) return nullptr;
+    BaseImageFacts& facts = ctx.editor.baseImage;
+    facts.BaseImageDpi = static_cast<std::int16_t>(info->XRes);
+    facts.BaseImageBpp = info->Bits;
+    facts.BaseImageWidthPx = info->Width;
+    facts.BaseImageHeightPx = info->Height;
+    facts.DotsPerMm = info->XRes / 25.4;
+    facts.BaseImageWidthMm = static_cast<std::int32_t>(std::floor(info->Width / facts.DotsPerMm + 0.5));
+    facts.BaseImageHeightMm = static_cast<std::int32_t>(std::floor(info->Height / facts.DotsPerMm + 0.5));
+    state->dpi = info->XRes;
+    state->sizeMm = QSizeF(info->Width * 25.4 / info->XRes,
+                           info->Height * 25.4 / (info->YRes > 0 ? info->YRes : info->XRes));
+
+    failure = Failure::Fields;
+    if (sectionCount > 0) {
+        std::vector<FieldShowPos> positions;
+        std::vector<std::int16_t> groups;
+        std::int16_t count = 0;
+        if (!SetLoadField(ctx, layout, sections, positions, count, groups)) return nullptr;
+        positions.resize(static_cast<size_t>(count));
+        PlaceholderTexts placeholders(ctx);
+        for (const FieldShowPos& p : positions) {
+            LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
+            if (e.FieldKind == FieldKindCode::String) {
+                // The date and the user's name as they are when printed.
+                try {
+                    e.DispString = StringFieldText(e, placeholders);
+                } catch (...) {
+                    // Without a user name the field keeps its stored text.
+                }
+            }
+            if (e.FieldKind == FieldKindCode::Image && !state->pictures.contains(e.DispImage)) {
+                state->pictures.insert(e.DispImage, QImage(e.DispImage));
+            }
+        }
+        state->positions = positions;
+        if (!LayOut(*state, state->zoom)) return nullptr;
+        std::int16_t shown = 0;
+        if (!GetTrgField(ctx, false, state->fields, shown, true)) return nullptr;
+    }
+    failure = Failure::None;
+    return std::make_unique<Page>(std::move(state));
+}
+
+void Page::Paint(QPainter& painter, double dpi) const {
+    State& s = *state_;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF page(0, 0, s.sizeMm.width() / 25.4 * dpi, s.sizeMm.height() / 25.4 * dpi);
+    painter.fillRect(page, Qt::white);
+    painter.drawImage(page, s.base);
+
+    // The fields are laid out at the zoom nearest to the output's resolution;
+    // the rest is a scale of the painter.
+    if (!LayOut(s, ZoomFor(dpi))) {
+        painter.restore();
+        return;
+    }
+    const double scale = dpi / (96.0 * s.zoom / 100.0);
+    for (const std::int16_t n : s.fields) {
+        LayoutFieldModel& e = s.ctx.frmMain.LayoutField[n];
+        const FieldSlot& slot = s.ctx.fields.FieldTable.at(static_cast<size_t>(n));
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(slot.CtlX, slot.CtlY);
+        const QImage* picture = nullptr;
+        if (e.FieldKind == FieldKindCode::Image) {
+            const auto it = s.pictures.constFind(e.DispImage);
+            if (it != s.pictures.constEnd() && !it->isNull()) picture = &*it;
+        }
+        PaintFieldElement(painter, e, picture);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QImage Page::Render(double dpi) const {
+    const QSize size(std::max(1, static_cast<int>(std::lround(state_->sizeMm.width() / 25.4 * dpi))),
+                     std::max(1, static_cast<int>(std::lround(state_->sizeMm.height() / 25.4 * dpi))));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Paint(painter, dpi);
+    painter.end();
+    return image;
+}
+
+void EnsureApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "velmora-engine";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+}
+
+}  // namespace LayoutPage

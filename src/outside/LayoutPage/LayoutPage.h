@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+// The page of a print job as the engines see it: the job file names a
+// layout (beside it in the job's folder) and a base image; the layout is
+// read with the editor's own readers and drawn with the field painter.
+namespace LayoutPage {
+
+// What a job file names.
+struct Job {
+    QString layoutName;  // the layout file's name less ".lay"
+    QString imagePath;   // the base image (a PDF's converted TIFF)
+};
+
+// Reads the job file (code page 932 XML); nothing when it cannot be read or
+// names no layout.
+std::optional<Job> ReadJob(const QString& jobFile);
+
+// Why a page could not be made.
+enum class Failure : std::int32_t {
+    None = 0,
+    JobFile = 1,     // the job file is missing or unreadable
+    Layout = 2,      // the layout file is missing or refused
+    BaseImage = 3,   // the base image cannot be read or has no resolution
+    Fields = 4,      // a field could not be read or laid out
+    Printer = 5,     // no printer, or the printer refused the page
+};
+
+class Page;
+
+// The page of the job `jobFile`, whose layout lies in `folder`: the base
+// image and every field read, nothing drawn yet.
+std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure);
+
+class Page {
+public:
+    ~Page();
+    // The page's size in millimetres (the base image at its resolution).
+    QSizeF SizeMm() const;
+    // The base image's resolution in dots per inch.
+    double ImageDpi() const;
+    // Draws the page (base image, then every field in z-order, stamp dates
+    // and the date and user-name fields filled) into `painter`, whose device
+    // has `dpi` dots per inch, with the page's top-left corner at the origin.
+    void Paint(QPainter& painter, double dpi) const;
+    // The page drawn into a picture at `dpi`.
+    QImage Render(double dpi) const;
+
+    struct State;
+    explicit Page(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Makes sure a Qt application exists for the engines' windows and painting
+// (a program that calls an engine may have none).
+void EnsureApplication();
+
+}  // namespace LayoutPage

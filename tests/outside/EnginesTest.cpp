@@ -1,0 +1,242 @@
+#include "LayoutPage.h"
+#include "PreviewWindow.h"
+#include "PrivateCupsServer.h"
+
+#include "platform/system/CodePage.h"
+#include "platform/system/CompImageLibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using velmora::testsupport::PrivateCupsServer;
+
+// A work folder with an A4 page at 100 dpi and, in its TEMP folder, a layout
+// with a black rectangle 20 mm from the left, 30 mm from the top, 100 x 50
+// mm, and the job file that names both.
+class Engines : public ::testing::Test {
+protected:
+    QTemporaryDir work;
+    QString folder;
+    QString job;
+    QByteArray savedRegistry;
+
+    Engines() {
+        LayoutPage::EnsureApplication();
+        savedRegistry = qgetenv("VELMORA_REGISTRY");
+        const QString registry = work.filePath("registry.ini");
+        Write(registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + work.path() + "\r\n");
+        qputenv("VELMORA_REGISTRY", registry.toLocal8Bit());
+        QDir(work.path()).mkpath("TIFF");
+        QDir(work.path()).mkpath("TEMP");
+        QImage page(827, 1169, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        page.setDotsPerMeterX(3937);
+        page.setDotsPerMeterY(3937);
+        EXPECT_TRUE(page.save(work.filePath("TIFF/page.tif"), "TIFF"));
+        folder = work.filePath("TEMP");
+        Write(folder + "/TempToDll.lay",
+              "[config]\r\n画像名=TIFF\\page.tif\r\n[0]\r\n属性=四角\r\n位置X=20\r\n位置Y=30\r\n"
+              "幅=100\r\n高さ=50\r\n線幅=4\r\n線色=0,0,0\r\n");
+        job = folder + "/TempToDll.xml";
+        Write(job, "<?xml version=\"1.0\" encoding=\"shift-jis\"?>\r\n<Plot>\r\n<DrawingList>\r\n<Drawing>\r\n"
+                   "<SerialNo>1</SerialNo>\r\n<FileName Type=\"0\">\"" + work.filePath("TIFF/page.tif") +
+                   "\"</FileName>\r\n<Copies>1</Copies>\r\n<Layout>TempToDll</Layout>\r\n</Drawing>\r\n"
+                   "</DrawingList>\r\n<PrintJobList Mode=\"1\" />\r\n</Plot>\r\n");
+    }
+    ~Engines() override {
+        if (savedRegistry.isEmpty()) {
+            qunsetenv("VELMORA_REGISTRY");
+        } else {
+            qputenv("VELMORA_REGISTRY", savedRegistry);
+        }
+    }
+
+    static void Write(const QString& path, const QString& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CodePage::ToSystem(text));
+    }
+
+    // The page is white except along the rectangle's outline: checks at
+    // `dpi` pixels per inch, points given in millimetres.
+    static void ExpectRectangle(const QImage& image, double dpi) {
+        const auto at = [&](double xMm, double yMm) {
+            return qGray(image.pixel(static_cast<int>(xMm / 25.4 * dpi), static_cast<int>(yMm / 25.4 * dpi)));
+        };
+        // The darkest point within 1.5 mm: the outline's pen lies along the
+        // edge, a pixel either way at small resolutions.
+        const auto near = [&](double xMm, double yMm) {
+            int darkest = 255;
+            const int reach = std::max(1, static_cast<int>(1.5 / 25.4 * dpi));
+            const int cx = static_cast<int>(xMm / 25.4 * dpi), cy = static_cast<int>(yMm / 25.4 * dpi);
+            for (int y = cy - reach; y <= cy + reach; ++y) {
+                for (int x = cx - reach; x <= cx + reach; ++x) {
+                    if (image.valid(x, y)) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                }
+            }
+            return darkest;
+        };
+        EXPECT_LT(near(20, 55), 128) << "left edge";
+        EXPECT_LT(near(120, 55), 128) << "right edge";
+        EXPECT_LT(near(70, 30), 128) << "top edge";
+        EXPECT_LT(near(70, 80), 128) << "bottom edge";
+        EXPECT_GT(at(70, 55), 200) << "inside";
+        EXPECT_GT(at(150, 200), 200) << "elsewhere";
+        EXPECT_GT(at(10, 10), 200) << "corner";
+    }
+};
+
+TEST_F(Engines, TheJobsPageHasTheBaseImageSizeAndTheFields) {
+    LayoutPage::Failure failure = LayoutPage::Failure::Layout;
+    const auto page = LayoutPage::Load(job, folder, failure);
+    ASSERT_TRUE(page) << static_cast<int>(failure);
+    EXPECT_NEAR(page->SizeMm().width(), 210.0, 0.5);
+    EXPECT_NEAR(page->SizeMm().height(), 297.0, 0.5);
+    EXPECT_EQ(page->ImageDpi(), 100.0);
+    for (const double dpi : {50.0, 100.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        const QImage image = page->Render(dpi);
+        EXPECT_NEAR(image.width(), 210 / 25.4 * dpi, 1.5);
+        ExpectRectangle(image, dpi);
+    }
+}
+
+TEST_F(Engines, AJobWithoutItsLayoutIsRefused) {
+    QFile::remove(folder + "/TempToDll.lay");
+    LayoutPage::Failure failure = LayoutPage::Failure::None;
+    EXPECT_FALSE(LayoutPage::Load(job, folder, failure));
+    EXPECT_EQ(failure, LayoutPage::Failure::Layout);
+    EXPECT_FALSE(LayoutPage::Load(folder + "/none.xml", folder, failure));
+    EXPECT_EQ(failure, LayoutPage::Failure::JobFile);
+}
+
+// The thumbnail: a small bitmap of the page with its fields.
+TEST_F(Engines, ThumbnailIsASmallBitmapOfThePage) {
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    const QString bitmap = work.filePath("TEMP/form.bmp");
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder), b = CodePage::ToSystem(bitmap);
+    ASSERT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+    QFile file(bitmap);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(2), QByteArray("BM"));
+    const QImage image(bitmap);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.height(), 200);
+    ExpectRectangle(image, 200 / (297.0 / 25.4));
+    EXPECT_EQ(library.LxCheckAcrobatExec(1), 1);
+    char version[32] = {};
+    EXPECT_EQ(library.LxGetAcrobatVersion(version, sizeof version), 1);
+    EXPECT_FALSE(QByteArray(version).isEmpty());
+}
+
+// The preview window opens fitted to its room and zooms.
+TEST_F(Engines, PreviewShowsThePageFittedAndZooms) {
+    LayoutPage::Failure failure = LayoutPage::Failure::None;
+    const auto page = LayoutPage::Load(job, folder, failure);
+    ASSERT_TRUE(page);
+    PreviewWindow window(page->Render(100), QStringLiteral("印刷プレビュー"));
+    window.resize(600, 700);
+    window.show();
+    window.FitPage();
+    const double fitted = window.Scale();
+    EXPECT_LT(fitted, 1.0);
+    window.ZoomIn();
+    EXPECT_GT(window.Scale(), fitted);
+    window.FitPage();
+    EXPECT_DOUBLE_EQ(window.Scale(), fitted);
+    if (const QByteArray shot = qgetenv("VELMORA_PREVIEW_SHOT"); !shot.isEmpty()) window.grab().save(shot);
+}
+
+// The engine's entry shows the window modally and returns when it closes.
+TEST_F(Engines, PreviewEngineReturnsWhenItsWindowCloses) {
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPreviewImage"));
+    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
+    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t, std::int32_t);
+    const auto preview = reinterpret_cast<Entry>(engine.resolve("LxPreviewImage"));
+    ASSERT_NE(preview, nullptr);
+    bool shown = false;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = true;
+            w->close();
+        }
+    });
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+    EXPECT_EQ(preview(j.constData(), f.constData(), 0, 4), 0);
+    EXPECT_TRUE(shown);
+}
+
+// Printing: the page goes to the default CUPS queue (a private scheduler
+// with a PDF queue) at A4, and the PDF shows the rectangle where the layout
+// puts it.
+TEST_F(Engines, PrintEngineSendsThePageToTheDefaultQueue) {
+    PrivateCupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
+    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
+    const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
+    ASSERT_NE(print, nullptr);
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+    ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
+
+    const QList<int> jobs = cups.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    const auto result = cups.WaitForJob(jobs.front());
+    ASSERT_TRUE(result.completed) << result.error.toStdString();
+
+    QProcess pdftoppm;
+    const QString prefix = work.filePath("printed");
+    pdftoppm.start("pdftoppm", {"-r", "50", "-gray", "-png", "-singlefile", result.outputPath, prefix});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    const QImage printed(prefix + ".png");
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_NEAR(printed.width(), 210 / 25.4 * 50, 2);
+    EXPECT_NEAR(printed.height(), 297 / 25.4 * 50, 2);
+    ExpectRectangle(printed, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample work folder's layout opens over its page with every field.
+TEST(SampleLayout, RendersOverTheSamplePage) {
+    LayoutPage::EnsureApplication();
+    QTemporaryDir temp;
+    const QByteArray saved = qgetenv("VELMORA_REGISTRY");
+    const QString samples = QStringLiteral(VELMORA_SAMPLES);
+    QFile registry(temp.filePath("registry.ini"));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + samples + "\r\n"));
+    registry.close();
+    qputenv("VELMORA_REGISTRY", registry.fileName().toLocal8Bit());
+    ASSERT_TRUE(QFile::copy(samples + "/LAY/sample.lay", temp.filePath("sample.lay")));
+    QFile job(temp.filePath("job.xml"));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write(CodePage::ToSystem("<Plot><DrawingList><Drawing><FileName Type=\"0\">\"" + samples +
+                                 "/TIFF/sample.tif\"</FileName><Layout>sample</Layout></Drawing></DrawingList></Plot>"));
+    job.close();
+    LayoutPage::Failure failure = LayoutPage::Failure::None;
+    const auto page = LayoutPage::Load(job.fileName(), temp.path(), failure);
+    qputenv("VELMORA_REGISTRY", saved);
+    ASSERT_TRUE(page) << static_cast<int>(failure);
+    const QImage image = page->Render(50);
+    EXPECT_FALSE(image.isNull());
+    if (const QByteArray shot = qgetenv("VELMORA_SAMPLE_SHOT"); !shot.isEmpty()) image.save(shot);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Opening and saving the shared 300-field layout through the open and save
+// flows, and the preview of its page up to the first paint of the preview
+// window, beside the bare decode of the page.
+
+#include "BenchFixture.h"
+
+#include "LayoutPage.h"
+#include "PreviewWindow.h"
+
+#include "common/PrintJob.h"
+#include "fakes/TestContext.h"
+#include "layoutfile/OpenFlow.h"
+#include "layoutfile/SaveFlow.h"
+#include "platform/system/CompImageLibrary.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace bench;
+
+PageFormat FormatOf(const benchmark::State& state) {
+    return kPageFormats.at(static_cast<size_t>(state.range(0)));
+}
+
+void Formats(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < static_cast<int>(kPageFormats.size()); ++i) b->Arg(i);
+}
+
+// The Open command's flow on the layout, with the repaint of the work area.
+void BM_OpenLayoutFile(benchmark::State& state) {
+    const PageFormat format = FormatOf(state);
+    state.SetLabel(FormatName(format));
+    for (auto _ : state) {
+        BenchEditor editor;
+        editor.ctx().editor.LayoutModified = false;
+        editor.test().fileDialog->Choose(BenchFiles::Get().Layout(format));
+        const std::int64_t start = NowNs();
+        if (!OpenLayoutFile(editor.ctx())) state.SkipWithError("open failed");
+        editor.PaintNow();
+        state.SetIterationTime(SecondsSince(start));
+        if (editor.ctx().fields.FieldCount != kFieldCount) state.SkipWithError("fields missing");
+    }
+    state.counters["decode_floor_ms"] = DecodeFloorMs(format);
+}
+
+// Save of the open layout: the write, the atomic copy, the job file and the
+// real thumbnail.
+void BM_SaveLayoutFile(benchmark::State& state) {
+    BenchEditor editor;
+    EditorContext& ctx = editor.ctx();
+    if (!editor.Open(PageFormat::Group4)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(VELMORA_LIBRARY_DIR));
+    editor.test().fileDialog->Choose(BenchFiles::Get().WorkFolder() + QStringLiteral("/LAY/saved.lay"));
+    if (!SaveLayoutFile(ctx, false)) state.SkipWithError("save as failed");
+    for (auto _ : state) {
+        ctx.editor.LayoutModified = true;
+        if (!SaveLayoutFile(ctx, true) || ctx.editor.LayoutModified) state.SkipWithError("save failed");
+    }
+}
+
+// The preview engine's work up to the first paint of its window: the job's
+// layout read, the page decoded and drawn with every field, the window shown.
+void BM_PreviewFirstPaint(benchmark::State& state) {
+    const PageFormat format = FormatOf(state);
+    state.SetLabel(FormatName(format));
+    TestContext t;
+    t.ctx.frmMain.WorkFolderName = BenchFiles::Get().WorkFolder();
+    const QString layout = BenchFiles::Get().Layout(format);
+    const QFileInfo info(layout);
+    const QString job = t.Path("job.xml");
+    if (!WriteTempXMLFile(t.ctx, job, info.completeBaseName(), BenchFiles::Get().Page(format))) {
+        state.SkipWithError("job file");
+        return;
+    }
+    for (auto _ : state) {
+        const std::int64_t start = NowNs();
+        LayoutPage::Failure failure = LayoutPage::Failure::None;
+        const auto page = LayoutPage::Load(job, info.absolutePath(), failure);
+        if (!page) {
+            state.SkipWithError("page refused");
+            return;
+        }
+        PreviewWindow window(page->Render(std::min(150.0, page->ImageDpi())), QStringLiteral("preview"));
+        window.show();
+        window.grab();
+        state.SetIterationTime(SecondsSince(start));
+    }
+    state.counters["decode_floor_ms"] = DecodeFloorMs(format);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenLayoutFile)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveLayoutFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PreviewFirstPaint)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

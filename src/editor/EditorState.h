@@ -52,6 +52,35 @@ struct BaseImageFacts {
     std::int32_t BaseImageHeightMm = 0;
     // Base-image pixels per millimetre; 0 while no base image is loaded.
     double DotsPerMm = 0.0;
+    // The base image is a PDF shown through its converted TIFF, which
+    // ConvertedImagePath names.
+    bool BaseImageIsPdf = false;
+    QString ConvertedImagePath;
+};
+
+// Which PDF routes this machine offers, settled once at start-up from
+// "PrintInfo.ini" and probes of what is installed.
+struct PdfRouteFlags {
+    // 0: PDF base images are not offered; 1 to 4: offered when the chosen
+    // route works (3 and 4 also keep the figure tools off on a PDF page).
+    std::int32_t PdfMode = 0;
+    // 1: the printer-driver route; 0: the direct rendering route.
+    std::int32_t PdfToTiffConvert = 0;
+    // The optional PDF component is installed.
+    bool PdfOptionInstalled = false;
+    // The driver route's printer queue exists.
+    bool PdfDriverPresent = false;
+    // The direct rendering route can render a page.
+    bool AcrobatReady = false;
+};
+
+// The main window's rectangle in twips, as "EditorInfo.ini" keeps it.
+struct WindowRect {
+    std::int32_t PosX = 0;
+    std::int32_t PosY = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool operator==(const WindowRect&) const = default;
 };
 
 // How the base image is shown.
@@ -97,9 +126,10 @@ struct DocumentTypeNames {
 
 // The editor core's module-level state.
 struct EditorState {
-    // The largest string and image fields, in whole millimetres.
-    SizeMm StringFieldMaxSize{597, 104};
-    SizeMm ImageFieldMaxSize{250, 250};
+    // The largest string and image fields, in whole millimetres; computed
+    // once at start-up (CalcFieldSizeLimit), 0 before.
+    SizeMm StringFieldMaxSize{};
+    SizeMm ImageFieldMaxSize{};
 
     // The arrow-key step in display pixels ("MovePx" of the editor settings;
     // 10 when they give 0).
@@ -110,6 +140,17 @@ struct EditorState {
 
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");
+    PdfRouteFlags pdf;
+
+    // Where the main window is placed at start and what shut-down keeps.
+    WindowRect MainWindowRect;
+    // The installed keyboard hook; 0 when none is installed.
+    std::int32_t KeyboardHookHandle = 0;
+    // The program's arguments, without its name.
+    QStringList CommandArguments;
+    // The folder of the layout files under the work folder: "LAY", or
+    // "LAY\" and the command line's sub-folder.
+    QString LayoutDataFolder = QStringLiteral("LAY");
 
     BaseImageFacts baseImage;
     ViewFacts view;

@@ -1,26 +1,46 @@
-// The editor program: builds the session's context on the real services and
-// shows the main window.
+// The editor program: builds the session's context on the real services,
+// then runs the start-up (one instance, the work folder, the splash, the
+// main window) and the main window's events.
 
-#include "common/IniHelpers.h"
-#include "common/Messages.h"
 #include "context/EditorContext.h"
-#include "editor/InitFirst.h"
-#include "mainwindow/FrmMain.h"
+#include "editor/Startup.h"
+#include "mainwindow/Program.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsPrinterList.h"
 #include "platform/system/FontconfigFontSource.h"
+#include "platform/system/LinuxUserNameSource.h"
+#include "platform/system/LocalInstanceLock.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/PopplerRenderProbe.h"
 #include "platform/system/QtFileDialog.h"
+#include "platform/system/QtKeyboardHook.h"
 #include "platform/system/QtMessageBoxes.h"
 #include "platform/system/QtTextMeasurer.h"
-#include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/RegistryStore.h"
 #include "platform/system/SystemClock.h"
 
 #include <QApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The name of the instance lock: the user's own, unless the environment
+// gives another (tests that start the program use one of their own).
+QString InstanceName() {
+    const QString name = qEnvironmentVariable("VELMORA_INSTANCE_NAME");
+    return name.isEmpty() ? LocalInstanceLock::DefaultName() : name;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // The arguments as given, before the toolkit takes out its own.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
     QApplication app(argc, argv);
 
     EditorContext ctx;
@@ -36,6 +56,8 @@ int main(int argc, char* argv[]) {
     ctx.services.compImage =
         std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
     ctx.services.fonts = std::make_unique<FontconfigFontSource>();
+    ctx.services.pdfRenderer = std::make_unique<PopplerRenderProbe>();
+    ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
@@ -44,13 +66,22 @@ int main(int argc, char* argv[]) {
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.ledWorkArea.hWnd = 2;
     ctx.frmMain.LedClipBoard.hWnd = 3;
-    ctx.frmMain.window.SetCaption(kProgramTitle);
-    ctx.frmMain.WorkFolderName =
-        GetRegString(ctx, HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
-                     QStringLiteral("DataPath"));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        ctx.frmMain.Screen.WidthTwips = screen->geometry().width() * kTwipsPerPixel;
+        ctx.frmMain.Screen.HeightTwips = screen->geometry().height() * kTwipsPerPixel;
+    }
+    ctx.editor.CommandArguments = arguments;
 
-    FrmMain window(ctx);
-    if (!InitFirst(ctx)) ShowRestartWarning(ctx, kProgramTitle);
-    window.show();
+    LocalInstanceLock lock(InstanceName());
+    Program program(ctx);
+    switch (Main(ctx, lock, program)) {
+    case StartupOutcome::SecondInstance:
+        return 0;
+    case StartupOutcome::Failed:
+        return 1;
+    case StartupOutcome::Run:
+        break;
+    }
+    if (program.Outcome() == LoadOutcome::Fatal) return 1;
     return app.exec();
 }

@@ -110,7 +110,7 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
     QString fileToTest = imagePath;
     bool show = true;
     bool test = true;
-    if (GetFileExt(imagePath) == u"pdf" && pdf.PdfMode != 0) {
+    if (GetFileExt(imagePath) == QLatin1String("pdf") && pdf.PdfMode != 0) {
         image.BaseImageIsPdf = true;
         const QString target = WorkFolderPath(ctx, QStringLiteral("TEMP\\dummy.tif"));
         const QString previous = image.BaseImagePath;

@@ -37,7 +37,7 @@ void Program::ShowSplashWindow(bool show) {
             splash_->move(area.x() + static_cast<int>(Vb::RoundHalfEven((area.width() - size.width()) / 2.0)),
                           area.y() + static_cast<int>(Vb::RoundHalfEven((area.height() - size.height()) / 2.0)));
         }
-        QObject::connect(splash_, &FrmVersion::splashTimeUp, [this] { ShowSplashWindow(false); });
+        QObject::connect(splash_.data(), &FrmVersion::splashTimeUp, splash_.data(), [this] { ShowSplashWindow(false); });
         splash_->Timer1->setInterval(kSplashMs);
         splash_->Timer1->start();
         splash_->setModal(false);

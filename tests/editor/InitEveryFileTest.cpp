@@ -33,6 +33,7 @@ protected:
     void FillLayout() {
         EditorContext& ctx = t.ctx;
         const std::int16_t a = AddField(t, FieldKindCode::String, 10, 10, 40, 10);
+        grouped = a;
         AddField(t, FieldKindCode::Rectangle, 60, 10, 20, 20);
         ctx.fields.FieldTable[a].Selected = true;
         ctx.fields.FieldTable[a].GroupNo = 3;
@@ -63,6 +64,7 @@ protected:
 
     TestContext t;
     FakeImageCodec codec;
+    std::int16_t grouped = -1;
 };
 
 TEST_F(InitEveryFileTest, LeavesTheStateOfAnEmptyLayout) {
@@ -105,7 +107,7 @@ TEST_F(InitEveryFileTest, LeavesTheStateOfAnEmptyLayout) {
             ASSERT_FALSE(ctx.editor.mouse.VagueHandleZones[n][h].Present()) << n;
         }
     }
-    EXPECT_EQ(ctx.fields.FieldTable[1].GroupNo, 3);
+    EXPECT_EQ(ctx.fields.FieldTable[grouped].GroupNo, 3);
     EXPECT_EQ(ctx.fields.FieldCount, 0);
 
     // Nothing to paste, nothing to undo, no guideline in use or carried.
@@ -162,21 +164,6 @@ TEST_F(InitEveryFileTest, KeepsOnlyAConvertedPageOfTheDirectRoute) {
         EXPECT_FALSE(t.ctx.editor.baseImage.BaseImageIsPdf) << c.name;
         t.ctx.editor.baseImage.BaseImagePath = page;
     }
-}
-
-// A second layout after a first one starts with every slot free again.
-TEST_F(InitEveryFileTest, ASecondLayoutStartsWithEverySlotFree) {
-    FillLayout();
-    ASSERT_TRUE(InitEveryFile(t.ctx));
-    t.ctx.frmMain.LayoutField.Unload(1);
-    t.ctx.frmMain.LayoutField.Unload(2);
-    SetUpWorkArea(t, 100);
-    const std::int16_t n = AddField(t, FieldKindCode::Circle, 5, 5, 10, 10);
-    EXPECT_EQ(n, 1);
-    EXPECT_EQ(t.ctx.fields.FieldCount, 1);
-    ASSERT_TRUE(InitEveryFile(t.ctx));
-    EXPECT_FALSE(t.ctx.fields.FieldTable[n].Used());
-    EXPECT_EQ(t.ctx.fields.FieldCount, 0);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
 
 // A layout that does not open leaves an empty, unmodified layout.
 TEST_F(MainWindowStartup, ALayoutThatDoesNotOpenLeavesAnEmptyLayout) {
-    EXPECT_EQ(Load({"/l", t.Path("a.lay"), "/t", kSample}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/l" + t.Path("a.lay"), "/t" + kSample}), LoadOutcome::Loaded);
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.ctx.layoutFile.CurrentLayoutPath.isEmpty());
     EXPECT_EQ(t.ctx.frmMain.window.Caption(), "Pelma Velmora");

@@ -102,3 +102,9 @@ TEST_F(TwoInstances, ALockLeftByADeadInstanceIsTakenOver) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

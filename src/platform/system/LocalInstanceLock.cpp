@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -17,8 +16,10 @@ constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 10000;
 
 QString LockPath(const QString& name) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
+    // The user's runtime folder when the session has one, else the
+    // temporary folder (the user's number is in the name).
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
     return folder + u'/' + name + QStringLiteral(".lock");
 }
 

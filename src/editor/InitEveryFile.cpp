@@ -71,6 +71,8 @@ bool InitEveryFile(EditorContext& ctx) {
         editor.reentry.MenuUpdateBusy = false;
 
         if (!keepPicture) ctx.frmMain.ledWorkArea.SetBitmap(0);
+        StatusBarModel& status = ctx.frmMain.sbStatusBar;
+        for (std::int16_t panel = 1; panel <= status.PanelCount(); ++panel) status.SetPanelText(panel, QString());
         return true;
     });
 }

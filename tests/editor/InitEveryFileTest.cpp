@@ -60,6 +60,9 @@ protected:
         ctx.frmMain.ShiftHeld = true;
         ctx.frmMain.WorkAreaReady = false;
         ctx.overlays.absorbWork.AbsorbFlags = AbsorbEdge::Left;
+        for (std::int16_t panel = 1; panel <= ctx.frmMain.sbStatusBar.PanelCount(); ++panel) {
+            ctx.frmMain.sbStatusBar.SetPanelText(panel, QStringLiteral("A4"));
+        }
     }
 
     TestContext t;
@@ -135,6 +138,11 @@ TEST_F(InitEveryFileTest, LeavesTheStateOfAnEmptyLayout) {
     EXPECT_FALSE(ctx.editor.reentry.MenuUpdateBusy);
     EXPECT_FALSE(ctx.frmMain.ShiftHeld);
     EXPECT_TRUE(ctx.frmMain.WorkAreaReady);
+    // The status bar's panels are empty, whatever the last layout showed.
+    ASSERT_GT(ctx.frmMain.sbStatusBar.PanelCount(), 0);
+    for (std::int16_t panel = 1; panel <= ctx.frmMain.sbStatusBar.PanelCount(); ++panel) {
+        EXPECT_TRUE(ctx.frmMain.sbStatusBar.Panel(panel).Text.isEmpty()) << panel;
+    }
     EXPECT_TRUE(t.messages->calls.empty());
 }
 

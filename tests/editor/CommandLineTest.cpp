@@ -81,6 +81,10 @@ class ScriptedConverter final : public CompImageLibrary {
 public:
     std::int32_t LxGetRelPath(const char*, std::int32_t, char*) override { return 0; }
     std::int32_t LxGetAbsPath(const char*, std::int32_t, char*) override { return 0; }
+    std::int32_t LxGetPaperSize(std::int32_t, std::int32_t, std::int32_t, char*, std::int32_t*, std::int32_t,
+                                std::int32_t) override {
+        return 0;
+    }
     std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override {
         ++calls;
         const std::string text(path);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the editor and starts it on the
 # bundled sample work folder (samples/). Runs under Xvfb when no display is
-# available. Extra arguments are passed to the editor (which does not read
-# its command line yet).
+# available. Extra arguments are passed to the editor instead of the sample
+# page.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh

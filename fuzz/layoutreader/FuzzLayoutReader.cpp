@@ -9,6 +9,7 @@
 
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "editor/FieldSizeLimits.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/GuidelineVagueReader.h"
@@ -59,6 +60,7 @@ public:
 class QuietBoxes final : public MessageBoxes {
 public:
     void ShowExclamation(const QString&, const QString&) override {}
+    void ShowError(const QString&, const QString&) override {}
 };
 
 // Every existing file reads as a 200-dpi page.
@@ -195,6 +197,7 @@ void Reset(EditorContext& ctx) {
     Renew(w.GuidelineWorkFrame);
     ctx.editor.baseImage.BaseImageWidthMm = 210;
     ctx.editor.baseImage.BaseImageHeightMm = 297;
+    SetFieldSizeLimits(ctx);
     ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().SetText(QStringLiteral("75%"));
     SizeGuidelineTable(ctx, 10);
 }

@@ -22,8 +22,10 @@
 #include "platform/system/FontSource.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/IniStore.h"
+#include "platform/system/KeyboardHook.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/PdfRenderProbe.h"
 #include "platform/system/PrinterList.h"
 #include "platform/system/RegistryStore.h"
 #include "properties/PropertyState.h"
@@ -57,6 +59,16 @@ struct PlatformServices {
     std::unique_ptr<ImageEngines> engines;
     // The installed fonts, for the font lists.
     std::unique_ptr<FontSource> fonts;
+    // Whether a PDF page can be rendered here (the direct PDF route).
+    std::unique_ptr<PdfRenderProbe> pdfRenderer;
+    // The keyboard hook of the window's thread.
+    std::unique_ptr<KeyboardHook> keyboardHook;
+};
+
+// The screen the main window opens on, in twips.
+struct ScreenMetrics {
+    std::int32_t WidthTwips = 1920 * 15;
+    std::int32_t HeightTwips = 1080 * 15;
 };
 
 // The main window as the procedures use it: its window, its one public
@@ -93,6 +105,20 @@ struct MainForm {
     StatusBarModel sbStatusBar;
     // The window's font: the measuring font of the text measurement.
     MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
+
+    // The window's flags: a toolbar menu is open, a menu header was
+    // clicked, the work area may be drawn on, Shift is held on the work
+    // area.
+    // The window's size as designed, in twips: where it opens when no
+    // rectangle is kept.
+    std::int32_t DesignWidth = 1024 * 15;
+    std::int32_t DesignHeight = 768 * 15;
+    ScreenMetrics Screen;
+
+    bool ToolMenuOpen = false;
+    bool MenuHeaderOpen = false;
+    bool WorkAreaReady = false;
+    bool ShiftHeld = false;
 
     MainForm() { SSActiveToolBars1.SetLayout(DesignToolbarLayout()); }
     MainForm(const MainForm&) = delete;

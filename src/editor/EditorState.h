@@ -54,6 +54,15 @@ struct BaseImageFacts {
     double DotsPerMm = 0.0;
 };
 
+// The main window's rectangle in twips, as "EditorInfo.ini" keeps it.
+struct WindowRect {
+    std::int32_t PosX = 0;
+    std::int32_t PosY = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
 // How the base image is shown.
 struct ViewFacts {
     // Work-area pixels per base-image pixel.
@@ -112,9 +121,10 @@ struct DocumentTypeNames {
 
 // The editor core's module-level state.
 struct EditorState {
-    // The largest string and image fields, in whole millimetres.
-    SizeMm StringFieldMaxSize{597, 104};
-    SizeMm ImageFieldMaxSize{250, 250};
+    // The largest string and image fields, in whole millimetres; computed
+    // once at start-up (CalcFieldSizeLimit), 0 before.
+    SizeMm StringFieldMaxSize{};
+    SizeMm ImageFieldMaxSize{};
 
     // The arrow-key step in display pixels ("MovePx" of the editor settings;
     // 10 when they give 0).
@@ -126,6 +136,12 @@ struct EditorState {
     // The printer of the PDF/TIFF printer driver.
     QString DriverPrinterName = QStringLiteral("ORVIK Tessaline");
 
+    // Where the main window is placed at start and what shut-down keeps.
+    WindowRect MainWindowRect;
+    // The installed keyboard hook; 0 when none is installed.
+    std::int32_t KeyboardHookHandle = 0;
+    // The program's arguments, without its name.
+    QStringList CommandArguments;
     // The folder below the work folder where layouts are opened and saved:
     // "LAY" or a sub-folder of it named on the command line.
     QString LayoutDataFolder = QStringLiteral("LAY");

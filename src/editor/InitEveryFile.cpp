@@ -4,48 +4,75 @@
 #include "context/EditorContext.h"
 #include "overlays/GuidelineSnap.h"
 #include "overlays/Guidelines.h"
+#include "properties/PropertyState.h"
 
-// Least version: resets the layout configuration, the base-image facts, the
-// field and vague-area tables, the copy buffer, the undo store, the
-// guidelines, the mouse state, the modified flag, the file name and the tool
-// state, and releases the work area's image. Still missing: the handle
-// zones, the status-bar panels, the converted-PDF exception of the image
-// release, WorkAreaReady and ShiftHeld.
+namespace {
+
+// A slot of the field table or the vague-area table made free; its group
+// number is given again when a field is made in it.
+void FreeSlot(FieldSlot& slot) {
+    const std::int16_t group = slot.GroupNo;
+    slot = FieldSlot{};
+    slot.GroupNo = group;
+}
+
+}  // namespace
+
 bool InitEveryFile(EditorContext& ctx) {
-    return Guarded(ctx, "InitEveryFile", [&] {
-        ctx.editor.baseImage = BaseImageFacts{};
+    return Guarded(ctx, "InitEveryFile", [&]() -> bool {
+        EditorState& editor = ctx.editor;
         LayoutConfigRecord& config = ctx.layoutFile.LayoutConfig;
+        BaseImageFacts& image = editor.baseImage;
+        // A page that the direct rendering route put into the work area stays
+        // there until the next base image replaces it.
+        const bool keepPicture = editor.pdf.BaseImageIsPdf && editor.pdf.PdfToTiffConvert == 0;
+
+        image.BaseImagePath.clear();
         config.ZoomPercent = 100;
         config.DisplayX = 0;
         config.DisplayY = 0;
+
+        image.BaseImageBpp = 0;
+        image.BaseImageDpi = 0;
+        image.BaseImageWidthPx = 0;
+        image.BaseImageHeightPx = 0;
+        image.BaseImageWidthMm = 0;
+        image.BaseImageHeightMm = 0;
+        editor.pdf.BaseImageIsPdf = false;
         ctx.overlays.ViewImageWidth = 0;
         ctx.overlays.ViewImageHeight = 0;
-        ctx.properties.PropToolCache = {};
-        for (FieldSlot& slot : ctx.fields.FieldTable) {
-            const std::int16_t group = slot.GroupNo;
-            slot = FieldSlot{};
-            slot.GroupNo = group;
-        }
-        for (FieldSlot& slot : ctx.overlays.VagueAreaTable) {
-            const std::int16_t group = slot.GroupNo;
-            slot = FieldSlot{};
-            slot.GroupNo = group;
-        }
-        Require(ClrAbsorbWork(ctx));
+
+        ctx.properties.PropToolCache.fill(std::nullopt);
+
+        for (FieldSlot& slot : ctx.fields.FieldTable) FreeSlot(slot);
+        for (HandleZoneSet& zones : editor.mouse.FieldHandleZones) zones.Clear();
+        for (FieldSlot& slot : ctx.overlays.VagueAreaTable) FreeSlot(slot);
+        for (HandleZoneSet& zones : editor.mouse.VagueHandleZones) zones.Clear();
+
+        if (!ClrAbsorbWork(ctx)) return false;
         ctx.fields.CopyBuffer.clear();
         ctx.overlays.SelGuideList.clear();
-        for (GuidelineInfo& guide : ctx.overlays.GuidelineTable) Require(ClrGuidelineInfo(ctx, guide));
+        for (GuidelineInfo& guide : ctx.overlays.GuidelineTable) {
+            if (!ClrGuidelineInfo(ctx, guide)) return false;
+        }
+
         ctx.overlays.SelGuideCount = 0;
         ctx.fields.FieldCount = 0;
         ctx.fields.CopyCount = 0;
         ctx.fields.undo.UndoLevel = -1;
-        ctx.editor.mouse.MouseDownX = -1;
-        ctx.editor.mouse.MouseDownY = -1;
-        ctx.editor.LayoutModified = false;
+        editor.mouse.MouseDownX = -1;
+        editor.mouse.MouseDownY = -1;
+        editor.LayoutModified = false;
+        ctx.frmMain.WorkAreaReady = true;
         ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
-        ctx.editor.mouse.EditMode = EditModeCode::Idle;
+        editor.mouse.EditMode = EditModeCode::Idle;
         ctx.layoutFile.CurrentLayoutPath.clear();
-        ctx.editor.reentry.MenuUpdateBusy = false;
-        while (ctx.frmMain.ledWorkArea.Bitmap() != 0) ctx.frmMain.ledWorkArea.SetBitmap(0);
+        ctx.frmMain.ShiftHeld = false;
+        editor.reentry.MenuUpdateBusy = false;
+
+        if (!keepPicture) ctx.frmMain.ledWorkArea.SetBitmap(0);
+        StatusBarModel& status = ctx.frmMain.sbStatusBar;
+        for (std::int16_t panel = 1; panel <= status.PanelCount(); ++panel) status.SetPanelText(panel, QString());
+        return true;
     });
 }

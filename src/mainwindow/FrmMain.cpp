@@ -10,7 +10,12 @@
 #include "platform/controls/widgets/ToolbarView.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     WindowModel& model = ctx_.frmMain.window;
@@ -58,4 +63,66 @@ void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
     if (!toolbar.Tools().Contains(ToolId::mnuPopup)) return;
     const QPoint at = event->globalPos();
     toolbar.PopupMenu(ToolId::mnuPopup, static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+// ---- Start-up and shut-down ----
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// How much of the window must lie on a screen for the user to reach it.
+constexpr int kReachablePixels = 64;
+
+}  // namespace
+
+LoadOutcome FrmMain::FormLoad() {
+    const LoadOutcome outcome = ::FormLoad(ctx_);
+    if (outcome == LoadOutcome::Loaded) PlaceWindow();
+    return outcome;
+}
+
+void FrmMain::ShowLoaded() { show(); }
+
+QRect FrmMain::PlacementOnScreen(const WindowRect& twips) {
+    QRect rect(twips.PosX / kTwipsPerPixel, twips.PosY / kTwipsPerPixel, twips.Width / kTwipsPerPixel,
+               twips.Height / kTwipsPerPixel);
+    QScreen* home = nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(rect);
+        if (shown.width() >= kReachablePixels && shown.height() >= kReachablePixels) {
+            home = screen;
+            break;
+        }
+    }
+    const bool reachable = home != nullptr;
+    if (!reachable) home = QGuiApplication::primaryScreen();
+    if (home == nullptr) return rect;
+    const QRect area = home->availableGeometry();
+    rect.setWidth(std::clamp(rect.width(), kReachablePixels, area.width()));
+    rect.setHeight(std::clamp(rect.height(), kReachablePixels, area.height()));
+    if (!reachable) rect.moveCenter(area.center());
+    // A window that reaches beyond its screen is moved back onto it.
+    if (rect.right() > area.right()) rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+    if (rect.left() < area.left()) rect.moveLeft(area.left());
+    if (rect.top() < area.top()) rect.moveTop(area.top());
+    return rect;
+}
+
+void FrmMain::PlaceWindow() { setGeometry(PlacementOnScreen(ctx_.editor.MainWindowRect)); }
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    // The rectangle the window returns to: a maximised or minimised
+    // window keeps its normal one.
+    const QRect normal = (isMaximized() || isMinimized() || isFullScreen()) ? normalGeometry() : geometry();
+    ClosingWindow closing;
+    closing.normalRect = {normal.x() * kTwipsPerPixel, normal.y() * kTwipsPerPixel,
+                          normal.width() * kTwipsPerPixel, normal.height() * kTwipsPerPixel};
+    bool cancel = false;
+    FormQueryUnload(ctx_, closing, cancel);
+    if (cancel) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
 }

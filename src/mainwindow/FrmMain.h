@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/MainWindowStartup.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -21,13 +23,26 @@ public:
     // The client changed its size: the rulers, the work area and the status
     // bar are laid out anew.
     void Form_Resize();
+    // Start-up: the load handler, then the window placed at the rectangle
+    // kept at the last exit (on a screen that shows it). The window stays
+    // hidden until ShowLoaded.
+    LoadOutcome FormLoad();
+    void ShowLoaded();
+    // The kept rectangle (twips) as the window's place on a visible screen:
+    // a rectangle off every screen is centred on the primary one, and one
+    // larger than its screen is made to fit.
+    static QRect PlacementOnScreen(const WindowRect& twips);
 
 protected:
     // A right click on the work area pops up the context menu of the toolbar
     // control; elsewhere the window's own menu of its bars.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A close request runs the shut-down, which may keep the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PlaceWindow();
+
     EditorContext& ctx_;
     FrmMainClient* client_ = nullptr;
     ImagingControlWidget* workArea_ = nullptr;

@@ -1,5 +1,7 @@
 #include "fakes/TestContext.h"
 
+#include "editor/FieldSizeLimits.h"
+
 #include "CompImagePaths.h"
 #include "PaperSizes.h"
 
@@ -231,8 +233,16 @@ TestContext::TestContext() {
         Face(QStringLiteral("ＭＳ ゴシック"), FontCharSet::ShiftJis),
     };
     ctx.services.fonts = std::move(fontSource);
+    auto renderProbe = std::make_unique<FakePdfRenderProbe>();
+    pdfRenderer = renderProbe.get();
+    ctx.services.pdfRenderer = std::move(renderProbe);
+    auto hook = std::make_unique<FakeKeyboardHook>();
+    keyboardHook = hook.get();
+    ctx.services.keyboardHook = std::move(hook);
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.WorkFolderName = dir.path();
+    // The field size limits, as start-up computes them.
+    SetFieldSizeLimits(ctx);
 }
 
 QString TestContext::WriteBytes(const QString& name, const QByteArray& bytes) const {

@@ -44,6 +44,8 @@ private:
 struct BoxCall {
     QString title;
     QString text;
+    bool error = false;  // the error icon, not the exclamation
+    bool operator==(const BoxCall&) const = default;
 };
 
 class FakeMessageBoxes final : public MessageBoxes {
@@ -51,6 +53,7 @@ public:
     void ShowExclamation(const QString& title, const QString& text) override {
         calls.push_back({title, text});
     }
+    void ShowError(const QString& title, const QString& text) override { calls.push_back({title, text, true}); }
     std::vector<BoxCall> calls;
 };
 
@@ -203,6 +206,65 @@ public:
     int enumerations = 0;
 };
 
+// The page renderer of the direct PDF route: installed or not, as the test
+// says; counts the probes.
+class FakePdfRenderProbe final : public PdfRenderProbe {
+public:
+    bool RendererInstalled() override {
+        ++probes;
+        return installed;
+    }
+    bool installed = false;
+    int probes = 0;
+};
+
+// One key message handed on to the next hook.
+struct HookCall {
+    std::int32_t handle, code, virtualKey, keyFlags;
+    bool operator==(const HookCall&) const = default;
+};
+
+// The keyboard hook: one hook at a time; `Send` delivers a key message to
+// the installed procedure, as the system does, and returns its result
+// (nothing when no hook is installed).
+class FakeKeyboardHook final : public KeyboardHook {
+public:
+    std::int32_t Install(WindowHandle window, Procedure procedure) override {
+        if (refuse) return 0;
+        windows.push_back(window);
+        procedure_ = std::move(procedure);
+        return handle_ = ++installs;
+    }
+    bool Remove(std::int32_t handle) override {
+        removals.push_back(handle);
+        if (handle == 0 || handle != handle_) return false;
+        procedure_ = nullptr;
+        handle_ = 0;
+        return true;
+    }
+    std::int32_t CallNext(std::int32_t handle, std::int32_t code, std::int32_t virtualKey,
+                          std::int32_t keyFlags) override {
+        passed.push_back({handle, code, virtualKey, keyFlags});
+        return 99;
+    }
+    std::optional<std::int32_t> Send(std::int32_t code, std::int32_t virtualKey, std::int32_t keyFlags) {
+        if (!procedure_) return std::nullopt;
+        const Procedure procedure = procedure_;
+        return procedure(code, virtualKey, keyFlags);
+    }
+    bool Installed() const { return static_cast<bool>(procedure_); }
+
+    bool refuse = false;
+    int installs = 0;
+    std::vector<WindowHandle> windows;
+    std::vector<std::int32_t> removals;
+    std::vector<HookCall> passed;
+
+private:
+    Procedure procedure_;
+    std::int32_t handle_ = 0;
+};
+
 // A fresh editor context on fakes, with a temporary work folder and a
 // registry file in it.
 class TestContext {
@@ -220,6 +282,8 @@ public:
     FakeCompImageLibrary* compImage = nullptr;
     FakeFontSource* fonts = nullptr;
     FakeImageEngines* engines = nullptr;
+    FakePdfRenderProbe* pdfRenderer = nullptr;
+    FakeKeyboardHook* keyboardHook = nullptr;
     QTemporaryDir dir;
 
     // A path inside the temporary folder.

@@ -8,4 +8,7 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual void ShowExclamation(const QString& title, const QString& text) = 0;
+    // The same with the error (stop) icon; shown with no window of the
+    // program open, as start-up's errors are.
+    virtual void ShowError(const QString& title, const QString& text) = 0;
 };

@@ -9,3 +9,9 @@ void QtMessageBoxes::ShowExclamation(const QString& title, const QString& text) 
                     QApplication::activeWindow());
     box.exec();
 }
+
+void QtMessageBoxes::ShowError(const QString& title, const QString& text) {
+    if (QApplication::instance() == nullptr) return;
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}

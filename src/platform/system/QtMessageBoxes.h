@@ -6,4 +6,5 @@
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void ShowExclamation(const QString& title, const QString& text) override;
+    void ShowError(const QString& title, const QString& text) override;
 };

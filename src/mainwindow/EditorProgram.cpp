@@ -1,0 +1,89 @@
+#include "mainwindow/EditorProgram.h"
+
+#include "context/EditorContext.h"
+#include "editor/Startup.h"
+#include "mainwindow/Program.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CompImageLibrary.h"
+#include "platform/system/CupsPrinterList.h"
+#include "platform/system/FontconfigFontSource.h"
+#include "platform/system/ImageEngines.h"
+#include "platform/system/LinuxUserNameSource.h"
+#include "platform/system/LocalInstanceLock.h"
+#include "platform/system/MessageLibrary.h"
+#include "platform/system/PopplerRenderProbe.h"
+#include "platform/system/QtFileDialog.h"
+#include "platform/system/QtKeyboardHook.h"
+#include "platform/system/QtMessageBoxes.h"
+#include "platform/system/QtTextMeasurer.h"
+#include "platform/system/RegistryStore.h"
+#include "platform/system/SystemClock.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The name of the instance lock: the user's own, unless the environment
+// gives another (tests that start the program use one of their own).
+QString InstanceName() {
+    const QString name = qEnvironmentVariable("VELMORA_INSTANCE_NAME");
+    return name.isEmpty() ? LocalInstanceLock::DefaultName() : name;
+}
+
+}  // namespace
+
+int RunEditor(int argc, char* argv[], bool untilLoaded) {
+    // The arguments as given, before the toolkit takes out its own.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    QApplication app(argc, argv);
+
+    EditorContext ctx;
+    ctx.services.messageLibrary =
+        std::make_unique<DynamicMessageLibrary>(QCoreApplication::applicationDirPath());
+    ctx.services.messageBoxes = std::make_unique<QtMessageBoxes>();
+    ctx.services.printers = std::make_unique<CupsPrinterList>();
+    ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
+    ctx.services.fileDialog = std::make_unique<QtFileDialog>();
+    ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    ctx.services.clock = std::make_unique<SystemClock>();
+    ctx.services.userName = std::make_unique<LinuxUserNameSource>();
+    ctx.services.compImage =
+        std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
+    ctx.services.fonts = std::make_unique<FontconfigFontSource>();
+    ctx.services.pdfRenderer = std::make_unique<PopplerRenderProbe>();
+    ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
+    ctx.services.engines =
+        std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());
+
+    ctx.services.imageCodec = std::make_unique<QtImageCodec>();
+    ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
+    ctx.frmMain.LedClipBoard.SetCodec(ctx.services.imageCodec.get());
+
+    ctx.frmMain.window.hWnd = 1;
+    ctx.frmMain.ledWorkArea.hWnd = 2;
+    ctx.frmMain.LedClipBoard.hWnd = 3;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        ctx.frmMain.Screen.WidthTwips = screen->geometry().width() * kTwipsPerPixel;
+        ctx.frmMain.Screen.HeightTwips = screen->geometry().height() * kTwipsPerPixel;
+    }
+    ctx.editor.CommandArguments = arguments;
+
+    LocalInstanceLock lock(InstanceName());
+    Program program(ctx);
+    switch (Main(ctx, lock, program)) {
+    case StartupOutcome::SecondInstance:
+        return 0;
+    case StartupOutcome::Failed:
+        return 1;
+    case StartupOutcome::Run:
+        break;
+    }
+    if (program.Outcome() == LoadOutcome::Fatal) return 1;
+    if (untilLoaded) return 0;
+    return app.exec();
+}

@@ -1,0 +1,268 @@
+#include "mainwindow/MainWindowStartup.h"
+
+#include "common/ToolIds.h"
+#include "fakes/TestContext.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSample = QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif");
+const QString kRestartText = QStringLiteral("アプリケーションが正常に動作しない可能性があります。\r\n"
+                                            "アプリケーションを起動し直して下さい。");
+
+QByteArray Golden(const char* name) {
+    QFile file(QStringLiteral(VELMORA_TEST_DATA "/mainwindow/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class MainWindowStartup : public ::testing::Test {
+protected:
+    MainWindowStartup() {
+        t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        QDir(t.dir.path()).mkpath("TEMP");
+    }
+
+    LoadOutcome Load(const QStringList& arguments) {
+        t.ctx.editor.CommandArguments = arguments;
+        return FormLoad(t.ctx);
+    }
+    bool Restarted() const {
+        for (const BoxCall& box : t.boxes->calls) {
+            if (box.text == kRestartText) return true;
+        }
+        return false;
+    }
+    bool Close(bool& cancel, WindowRect rect = {1500, 1200, 15000, 9000}) {
+        cancel = false;
+        FormQueryUnload(t.ctx, ClosingWindow{rect}, cancel);
+        return !cancel;
+    }
+    ToolbarModel& Toolbar() { return t.ctx.frmMain.SSActiveToolBars1; }
+
+    TestContext t;
+    QtImageCodec codec;
+};
+
+TEST_F(MainWindowStartup, WithoutArgumentsStartsAnEmptyLayout) {
+    EXPECT_EQ(Load({}), LoadOutcome::Loaded);
+    EXPECT_TRUE(t.keyboardHook->Installed());
+    EXPECT_EQ(t.ctx.frmMain.window.Caption(), "Pelma Velmora");
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    // The view of an empty layout.
+    EXPECT_EQ(t.ctx.layoutFile.LayoutConfig.Ruler, 0);
+    EXPECT_EQ(t.ctx.layoutFile.LayoutConfig.StatusBar, 1);
+    EXPECT_EQ(t.ctx.layoutFile.LayoutConfig.Thumbnail, 0);
+    EXPECT_EQ(t.ctx.properties.ToolUpdateState, ToolUpdateCode::Idle);
+    EXPECT_EQ(t.ctx.editor.LayoutDataFolder, "LAY");
+    // The design arrangement of the toolbars is written on the first start.
+    EXPECT_TRUE(QFile::exists(t.Path("Velmora.atb")));
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// An image on the command line starts a new, unsaved layout on it.
+TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
+    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
+    EXPECT_NE(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, kSample);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 200);
+    EXPECT_FALSE(t.ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// Images that cannot be shown: the reason or the route's message, and an
+// empty layout that is not modified; start-up goes on.
+TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
+    struct Case {
+        const char* name;
+        const char* file;  // in the work folder; nothing: the sample
+        const char* printInfo;
+        bool component, driverQueue, renderer;
+        std::int32_t message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a missing file", "none.tif", "", false, false, false, 1206, "ファイルが見つかりません。"},
+        {"a PDF while PDF pages are not offered", "a.pdf", "[PDF]\r\nPdfMode=0\r\n", false, false, false, 1206,
+         "ファイルフォーマットが不正です。"},
+        {"a PDF without the component", "a.pdf", "[PDF]\r\nPdfMode=2\r\n", false, false, true, 5011, ""},
+        {"a PDF on the driver route without its queue", "a.pdf", "[PDF]\r\nPdfMode=2\r\nPdfToTiffConvert=1\r\n",
+         true, false, true, 5012, ""},
+        {"a PDF on the direct route without the renderer", "a.pdf", "[PDF]\r\nPdfMode=2\r\n", true, false, false,
+         1215, ""},
+        {"a PDF the direct route cannot read", "a.pdf", "[PDF]\r\nPdfMode=2\r\n", true, false, true, 1206, ""},
+    };
+    for (const Case& c : cases) {
+        TestContext t;
+        QtImageCodec codec;
+        t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        const QString file = t.Path(c.file);
+        if (QString::fromUtf8(c.file).endsWith(".pdf")) t.WriteBytes(c.file, "%PDF-1.4\n%%EOF\n");
+        t.WriteFile("PrintInfo.ini", QString::fromUtf8(c.printInfo));
+        if (c.component) t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+        if (c.driverQueue) t.printers->printers = {"ORVIK Tessaline"};
+        t.pdfRenderer->installed = c.renderer;
+        t.ctx.editor.CommandArguments = {"/t" + file};
+        EXPECT_EQ(FormLoad(t.ctx), LoadOutcome::Loaded) << c.name;
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{c.message}) << c.name;
+        if (!t.messages->calls.empty()) EXPECT_EQ(t.messages->Texts()[0], QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0) << c.name;
+        EXPECT_TRUE(t.ctx.editor.baseImage.BaseImagePath.isEmpty()) << c.name;
+        EXPECT_FALSE(t.ctx.editor.LayoutModified) << c.name;
+        EXPECT_TRUE(t.boxes->calls.empty()) << c.name;
+    }
+}
+
+// A layout that does not open leaves an empty, unmodified layout.
+TEST_F(MainWindowStartup, ALayoutThatDoesNotOpenLeavesAnEmptyLayout) {
+    EXPECT_EQ(Load({"/l" + t.Path("a.lay"), "/t" + kSample}), LoadOutcome::Loaded);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.ctx.layoutFile.CurrentLayoutPath.isEmpty());
+    EXPECT_EQ(t.ctx.frmMain.window.Caption(), "Pelma Velmora");
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+}
+
+// A command-line path that cannot be converted stops the load handler with
+// the restart warning: no toolbar file, no document, no placement.
+TEST_F(MainWindowStartup, APathThatCannotBeConvertedStopsTheLoad) {
+    EXPECT_EQ(Load({"/t", QString(5000, u'x')}), LoadOutcome::Stopped);
+    EXPECT_TRUE(Restarted());
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_FALSE(QFile::exists(t.Path("Velmora.atb")));
+    EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
+}
+
+// A failed one-time set-up ends the program after its report instead of
+// running with unsized tables.
+TEST_F(MainWindowStartup, AFailedSetUpIsFatal) {
+    t.WriteFile("EditorInfo.ini", "[Editor]\r\nMovePx=ten\r\n");
+    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Fatal);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(Restarted());
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+}
+
+// The toolbar arrangement is kept across runs: written at shut-down,
+// loaded at the next start; a file that is not an arrangement is refused
+// whole and the design arrangement stays; "ID_DefToolBar" down deletes it.
+TEST_F(MainWindowStartup, TheToolbarLayoutFileIsWrittenReloadedAndDeleted) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    const QString bar = Toolbar().ToolBars().At(2).Name();
+    ASSERT_TRUE(Toolbar().ToolBars().Item(bar).Visible());
+    Toolbar().ToolBars().Item(bar).SetVisible(false);
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    {
+        TestContext next;
+        next.ctx.frmMain.WorkFolderName = t.dir.path();
+        ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
+        EXPECT_FALSE(next.ctx.frmMain.SSActiveToolBars1.ToolBars().Item(bar).Visible());
+        // Down at exit: the file is deleted.
+        next.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::DefToolBar).SetState(1);
+        bool again = false;
+        FormQueryUnload(next.ctx, ClosingWindow{}, again);
+        EXPECT_FALSE(again);
+        EXPECT_FALSE(QFile::exists(t.Path("Velmora.atb")));
+    }
+    {
+        TestContext broken;
+        broken.ctx.frmMain.WorkFolderName = t.dir.path();
+        t.WriteFile("Velmora.atb", "{ not a toolbar layout");
+        ASSERT_EQ(FormLoad(broken.ctx), LoadOutcome::Loaded);
+        EXPECT_TRUE(broken.ctx.frmMain.SSActiveToolBars1.ToolBars().Item(bar).Visible());
+        EXPECT_TRUE(broken.messages->calls.empty());
+        EXPECT_TRUE(broken.boxes->calls.empty());
+    }
+}
+
+TEST_F(MainWindowStartup, ACloseDuringABusyCommandIsRefused) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    t.ctx.editor.reentry.IsBusy = true;
+    t.ctx.editor.LayoutModified = true;
+    bool cancel = false;
+    EXPECT_FALSE(Close(cancel));
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1216});
+    EXPECT_FALSE(QFile::exists(t.Path("PrintInfo.ini")));
+    EXPECT_TRUE(t.keyboardHook->Installed());
+}
+
+// The save prompt comes first: Cancel keeps the window open with the hook in
+// place and nothing written; No closes and writes every file.
+TEST_F(MainWindowStartup, ShutDownAsksToSaveBeforeAnythingElse) {
+    ASSERT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
+    QFile::remove(t.Path("Velmora.atb"));
+    t.messages->answers = {2, 7};
+    bool cancel = false;
+    EXPECT_FALSE(Close(cancel));
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1101});
+    EXPECT_TRUE(t.keyboardHook->Installed());
+    EXPECT_FALSE(QFile::exists(t.Path("PrintInfo.ini")));
+    EXPECT_FALSE(QFile::exists(t.Path("Velmora.atb")));
+    EXPECT_FALSE(QFile::exists(t.Path("DefFieldProp.dp")));
+    EXPECT_NE(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    // Esc still closes the toolbar menus.
+    t.ctx.frmMain.ToolMenuOpen = true;
+    t.keyboardHook->Send(0, 27, 1);
+    EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
+
+    EXPECT_TRUE(Close(cancel));
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>({1101, 1101}));
+    EXPECT_FALSE(t.keyboardHook->Installed());
+    EXPECT_TRUE(QFile::exists(t.Path("PrintInfo.ini")));
+    EXPECT_TRUE(QFile::exists(t.Path("Velmora.atb")));
+    EXPECT_TRUE(QFile::exists(t.Path("DefFieldProp.dp")));
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    const QByteArray editorInfo = t.ReadBytes("EditorInfo.ini");
+    EXPECT_TRUE(editorInfo.endsWith("PosX=1500\r\nPosY=1200\r\nWidth=15000\r\nHeight=9000\r\n"))
+        << editorInfo.constData();
+    EXPECT_FALSE(Restarted());
+}
+
+// An unchanged layout closes without a prompt; the next start places the
+// window at the rectangle kept.
+TEST_F(MainWindowStartup, TheWindowRectangleIsKeptForTheNextStart) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel, {3000, 1500, 12000, 9000}));
+    EXPECT_TRUE(t.messages->calls.empty());
+    TestContext next;
+    next.ctx.frmMain.WorkFolderName = t.dir.path();
+    ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
+    EXPECT_EQ(next.ctx.editor.MainWindowRect, (WindowRect{3000, 1500, 12000, 9000}));
+}
+
+// A new "PrintInfo.ini" holds the 29 keys, "Print" first, each section's
+// keys in their order, the defaults filled in.
+TEST_F(MainWindowStartup, ShutDownWritesANewPrintInfoFile) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    EXPECT_EQ(t.ReadBytes("PrintInfo.ini"), Golden("PrintInfo.new.golden.ini"));
+}
+
+// An existing file: the two keys from memory, the others as read (a long
+// path whole, a value that is no number unchanged), empty values with a
+// default replaced, other keys and sections untouched.
+TEST_F(MainWindowStartup, ShutDownCarriesThePrintSettingsOver) {
+    QByteArray before = Golden("PrintInfo.before.ini");
+    t.WriteBytes("PrintInfo.ini", before);
+    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    t.ctx.editor.DriverPrinterName = QStringLiteral("Tiff Writer 2");
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    EXPECT_EQ(t.ReadBytes("PrintInfo.ini"), Golden("PrintInfo.after.golden.ini"));
+}
+
+}  // namespace

@@ -42,6 +42,7 @@ public:
 class QuietBoxes final : public MessageBoxes {
 public:
     void ShowExclamation(const QString&, const QString&) override {}
+    void ShowError(const QString&, const QString&) override {}
 };
 
 // The stored forms of paths, for the installation's work folder.

@@ -23,8 +23,8 @@ public:
     void Form_Resize();
 
 protected:
-    // A right click on the work area pops up the context menu of the toolbar
-    // control; elsewhere the window's own menu of its bars.
+    // Over the work area the context menu comes with the right button's
+    // release; elsewhere the window's own menu of its bars opens.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

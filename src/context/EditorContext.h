@@ -2,6 +2,7 @@
 
 #include "common/CommonState.h"
 #include "common/ToolCatalogue.h"
+#include "context/WorkAreaEventFlags.h"
 #include "editor/EditorState.h"
 #include "fields/FieldEngineState.h"
 #include "overlays/OverlayState.h"
@@ -103,6 +104,8 @@ struct MainForm {
     PictureBoxModel RulerX = HiddenRuler();
     PictureBoxModel RulerY = HiddenRuler();
     StatusBarModel sbStatusBar;
+    // The work-area handlers' own bookkeeping.
+    WorkAreaEventFlags workAreaEvents;
     // The window's font: the measuring font of the text measurement.
     MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
 

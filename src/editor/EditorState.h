@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 // A width and a height in whole millimetres.
 struct SizeMm {
@@ -69,21 +71,52 @@ struct ViewFacts {
     double DisplayScale = 0.0;
 };
 
-// The work area's mouse state.
+// The position and buttons of the latest mouse move; a change of Shift
+// during a drag replays it.
+struct LastMouseMove {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int16_t Button = 0;
+};
+
+// The work area's mouse state: the two modes, then the data each gesture
+// keeps, grouped by the state that reads it. The data of a move drag (the
+// move box's start and the guidelines it carries) belongs to the drag
+// frames (OverlayState).
 struct MouseFacts {
     EditModeCode EditMode = EditModeCode::Idle;
     VagueEditModeCode VagueEditMode = VagueEditModeCode::Idle;
-    // Hit zones of the sizing handles of each selected field and vague area,
-    // in work-area pixels.
-    std::array<HandleZoneSet, kFieldSlotCount> FieldHandleZones{};
-    std::array<HandleZoneSet, kFieldSlotCount> VagueHandleZones{};
-    // The field and handle under the pointer.
-    std::int16_t HoverFieldIndex = 0;
-    std::int16_t HoverFieldHandle = 0;
-    // The latest mouse-down point of the current drag, in display pixels;
-    // -1 after a drag ends or is cancelled.
+
+    // Every gesture: the press point in display pixels; -1 in both while no
+    // press is pending (after a release or a cancelled drag).
     std::int32_t MouseDownX = -1;
     std::int32_t MouseDownY = -1;
+
+    // Hover (no button held): the sizing handle under the pointer, as the
+    // cursor choice last found it. A resize gesture (EditMode Resize,
+    // VagueEditMode Resize) works on this field or vague area and handle.
+    std::int16_t HoverFieldIndex = 0;
+    std::int16_t HoverFieldHandle = 0;
+    std::int16_t HoverVagueIndex = 0;
+    std::int16_t HoverVagueHandle = 0;
+    // Hit zones of the sizing handles of each selected field and vague area,
+    // in work-area pixels; the hover reads them.
+    std::array<HandleZoneSet, kFieldSlotCount> FieldHandleZones{};
+    std::array<HandleZoneSet, kFieldSlotCount> VagueHandleZones{};
+
+    // Drawing a new field or resizing one: the last move, which a change of
+    // Shift replays so that the frame follows the key at once.
+    LastMouseMove LastMove;
+
+    // The pointer display: where the marks on the rulers stand (display
+    // pixels; none while the pointer is off the work area) and the text of
+    // the status bar's position panel.
+    std::optional<std::int32_t> GuideDrawLastX;
+    std::optional<std::int32_t> GuideDrawLastY;
+    QString PointInfoText;
+    // Told after the marks or the text changed, so the rulers and the status
+    // bar can draw them.
+    std::function<void()> pointerShown;
 };
 
 // Flags that keep handlers from running into each other.
@@ -91,6 +124,10 @@ struct ReentryFlags {
     bool IsBusy = false;          // New, Open or Load base image is running
     bool PdfConverting = false;   // the printer-driver PDF conversion is running
     bool MenuUpdateBusy = false;  // the menu refresh or the tool refresh is running
+    // A toolbar menu or the context menu is open (the work area then takes
+    // no mouse capture), and a sub-menu header was the last tool clicked.
+    bool ToolMenuOpen = false;
+    bool MenuHeaderOpen = false;
 };
 
 // The PDF routes and the state of a PDF base image.

@@ -1,7 +1,10 @@
 #include "editor/Magnifier.h"
 
 #include "common/ErrorConvention.h"
+#include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "editor/MenuRefresh.h"
+#include "editor/NewFieldTools.h"
 
 namespace {
 
@@ -14,13 +17,32 @@ constexpr std::int32_t kRed = 0x0000FF;
 constexpr std::int32_t kGrey = 0x808080;
 constexpr float kBorderSize = 1.0f;
 
+void StartLens(EditorContext& ctx) {
+    ctx.frmMain.ledWorkArea.StartMagnifier(kLensSize, kLensSize, kLensZoom, kRed, kGrey, true, kBorderSize, false,
+                                           0, false, true);
+}
+
 }  // namespace
 
-void StartMagGlass(EditorContext& ctx) {
-    Guarded(ctx, "StartMagGlass", [&] {
-        ctx.frmMain.ledWorkArea.StartMagnifier(kLensSize, kLensSize, kLensZoom, kRed, kGrey, true, kBorderSize,
-                                               false, 0, false, true);
+bool CtlMagGlass(EditorContext& ctx) {
+    return Guarded(ctx, "CtlMagGlass", [&] {
+        EditModeCode& editMode = ctx.editor.mouse.EditMode;
+        if (ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::MagGlass).State() == 1) {
+            // A new-field tool that is down is released first, so the
+            // magnifier's mode is the one that stays.
+            Require(SetMakeFieldMode(ctx, QString()));
+            StartLens(ctx);
+            editMode = EditModeCode::Magnifier;
+        } else {
+            ctx.frmMain.ledWorkArea.StopMagnifier();
+            editMode = EditModeCode::Idle;
+        }
+        Require(CtlMenuBar(ctx));
     });
+}
+
+void StartMagGlass(EditorContext& ctx) {
+    Guarded(ctx, "StartMagGlass", [&] { StartLens(ctx); });
 }
 
 void StopMagGlass(EditorContext& ctx) {

@@ -4,15 +4,33 @@
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
 
-// Least version: releases all six new-field tools and sets the idle mode
-// (the open flow's use). Still missing: pressing one tool and its mode.
+#include <array>
+#include <utility>
+
+namespace {
+
+// The six tools in the order they are read; a later tool that is down wins.
+const std::array<std::pair<const QString*, EditModeCode>, 6> kNewFieldTools{{
+    {&ToolId::NewStr, EditModeCode::NewString},
+    {&ToolId::NewImg, EditModeCode::NewImage},
+    {&ToolId::NewLin, EditModeCode::NewLine},
+    {&ToolId::NewSqr, EditModeCode::NewRectangle},
+    {&ToolId::NewCrc, EditModeCode::NewCircle},
+    {&ToolId::NewStp, EditModeCode::NewStamp},
+}};
+
+}  // namespace
+
 bool SetMakeFieldMode(EditorContext& ctx, const QString& toolId) {
-    Q_UNUSED(toolId);
     return Guarded(ctx, "SetMakeFieldMode", [&] {
-        for (const QString& id : {ToolId::NewStr, ToolId::NewImg, ToolId::NewLin, ToolId::NewSqr,
-                                  ToolId::NewCrc, ToolId::NewStp}) {
-            ctx.frmMain.SSActiveToolBars1.Tools().Item(id).SetState(0);
+        auto tools = ctx.frmMain.SSActiveToolBars1.Tools();
+        if (toolId.isEmpty()) {
+            for (const auto& [id, mode] : kNewFieldTools) tools.Item(*id).SetState(0);
         }
-        ctx.editor.mouse.EditMode = EditModeCode::Idle;
+        EditModeCode& editMode = ctx.editor.mouse.EditMode;
+        editMode = EditModeCode::Idle;
+        for (const auto& [id, mode] : kNewFieldTools) {
+            if (tools.Item(*id).State() == 1) editMode = mode;
+        }
     });
 }

@@ -4,7 +4,6 @@
 
 struct EditorContext;
 
-// Presses the new-field tool `toolId` and releases the other five, and sets
-// the editing mode that tool makes fields in; "" releases all six and sets
-// the idle mode.
+// Turns the states of the six new-field tools into EditMode; with an empty
+// tool ID it first releases all six.
 bool SetMakeFieldMode(EditorContext& ctx, const QString& toolId);

@@ -5,6 +5,7 @@
 #include "context/EditorContext.h"
 #include "editor/Rulers.h"
 #include "mainwindow/FrmMainClient.h"
+#include "mainwindow/WorkAreaEvents.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"
@@ -41,9 +42,13 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
                                      workArea_->viewport());
     // The menus and toolbars, shown from the toolbar control.
     new ToolbarView(ctx_.frmMain.SSActiveToolBars1, *this);
+    // Mouse, keys and scrolling of the work area and its elements reach the
+    // editor through the window's handlers.
+    ConnectWorkAreaEvents(ctx_);
 }
 
 FrmMain::~FrmMain() {
+    DisconnectWorkAreaEvents(ctx_);
     delete elementLayer_;  // it leaves the element models before the context goes
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
@@ -54,15 +59,14 @@ void FrmMain::Form_Resize() {
 }
 
 void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
-    if (!workArea_->rect().contains(workArea_->mapFrom(this, event->pos()))) {
-        QMainWindow::contextMenuEvent(event);
+    // On the work area the release of the right button opens the context
+    // menu (through the work area's handlers); elsewhere the window's own
+    // menu of its bars opens.
+    if (workArea_->rect().contains(workArea_->mapFrom(this, event->pos()))) {
+        event->accept();
         return;
     }
-    // A toolbar layout without the context menu shows none.
-    ToolbarModel& toolbar = ctx_.frmMain.SSActiveToolBars1;
-    if (!toolbar.Tools().Contains(ToolId::mnuPopup)) return;
-    const QPoint at = event->globalPos();
-    toolbar.PopupMenu(ToolId::mnuPopup, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    QMainWindow::contextMenuEvent(event);
 }
 
 // ---- Start-up and shut-down ----

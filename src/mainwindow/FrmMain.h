@@ -34,8 +34,8 @@ public:
     static QRect PlacementOnScreen(const WindowRect& twips);
 
 protected:
-    // A right click on the work area pops up the context menu of the toolbar
-    // control; elsewhere the window's own menu of its bars.
+    // Over the work area the context menu comes with the right button's
+    // release; elsewhere the window's own menu of its bars opens.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A close request runs the shut-down, which may keep the window open.
     void closeEvent(QCloseEvent* event) override;

@@ -85,6 +85,9 @@ public:
                                 std::int32_t) override {
         return 0;
     }
+    std::int32_t LxPutThumbnail(const char*, const char*, const char*) override { return 0; }
+    std::int32_t LxCheckAcrobatExec(std::int32_t) override { return 0; }
+    std::int32_t LxGetAcrobatVersion(char*, std::int32_t) override { return 0; }
     std::int32_t LxConvertPath(const char* path, std::int32_t length, char* buffer) override {
         ++calls;
         const std::string text(path);

@@ -2,7 +2,11 @@
 
 #include "fakes/TestContext.h"
 
+#include "platform/controls/widgets/ImagingControlWidget.h"
+
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QTest>
 #include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QToolBar>
@@ -59,14 +63,26 @@ TEST_F(FrmMainTest, ShowsTheMenuBarAndTheSixToolbarsOfTheDesignLayout) {
 }
 
 TEST_F(FrmMainTest, ARightClickOnTheWorkAreaPopsUpTheContextMenu) {
-    const QPoint inWorkArea = window.centralWidget()->geometry().center();
-    EXPECT_EQ(PopupAt(inWorkArea), "ID_mnuPopup");
+    auto* area = window.findChild<ImagingControlWidget*>();
+    ASSERT_NE(area, nullptr);
+    const auto rightClick = [&] {
+        QString shown;
+        const auto view = toolbar().popupRequested;
+        toolbar().popupRequested = [&](Tool& menu, float, float) { shown = menu.ID(); };
+        QTest::mouseClick(area->viewport(), Qt::RightButton, {}, area->viewport()->rect().center());
+        toolbar().popupRequested = view;
+        return shown;
+    };
+    EXPECT_EQ(rightClick(), "ID_mnuPopup");
+    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    // The context-menu request itself opens nothing more on the work area.
+    EXPECT_EQ(PopupAt(area->mapTo(&window, area->rect().center())), "");
     // Over the bars the window's own menu of its bars opens instead.
     QToolBar* standard = window.findChild<QToolBar*>("標準");
     EXPECT_EQ(PopupAt(standard->geometry().center()), "");
     // A layout without the context menu shows nothing.
     toolbar().Clear();
-    EXPECT_EQ(PopupAt(inWorkArea), "");
+    EXPECT_EQ(rightClick(), "");
     EXPECT_TRUE(clicks.isEmpty());
 }
 

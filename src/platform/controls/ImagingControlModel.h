@@ -139,6 +139,16 @@ public:
     double DisplayedWidth() const { return Displayed(BitmapWidth); }
     double DisplayedHeight() const { return Displayed(BitmapHeight); }
 
+    // Mouse capture: while it is set the control receives every mouse move,
+    // wherever the pointer is. The view follows `captureChanged`.
+    bool MouseCaptured() const { return captured_; }
+    void SetCapture() { PutCapture(true); }
+    void ReleaseCapture() { PutCapture(false); }
+    std::function<void(bool captured)> captureChanged;
+    // Where the client's top-left corner lies on the screen, in pixels; kept
+    // by the view.
+    std::int32_t ClientScreenLeft = 0, ClientScreenTop = 0;
+
     // Gives the control the keyboard focus.
     void SetFocus() {
         ++focusRequests;
@@ -163,6 +173,13 @@ private:
     ImageCodec* codec_ = nullptr;
     LoadedImage image_;
     std::int32_t handle_ = 0;
+    void PutCapture(bool captured) {
+        if (captured == captured_) return;
+        captured_ = captured;
+        if (captureChanged) captureChanged(captured);
+    }
+
+    bool captured_ = false;
     bool panWinShown_ = false;
     bool magnifierActive_ = false;
     MagnifierSettings magnifier_;

@@ -80,10 +80,21 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
     model_.scrollRequested = [this](float left, float top) {
         ScrollTo(static_cast<int>(left), static_cast<int>(top));
     };
+    // While the capture is set the viewport receives every mouse move, also
+    // once the pointer has left it.
+    model_.captureChanged = [this](bool captured) {
+        if (captured) {
+            viewport()->grabMouse();
+        } else {
+            viewport()->releaseMouse();
+        }
+    };
     SyncFromModel();
 }
 
 ImagingControlWidget::~ImagingControlWidget() {
+    if (model_.MouseCaptured()) viewport()->releaseMouse();
+    model_.captureChanged = nullptr;
     model_.viewChanged = nullptr;
     model_.focusRequested = nullptr;
     model_.magnifierChanged = nullptr;
@@ -324,6 +335,9 @@ void ImagingControlWidget::RaiseMouse(QMouseEvent* event, int which) {
     const float x = static_cast<float>(at.x()) * kTwipsPerPixelX;
     const float y = static_cast<float>(at.y()) * kTwipsPerPixelY;
     const std::int16_t shift = ShiftMaskOf(event->modifiers());
+    const QPoint origin = viewport()->mapToGlobal(QPoint(0, 0));
+    model_.ClientScreenLeft = origin.x();
+    model_.ClientScreenTop = origin.y();
     switch (which) {
         case Down:
             if (model_.events.MouseDown) model_.events.MouseDown(ButtonMaskOf(event->button()), shift, x, y);

@@ -1,0 +1,218 @@
+#include "mainwindow/WorkAreaEvents.h"
+
+#include "common/FieldKind.h"
+#include "common/ToolIds.h"
+#include "editor/WorkAreaMouse.h"
+#include "fakes/FakeImageCodec.h"
+#include "fakes/WorkAreaSetup.h"
+#include "fields/FieldTable.h"
+#include "overlays/Guidelines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The work area's events as the widgets raise them (twips of the client,
+// pixels of an element), on an A4 page at 200 dpi and 100 %.
+class WorkAreaEventsTest : public ::testing::Test {
+protected:
+    WorkAreaEventsTest() {
+        SetUpWorkArea(t);
+        ConnectWorkAreaEvents(t.ctx);
+        t.ctx.frmMain.SSActiveToolBars1.popupRequested = [this](Tool& menu, float x, float y) {
+            popups.push_back(menu.ID());
+            popupAt = {x, y};
+        };
+    }
+    ~WorkAreaEventsTest() override {
+        DisconnectWorkAreaEvents(t.ctx);
+        Area().SetCodec(nullptr);
+    }
+
+    void LoadPicture() {
+        const QString page = t.WriteBytes(QStringLiteral("page.tif"), QByteArray("II*"));
+        codec.files.insert(page, ImageFileInfo{1654, 2339, 1, 200, 200});
+        Area().SetCodec(&codec);
+        ASSERT_EQ(Area().Load(page, 0, 0, -1), 0);
+    }
+    ImagingControlModel& Area() { return t.ctx.frmMain.ledWorkArea; }
+    MouseFacts& Mouse() { return t.ctx.editor.mouse; }
+    WorkAreaEventFlags& Flags() { return t.ctx.frmMain.workAreaEvents; }
+    // A client pixel as the twips of a work-area event.
+    static float Tw(double px) { return static_cast<float>(px * 15); }
+
+    TestContext t;
+    FakeImageCodec codec;
+    QStringList popups;
+    std::pair<float, float> popupAt;
+};
+
+TEST_F(WorkAreaEventsTest, WithoutABaseImageOnlyTheReleaseGetsThrough) {
+    t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::NewVagueArea).SetState(1);
+    Area().events.MouseDown(1, 0, Tw(30), Tw(25));
+    EXPECT_EQ(Mouse().MouseDownX, -1);
+    Area().events.MouseMove(0, 0, Tw(30), Tw(25));
+    EXPECT_TRUE(Mouse().PointInfoText.isEmpty());
+    Area().events.MouseUp(1, 0, Tw(30), Tw(25));
+    // The release ran: it always lets the new-vague-area tool up.
+    EXPECT_EQ(t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::NewVagueArea).State(), 0);
+    Area().events.MouseUp(2, 0, Tw(30), Tw(25));
+    EXPECT_EQ(popups, QStringList{ToolId::mnuPopup});
+    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+}
+
+TEST_F(WorkAreaEventsTest, PointsBecomeDisplayPixelsUnderTheCurrentOffset) {
+    LoadPicture();
+    Area().ImageDisplayLeft = -120;
+    Area().ImageDisplayTop = -40;
+    Area().events.MouseDown(1, 0, Tw(30), Tw(25));
+    EXPECT_EQ(Mouse().MouseDownX, 150);
+    EXPECT_EQ(Mouse().MouseDownY, 65);
+    ASSERT_TRUE(MouseUpWorkArea(t.ctx, 150, 65, 0));
+
+    // An element stored at (200, 100): its Left holds the offset already.
+    for (const bool vague : {false, true}) {
+        LayoutFieldModel& e = vague ? t.ctx.frmMain.VagueArea[0] : t.ctx.frmMain.LayoutField[0];
+        e.Left = Tw(-120 + 200);
+        e.Top = Tw(-40 + 100);
+        ASSERT_TRUE(e.events.MouseDownUserControl);
+        e.events.MouseDownUserControl(0, 1, 0, 5, 7);
+        EXPECT_EQ(Mouse().MouseDownX, 205) << vague;
+        EXPECT_EQ(Mouse().MouseDownY, 107) << vague;
+        ASSERT_TRUE(MouseUpWorkArea(t.ctx, 205, 107, 0));
+    }
+
+    // Halves go to the even neighbour.
+    Area().ImageDisplayLeft = 0;
+    Area().ImageDisplayTop = 0;
+    Area().events.MouseDown(1, 0, Tw(10.5), Tw(11.5));
+    EXPECT_EQ(Mouse().MouseDownX, 10);
+    EXPECT_EQ(Mouse().MouseDownY, 12);
+}
+
+TEST_F(WorkAreaEventsTest, ARightPressIsNoPressAndLeavesTheMenuFlag) {
+    LoadPicture();
+    t.ctx.editor.reentry.ToolMenuOpen = true;
+    Area().events.MouseDown(2, 0, Tw(30), Tw(25));
+    EXPECT_EQ(Mouse().MouseDownX, -1);
+    EXPECT_TRUE(t.ctx.editor.reentry.ToolMenuOpen);
+    Area().events.MouseDown(1, 0, Tw(30), Tw(25));
+    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+}
+
+TEST_F(WorkAreaEventsTest, TheLeftReleaseSetsAutoScrollFromTheSelection) {
+    LoadPicture();
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 20, 20);
+    const FieldSlot& s = t.ctx.fields.FieldTable.at(static_cast<std::size_t>(a));
+    const float cx = Tw(s.ShowLeft + 10), cy = Tw(s.ShowTop + 10);
+    Area().events.MouseDown(1, 0, cx, cy);
+    Area().events.MouseUp(1, 0, cx, cy);
+    EXPECT_FALSE(Area().AutoScroll);
+    Area().events.MouseDown(1, 0, Tw(700), Tw(500));
+    Area().events.MouseUp(1, 0, Tw(700), Tw(500));
+    EXPECT_TRUE(Area().AutoScroll);
+    // A right release changes nothing of it.
+    ASSERT_TRUE(ChangeSelectMode(t.ctx, a, true));
+    Area().events.MouseUp(2, 0, Tw(700), Tw(500));
+    EXPECT_TRUE(Area().AutoScroll);
+}
+
+TEST_F(WorkAreaEventsTest, ShiftIsFollowedOnceByKeysAndAgainByTheMouse) {
+    LoadPicture();
+    std::int16_t key = 16;
+    Area().events.KeyDown(key, 1);
+    Area().events.KeyDown(key, 1);
+    EXPECT_TRUE(Flags().ShiftHeld);
+    std::int16_t other = 65;
+    Area().events.KeyUp(other, 1);
+    EXPECT_TRUE(Flags().ShiftHeld);
+    Area().events.KeyUp(key, 0);
+    EXPECT_FALSE(Flags().ShiftHeld);
+
+    // Mended: Shift let go over another window is seen at the next move.
+    Area().events.KeyDown(key, 1);
+    ASSERT_TRUE(Flags().ShiftHeld);
+    Area().events.MouseMove(0, 0, Tw(100), Tw(100));
+    EXPECT_FALSE(Flags().ShiftHeld);
+}
+
+TEST_F(WorkAreaEventsTest, ArrowKeysMoveTheSelectionAndDeleteDeletesIt) {
+    LoadPicture();
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 20, 20);
+    ASSERT_TRUE(ChangeSelectMode(t.ctx, a, true));
+    std::int16_t right = 39;
+    Area().events.KeyDown(right, 0);
+    EXPECT_GT(t.ctx.frmMain.LayoutField[a].PosX, 20);
+    std::int16_t del = 46;
+    Area().events.KeyDown(del, 0);
+    EXPECT_FALSE(t.ctx.fields.FieldTable.at(static_cast<std::size_t>(a)).Used());
+}
+
+TEST_F(WorkAreaEventsTest, APaintReplacesTheElementsOnlyWhenTheOffsetChanged) {
+    LoadPicture();
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 20, 20);
+    LayoutFieldModel& e = t.ctx.frmMain.LayoutField[a];
+    const float left = e.Left;
+
+    Area().ImageDisplayLeft = -50;
+    Area().events.PaintNotification(0, 0);  // not ready yet
+    EXPECT_EQ(e.Left, left);
+    EXPECT_FALSE(Flags().PaintSeen);
+
+    Flags().WorkAreaReady = true;
+    t.ctx.editor.reentry.ToolMenuOpen = true;
+    Area().events.PaintNotification(0, 0);
+    EXPECT_EQ(e.Left, left - Tw(50));
+    EXPECT_TRUE(Flags().PaintSeen);
+    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_EQ(Flags().LastDisplayLeft, -50);
+
+    e.Left = 0;  // an unchanged offset places nothing
+    Area().events.PaintNotification(0, 0);
+    EXPECT_EQ(e.Left, 0);
+}
+
+TEST_F(WorkAreaEventsTest, AScrollWithoutAPaintEndsWithARefresh) {
+    LoadPicture();
+    Flags().WorkAreaReady = true;
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 20, 20);
+    LayoutFieldModel& e = t.ctx.frmMain.LayoutField[a];
+    const float left = e.Left;
+    Area().events.BeginScroll();
+    Area().events.Scroll();
+    e.Left = 0;
+    Area().events.EndScroll();
+    EXPECT_EQ(e.Left, left);
+
+    Area().events.BeginScroll();
+    Area().events.Scroll();
+    Area().events.PaintNotification(0, 0);
+    e.Left = 0;
+    Area().events.EndScroll();
+    EXPECT_EQ(e.Left, 0);
+}
+
+TEST_F(WorkAreaEventsTest, ClosingThePanWindowReleasesTheThumbnailTool) {
+    Tool& thumbnail = t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Thumbnail);
+    thumbnail.SetState(1);
+    Area().ShowPanWin(true);
+    for (const std::int32_t flag : {0, 1, 3}) {
+        Area().events.PanWin(0, flag);
+        EXPECT_EQ(thumbnail.State(), 1) << flag;
+    }
+    Area().events.PanWin(0, kPanWinClosed);
+    EXPECT_EQ(thumbnail.State(), 0);
+    EXPECT_FALSE(Area().PanWinShown());
+    EXPECT_EQ(t.ctx.properties.ToolUpdateState, ToolUpdateCode::Idle);
+}
+
+TEST_F(WorkAreaEventsTest, AnElementsRightReleaseOpensTheMenuAndClearsTheFlag) {
+    LoadPicture();
+    LayoutFieldModel& e = t.ctx.frmMain.LayoutField[0];
+    t.ctx.editor.reentry.MenuHeaderOpen = true;
+    e.events.MouseUpUserControl(0, 2, 0, 5, 7);
+    EXPECT_EQ(popups, QStringList{ToolId::mnuPopup});
+    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The work area's mouse end to end: the real main window, the sample base
+// image and the user's mouse and keys sent through QTest.
+
+#include "mainwindow/FrmMain.h"
+
+#include "common/FieldKind.h"
+#include "common/ToolIds.h"
+#include "editor/BaseImage.h"
+#include "fakes/TestContext.h"
+#include "fakes/WorkAreaSetup.h"
+#include "fields/FieldTable.h"
+#include "layoutfile/LayoutFormat.h"
+#include "layoutfile/LayoutWriter.h"
+#include "mainwindow/EditCommands.h"
+#include "overlays/GuidelineCommands.h"
+#include "overlays/Guidelines.h"
+#include "platform/controls/CursorCodes.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+
+#include "platform/controls/widgets/ImagingControlWidget.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Fields = std::vector<std::int16_t>;
+
+// The pointer over the work area's viewport: each event goes to the widget
+// under the pointer (a field element or the viewport), and from a press to
+// its release to the widget that took the press, as Qt delivers them.
+class Pointer {
+public:
+    explicit Pointer(QWidget* viewport) : viewport_(viewport) {}
+
+    void Move(QPoint at, Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers mods = {}) {
+        QWidget* w = pressed_ ? pressed_ : Under(at);
+        const QPointF local = w->mapFrom(viewport_, at);
+        QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, buttons, mods);
+        QApplication::sendEvent(w, &move);
+    }
+    void Press(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        pressed_ = Under(at);
+        QTest::mousePress(pressed_, Qt::LeftButton, mods, pressed_->mapFrom(viewport_, at));
+    }
+    void Release(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        QWidget* w = pressed_ ? pressed_ : Under(at);
+        QTest::mouseRelease(w, Qt::LeftButton, mods, w->mapFrom(viewport_, at));
+        pressed_ = nullptr;
+    }
+    // Hover at the start, press, three steps and the release.
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+        Move(from, Qt::NoButton, mods);
+        Press(from, mods);
+        for (int step = 1; step <= 3; ++step) Move(from + (to - from) * step / 3, Qt::LeftButton, mods);
+        Release(to, mods);
+    }
+    void Click(QPoint at) {
+        Move(at);
+        Press(at);
+        Release(at);
+    }
+
+private:
+    QWidget* Under(QPoint at) {
+        QWidget* w = viewport_->childAt(at);
+        return w ? w : viewport_;
+    }
+
+    QWidget* viewport_;
+    QWidget* pressed_ = nullptr;
+};
+
+class WorkAreaMouseWidgetTest : public ::testing::Test {
+protected:
+    WorkAreaMouseWidgetTest() {
+        t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        window = std::make_unique<FrmMain>(t.ctx);
+        window->resize(1280, 1100);
+        window->show();
+        area = window->findChild<ImagingControlWidget*>();
+        const QString sample = QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif");
+        EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Load(sample, 0, 0, -1), 0);
+        EXPECT_TRUE(ShowBaseImage(t.ctx, sample, false));
+        SetUpWorkArea(t, 50, t.ctx.frmMain.ledWorkArea.BitmapXRes);
+        t.ctx.frmMain.workAreaEvents.WorkAreaReady = true;
+        QApplication::processEvents();
+        pointer = std::make_unique<Pointer>(area->viewport());
+    }
+    ~WorkAreaMouseWidgetTest() override { t.ctx.frmMain.ledWorkArea.SetCodec(nullptr); }
+
+    // A display position (pixels from the image's top-left corner) in the
+    // viewport.
+    QPoint At(int x, int y) const {
+        const ImagingControlModel& m = t.ctx.frmMain.ledWorkArea;
+        return QPoint(x + static_cast<int>(m.ImageDisplayLeft), y + static_cast<int>(m.ImageDisplayTop));
+    }
+    QPoint MmAt(int xMm, int yMm) { return At(MmToDisplayPx(t.ctx, xMm), MmToDisplayPx(t.ctx, yMm)); }
+    FieldSlot& Slot(std::int16_t n) { return t.ctx.fields.FieldTable.at(static_cast<std::size_t>(n)); }
+    LayoutFieldModel& E(std::int16_t n) { return t.ctx.frmMain.LayoutField[n]; }
+    QPoint CentreOf(std::int16_t n) {
+        const FieldSlot& s = Slot(n);
+        return At(s.ShowLeft + s.ShowWidth / 2, s.ShowTop + s.ShowHeight / 2);
+    }
+    QPoint HandleOf(std::int16_t n, int code) {
+        const HandleZone& z = t.ctx.editor.mouse.FieldHandleZones.at(static_cast<std::size_t>(n))[code];
+        EXPECT_TRUE(z.Present());
+        return At((*z.Left + *z.Right) / 2, (*z.Top + *z.Bottom) / 2);
+    }
+    Fields Selected() {
+        Fields list;
+        std::int16_t count = 0;
+        EXPECT_TRUE(GetTrgField(t.ctx, true, list, count, false));
+        return list;
+    }
+    Fields Used() {
+        Fields list;
+        std::int16_t count = 0;
+        EXPECT_TRUE(GetTrgField(t.ctx, false, list, count, true));
+        return list;
+    }
+    Tool& ToolNamed(const QString& id) { return t.ctx.frmMain.SSActiveToolBars1.Tools().Item(id); }
+    // A new-field tool clicked down, as the toolbar dispatch runs it.
+    void PressTool(const QString& id, void (*command)(EditorContext&)) {
+        ToolNamed(id).SetState(1);
+        t.ctx.editor.mouse.VagueEditMode = VagueEditModeCode::Idle;
+        command(t.ctx);
+    }
+    // The one field drawn last: the only selected one.
+    std::int16_t Drawn() {
+        const Fields sel = Selected();
+        EXPECT_EQ(sel.size(), 1u);
+        return sel.empty() ? -1 : sel.front();
+    }
+
+    TestContext t;
+    QtImageCodec codec;
+    std::unique_ptr<FrmMain> window;
+    QAbstractScrollArea* area = nullptr;
+    std::unique_ptr<Pointer> pointer;
+};
+
+TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
+    // A field of each kind, drawn with the mouse (the picture of the image
+    // field comes from its file dialog).
+    struct Draw {
+        const QString* tool;
+        void (*command)(EditorContext&);
+        int kind;
+        QPoint from, to;  // millimetres
+    };
+    const Draw draws[] = {
+        {&ToolId::NewStr, mnuFieldNewStr_Click, FieldKindCode::String, {10, 10}, {60, 25}},
+        {&ToolId::NewLin, mnuFieldNewLin_Click, FieldKindCode::Line, {10, 40}, {60, 40}},
+        {&ToolId::NewSqr, mnuFieldNewSqr_Click, FieldKindCode::Rectangle, {10, 60}, {40, 80}},
+        {&ToolId::NewCrc, mnuFieldNewCrc_Click, FieldKindCode::Circle, {50, 60}, {80, 90}},
+        {&ToolId::NewStp, mnuFieldNewStp_Click, FieldKindCode::Stamp, {100, 10}, {130, 40}},
+    };
+    std::vector<std::int16_t> made;
+    for (const Draw& d : draws) {
+        PressTool(*d.tool, d.command);
+        pointer->Drag(MmAt(d.from.x(), d.from.y()), MmAt(d.to.x(), d.to.y()));
+        const std::int16_t n = Drawn();
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(E(n).FieldKind, d.kind);
+        EXPECT_NEAR(E(n).PosX, d.from.x(), 1) << d.kind;
+        EXPECT_NEAR(E(n).PosY, d.from.y(), 1) << d.kind;
+        EXPECT_EQ(ToolNamed(*d.tool).State(), 0);
+        made.push_back(n);
+    }
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.setDotsPerMeterX(7874);
+    picture.setDotsPerMeterY(7874);
+    const QString picturePath = t.Path(QStringLiteral("picture.bmp"));
+    ASSERT_TRUE(picture.save(picturePath, "BMP"));
+    t.fileDialog->Choose(picturePath);
+    PressTool(ToolId::NewImg, mnuFieldNewImg_Click);
+    const std::int16_t image = Drawn();
+    ASSERT_GE(image, 0);
+    EXPECT_EQ(E(image).FieldKind, FieldKindCode::Image);
+    EXPECT_EQ(Used().size(), 6u);
+
+    // Rubber band around the string field and the line.
+    pointer->Drag(MmAt(5, 5), MmAt(70, 48));
+    EXPECT_EQ(Selected(), (Fields{made[0], made[1]}));
+
+    // Move the rectangle 20 mm right and 10 mm down by its body.
+    const std::int16_t rect = made[2];
+    pointer->Click(CentreOf(rect));
+    EXPECT_EQ(Selected(), Fields{rect});
+    const QPoint c = CentreOf(rect);
+    pointer->Drag(c, c + (MmAt(30, 20) - MmAt(10, 10)));
+    EXPECT_EQ(E(rect).PosX, 30);
+    EXPECT_EQ(E(rect).PosY, 70);
+
+    // Resize it by its bottom-right handle, 10 mm wider and higher.
+    const QPoint corner = HandleOf(rect, HandleCode::BottomRight);
+    pointer->Move(corner);
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.MousePointer, CursorCode::SizeNWSE);
+    pointer->Drag(corner, corner + (MmAt(20, 20) - MmAt(10, 10)));
+    // The handle's centre lies a pixel or two inside the corner.
+    EXPECT_NEAR(E(rect).FieldWidth, 40, 1);
+    EXPECT_NEAR(E(rect).FieldHeight, 30, 1);
+
+    // A vertical guideline at 100 mm; the circle moved to a hair left of it
+    // snaps its left edge onto it.
+    std::int16_t guide = -1;
+    ASSERT_TRUE(MakeNewGuideline(t.ctx, GuideDirection::Vertical));
+    for (std::int16_t g = 0; g < t.ctx.overlays.GuidelineLimit; ++g) {
+        if (GuidelineAt(t.ctx, g).Used()) guide = g;
+    }
+    ASSERT_GE(guide, 0);
+    const std::int32_t guidePos = GuidelineAt(t.ctx, guide).Pos;
+    const std::int16_t circle = made[3];
+    pointer->Click(CentreOf(circle));
+    const QPoint cc = CentreOf(circle);
+    const int dx = GuidelineAt(t.ctx, guide).ScreenPos - Slot(circle).ShowLeft - 1;
+    pointer->Drag(cc, cc + QPoint(dx, 0));
+    EXPECT_EQ(E(circle).PosX, guidePos);
+    EXPECT_EQ(Slot(circle).VGuideNo, guide);
+
+    // A vague area drawn with its tool, then widened by its right handle.
+    ToolNamed(ToolId::NewVagueArea).SetState(1);
+    t.ctx.editor.mouse.VagueEditMode = VagueEditModeCode::NewArea;
+    t.ctx.editor.mouse.EditMode = EditModeCode::Idle;
+    pointer->Drag(MmAt(20, 150), MmAt(120, 200));
+    const FieldSlot& vague = t.ctx.overlays.VagueAreaTable.at(0);
+    ASSERT_TRUE(vague.Used());
+    EXPECT_EQ(ToolNamed(ToolId::NewVagueArea).State(), 0);
+    const LayoutFieldModel& area0 = t.ctx.frmMain.VagueArea[0];
+    const std::int32_t vagueWidth = area0.FieldWidth;
+    pointer->Click(MmAt(70, 175));
+    EXPECT_TRUE(vague.Selected);
+    const HandleZone& z = t.ctx.editor.mouse.VagueHandleZones.at(0)[HandleCode::MiddleRight];
+    ASSERT_TRUE(z.Present());
+    const QPoint right = At((*z.Left + *z.Right) / 2, (*z.Top + *z.Bottom) / 2);
+    pointer->Move(right);
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.MousePointer, CursorCode::SizeWE);
+    pointer->Drag(right, right + (MmAt(30, 0) - MmAt(10, 0)));
+    EXPECT_EQ(area0.FieldWidth, vagueWidth + 20);
+
+    // Delete the stamp with the Delete key, and take it back with Undo.
+    const std::int16_t stamp = made[4];
+    pointer->Click(CentreOf(stamp));
+    EXPECT_EQ(Selected(), Fields{stamp});
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Delete);
+    EXPECT_EQ(Used().size(), 5u);
+    mnuEditUndo_Click(t.ctx);
+    EXPECT_EQ(Used().size(), 6u);
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.messages->calls.empty());
+
+    // The written layout holds the six fields, the guideline and the area.
+    const QString file = t.Path(QStringLiteral("drawn.lay"));
+    bool ok = false;
+    ASSERT_TRUE(WriteLayoutFile(t.ctx, file, ok, false, 0));
+    ASSERT_TRUE(ok);
+    const QString text = QString::fromLatin1(t.ReadBytes(QStringLiteral("drawn.lay")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[vaguearea]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[guideline]")));
+    int fieldSections = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (text.contains(QStringLiteral("[") + LayoutSection::Field(i) + QStringLiteral("]"))) ++fieldSections;
+    }
+    EXPECT_EQ(fieldSections, 6) << qPrintable(text.left(400));
+
+    // A picture of the result, when asked for.
+    const QByteArray shot = qgetenv("VELMORA_MOUSE_SHOT");
+    if (!shot.isEmpty()) {
+        pointer->Click(CentreOf(rect));
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
+    }
+}
+
+}  // namespace

@@ -120,8 +120,6 @@ struct MainForm {
 
     bool ToolMenuOpen = false;
     bool MenuHeaderOpen = false;
-    bool WorkAreaReady = false;
-    bool ShiftHeld = false;
 
     MainForm() { SSActiveToolBars1.SetLayout(DesignToolbarLayout()); }
     MainForm(const MainForm&) = delete;

@@ -63,11 +63,11 @@ bool InitEveryFile(EditorContext& ctx) {
         editor.mouse.MouseDownX = -1;
         editor.mouse.MouseDownY = -1;
         editor.LayoutModified = false;
-        ctx.frmMain.WorkAreaReady = true;
+        ctx.frmMain.workAreaEvents.WorkAreaReady = true;
         ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
         editor.mouse.EditMode = EditModeCode::Idle;
         ctx.layoutFile.CurrentLayoutPath.clear();
-        ctx.frmMain.ShiftHeld = false;
+        ctx.frmMain.workAreaEvents.ShiftHeld = false;
         editor.reentry.MenuUpdateBusy = false;
 
         if (!keepPicture) ctx.frmMain.ledWorkArea.SetBitmap(0);

@@ -57,8 +57,8 @@ protected:
         ctx.properties.PropToolCache[0] = PropToolValue{12.0};
         ctx.properties.ToolUpdateState = ToolUpdateCode::ProgramWrites;
         ctx.editor.reentry.MenuUpdateBusy = true;
-        ctx.frmMain.ShiftHeld = true;
-        ctx.frmMain.WorkAreaReady = false;
+        ctx.frmMain.workAreaEvents.ShiftHeld = true;
+        ctx.frmMain.workAreaEvents.WorkAreaReady = false;
         ctx.overlays.absorbWork.AbsorbFlags = AbsorbEdge::Left;
         for (std::int16_t panel = 1; panel <= ctx.frmMain.sbStatusBar.PanelCount(); ++panel) {
             ctx.frmMain.sbStatusBar.SetPanelText(panel, QStringLiteral("A4"));
@@ -136,8 +136,8 @@ TEST_F(InitEveryFileTest, LeavesTheStateOfAnEmptyLayout) {
     for (const auto& entry : ctx.properties.PropToolCache) EXPECT_FALSE(entry.has_value());
     EXPECT_EQ(ctx.properties.ToolUpdateState, ToolUpdateCode::Idle);
     EXPECT_FALSE(ctx.editor.reentry.MenuUpdateBusy);
-    EXPECT_FALSE(ctx.frmMain.ShiftHeld);
-    EXPECT_TRUE(ctx.frmMain.WorkAreaReady);
+    EXPECT_FALSE(ctx.frmMain.workAreaEvents.ShiftHeld);
+    EXPECT_TRUE(ctx.frmMain.workAreaEvents.WorkAreaReady);
     // The status bar's panels are empty, whatever the last layout showed.
     ASSERT_GT(ctx.frmMain.sbStatusBar.PanelCount(), 0);
     for (std::int16_t panel = 1; panel <= ctx.frmMain.sbStatusBar.PanelCount(); ++panel) {

@@ -172,12 +172,15 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
             show = false;
         }
     }
-    if (show) {
-        Require(ShowBaseImage(ctx, imagePath, true));
-        ctx.editor.LayoutModified = true;
-    }
+    if (show) Require(ShowBaseImage(ctx, imagePath, true));
     Require(SetConfig(ctx));
-    if (show) ShowWorkArea(ctx);
+    // The view settings leave the layout unmodified; the new layout on the
+    // image is marked only after them, so that closing the window offers to
+    // save it.
+    if (show) {
+        ctx.editor.LayoutModified = true;
+        ShowWorkArea(ctx);
+    }
 }
 
 // One key of "PrintInfo.ini": its section, its name, its default ("" none)

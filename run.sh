@@ -2,7 +2,7 @@
 # Installs what the build needs, builds the editor and starts it on the
 # bundled sample work folder (samples/). Runs under Xvfb when no display is
 # available. Extra arguments are passed to the editor instead of the sample
-# page.
+# layout.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -19,7 +19,7 @@ export VELMORA_REGISTRY="$REGISTRY"
 
 EDITOR="$BUILD_DIR/bin/velmora"
 if [ $# -eq 0 ]; then
-  set -- "/t$WORK/TIFF/sample.tif"
+  set -- "/l$WORK/LAY/sample.lay"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the editor runs on a virtual screen (Xvfb) until you press Ctrl+C." >&2

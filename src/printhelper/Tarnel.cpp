@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace tarnel {
 namespace {
@@ -45,6 +47,41 @@ public:
 private:
     printqueue::Spooler& spooler_;
     printqueue::PrinterHandle handle_;
+};
+
+// The default printer, opened, with the jobs queued before ours: without
+// them no job could be told for the new one. `failure` is the exit code
+// when there is no default printer (always a failed printing step), when it
+// cannot be opened or when its queue cannot be read (`openFailure`); 0 when
+// all went well. The printer is closed with this object.
+struct DefaultQueue {
+    DefaultQueue(TarnelServices& s, std::int32_t openFailure) {
+        printer = s.spooler.DefaultPrinterName();
+        if (printer.isEmpty()) {
+            s.err << "tarnel: there is no default printer\n";
+            failure = kPrintStepFailed;
+            return;
+        }
+        handle = s.spooler.OpenPrinter(printer);
+        opened.emplace(s.spooler, handle);
+        if (handle == 0) {
+            s.err << "tarnel: cannot open the printer " << printer << '\n';
+            failure = openFailure;
+            return;
+        }
+        std::int32_t count = 0;
+        bool direct = false;
+        if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
+            s.err << "tarnel: cannot read the queue of " << printer << '\n';
+            failure = openFailure;
+        }
+    }
+
+    std::int32_t failure = 0;
+    QString printer;
+    printqueue::PrinterHandle handle = 0;
+    std::vector<printqueue::JOB_INFO_1> before;
+    std::optional<OpenedPrinter> opened;
 };
 
 // The shared block, freed on every path: Free() reports the result of the
@@ -97,25 +134,11 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
         return kPrintStepFailed;
     }
     // Printed in the foreground: done once the job is wholly in the queue.
-    const QString printer = s.spooler.DefaultPrinterName();
-    if (printer.isEmpty()) {
-        s.err << "tarnel: there is no default printer\n";
-        return kPrintStepFailed;
-    }
-    const printqueue::PrinterHandle handle = s.spooler.OpenPrinter(printer);
-    if (handle == 0) {
-        s.err << "tarnel: cannot open the printer " << printer << '\n';
-        return kPrintStepFailed;
-    }
-    OpenedPrinter opened(s.spooler, handle);
-    std::vector<printqueue::JOB_INFO_1> before;
-    std::int32_t count = 0;
-    bool direct = false;
-    // Without the jobs before it, no job could be told for the new one.
-    if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
-        s.err << "tarnel: cannot read the queue of " << printer << '\n';
-        return kPrintStepFailed;
-    }
+    const DefaultQueue queue(s, kPrintStepFailed);
+    if (queue.failure != 0) return queue.failure;
+    const QString& printer = queue.printer;
+    const printqueue::PrinterHandle handle = queue.handle;
+    const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
     QString error;
     if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
@@ -191,25 +214,11 @@ std::int32_t PrintPowerPointDoc(TarnelServices& s, const QString& path) {
 std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t waitMode,
                          const QString& outputPath) {
     try {
-        const QString printer = s.spooler.DefaultPrinterName();
-        if (printer.isEmpty()) {
-            s.err << "tarnel: there is no default printer\n";
-            return kPrintStepFailed;
-        }
-        const printqueue::PrinterHandle handle = s.spooler.OpenPrinter(printer);
-        if (handle == 0) {
-            s.err << "tarnel: cannot open the printer " << printer << '\n';
-            return kPdfSetupFailed;
-        }
-        OpenedPrinter opened(s.spooler, handle);
-        std::vector<printqueue::JOB_INFO_1> before;
-        std::int32_t count = 0;
-        bool direct = false;
-        // Without the jobs before it, no job could be told for the new one.
-        if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
-            s.err << "tarnel: cannot read the queue of " << printer << '\n';
-            return kPdfSetupFailed;
-        }
+        const DefaultQueue queue(s, kPdfSetupFailed);
+        if (queue.failure != 0) return queue.failure;
+        const QString& printer = queue.printer;
+        const printqueue::PrinterHandle handle = queue.handle;
+        const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
 
         SharedBlock block(s.commonMemory);
         if (!outputPath.isEmpty()) {

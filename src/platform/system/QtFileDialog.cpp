@@ -32,21 +32,24 @@ QWidget* TopLevel(WindowHandle window) {
     return nullptr;
 }
 
-}  // namespace
-
-OpenFileOutcome QtFileDialog::ShowOpen(const OpenFileRequest& request, QString& fileName) {
+// Runs one of our file dialogs, owned by `owner`'s window, in the given
+// mode, and gives the chosen file with native separators.
+OpenFileOutcome RunDialog(WindowHandle owner, const QString& title, const QString& initDir,
+                          const QString& filter, QFileDialog::AcceptMode acceptMode,
+                          QFileDialog::FileMode fileMode, const QString& proposed, QString& fileName) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         Raise(VbError::CannotCreateObject);
     }
-    QFileDialog dialog(TopLevel(request.Owner), request.Title, request.InitDir);
+    QFileDialog dialog(TopLevel(owner), title, initDir);
     HandleOf(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The patterns are spelt for any letter case; the description says it all.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = FilterToNameFilters(request.Filter);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
+    const QStringList filters = FilterToNameFilters(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted) return OpenFileOutcome::Cancelled;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return OpenFileOutcome::Cancelled;
@@ -54,24 +57,16 @@ OpenFileOutcome QtFileDialog::ShowOpen(const OpenFileRequest& request, QString& 
     return OpenFileOutcome::Chosen;
 }
 
+}  // namespace
+
+OpenFileOutcome QtFileDialog::ShowOpen(const OpenFileRequest& request, QString& fileName) {
+    return RunDialog(request.Owner, request.Title, request.InitDir, request.Filter, QFileDialog::AcceptOpen,
+                     QFileDialog::ExistingFile, QString(), fileName);
+}
+
 OpenFileOutcome QtFileDialog::ShowSave(const SaveFileRequest& request, QString& fileName) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        Raise(VbError::CannotCreateObject);
-    }
-    QFileDialog dialog(TopLevel(request.Owner), request.Title, request.InitDir);
-    HandleOf(&dialog);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = FilterToNameFilters(request.Filter);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted) return OpenFileOutcome::Cancelled;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return OpenFileOutcome::Cancelled;
-    fileName = QDir::toNativeSeparators(files.first());
-    return OpenFileOutcome::Chosen;
+    return RunDialog(request.Owner, request.Title, request.InitDir, request.Filter, QFileDialog::AcceptSave,
+                     QFileDialog::AnyFile, request.FileName, fileName);
 }
 
 std::vector<WindowHandle> QtFileDialog::DialogWindows() {

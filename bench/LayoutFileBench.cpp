@@ -4,6 +4,7 @@
 
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "editor/MenuRefresh.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/GuidelineVagueReader.h"
@@ -74,6 +75,7 @@ void SetUp(EditorContext& ctx, PageCodec& codec) {
     ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(LX_LIBRARY_DIR));
     ctx.services.clock = std::make_unique<SystemClock>();
     ctx.frmMain.window.hWnd = 1;
+    InstallEditorRefresh(ctx);
     ctx.frmMain.WorkFolderName = Work().dir.path();
     ctx.frmMain.ledWorkArea.SetCodec(&codec);
     ctx.editor.baseImage.BaseImagePath = Work().image;

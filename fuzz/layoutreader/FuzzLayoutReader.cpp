@@ -10,6 +10,7 @@
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "editor/FieldSizeLimits.h"
+#include "editor/MenuRefresh.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/GuidelineVagueReader.h"
@@ -143,6 +144,7 @@ void SetUp(EditorContext& ctx, Harness& h, AnyImageCodec& codec) {
     ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
     ctx.services.compImage = std::make_unique<Paths>(h.folder);
     ctx.frmMain.window.hWnd = 1;
+    InstallEditorRefresh(ctx);
     ctx.frmMain.WorkFolderName = h.folder;
     ctx.frmMain.ledWorkArea.SetCodec(&codec);
 }

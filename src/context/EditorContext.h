@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/CommonState.h"
+#include "common/Errors.h"
 #include "common/ToolCatalogue.h"
+#include "context/EditorRefresh.h"
 #include "context/WorkAreaEventFlags.h"
 #include "editor/EditorState.h"
 #include "fields/FieldEngineState.h"
@@ -110,16 +112,18 @@ struct MainForm {
     MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
 
     // The window's flags: a toolbar menu is open, a menu header was
-    // clicked, the work area may be drawn on, Shift is held on the work
-    // area.
+    // clicked; a combo's close-up applied its value, a key was typed in a
+    // tool since the last value applied.
+    bool ToolMenuOpen = false;
+    bool MenuHeaderOpen = false;
+    bool ComboClosedUp = false;
+    bool ToolEditPending = false;
+
     // The window's size as designed, in twips: where it opens when no
     // rectangle is kept.
     std::int32_t DesignWidth = 1024 * 15;
     std::int32_t DesignHeight = 768 * 15;
     ScreenMetrics Screen;
-
-    bool ToolMenuOpen = false;
-    bool MenuHeaderOpen = false;
 
     MainForm() { SSActiveToolBars1.SetLayout(DesignToolbarLayout()); }
     MainForm(const MainForm&) = delete;
@@ -155,4 +159,15 @@ struct EditorContext {
     OverlayState overlays;
     PropertyState properties;
     LayoutFileState layoutFile;
+
+    // The menu, tool and field-name-list refreshes the lower layers end
+    // their commands with; the editor installs them at start-up.
+    std::unique_ptr<EditorRefresh> refresh;
+
+    // The installed refreshes; a session that installed none fails the
+    // command that needs them (object required).
+    EditorRefresh& Refresh() {
+        if (!refresh) Raise(VbError::ObjectRequired);
+        return *refresh;
+    }
 };

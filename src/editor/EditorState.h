@@ -18,8 +18,9 @@ struct SizeMm {
     std::int16_t height = 0;
 };
 
-// What a mouse drag on the work area does.
-enum class EditModeCode : std::int32_t {
+// What a mouse drag on the work area does (the numbers are the ones the
+// system stores and compares).
+enum class EditMode : std::int32_t {
     Idle = 0,
     RubberBand = 1,
     NewString = 2,
@@ -34,7 +35,7 @@ enum class EditModeCode : std::int32_t {
 };
 
 // What a mouse drag does to the vague area.
-enum class VagueEditModeCode : std::int32_t {
+enum class VagueEditMode : std::int32_t {
     Idle = 0,
     Move = 7,
     Resize = 8,
@@ -84,8 +85,8 @@ struct LastMouseMove {
 // move box's start and the guidelines it carries) belongs to the drag
 // frames (OverlayState).
 struct MouseFacts {
-    EditModeCode EditMode = EditModeCode::Idle;
-    VagueEditModeCode VagueEditMode = VagueEditModeCode::Idle;
+    ::EditMode EditMode = ::EditMode::Idle;
+    ::VagueEditMode VagueEditMode = ::VagueEditMode::Idle;
 
     // Every gesture: the press point in display pixels; -1 in both while no
     // press is pending (after a release or a cancelled drag).
@@ -124,10 +125,6 @@ struct ReentryFlags {
     bool IsBusy = false;          // New, Open or Load base image is running
     bool PdfConverting = false;   // the printer-driver PDF conversion is running
     bool MenuUpdateBusy = false;  // the menu refresh or the tool refresh is running
-    // A toolbar menu or the context menu is open (the work area then takes
-    // no mouse capture), and a sub-menu header was the last tool clicked.
-    bool ToolMenuOpen = false;
-    bool MenuHeaderOpen = false;
 };
 
 // The PDF routes and the state of a PDF base image.
@@ -188,6 +185,10 @@ struct EditorState {
     ViewFacts view;
     MouseFacts mouse;
     ReentryFlags reentry;
+    // Which of the toolbars (standard, common, string, image, figure, stamp)
+    // were floating and visible and so are hidden while the preview or print
+    // engine runs.
+    std::array<bool, 6> ToolBarsHiddenForPrint{};
     DocumentTypeNames documentTypes;
 
     // The open layout has changes that are not saved.

@@ -65,7 +65,7 @@ bool InitEveryFile(EditorContext& ctx) {
         editor.LayoutModified = false;
         ctx.frmMain.workAreaEvents.WorkAreaReady = true;
         ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
-        editor.mouse.EditMode = EditModeCode::Idle;
+        editor.mouse.EditMode = EditMode::Idle;
         ctx.layoutFile.CurrentLayoutPath.clear();
         ctx.frmMain.workAreaEvents.ShiftHeld = false;
         editor.reentry.MenuUpdateBusy = false;

@@ -26,16 +26,16 @@ void StartLens(EditorContext& ctx) {
 
 bool CtlMagGlass(EditorContext& ctx) {
     return Guarded(ctx, "CtlMagGlass", [&] {
-        EditModeCode& editMode = ctx.editor.mouse.EditMode;
+        EditMode& editMode = ctx.editor.mouse.EditMode;
         if (ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::MagGlass).State() == 1) {
             // A new-field tool that is down is released first, so the
             // magnifier's mode is the one that stays.
             Require(SetMakeFieldMode(ctx, QString()));
             StartLens(ctx);
-            editMode = EditModeCode::Magnifier;
+            editMode = EditMode::Magnifier;
         } else {
             ctx.frmMain.ledWorkArea.StopMagnifier();
-            editMode = EditModeCode::Idle;
+            editMode = EditMode::Idle;
         }
         Require(CtlMenuBar(ctx));
     });

@@ -1,9 +1,42 @@
 #pragma once
 
-struct EditorContext;
+#include <vector>
 
-// Recomputes the enabled state and check mark of every menu item and tool
-// from the editor state.
+struct EditorContext;
+struct ToolWrite;
+
+// Marks the menu or tool refresh as running (MenuUpdateBusy): a refresh
+// that finds it set returns at once. Cleared on every way out, so a failed
+// refresh never leaves every later one refused.
+class MenuUpdateScope {
+public:
+    explicit MenuUpdateScope(EditorContext& ctx);
+    ~MenuUpdateScope();
+    MenuUpdateScope(const MenuUpdateScope&) = delete;
+    MenuUpdateScope& operator=(const MenuUpdateScope&) = delete;
+
+private:
+    EditorContext& ctx_;
+};
+
+// Holds the toolbar's repainting (RedrawTools false) while tools are
+// written; the bars repaint once, on every way out.
+class RedrawToolsScope {
+public:
+    explicit RedrawToolsScope(EditorContext& ctx);
+    ~RedrawToolsScope();
+    RedrawToolsScope(const RedrawToolsScope&) = delete;
+    RedrawToolsScope& operator=(const RedrawToolsScope&) = delete;
+
+private:
+    EditorContext& ctx_;
+};
+
+// Recomputes the enabled state of every command tool and the check marks of
+// the toolbar menu from the document (MenuToolStates). Without a base image
+// the zoom combo is emptied and the zoom last applied forgotten; an empty
+// zoom combo shows the zoom last applied. A call while this or the tool
+// refresh runs returns true at once and changes nothing.
 bool CtlMenuBar(EditorContext& ctx);
 
 // Makes every property tool show the common value of the selected fields,
@@ -16,6 +49,28 @@ bool CtlMenuBar(EditorContext& ctx);
 // on every way out.
 bool CtlToolBar(EditorContext& ctx);
 
-// Shows (true) or hides (false) every floating toolbar of the six, around
-// the preview and print engines; docked toolbars stay as they are.
+// Writes the refresh's decisions to the toolbar's tools, in order.
+void ApplyToolWrites(EditorContext& ctx, const std::vector<ToolWrite>& writes);
+
+// Around the preview and print engines: with false, every floating toolbar
+// that is visible is hidden and remembered; with true, the toolbars hidden
+// so are shown again (and no other). Docked toolbars are never touched. An
+// error reaches the caller.
 void SetToolBarsEnabled(EditorContext& ctx, bool show);
+
+// SetToolBarsEnabled(false) for the life of the scope, and (true) on every
+// way out.
+class FloatingToolBarsHidden {
+public:
+    explicit FloatingToolBarsHidden(EditorContext& ctx);
+    ~FloatingToolBarsHidden();
+    FloatingToolBarsHidden(const FloatingToolBarsHidden&) = delete;
+    FloatingToolBarsHidden& operator=(const FloatingToolBarsHidden&) = delete;
+
+private:
+    EditorContext& ctx_;
+};
+
+// Installs the editor's refreshes in the session (EditorContext::refresh):
+// the two procedures above and the field-name lists of the property tools.
+void InstallEditorRefresh(EditorContext& ctx);

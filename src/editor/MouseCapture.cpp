@@ -52,7 +52,7 @@ bool Covered(EditorContext& ctx, std::int64_t sx, std::int64_t sy) {
 bool CtlCapture(EditorContext& ctx, std::int32_t x, std::int32_t y, bool& inside) {
     return Guarded(ctx, "CtlCapture", [&] {
         ImagingControlModel& area = ctx.frmMain.ledWorkArea;
-        if (ctx.editor.reentry.ToolMenuOpen) {
+        if (ctx.frmMain.ToolMenuOpen) {
             area.ReleaseCapture();
             return;
         }

@@ -10,13 +10,13 @@
 namespace {
 
 // The six tools in the order they are read; a later tool that is down wins.
-const std::array<std::pair<const QString*, EditModeCode>, 6> kNewFieldTools{{
-    {&ToolId::NewStr, EditModeCode::NewString},
-    {&ToolId::NewImg, EditModeCode::NewImage},
-    {&ToolId::NewLin, EditModeCode::NewLine},
-    {&ToolId::NewSqr, EditModeCode::NewRectangle},
-    {&ToolId::NewCrc, EditModeCode::NewCircle},
-    {&ToolId::NewStp, EditModeCode::NewStamp},
+const std::array<std::pair<const QString*, EditMode>, 6> kNewFieldTools{{
+    {&ToolId::NewStr, EditMode::NewString},
+    {&ToolId::NewImg, EditMode::NewImage},
+    {&ToolId::NewLin, EditMode::NewLine},
+    {&ToolId::NewSqr, EditMode::NewRectangle},
+    {&ToolId::NewCrc, EditMode::NewCircle},
+    {&ToolId::NewStp, EditMode::NewStamp},
 }};
 
 }  // namespace
@@ -27,8 +27,8 @@ bool SetMakeFieldMode(EditorContext& ctx, const QString& toolId) {
         if (toolId.isEmpty()) {
             for (const auto& [id, mode] : kNewFieldTools) tools.Item(*id).SetState(0);
         }
-        EditModeCode& editMode = ctx.editor.mouse.EditMode;
-        editMode = EditModeCode::Idle;
+        EditMode& editMode = ctx.editor.mouse.EditMode;
+        editMode = EditMode::Idle;
         for (const auto& [id, mode] : kNewFieldTools) {
             if (tools.Item(*id).State() == 1) editMode = mode;
         }

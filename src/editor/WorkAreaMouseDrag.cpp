@@ -31,14 +31,14 @@ bool VagueAreaStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int1
     MouseFacts& mouse = ctx.editor.mouse;
     WorkFrameAreaModel& frame = ctx.frmMain.WorkFrameArea;
     switch (mouse.VagueEditMode) {
-        case VagueEditModeCode::Move:
+        case VagueEditMode::Move:
             if (frame.FrameActive() || ctx.overlays.SelGuideCount > 0) {
                 Require(MoveMoveFrame2(ctx, x, y));
             } else {
                 Require(MakeMoveFrame2(ctx));
             }
             return true;
-        case VagueEditModeCode::Resize:
+        case VagueEditMode::Resize:
             if (frame.Visible()) {
                 Require(ResizeResizeFrame2(ctx, mouse.HoverVagueIndex, x, y, mouse.HoverVagueHandle, shift, force));
             } else if (BeyondImage(ctx, x, y)) {
@@ -51,8 +51,8 @@ bool VagueAreaStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int1
                 Require(MakeResizeFrame2(ctx, mouse.HoverVagueIndex, made));
             }
             return true;
-        case VagueEditModeCode::Idle:
-        case VagueEditModeCode::NewArea: return true;
+        case VagueEditMode::Idle:
+        case VagueEditMode::NewArea: return true;
     }
     return true;
 }
@@ -62,21 +62,21 @@ bool VagueAreaStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int1
 bool FieldStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift, bool force) {
     MouseFacts& mouse = ctx.editor.mouse;
     WorkFrameAreaModel& frame = ctx.frmMain.WorkFrameArea;
-    const EditModeCode mode = mouse.EditMode;
+    const EditMode mode = mouse.EditMode;
     switch (mode) {
-        case EditModeCode::RubberBand:
+        case EditMode::RubberBand:
             if (frame.FrameActive()) {
                 Require(ResizeSelectFrame(ctx, BandTool::Selection, x, y, false, shift, false));
             } else {
                 Require(MakeSelectFrame(ctx));
             }
             return true;
-        case EditModeCode::NewString:
-        case EditModeCode::NewImage:
-        case EditModeCode::NewLine:
-        case EditModeCode::NewRectangle:
-        case EditModeCode::NewCircle:
-        case EditModeCode::NewStamp:
+        case EditMode::NewString:
+        case EditMode::NewImage:
+        case EditMode::NewLine:
+        case EditMode::NewRectangle:
+        case EditMode::NewCircle:
+        case EditMode::NewStamp:
             if (frame.Visible()) {
                 Require(ResizeSelectFrame(ctx, static_cast<std::int32_t>(mode), x, y, true, shift, force));
             } else if (BeyondImage(ctx, x, y)) {
@@ -88,14 +88,14 @@ bool FieldStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t 
                 Require(MakeSelectFrame(ctx));
             }
             return true;
-        case EditModeCode::Move:
+        case EditMode::Move:
             if (ctx.overlays.SelGuideCount > 0 || frame.FrameActive()) {
                 Require(MoveMoveFrame(ctx, x, y));
             } else {
                 Require(MakeMoveFrame(ctx));
             }
             return true;
-        case EditModeCode::Resize:
+        case EditMode::Resize:
             if (frame.FrameActive()) {
                 Require(ResizeResizeFrame(ctx, mouse.HoverFieldIndex, x, y, mouse.HoverFieldHandle, shift, force));
             } else {
@@ -103,8 +103,8 @@ bool FieldStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t 
                 Require(MakeResizeFrame(ctx, mouse.HoverFieldIndex, made));
             }
             return true;
-        case EditModeCode::Idle:
-        case EditModeCode::Magnifier: return true;
+        case EditMode::Idle:
+        case EditMode::Magnifier: return true;
     }
     return true;
 }
@@ -114,13 +114,13 @@ bool FieldStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t 
 bool DragStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift, bool force,
               std::int16_t selectedVague) {
     MouseFacts& mouse = ctx.editor.mouse;
-    ctx.editor.reentry.ToolMenuOpen = false;
+    ctx.frmMain.ToolMenuOpen = false;
 
-    if (mouse.VagueEditMode == VagueEditModeCode::NewArea) {
+    if (mouse.VagueEditMode == VagueEditMode::NewArea) {
         if (ctx.frmMain.WorkFrameArea.Visible()) {
             Require(ResizeSelectFrame(ctx, BandTool::VagueArea, x, y, true, shift, force));
         } else if (BeyondImage(ctx, x, y)) {
-            mouse.VagueEditMode = VagueEditModeCode::Idle;
+            mouse.VagueEditMode = VagueEditMode::Idle;
             ForgetPress(mouse);
             return false;
         } else {
@@ -138,7 +138,7 @@ bool DragStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t s
 bool Hover(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t selectedVague) {
     const MouseFacts& mouse = ctx.editor.mouse;
     std::int16_t cursor = CursorCode::Default;
-    if (IsNewFieldMode(mouse.EditMode) || mouse.VagueEditMode == VagueEditModeCode::NewArea) {
+    if (IsNewFieldMode(mouse.EditMode) || mouse.VagueEditMode == VagueEditMode::NewArea) {
         cursor = CursorCode::Cross;
     } else {
         Require(CtlMousePointer2(ctx, x, y, cursor));
@@ -157,7 +157,7 @@ bool MouseMoveWorkArea(EditorContext& ctx, std::int32_t x, std::int32_t y, std::
     return Guarded(ctx, "MouseMoveWorkArea", [&] {
         MouseFacts& mouse = ctx.editor.mouse;
         mouse.LastMove = LastMouseMove{x, y, button};
-        if (mouse.EditMode == EditModeCode::Magnifier) return;
+        if (mouse.EditMode == EditMode::Magnifier) return;
 
         std::vector<std::int16_t> areas;
         std::int16_t selectedVague = 0;
@@ -180,21 +180,21 @@ bool CheckShift(EditorContext& ctx, std::int16_t shift) {
     return Guarded(ctx, "CheckShift", [&] {
         const MouseFacts& mouse = ctx.editor.mouse;
         switch (mouse.EditMode) {
-            case EditModeCode::NewString:
-            case EditModeCode::NewImage:
-            case EditModeCode::NewLine:
-            case EditModeCode::NewRectangle:
-            case EditModeCode::NewCircle:
-            case EditModeCode::Resize:
+            case EditMode::NewString:
+            case EditMode::NewImage:
+            case EditMode::NewLine:
+            case EditMode::NewRectangle:
+            case EditMode::NewCircle:
+            case EditMode::Resize:
                 Require(MouseMoveWorkArea(ctx, mouse.LastMove.X, mouse.LastMove.Y, mouse.LastMove.Button, shift, true));
                 return;
             // A stamp's frame is square whatever Shift says; a move and a
             // band do not follow Shift.
-            case EditModeCode::Idle:
-            case EditModeCode::RubberBand:
-            case EditModeCode::Move:
-            case EditModeCode::Magnifier:
-            case EditModeCode::NewStamp: return;
+            case EditMode::Idle:
+            case EditMode::RubberBand:
+            case EditMode::Move:
+            case EditMode::Magnifier:
+            case EditMode::NewStamp: return;
         }
     });
 }

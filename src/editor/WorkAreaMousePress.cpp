@@ -45,7 +45,7 @@ bool PressOnFieldHandle(EditorContext& ctx, std::int16_t cursor, std::int16_t se
         if (edgeHandle && ctx.frmMain.LayoutField[mouse.HoverFieldIndex].FieldKind == FieldKindCode::Stamp) {
             return false;
         }
-        mouse.EditMode = EditModeCode::Resize;
+        mouse.EditMode = EditMode::Resize;
     }
     RefreshMenusAndTools(ctx);
     return true;
@@ -86,8 +86,8 @@ bool PressOnFieldsAndGuidelines(EditorContext& ctx, std::int16_t shift, std::int
             }
             Require(SelectGuideline(ctx, on, guide));
         }
-        mouse.EditMode = on ? EditModeCode::Move : EditModeCode::RubberBand;
-        mouse.VagueEditMode = VagueEditModeCode::Idle;
+        mouse.EditMode = on ? EditMode::Move : EditMode::RubberBand;
+        mouse.VagueEditMode = VagueEditMode::Idle;
         RefreshMenusAndTools(ctx);
         return true;
     }
@@ -95,7 +95,7 @@ bool PressOnFieldsAndGuidelines(EditorContext& ctx, std::int16_t shift, std::int
     // Empty space, or the new-vague-area tool is down: a band that starts
     // afresh, or with Shift adds to the selection.
     if (!shiftHeld || newVagueTool) ClearAllSelections(ctx);
-    mouse.EditMode = EditModeCode::RubberBand;
+    mouse.EditMode = EditMode::RubberBand;
     RefreshMenusAndTools(ctx);
     return false;
 }
@@ -110,10 +110,10 @@ void PressOnVagueArea(EditorContext& ctx, std::int32_t x, std::int32_t y, std::i
     Require(GetTrgVagueArea(ctx, false, areas, areaCount, false));
     if (areaCount != 1) return;
 
-    if (mouse.VagueEditMode != VagueEditModeCode::Idle || static_cast<std::int32_t>(mouse.EditMode) >= 2) {
+    if (mouse.VagueEditMode != VagueEditMode::Idle || static_cast<std::int32_t>(mouse.EditMode) >= 2) {
         // A drawing tool or a leftover gesture clears the selection. The
         // field that a resize works on stays selected, with its handles.
-        if (mouse.EditMode == EditModeCode::Resize) return;
+        if (mouse.EditMode == EditMode::Resize) return;
         ClearAllSelections(ctx);
         return;
     }
@@ -131,16 +131,16 @@ void PressOnVagueArea(EditorContext& ctx, std::int32_t x, std::int32_t y, std::i
     if (IsSizingCursor(cursor)) {
         Require(SelectVague(ctx));
         if (SelectedVagueCount(ctx) > 0) {
-            mouse.VagueEditMode = VagueEditModeCode::Resize;
-            mouse.EditMode = EditModeCode::Idle;
+            mouse.VagueEditMode = VagueEditMode::Resize;
+            mouse.EditMode = EditMode::Idle;
         }
     } else {
         hits.clear();
         hitCount = 0;
         Require(GetHitVague(ctx, x, y, std::nullopt, std::nullopt, true, hits, hitCount));
         if (hitCount == 0) return;
-        mouse.VagueEditMode = VagueEditModeCode::Move;
-        mouse.EditMode = EditModeCode::Idle;
+        mouse.VagueEditMode = VagueEditMode::Move;
+        mouse.EditMode = EditMode::Idle;
     }
     RefreshMenusAndTools(ctx);
 }
@@ -152,12 +152,12 @@ bool MouseDownWorkArea(EditorContext& ctx, std::int16_t shift, std::int32_t x, s
         MouseFacts& mouse = ctx.editor.mouse;
         mouse.MouseDownX = x;
         mouse.MouseDownY = y;
-        if (mouse.EditMode == EditModeCode::Magnifier) return;
+        if (mouse.EditMode == EditMode::Magnifier) return;
 
         const std::int16_t selectedVague = SelectedVagueCount(ctx);
         const std::int16_t cursor = ctx.frmMain.ledWorkArea.MousePointer;
 
-        if (mouse.EditMode != EditModeCode::Idle && mouse.EditMode != EditModeCode::Move) {
+        if (mouse.EditMode != EditMode::Idle && mouse.EditMode != EditMode::Move) {
             // A drawing tool is active, or a gesture was left unfinished.
             ClearAllSelections(ctx);
         } else if (IsSizingCursor(cursor)) {

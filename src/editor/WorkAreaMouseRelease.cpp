@@ -66,7 +66,7 @@ bool NotMoved(const MouseFacts& mouse, std::int32_t x, std::int32_t y) {
 void ReleaseBand(EditorContext& ctx, std::int16_t shift) {
     MouseFacts& mouse = ctx.editor.mouse;
     if (!ctx.frmMain.WorkFrameArea.Visible()) {
-        mouse.EditMode = EditModeCode::Idle;
+        mouse.EditMode = EditMode::Idle;
         return;
     }
     if ((shift & ShiftMask::Shift) == 0) Require(ClrSelected(ctx, true));
@@ -76,7 +76,7 @@ void ReleaseBand(EditorContext& ctx, std::int16_t shift) {
     Require(GetHitField(ctx, f.Left(), f.Top(), f.right, f.bottom, false, inside, count));
     if (count > 0) Require(ChangeSelectModeGroup(ctx, inside, count, 2));
     RefreshMenusAndTools(ctx);
-    mouse.EditMode = EditModeCode::Idle;
+    mouse.EditMode = EditMode::Idle;
 }
 
 // A new line from the press point; with Shift across or down.
@@ -119,14 +119,14 @@ void ReleaseMove(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     MouseFacts& mouse = ctx.editor.mouse;
     OverlayState& ov = ctx.overlays;
     if (NotMoved(mouse, x, y)) {
-        mouse.EditMode = EditModeCode::Idle;
+        mouse.EditMode = EditMode::Idle;
         return;
     }
     std::vector<std::int16_t> fields;
     std::int16_t count = 0;
     Require(GetTrgField(ctx, true, fields, count, true));
     if (count == 0 && ov.SelGuideCount == 0) {
-        mouse.EditMode = EditModeCode::Idle;
+        mouse.EditMode = EditMode::Idle;
         return;
     }
     const ReleasedFrame f = ReadFrame(ctx);
@@ -138,14 +138,14 @@ void ReleaseMove(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     }
     ctx.editor.LayoutModified = true;
     RefreshMenusAndTools(ctx);
-    mouse.EditMode = EditModeCode::Idle;
+    mouse.EditMode = EditMode::Idle;
 }
 
 // Resizes the hovered field to the resize frame.
 void ReleaseResize(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift) {
     MouseFacts& mouse = ctx.editor.mouse;
     if (NotMoved(mouse, x, y) || !ctx.frmMain.WorkFrameArea.FrameActive()) {
-        mouse.EditMode = EditModeCode::Idle;
+        mouse.EditMode = EditMode::Idle;
         return;
     }
     const ReleasedFrame f = ReadFrame(ctx);
@@ -154,22 +154,22 @@ void ReleaseResize(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int1
                         mouse.HoverFieldHandle, shift));
     ctx.editor.LayoutModified = true;
     RefreshMenusAndTools(ctx);
-    mouse.EditMode = EditModeCode::Idle;
+    mouse.EditMode = EditMode::Idle;
 }
 
 void ReleaseField(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift) {
     switch (ctx.editor.mouse.EditMode) {
-        case EditModeCode::RubberBand: ReleaseBand(ctx, shift); return;
-        case EditModeCode::NewLine: ReleaseNewLine(ctx, x, y, shift); return;
-        case EditModeCode::NewString:
-        case EditModeCode::NewImage:
-        case EditModeCode::NewRectangle:
-        case EditModeCode::NewCircle:
-        case EditModeCode::NewStamp: ReleaseNewField(ctx, x, y, shift); return;
-        case EditModeCode::Move: ReleaseMove(ctx, x, y); return;
-        case EditModeCode::Resize: ReleaseResize(ctx, x, y, shift); return;
-        case EditModeCode::Idle:
-        case EditModeCode::Magnifier: return;
+        case EditMode::RubberBand: ReleaseBand(ctx, shift); return;
+        case EditMode::NewLine: ReleaseNewLine(ctx, x, y, shift); return;
+        case EditMode::NewString:
+        case EditMode::NewImage:
+        case EditMode::NewRectangle:
+        case EditMode::NewCircle:
+        case EditMode::NewStamp: ReleaseNewField(ctx, x, y, shift); return;
+        case EditMode::Move: ReleaseMove(ctx, x, y); return;
+        case EditMode::Resize: ReleaseResize(ctx, x, y, shift); return;
+        case EditMode::Idle:
+        case EditMode::Magnifier: return;
     }
 }
 
@@ -185,10 +185,10 @@ void ReleaseVague(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16
     // mode still says what it is.
     struct EndsIdle {
         MouseFacts& mouse;
-        ~EndsIdle() { mouse.VagueEditMode = VagueEditModeCode::Idle; }
+        ~EndsIdle() { mouse.VagueEditMode = VagueEditMode::Idle; }
     } endsIdle{mouse};
     switch (mouse.VagueEditMode) {
-        case VagueEditModeCode::Move: {
+        case VagueEditMode::Move: {
             if (NotMoved(mouse, x, y) || !ownFrame) return;
             std::vector<std::int16_t> areas;
             std::int16_t count = 0;
@@ -201,7 +201,7 @@ void ReleaseVague(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16
             RefreshMenusAndTools(ctx);
             return;
         }
-        case VagueEditModeCode::Resize: {
+        case VagueEditMode::Resize: {
             if (NotMoved(mouse, x, y) || !ownFrame) return;
             const ReleasedFrame f = ReadFrame(ctx);
             Require(ResizeVagueArea(ctx, {mouse.HoverVagueIndex}, f.Left(), f.Top(), f.width, f.height,
@@ -211,7 +211,7 @@ void ReleaseVague(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16
             RefreshMenusAndTools(ctx);
             return;
         }
-        case VagueEditModeCode::NewArea: {
+        case VagueEditMode::NewArea: {
             // EditMode keeps the band mode the press set, so the next press
             // skips the field hit tests.
             if (NotMoved(mouse, x, y) || !ownFrame) return;
@@ -219,7 +219,7 @@ void ReleaseVague(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16
             Require(MakeVagueArea(ctx, f.Left(), f.Top(), f.Right(), f.Bottom(), shift));
             return;
         }
-        case VagueEditModeCode::Idle: return;
+        case VagueEditMode::Idle: return;
     }
 }
 
@@ -253,26 +253,26 @@ void EndGesture(EditorContext& ctx) {
 // down.
 void AbandonGesture(MouseFacts& mouse) {
     switch (mouse.EditMode) {
-        case EditModeCode::RubberBand:
-        case EditModeCode::Move:
-        case EditModeCode::Resize: mouse.EditMode = EditModeCode::Idle; break;
-        case EditModeCode::Idle:
-        case EditModeCode::NewString:
-        case EditModeCode::NewImage:
-        case EditModeCode::NewLine:
-        case EditModeCode::NewRectangle:
-        case EditModeCode::NewCircle:
-        case EditModeCode::NewStamp:
-        case EditModeCode::Magnifier: break;
+        case EditMode::RubberBand:
+        case EditMode::Move:
+        case EditMode::Resize: mouse.EditMode = EditMode::Idle; break;
+        case EditMode::Idle:
+        case EditMode::NewString:
+        case EditMode::NewImage:
+        case EditMode::NewLine:
+        case EditMode::NewRectangle:
+        case EditMode::NewCircle:
+        case EditMode::NewStamp:
+        case EditMode::Magnifier: break;
     }
-    mouse.VagueEditMode = VagueEditModeCode::Idle;
+    mouse.VagueEditMode = VagueEditMode::Idle;
 }
 
 }  // namespace
 
 bool MouseUpWorkArea(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift) {
     const bool applied = Guarded(ctx, "MouseUpWorkArea", [&] {
-        if (ctx.editor.mouse.VagueEditMode == VagueEditModeCode::Idle) ReleaseField(ctx, x, y, shift);
+        if (ctx.editor.mouse.VagueEditMode == VagueEditMode::Idle) ReleaseField(ctx, x, y, shift);
         ReleaseVague(ctx, x, y, shift);
     });
     // The gesture ends also after a failure, so no frame stays shown and no

@@ -7,19 +7,19 @@
 
 // The modes in which a drag draws a new field (the image tool's mode never
 // draws, but counts as one).
-inline bool IsNewFieldMode(EditModeCode mode) {
+inline bool IsNewFieldMode(EditMode mode) {
     switch (mode) {
-        case EditModeCode::NewString:
-        case EditModeCode::NewImage:
-        case EditModeCode::NewLine:
-        case EditModeCode::NewRectangle:
-        case EditModeCode::NewCircle:
-        case EditModeCode::NewStamp: return true;
-        case EditModeCode::Idle:
-        case EditModeCode::RubberBand:
-        case EditModeCode::Move:
-        case EditModeCode::Resize:
-        case EditModeCode::Magnifier: return false;
+        case EditMode::NewString:
+        case EditMode::NewImage:
+        case EditMode::NewLine:
+        case EditMode::NewRectangle:
+        case EditMode::NewCircle:
+        case EditMode::NewStamp: return true;
+        case EditMode::Idle:
+        case EditMode::RubberBand:
+        case EditMode::Move:
+        case EditMode::Resize:
+        case EditMode::Magnifier: return false;
     }
     return false;
 }

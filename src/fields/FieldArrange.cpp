@@ -5,7 +5,6 @@
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldTable.h"
 #include "fields/Undo.h"
@@ -69,8 +68,8 @@ void CommitMoves(EditorContext& ctx, std::vector<FieldShowPos>& moved) {
     }
     Require(ShowField(ctx, moved, false, false));
     ctx.editor.LayoutModified = true;
-    Require(CtlMenuBar(ctx));
-    Require(CtlToolBar(ctx));
+    Require(ctx.Refresh().CtlMenuBar());
+    Require(ctx.Refresh().CtlToolBar());
 }
 
 }  // namespace

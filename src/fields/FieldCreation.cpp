@@ -6,7 +6,6 @@
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
@@ -87,19 +86,19 @@ constexpr KindDefaults kCircle{FieldKindCode::Circle, kFigureDefaults, {}};
 constexpr KindDefaults kStamp{FieldKindCode::Stamp, kStampDefaults, kStampDefaultsAfterZoom};
 
 // The kind a drag of the work-area mode makes; nothing for another mode.
-const KindDefaults* DraggedKind(EditModeCode mode) {
+const KindDefaults* DraggedKind(EditMode mode) {
     switch (mode) {
-        case EditModeCode::NewString: return &kString;
-        case EditModeCode::NewLine: return &kLine;
-        case EditModeCode::NewRectangle: return &kRectangle;
-        case EditModeCode::NewCircle: return &kCircle;
-        case EditModeCode::NewStamp: return &kStamp;
-        case EditModeCode::Idle:
-        case EditModeCode::RubberBand:
-        case EditModeCode::NewImage:
-        case EditModeCode::Move:
-        case EditModeCode::Resize:
-        case EditModeCode::Magnifier: return nullptr;
+        case EditMode::NewString: return &kString;
+        case EditMode::NewLine: return &kLine;
+        case EditMode::NewRectangle: return &kRectangle;
+        case EditMode::NewCircle: return &kCircle;
+        case EditMode::NewStamp: return &kStamp;
+        case EditMode::Idle:
+        case EditMode::RubberBand:
+        case EditMode::NewImage:
+        case EditMode::Move:
+        case EditMode::Resize:
+        case EditMode::Magnifier: return nullptr;
     }
     return nullptr;
 }
@@ -256,8 +255,8 @@ void MakeDraggedField(EditorContext& ctx, const KindDefaults& kind, std::int32_t
         if (rec.width > max.width || rec.height > max.height) {
             Require(ShowFieldSizeErrMsg(ctx, MainWindowHandle(ctx)));
             FreeFieldSlot(ctx, n);
-            Require(CtlMenuBar(ctx));
-            Require(CtlToolBar(ctx));
+            Require(ctx.Refresh().CtlMenuBar());
+            Require(ctx.Refresh().CtlToolBar());
             return;
         }
     }
@@ -275,8 +274,8 @@ void MakeDraggedField(EditorContext& ctx, const KindDefaults& kind, std::int32_t
     ctx.editor.LayoutModified = true;
     std::vector<FieldShowPos> pos{rec};
     Require(ShowField(ctx, pos, true, true));
-    Require(CtlMenuBar(ctx));
-    Require(CtlToolBar(ctx));
+    Require(ctx.Refresh().CtlMenuBar());
+    Require(ctx.Refresh().CtlToolBar());
     if (string) Require(RefreshField(ctx));
 }
 
@@ -344,7 +343,7 @@ bool MakeImgField(EditorContext& ctx, const QString& path) {
         slot.VGuideNo = -1;
         ctx.editor.LayoutModified = true;
         Require(ShowField(ctx, pos, true, true));
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }

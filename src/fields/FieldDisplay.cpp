@@ -6,7 +6,6 @@
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
 #include "fields/TextMeasure.h"
@@ -111,7 +110,7 @@ bool ShowOne(EditorContext& ctx, const FieldShowPos& p, bool isNew, bool select,
                 FitFont(ctx, e, in.Width, in.Height, text);
                 ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Size).ComboBox().SetText(
                     Vb::NumberToText(e.DispFontSize));
-                Require(CtlMenuBar(ctx));
+                Require(ctx.Refresh().CtlMenuBar());
             }
         } else {
             FitFont(ctx, e, in.Width, in.Height, text);

@@ -5,7 +5,6 @@
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldMove.h"
 #include "fields/FieldTable.h"
@@ -64,8 +63,8 @@ bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode) {
         Require(StockUndo(ctx));
         Require(MoveField(ctx, fields, dx, dy));
         ctx.editor.LayoutModified = true;
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }
 

@@ -3,11 +3,9 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/HandleZones.h"
 #include "overlays/Guidelines.h"
 #include "overlays/VagueArea.h"
-#include "properties/FieldNameCombos.h"
 
 #include <array>
 #include <utility>
@@ -150,11 +148,11 @@ bool ChangeSelectMode(EditorContext& ctx, std::int16_t n, bool selected) {
             zones.Clear();
             return;
         }
-        Require(AlterFieldNameCombBox(ctx, e.FieldKind, e.FieldName));
+        Require(ctx.Refresh().AlterFieldNameCombBox(e.FieldKind, e.FieldName));
         if (e.FieldKind == FieldKindCode::Stamp) {
-            Require(AlterTopFieldNameCombBox(ctx, e.TopFieldName));
-            Require(AlterCenterFieldNameCombBox(ctx, e.CenterFieldName));
-            Require(AlterBottomFieldNameCombBox(ctx, e.BottomFieldName));
+            Require(ctx.Refresh().AlterTopFieldNameCombBox(e.TopFieldName));
+            Require(ctx.Refresh().AlterCenterFieldNameCombBox(e.CenterFieldName));
+            Require(ctx.Refresh().AlterBottomFieldNameCombBox(e.BottomFieldName));
         }
         if (!e.ShowSelection(zones)) throw AlreadyReported{};
         OffsetHandleZones(zones, s.CtlX, s.CtlY);
@@ -181,7 +179,7 @@ bool ClrSelected(EditorContext& ctx, bool alsoGuidelines) {
                 Require(SelectGuideline(ctx, false, guideNo));
             }
         }
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }

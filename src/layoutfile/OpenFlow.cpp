@@ -266,7 +266,7 @@ bool OpenLayoutFile(EditorContext& ctx) {
         if (cancelled) return;
 
         while (ctx.frmMain.ledWorkArea.Bitmap() != 0) ctx.frmMain.ledWorkArea.SetBitmap(0);
-        const bool magnifier = ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
+        const bool magnifier = ctx.editor.mouse.EditMode == EditMode::Magnifier;
         if (magnifier) StopMagGlass(ctx);
         ClearGuidelines(ctx);
         ctx.fields.undo.UndoLevel = -1;
@@ -282,7 +282,7 @@ bool OpenLayoutFile(EditorContext& ctx) {
             ResetToEmptyLayout(ctx);
         }
         if (magnifier) {
-            ctx.editor.mouse.EditMode = EditModeCode::Magnifier;
+            ctx.editor.mouse.EditMode = EditMode::Magnifier;
             StartMagGlass(ctx);
         }
         if (!read) throw AlreadyReported{};

@@ -1,6 +1,7 @@
 #include "mainwindow/EditorProgram.h"
 
 #include "context/EditorContext.h"
+#include "editor/MenuRefresh.h"
 #include "editor/Startup.h"
 #include "mainwindow/Program.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -63,6 +64,9 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
     ctx.frmMain.LedClipBoard.SetCodec(ctx.services.imageCodec.get());
+
+    // The menu and tool refreshes the commands end with.
+    InstallEditorRefresh(ctx);
 
     ctx.frmMain.window.hWnd = 1;
     ctx.frmMain.ledWorkArea.hWnd = 2;

@@ -60,3 +60,15 @@ void mnuFilePrint_Click(EditorContext& ctx) {
 void mnuFilePreview_Click(EditorContext& ctx) {
     HandOff(ctx, "mnuFilePreview_Click", HandOffKind::Preview);
 }
+
+// Least version: does nothing yet. Still missing: the new layout on a
+// chosen base image, with the save prompt first.
+void mnuFileNew_Click(EditorContext&) {}
+
+// Least version: does nothing yet. Still missing: choosing and showing a
+// new base image.
+void mnuFileGetBaseImg_Click(EditorContext&) {}
+
+// Least version: does nothing yet. Still missing: closing the main window
+// (which asks to save).
+void mnuFileExit_Click(EditorContext&) {}

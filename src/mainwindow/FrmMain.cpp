@@ -6,6 +6,7 @@
 #include "editor/Rulers.h"
 #include "mainwindow/FrmMainClient.h"
 #include "mainwindow/WorkAreaEvents.h"
+#include "mainwindow/ToolDispatch.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"
@@ -45,6 +46,8 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     // Mouse, keys and scrolling of the work area and its elements reach the
     // editor through the window's handlers.
     ConnectWorkAreaEvents(ctx_);
+    // Every tool, menu item and value of the toolbar control runs its command.
+    ConnectToolbarEvents(ctx_);
 }
 
 FrmMain::~FrmMain() {
@@ -52,6 +55,7 @@ FrmMain::~FrmMain() {
     delete elementLayer_;  // it leaves the element models before the context goes
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
+    ctx_.frmMain.SSActiveToolBars1.events = ToolbarEvents{};
 }
 
 void FrmMain::Form_Resize() {

@@ -19,7 +19,7 @@ const QString kManual = QStringLiteral("LxEditorUM.pdf");
 constexpr std::int32_t kNoManual = 1204;
 
 bool Magnifying(const EditorContext& ctx) {
-    return ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
+    return ctx.editor.mouse.EditMode == EditMode::Magnifier;
 }
 
 }  // namespace
@@ -62,3 +62,6 @@ void mnuHelpContents_Click(EditorContext& ctx, DocumentViewer& viewer) {
         Require(ShowMessage(ctx, kNoManual, ctx.common.MsgResult, kProgramTitle, QString(), MainWindowHandle(ctx)));
     });
 }
+
+// Least version: does nothing yet. Still missing: the about box.
+void mnuHelpAbout_Click(EditorContext&) {}

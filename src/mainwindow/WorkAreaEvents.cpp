@@ -143,7 +143,7 @@ void DisconnectWorkAreaEvents(EditorContext& ctx) {
 void ledWorkArea_MouseDown(EditorContext& ctx, std::int16_t button, std::int16_t shift, float x, float y) {
     HandleEvent(ctx, "ledWorkArea_MouseDown", [&] {
         if (!ImageShown(ctx) || !LeftIn(button)) return;
-        ctx.editor.reentry.ToolMenuOpen = false;
+        ctx.frmMain.ToolMenuOpen = false;
         const DisplayPoint p = FromWorkArea(ctx, x, y);
         Require(MouseDownWorkArea(ctx, shift, p.x, p.y));
     });
@@ -168,7 +168,7 @@ void ledWorkArea_MouseUp(EditorContext& ctx, std::int16_t button, std::int16_t s
         ctx.frmMain.ledWorkArea.AutoScroll = !AnythingSelected(ctx);
     });
     if (!ok || !RightIn(button)) return;
-    ReentryFlags& flags = ctx.editor.reentry;
+    MainForm& flags = ctx.frmMain;
     flags.ToolMenuOpen = true;
     try {
         ShowContextMenu(ctx, x, y);
@@ -216,7 +216,7 @@ void ledWorkArea_PaintNotification(EditorContext& ctx) {
         flags.PaintSeen = false;
         if (!flags.WorkAreaReady) return;
         flags.PaintSeen = true;
-        if (!ctx.editor.reentry.MenuHeaderOpen) ctx.editor.reentry.ToolMenuOpen = false;
+        if (!ctx.frmMain.MenuHeaderOpen) ctx.frmMain.ToolMenuOpen = false;
 
         const ImagingControlModel& area = ctx.frmMain.ledWorkArea;
         if (static_cast<double>(area.ImageDisplayLeft) == flags.LastDisplayLeft &&
@@ -290,7 +290,7 @@ void Element_MouseUp(EditorContext& ctx, bool vague, std::int16_t index, std::in
     } catch (...) {
         // A menu that cannot be shown is no failure of the element.
     }
-    ctx.editor.reentry.ToolMenuOpen = false;
+    ctx.frmMain.ToolMenuOpen = false;
 }
 
 void LayoutField_KeyDownCursor(EditorContext& ctx, std::int16_t keyCode) {

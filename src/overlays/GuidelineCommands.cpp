@@ -4,7 +4,6 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldNudge.h"
 #include "fields/FieldTable.h"
 #include "fields/Undo.h"
@@ -69,8 +68,8 @@ bool MakeNewGuideline(EditorContext& ctx, std::int32_t direction) {
         Require(ShowGuideline(ctx, {slot}, true, true));
         reservation.Keep();
         ctx.editor.LayoutModified = true;
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }
 
@@ -119,8 +118,8 @@ bool MoveGuidelineByKey(EditorContext& ctx, std::int16_t keyCode) {
         Require(StockUndo(ctx));
         Require(MoveGuideline(ctx, dx, dy));
         ctx.editor.LayoutModified = true;
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }
 

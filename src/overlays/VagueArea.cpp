@@ -3,7 +3,6 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldTable.h"
 #include "fields/HandleZones.h"
 #include "overlays/GuidelineSnap.h"
@@ -143,7 +142,7 @@ bool MakeVagueArea(EditorContext& ctx, std::int32_t x1, std::int32_t y1, std::in
         VagueReservation reservation(ctx, slot);
 
         LayoutFieldModel& e = ctx.frmMain.VagueArea[slot];
-        if (ctx.editor.mouse.VagueEditMode == VagueEditModeCode::NewArea) {
+        if (ctx.editor.mouse.VagueEditMode == VagueEditMode::NewArea) {
             e.FieldKind = FieldKindCode::Rectangle;
             e.Origin = ctx.editor.VagueOrigin;
         }
@@ -165,8 +164,8 @@ bool MakeVagueArea(EditorContext& ctx, std::int32_t x1, std::int32_t y1, std::in
         std::vector<FieldShowPos> pos{rec};
         Require(ShowVagueArea(ctx, pos, true, false));
         Require(ChangeVagueSelectMode(ctx, slot, true));
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }
 
@@ -287,12 +286,12 @@ bool DelteVagueArea(EditorContext& ctx) {
         const std::vector<std::int16_t> areas = UsedAreas(ctx);
         if (areas.empty()) return;
         for (const std::int16_t a : areas) FreeVagueSlot(ctx, a);
-        ctx.editor.mouse.VagueEditMode = VagueEditModeCode::Idle;
+        ctx.editor.mouse.VagueEditMode = VagueEditMode::Idle;
         // Modified first, so that the save tools are right when the menus
         // are refreshed.
         ctx.editor.LayoutModified = true;
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }
 

@@ -4,7 +4,6 @@
 #include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
@@ -193,8 +192,8 @@ bool RunApplyCommand(EditorContext& ctx, const ApplyCommand& command) {
             const bool typedText = command.fitCheck == FitCheck::TypedText;
             if (!CheckStringFieldInBaseImg(ctx, fieldNos, typedText)) {
                 if (command.fitCheck != FitCheck::FieldTextsEndAtOnce) {
-                    Require(CtlMenuBar(ctx));
-                    Require(CtlToolBar(ctx));
+                    Require(ctx.Refresh().CtlMenuBar());
+                    Require(ctx.Refresh().CtlToolBar());
                 }
                 return;
             }
@@ -204,8 +203,8 @@ bool RunApplyCommand(EditorContext& ctx, const ApplyCommand& command) {
         Require(command.tool(ctx, ToolMode::Apply, fieldNos));
         if (command.takesDefaults) Require(SetDefProp(ctx, fieldNos));
         ctx.editor.LayoutModified = true;
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
         switch (command.lastStep) {
             case LastStep::None: break;
             case LastStep::RefreshField: Require(RefreshField(ctx)); break;

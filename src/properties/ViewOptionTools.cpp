@@ -3,7 +3,6 @@
 #include "common/ErrorConvention.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
-#include "editor/MenuRefresh.h"
 #include "properties/ToolProtocol.h"
 
 namespace {
@@ -42,8 +41,8 @@ bool CtlOptScale(EditorContext& ctx, bool busy) {
             quality = kHighQuality;
             ctx.editor.LayoutModified = true;
         }
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }
 
@@ -61,7 +60,7 @@ bool CtlOptColorMode(EditorContext& ctx) {
         }
         if (!changed) return;
         ctx.editor.LayoutModified = true;
-        Require(CtlMenuBar(ctx));
-        Require(CtlToolBar(ctx));
+        Require(ctx.Refresh().CtlMenuBar());
+        Require(ctx.Refresh().CtlToolBar());
     });
 }

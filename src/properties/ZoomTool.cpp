@@ -9,7 +9,6 @@
 #include "context/EditorContext.h"
 #include "editor/BaseImage.h"
 #include "editor/Magnifier.h"
-#include "editor/MenuRefresh.h"
 #include "editor/Rulers.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRemoval.h"
@@ -129,7 +128,7 @@ void ApplyZoom(EditorContext& ctx, bool markModified) {
     Require(ShowBaseImage(ctx, ctx.editor.baseImage.BaseImagePath.trimmed(), false));
     Require(RefreshField(ctx));
     // The menus' refresh decides nothing here.
-    CtlMenuBar(ctx);
+    ctx.Refresh().CtlMenuBar();
     Require(DrawRuler(ctx));
 }
 
@@ -141,7 +140,7 @@ double ZoomToolPercent(EditorContext& ctx) {
 
 bool CtlCboZoom(EditorContext& ctx, bool markModified) {
     return Guarded(ctx, "CtlCboZoom", [&] {
-        const bool magnifying = ctx.editor.mouse.EditMode == EditModeCode::Magnifier;
+        const bool magnifying = ctx.editor.mouse.EditMode == EditMode::Magnifier;
         if (magnifying) StopMagGlass(ctx);
         if (ToolbarIdle(ctx)) ApplyZoom(ctx, markModified);
         // Not after a failure: the lens stays off then.
@@ -173,9 +172,12 @@ bool CtlCboColorMode(EditorContext& ctx, std::int32_t /*unused*/) {
         std::int16_t index = -1;
         Require(CheckCboDataProp(ctx, ToolId::ColorMode, text, ListOnlyRequest(ctx), ok, index));
         std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::ColorMode);
+        // Compared with the layout's own mode, which the menu's colour-mode
+        // tools change too: the cache entry follows only this combo.
+        const std::int16_t current = ctx.layoutFile.LayoutConfig.ColorMode != 0 ? 1 : 0;
         ToolWriteScope writes(ctx);
-        if (!ok || !PropToolDiffers(entry, static_cast<double>(index))) {
-            ShowListEntry(combo, entry);
+        if (!ok || index == current) {
+            combo.SetListIndex(current);
             return;
         }
         combo.SetListIndex(index);

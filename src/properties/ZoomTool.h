@@ -31,9 +31,9 @@ bool CtlCboZoom(EditorContext& ctx, bool markModified);
 bool StepZoom(EditorContext& ctx, bool zoomIn);
 
 // The colour-mode combo "ID_ColorMode": "ﾓﾉｸﾛ" (0) or "ﾌﾙｶﾗｰ" (1), the
-// layout's ColorMode. A changed entry is kept and marks the layout
-// modified; nothing is redrawn. Only an entry of the list is taken; another
-// text shows the mode last applied again, or nothing before the first.
+// layout's ColorMode. An entry other than the layout's mode is kept and
+// marks the layout modified; nothing is redrawn. Only an entry of the list
+// is taken; another text shows the layout's mode again.
 // Only while the toolbar is idle does anything happen. The argument is not
 // read. Cache entry 0: the index applied.
 bool CtlCboColorMode(EditorContext& ctx, std::int32_t unused);

@@ -173,7 +173,7 @@ TEST(Magnifier, TheLensStartsWithItsFixedSettingsAndStops) {
     EXPECT_TRUE(lens.updateOnMove);
     StopMagGlass(t.ctx);
     EXPECT_FALSE(area.MagnifierActive());
-    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditModeCode::Idle);
+    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ protected:
         ctx.editor.mouse.VagueHandleZones[0][HandleCode::BottomRight].Left = 5;
         ctx.editor.mouse.MouseDownX = 12;
         ctx.editor.mouse.MouseDownY = 13;
-        ctx.editor.mouse.EditMode = EditModeCode::Move;
-        ctx.editor.mouse.VagueEditMode = VagueEditModeCode::Move;
+        ctx.editor.mouse.EditMode = EditMode::Move;
+        ctx.editor.mouse.VagueEditMode = VagueEditMode::Move;
         ctx.editor.LayoutModified = true;
         ctx.layoutFile.CurrentLayoutPath = t.Path("a.lay");
         ctx.layoutFile.LayoutConfig = {1, 75, 4, 5, 1, 0, 1, 1};
@@ -128,9 +128,9 @@ TEST_F(InitEveryFileTest, LeavesTheStateOfAnEmptyLayout) {
     // Idle, unmodified, without a name; tools applied again.
     EXPECT_EQ(ctx.editor.mouse.MouseDownX, -1);
     EXPECT_EQ(ctx.editor.mouse.MouseDownY, -1);
-    EXPECT_EQ(ctx.editor.mouse.EditMode, EditModeCode::Idle);
+    EXPECT_EQ(ctx.editor.mouse.EditMode, EditMode::Idle);
     // The vague area's own deletion resets its mode.
-    EXPECT_EQ(ctx.editor.mouse.VagueEditMode, VagueEditModeCode::Move);
+    EXPECT_EQ(ctx.editor.mouse.VagueEditMode, VagueEditMode::Move);
     EXPECT_FALSE(ctx.editor.LayoutModified);
     EXPECT_TRUE(ctx.layoutFile.CurrentLayoutPath.isEmpty());
     for (const auto& entry : ctx.properties.PropToolCache) EXPECT_FALSE(entry.has_value());

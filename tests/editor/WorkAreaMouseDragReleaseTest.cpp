@@ -24,11 +24,11 @@ TEST_F(WorkAreaMouseTest, ADragStepOnThePressPointDoesNothing) {
 }
 
 TEST_F(WorkAreaMouseTest, ANewFieldDragStartingBeyondTheImageReleasesTheTool) {
-    ToolDown(ToolId::NewSqr, EditModeCode::NewRectangle);
+    ToolDown(ToolId::NewSqr, EditMode::NewRectangle);
     Press({100, 100});
     Drag({900, 100});  // right of the 794-pixel image
     EXPECT_EQ(ToolNamed(ToolId::NewSqr).State(), 0);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
     EXPECT_EQ(Mouse().MouseDownX, -1);
     Release({900, 100});
     EXPECT_TRUE(SelectedFields().empty());
@@ -40,10 +40,10 @@ TEST_F(WorkAreaMouseTest, ANewFieldDragStartingBeyondTheImageReleasesTheTool) {
 
 TEST_F(WorkAreaMouseTest, ANewVagueAreaDragStartingBeyondTheImageEndsTheDrawing) {
     ToolNamed(ToolId::NewVagueArea).SetState(1);
-    Mouse().VagueEditMode = VagueEditModeCode::NewArea;
+    Mouse().VagueEditMode = VagueEditMode::NewArea;
     Press({100, 100});
     Drag({100, 1200});  // below the 1123-pixel image
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
     EXPECT_EQ(Mouse().MouseDownX, -1);
     Release({100, 1200});
     EXPECT_FALSE(VagueSlot().Used());
@@ -62,17 +62,17 @@ TEST_F(WorkAreaMouseTest, AVagueResizeThatNeverMadeItsFrameChangesNothing) {
     const Px h = VagueHandle(HandleCode::BottomRight);
     Hover(h);
     Press(h);
-    ASSERT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Resize);
+    ASSERT_EQ(Mouse().VagueEditMode, VagueEditMode::Resize);
     Drag({900, h.y});
     EXPECT_EQ(Mouse().MouseDownX, -1);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Resize);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Resize);
     EXPECT_FALSE(Frame(t).Visible());
     t.ctx.editor.LayoutModified = false;
     Release({900, h.y});
     EXPECT_EQ(VagueSlot().ShowWidth, before.ShowWidth);
     EXPECT_EQ(VagueSlot().ShowHeight, before.ShowHeight);
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
 }
 
 TEST_F(WorkAreaMouseTest, ShiftRedrawsAResizeFrameAtOnceButNotAMove) {
@@ -98,7 +98,7 @@ TEST_F(WorkAreaMouseTest, ShiftRedrawsAResizeFrameAtOnceButNotAMove) {
 }
 
 TEST_F(WorkAreaMouseTest, InMagnifierModeAMoveOnlyRecordsItself) {
-    Mouse().EditMode = EditModeCode::Magnifier;
+    Mouse().EditMode = EditMode::Magnifier;
     ASSERT_TRUE(MouseMoveWorkArea(t.ctx, 40, 50, 1, 0, false));
     EXPECT_EQ(Mouse().LastMove.X, 40);
     EXPECT_EQ(Mouse().LastMove.Button, 1);
@@ -122,7 +122,7 @@ TEST_F(WorkAreaMouseTest, ABandSelectsTheFieldsWhollyInsideWithTheirGroups) {
     EXPECT_EQ(SelectedFields(), (Fields{a, b, far}));
     EXPECT_FALSE(GuideSelected(g));
     EXPECT_FALSE(Slot(partly).Selected);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
     EXPECT_EQ(UndoLevel(), -1);
 }
 
@@ -147,10 +147,10 @@ TEST_F(WorkAreaMouseTest, ANewLineEndsAtThePointerOrAcrossOrDownWithShift) {
         {{100, 100}, {300, 180}, 0, {300, 180}},
     };
     for (const LineCase& c : cases) {
-        ToolDown(ToolId::NewLin, EditModeCode::NewLine);
+        ToolDown(ToolId::NewLin, EditMode::NewLine);
         Gesture(c.from, c.to, c.shift);
         EXPECT_EQ(ToolNamed(ToolId::NewLin).State(), 0);
-        EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+        EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
         const Fields sel = SelectedFields();
         ASSERT_EQ(sel.size(), 1u);
         const LayoutFieldModel& e = t.ctx.frmMain.LayoutField[sel[0]];
@@ -162,21 +162,21 @@ TEST_F(WorkAreaMouseTest, ANewLineEndsAtThePointerOrAcrossOrDownWithShift) {
 }
 
 TEST_F(WorkAreaMouseTest, ANewFieldToolClickedWithoutMovingMakesNothingAndIsReleased) {
-    ToolDown(ToolId::NewStr, EditModeCode::NewString);
+    ToolDown(ToolId::NewStr, EditMode::NewString);
     Hover({100, 100});
     Press({100, 100});
     Release({100, 100});
     EXPECT_EQ(ToolNamed(ToolId::NewStr).State(), 0);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
     EXPECT_EQ(UndoLevel(), -1);
 }
 
 TEST_F(WorkAreaMouseTest, EveryKindIsDrawnFromItsBand) {
-    const std::pair<const QString*, EditModeCode> tools[] = {
-        {&ToolId::NewStr, EditModeCode::NewString},
-        {&ToolId::NewSqr, EditModeCode::NewRectangle},
-        {&ToolId::NewCrc, EditModeCode::NewCircle},
-        {&ToolId::NewStp, EditModeCode::NewStamp},
+    const std::pair<const QString*, EditMode> tools[] = {
+        {&ToolId::NewStr, EditMode::NewString},
+        {&ToolId::NewSqr, EditMode::NewRectangle},
+        {&ToolId::NewCrc, EditMode::NewCircle},
+        {&ToolId::NewStp, EditMode::NewStamp},
     };
     const std::int32_t kinds[] = {FieldKindCode::String, FieldKindCode::Rectangle, FieldKindCode::Circle,
                                   FieldKindCode::Stamp};
@@ -205,7 +205,7 @@ TEST_F(WorkAreaMouseTest, AMoveReleasedOnItsPressPointChangesNothingAndHidesItsF
     const Px c = Centre(a);
     const std::int32_t left = Slot(a).ShowLeft;
     Press(c);
-    ASSERT_EQ(Mouse().EditMode, EditModeCode::Move);
+    ASSERT_EQ(Mouse().EditMode, EditMode::Move);
     Drag({c.x + 40, c.y + 40});
     ASSERT_TRUE(Frame(t).Visible());
     ASSERT_TRUE(t.ctx.frmMain.GuidelineWorkFrame.Exists(1));
@@ -277,7 +277,7 @@ TEST_F(WorkAreaMouseTest, MovingOrResizingTheVagueAreaAddsNoUndoLevel) {
     EXPECT_TRUE(VagueSlot().Selected);
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
     EXPECT_EQ(UndoLevel(), -1);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
 
     const std::int32_t width = VagueSlot().ShowWidth;
     const Px h = VagueHandle(HandleCode::MiddleRight);
@@ -289,18 +289,18 @@ TEST_F(WorkAreaMouseTest, MovingOrResizingTheVagueAreaAddsNoUndoLevel) {
 TEST_F(WorkAreaMouseTest, ANewVagueAreaLeavesTheBandModeSoTheNextPressSelectsNoField) {
     const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 150, 250, 20, 10);
     ToolNamed(ToolId::NewVagueArea).SetState(1);
-    Mouse().VagueEditMode = VagueEditModeCode::NewArea;
+    Mouse().VagueEditMode = VagueEditMode::NewArea;
     Gesture({100, 100}, {300, 260});
     ASSERT_TRUE(VagueSlot().Used());
     EXPECT_EQ(t.ctx.frmMain.VagueArea[0].FieldKind, FieldKindCode::Rectangle);
     EXPECT_EQ(ToolNamed(ToolId::NewVagueArea).State(), 0);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::RubberBand);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::RubberBand);
     EXPECT_EQ(UndoLevel(), -1);
 
     Press(Centre(a));
     EXPECT_TRUE(SelectedFields().empty());
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::RubberBand);
+    EXPECT_EQ(Mouse().EditMode, EditMode::RubberBand);
 }
 
 TEST_F(WorkAreaMouseTest, TheNewVagueAreaToolIsUpAfterABandRelease) {
@@ -336,7 +336,7 @@ TEST_F(WorkAreaMouseTest, TheCursorFollowsTheHandleBodyOrGuidelineUnderThePointe
     // The handle found last is kept after the pointer leaves it.
     EXPECT_EQ(Mouse().HoverFieldHandle, HandleCode::BottomRight);
 
-    ToolDown(ToolId::NewCrc, EditModeCode::NewCircle);
+    ToolDown(ToolId::NewCrc, EditMode::NewCircle);
     Hover(Handle(a, HandleCode::TopLeft));
     EXPECT_EQ(Cursor(), CursorCode::Cross);
 }
@@ -397,7 +397,7 @@ TEST_F(WorkAreaMouseTest, TheCaptureHoldsOverTheUncoveredDrawingAreaOnly) {
         {"docked bar", [&] { bars.Tools().Item(ToolId::Thumbnail).SetState(0); standard.SetPlacement({DockingState::Top, 0, 1190, 690, 50, 30}); }, {200, 200}, true},
         {"floating bar", [&] { standard.SetPlacement({DockingState::Floating, 0, 1190, 690, 50, 30}); }, {200, 200}, false},
         {"below the bar's height", [&] {}, {200, 239}, false},
-        {"menu open", [&] { t.ctx.editor.reentry.ToolMenuOpen = true; }, {400, 300}, false},
+        {"menu open", [&] { t.ctx.frmMain.ToolMenuOpen = true; }, {400, 300}, false},
     };
     for (const Case& c : cases) {
         c.setUp();

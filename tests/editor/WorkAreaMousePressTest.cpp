@@ -16,22 +16,22 @@ struct PressCase {
     std::int16_t shift;
     Fields selectedAfter;
     bool guideSelectedAfter;
-    EditModeCode mode;
+    EditMode mode;
 };
 
 const PressCase kPressCases[] = {
-    {"HandleOfSelectedField", {0}, false, 5, 0, {0}, false, EditModeCode::Resize},
-    {"HandleWithShift", {0}, false, 5, 1, {0}, false, EditModeCode::Resize},
-    {"UnselectedField", {1, 2}, true, 0, 0, {0}, false, EditModeCode::Move},
-    {"UnselectedFieldWithShift", {0}, false, 1, 1, {0, 1, 2}, false, EditModeCode::Move},
-    {"SelectedField", {0, 1, 2}, true, 0, 0, {0, 1, 2}, true, EditModeCode::Move},
-    {"SelectedGroupMemberWithShift", {0, 1, 2}, false, 1, 1, {0}, false, EditModeCode::RubberBand},
-    {"UnselectedGuideline", {0}, false, 3, 0, {}, true, EditModeCode::Move},
-    {"SelectedGuideline", {0}, true, 3, 0, {0}, true, EditModeCode::Move},
-    {"GuidelineOnWithShift", {0}, false, 3, 1, {0}, true, EditModeCode::Move},
-    {"GuidelineOffWithShift", {0}, true, 3, 1, {0}, false, EditModeCode::RubberBand},
-    {"Nothing", {0}, true, 4, 0, {}, false, EditModeCode::RubberBand},
-    {"NothingWithShift", {0}, true, 4, 1, {0}, true, EditModeCode::RubberBand},
+    {"HandleOfSelectedField", {0}, false, 5, 0, {0}, false, EditMode::Resize},
+    {"HandleWithShift", {0}, false, 5, 1, {0}, false, EditMode::Resize},
+    {"UnselectedField", {1, 2}, true, 0, 0, {0}, false, EditMode::Move},
+    {"UnselectedFieldWithShift", {0}, false, 1, 1, {0, 1, 2}, false, EditMode::Move},
+    {"SelectedField", {0, 1, 2}, true, 0, 0, {0, 1, 2}, true, EditMode::Move},
+    {"SelectedGroupMemberWithShift", {0, 1, 2}, false, 1, 1, {0}, false, EditMode::RubberBand},
+    {"UnselectedGuideline", {0}, false, 3, 0, {}, true, EditMode::Move},
+    {"SelectedGuideline", {0}, true, 3, 0, {0}, true, EditMode::Move},
+    {"GuidelineOnWithShift", {0}, false, 3, 1, {0}, true, EditMode::Move},
+    {"GuidelineOffWithShift", {0}, true, 3, 1, {0}, false, EditMode::RubberBand},
+    {"Nothing", {0}, true, 4, 0, {}, false, EditMode::RubberBand},
+    {"NothingWithShift", {0}, true, 4, 1, {0}, true, EditMode::RubberBand},
 };
 
 class PressTable : public WorkAreaMouseTest, public ::testing::WithParamInterface<PressCase> {};
@@ -68,7 +68,7 @@ TEST_P(PressTable, SelectsAndPicksTheGesture) {
     EXPECT_EQ(SelectedFields(), expected);
     EXPECT_EQ(GuideSelected(g), c.guideSelectedAfter);
     EXPECT_EQ(Mouse().EditMode, c.mode);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
     EXPECT_EQ(Mouse().MouseDownX, at.x);
     EXPECT_EQ(Mouse().MouseDownY, at.y);
 }
@@ -84,13 +84,13 @@ TEST_F(WorkAreaMouseTest, APressOnAStampsEdgeHandleChangesNothingButItsCornerSta
     Mouse().HoverFieldHandle = HandleCode::MiddleRight;
     t.ctx.frmMain.ledWorkArea.MousePointer = CursorCode::SizeWE;
     Press(Centre(s));
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
     EXPECT_EQ(SelectedFields(), Fields{s});
 
     const Px corner = Handle(s, HandleCode::TopLeft);
     Hover(corner);
     Press(corner);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Resize);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Resize);
     EXPECT_EQ(Mouse().HoverFieldIndex, s);
     EXPECT_EQ(Mouse().HoverFieldHandle, HandleCode::TopLeft);
 }
@@ -102,16 +102,16 @@ TEST_F(WorkAreaMouseTest, AHandleOfAGroupedFieldStartsNoResize) {
     const Px h = Handle(a, HandleCode::BottomRight);
     Hover(h);
     Press(h);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
     EXPECT_EQ(SelectedFields(), Fields{a});
 }
 
 TEST_F(WorkAreaMouseTest, InMagnifierModeAPressOnlyRecordsItsPoint) {
     const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 30, 20);
-    Mouse().EditMode = EditModeCode::Magnifier;
+    Mouse().EditMode = EditMode::Magnifier;
     Press(Centre(a));
     EXPECT_TRUE(SelectedFields().empty());
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Magnifier);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Magnifier);
     EXPECT_EQ(Mouse().MouseDownX, Centre(a).x);
 }
 
@@ -128,11 +128,11 @@ TEST_F(WorkAreaMouseTest, WithTheNewVagueAreaToolDownAPressOnAFieldSelectsNothin
     const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 30, 20);
     Select(a);
     ToolNamed(ToolId::NewVagueArea).SetState(1);
-    Mouse().VagueEditMode = VagueEditModeCode::NewArea;
+    Mouse().VagueEditMode = VagueEditMode::NewArea;
     Press(Centre(a));
     EXPECT_TRUE(SelectedFields().empty());
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::RubberBand);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::NewArea);
+    EXPECT_EQ(Mouse().EditMode, EditMode::RubberBand);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::NewArea);
 }
 
 TEST_F(WorkAreaMouseTest, GroupToggleSwitchesAGroupOnceByItsFirstListedMember) {
@@ -161,15 +161,15 @@ TEST_F(VagueAreaPress, InsideTheAreaSelectsItAndStartsItsMove) {
     Press({300, 300});
     EXPECT_TRUE(VagueSlot().Selected);
     EXPECT_TRUE(SelectedFields().empty());
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Move);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Move);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
 }
 
 TEST_F(VagueAreaPress, OutsideTheAreaStartsARubberBand) {
     Press({700, 560});
     EXPECT_FALSE(VagueSlot().Selected);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::RubberBand);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::RubberBand);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
 }
 
 TEST_F(VagueAreaPress, OnTheSelectedAreasHandleStartsItsResize) {
@@ -178,7 +178,7 @@ TEST_F(VagueAreaPress, OnTheSelectedAreasHandleStartsItsResize) {
     Hover(h);
     EXPECT_EQ(Cursor(), CursorCode::SizeNWSE);
     Press(h);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Resize);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Resize);
     EXPECT_EQ(Mouse().HoverVagueHandle, HandleCode::BottomRight);
 }
 
@@ -188,7 +188,7 @@ TEST_F(VagueAreaPress, AFieldResizeKeepsTheFieldSelected) {
     const Px h = Handle(field, HandleCode::BottomRight);
     Hover(h);
     Press(h);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Resize);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Resize);
     EXPECT_EQ(SelectedFields(), Fields{field});
     Drag({h.x + 30, h.y + 20});
     Release({h.x + 30, h.y + 20});
@@ -206,8 +206,8 @@ TEST_F(VagueAreaPress, AGroupedFieldsHandleInsideTheAreaResizesNothing) {
     Hover(h);
     ASSERT_TRUE(IsSizingCursor(Cursor()));
     Press(h);
-    EXPECT_EQ(Mouse().VagueEditMode, VagueEditModeCode::Idle);
-    EXPECT_EQ(Mouse().EditMode, EditModeCode::Idle);
+    EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
 }
 
 }  // namespace

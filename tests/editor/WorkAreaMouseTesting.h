@@ -73,7 +73,7 @@ protected:
     }
 
     // A new-field tool pressed, as the toolbar dispatch leaves it.
-    void ToolDown(const QString& id, EditModeCode mode) {
+    void ToolDown(const QString& id, EditMode mode) {
         ToolNamed(id).SetState(1);
         Mouse().EditMode = mode;
     }

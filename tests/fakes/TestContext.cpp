@@ -6,6 +6,7 @@
 #include "PaperSizes.h"
 
 #include "common/Errors.h"
+#include "editor/MenuRefresh.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
@@ -243,6 +244,8 @@ TestContext::TestContext() {
     ctx.frmMain.WorkFolderName = dir.path();
     // The field size limits, as start-up computes them.
     SetFieldSizeLimits(ctx);
+    // The editor's own refreshes, as the program installs them.
+    InstallEditorRefresh(ctx);
 }
 
 QString TestContext::WriteBytes(const QString& name, const QByteArray& bytes) const {

@@ -15,6 +15,34 @@ namespace {
 
 constexpr std::int32_t kGuidelineSlots = 10;
 
+// Reads any file as a blank page of one size and resolution.
+class BlankPageCodec final : public ImageCodec {
+public:
+    explicit BlankPageCodec(ImageFileInfo info) : info_(info) {}
+    std::optional<ImageFileInfo> ReadInfo(const QString&) override { return info_; }
+    std::optional<LoadedImage> Load(const QString&) override {
+        return LoadedImage{info_, std::make_shared<DecodedImage>()};
+    }
+    std::optional<LoadedImage> FromClipboard() override { return std::nullopt; }
+    bool SaveTiff(const LoadedImage&, const QString&, int, double, double) override { return false; }
+
+private:
+    ImageFileInfo info_;
+};
+
+// Puts a picture of the page on the work area unless it shows one: the
+// editor counts a base image as shown only while its work area has a
+// picture. The work area keeps the codec it had.
+void ShowBlankPage(TestContext& t, std::int32_t width, std::int32_t height, std::int32_t dpi) {
+    ImagingControlModel& area = t.ctx.frmMain.ledWorkArea;
+    if (area.Bitmap() != 0) return;
+    ImageCodec* kept = area.CurrentCodec();
+    BlankPageCodec page(ImageFileInfo{width, height, 1, dpi, dpi});
+    area.SetCodec(&page);
+    area.Load(t.WriteBytes(QStringLiteral(".workarea-page.tif"), "page"), 0, 0, 0);
+    area.SetCodec(kept);
+}
+
 }  // namespace
 
 void SetUpWorkArea(TestContext& t, int zoom, int dpi) {
@@ -27,6 +55,7 @@ void SetUpWorkArea(TestContext& t, int zoom, int dpi) {
     image.BaseImageWidthMm = 210;
     image.BaseImageHeightMm = 297;
     image.DotsPerMm = dpi * 0.03937007874015748;
+    ShowBlankPage(t, image.BaseImageWidthPx, image.BaseImageHeightPx, dpi);
     ImagingControlModel& area = ctx.frmMain.ledWorkArea;
     // The picture's facts as the work area reports them, for the procedures
     // that work the base image's facts out again from the shown picture.

@@ -34,9 +34,9 @@ protected:
     // The mouse-up of a creation drag in the mode that makes `kind`.
     bool Make(std::int32_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
               std::int32_t flags = 0) {
-        static const EditModeCode modes[] = {EditModeCode::NewString, EditModeCode::NewImage,
-                                             EditModeCode::NewLine,   EditModeCode::NewRectangle,
-                                             EditModeCode::NewCircle, EditModeCode::NewStamp};
+        static const EditMode modes[] = {EditMode::NewString, EditMode::NewImage,
+                                             EditMode::NewLine,   EditMode::NewRectangle,
+                                             EditMode::NewCircle, EditMode::NewStamp};
         t.ctx.editor.mouse.EditMode = modes[kind];
         if (kind == FieldKindCode::Stamp) return MakeStampField(t.ctx, x1, y1, x2, y2, flags);
         return MakeField(t.ctx, x1, y1, x2, y2, flags);

@@ -135,17 +135,17 @@ TEST_F(EditCommandsTest, DeleteWithNothingSelectedDoesNothing) {
 
 TEST_F(EditCommandsTest, ANewFieldToolSetsTheModeOfTheToolsThatAreDown) {
     mnuFieldNewSqr_Click(t.ctx);  // the click released the tool again
-    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditModeCode::Idle);
+    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
     ToolNamed(ToolId::NewSqr).SetState(1);
     mnuFieldNewSqr_Click(t.ctx);
-    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditModeCode::NewRectangle);
+    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::NewRectangle);
     ToolNamed(ToolId::NewStp).SetState(1);
     mnuFieldNewStp_Click(t.ctx);
-    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditModeCode::NewStamp);
+    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::NewStamp);
     ASSERT_TRUE(SetMakeFieldMode(t.ctx, QString()));
     EXPECT_EQ(ToolNamed(ToolId::NewStp).State(), 0);
     EXPECT_EQ(ToolNamed(ToolId::NewSqr).State(), 0);
-    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditModeCode::Idle);
+    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
 }
 
 TEST_F(EditCommandsTest, ACancelledNewImageFieldMakesNothingAndReleasesTheTools) {
@@ -156,7 +156,7 @@ TEST_F(EditCommandsTest, ACancelledNewImageFieldMakesNothingAndReleasesTheTools)
     mnuFieldNewImg_Click(t.ctx);
     EXPECT_TRUE(Used().empty());
     EXPECT_EQ(ToolNamed(ToolId::NewImg).State(), 0);
-    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditModeCode::Idle);
+    EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
     EXPECT_FALSE(GuidelineAt(t.ctx, g).Selected);
     EXPECT_EQ(UndoLevel(), -1);
 }

@@ -74,7 +74,7 @@ TEST_F(FrmMainTest, ARightClickOnTheWorkAreaPopsUpTheContextMenu) {
         return shown;
     };
     EXPECT_EQ(rightClick(), "ID_mnuPopup");
-    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
     // The context-menu request itself opens nothing more on the work area.
     EXPECT_EQ(PopupAt(area->mapTo(&window, area->rect().center())), "");
     // Over the bars the window's own menu of its bars opens instead.

@@ -97,7 +97,7 @@ TEST_F(ViewCommands, RefreshKeepsTheMagnifierRunning) {
     info.Bits = 1;
     codec.files.insert(path, info);
     ASSERT_TRUE(ShowBaseImage(t.ctx, path, true));
-    t.ctx.editor.mouse.EditMode = EditModeCode::Magnifier;
+    t.ctx.editor.mouse.EditMode = EditMode::Magnifier;
     t.ctx.frmMain.ledWorkArea.StartMagnifier(100, 100, 300, 0, 0, true, 1, false, 0, false, true);
     int changes = 0;
     t.ctx.frmMain.ledWorkArea.magnifierChanged = [&] { ++changes; };

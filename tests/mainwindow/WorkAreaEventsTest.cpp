@@ -48,6 +48,7 @@ protected:
 };
 
 TEST_F(WorkAreaEventsTest, WithoutABaseImageOnlyTheReleaseGetsThrough) {
+    Area().SetBitmap(0);  // the set-up shows a page: take it away
     t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::NewVagueArea).SetState(1);
     Area().events.MouseDown(1, 0, Tw(30), Tw(25));
     EXPECT_EQ(Mouse().MouseDownX, -1);
@@ -58,7 +59,7 @@ TEST_F(WorkAreaEventsTest, WithoutABaseImageOnlyTheReleaseGetsThrough) {
     EXPECT_EQ(t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::NewVagueArea).State(), 0);
     Area().events.MouseUp(2, 0, Tw(30), Tw(25));
     EXPECT_EQ(popups, QStringList{ToolId::mnuPopup});
-    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
 }
 
 TEST_F(WorkAreaEventsTest, PointsBecomeDisplayPixelsUnderTheCurrentOffset) {
@@ -92,12 +93,12 @@ TEST_F(WorkAreaEventsTest, PointsBecomeDisplayPixelsUnderTheCurrentOffset) {
 
 TEST_F(WorkAreaEventsTest, ARightPressIsNoPressAndLeavesTheMenuFlag) {
     LoadPicture();
-    t.ctx.editor.reentry.ToolMenuOpen = true;
+    t.ctx.frmMain.ToolMenuOpen = true;
     Area().events.MouseDown(2, 0, Tw(30), Tw(25));
     EXPECT_EQ(Mouse().MouseDownX, -1);
-    EXPECT_TRUE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_TRUE(t.ctx.frmMain.ToolMenuOpen);
     Area().events.MouseDown(1, 0, Tw(30), Tw(25));
-    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
 }
 
 TEST_F(WorkAreaEventsTest, TheLeftReleaseSetsAutoScrollFromTheSelection) {
@@ -160,11 +161,11 @@ TEST_F(WorkAreaEventsTest, APaintReplacesTheElementsOnlyWhenTheOffsetChanged) {
     EXPECT_FALSE(Flags().PaintSeen);
 
     Flags().WorkAreaReady = true;
-    t.ctx.editor.reentry.ToolMenuOpen = true;
+    t.ctx.frmMain.ToolMenuOpen = true;
     Area().events.PaintNotification(0, 0);
     EXPECT_EQ(e.Left, left - Tw(50));
     EXPECT_TRUE(Flags().PaintSeen);
-    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
     EXPECT_EQ(Flags().LastDisplayLeft, -50);
 
     e.Left = 0;  // an unchanged offset places nothing
@@ -209,10 +210,10 @@ TEST_F(WorkAreaEventsTest, ClosingThePanWindowReleasesTheThumbnailTool) {
 TEST_F(WorkAreaEventsTest, AnElementsRightReleaseOpensTheMenuAndClearsTheFlag) {
     LoadPicture();
     LayoutFieldModel& e = t.ctx.frmMain.LayoutField[0];
-    t.ctx.editor.reentry.MenuHeaderOpen = true;
+    t.ctx.frmMain.MenuHeaderOpen = true;
     e.events.MouseUpUserControl(0, 2, 0, 5, 7);
     EXPECT_EQ(popups, QStringList{ToolId::mnuPopup});
-    EXPECT_FALSE(t.ctx.editor.reentry.ToolMenuOpen);
+    EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
 }
 
 }  // namespace

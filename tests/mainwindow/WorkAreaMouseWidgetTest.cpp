@@ -129,7 +129,7 @@ protected:
     // A new-field tool clicked down, as the toolbar dispatch runs it.
     void PressTool(const QString& id, void (*command)(EditorContext&)) {
         ToolNamed(id).SetState(1);
-        t.ctx.editor.mouse.VagueEditMode = VagueEditModeCode::Idle;
+        t.ctx.editor.mouse.VagueEditMode = VagueEditMode::Idle;
         command(t.ctx);
     }
     // The one field drawn last: the only selected one.
@@ -228,8 +228,8 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
 
     // A vague area drawn with its tool, then widened by its right handle.
     ToolNamed(ToolId::NewVagueArea).SetState(1);
-    t.ctx.editor.mouse.VagueEditMode = VagueEditModeCode::NewArea;
-    t.ctx.editor.mouse.EditMode = EditModeCode::Idle;
+    t.ctx.editor.mouse.VagueEditMode = VagueEditMode::NewArea;
+    t.ctx.editor.mouse.EditMode = EditMode::Idle;
     pointer->Drag(MmAt(20, 150), MmAt(120, 200));
     const FieldSlot& vague = t.ctx.overlays.VagueAreaTable.at(0);
     ASSERT_TRUE(vague.Used());

@@ -23,7 +23,7 @@ class VagueArea : public ::testing::Test {
 protected:
     VagueArea() {
         SetUpWorkArea(t);
-        t.ctx.editor.mouse.VagueEditMode = VagueEditModeCode::NewArea;
+        t.ctx.editor.mouse.VagueEditMode = VagueEditMode::NewArea;
     }
 
     FieldSlot& Slot(std::int16_t n = 0) { return t.ctx.overlays.VagueAreaTable[static_cast<std::size_t>(n)]; }
@@ -220,7 +220,7 @@ TEST_F(VagueArea, IsSelectedAndUnselectedWithItsHandleZones) {
 TEST_F(VagueArea, DeletingWithoutAnAreaChangesNothing) {
     ASSERT_TRUE(DelteVagueArea(t.ctx));
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
-    EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditModeCode::NewArea);
+    EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::NewArea);
 }
 
 TEST_F(VagueArea, DeletingFreesTheSlotAndMarksTheLayoutModified) {
@@ -234,7 +234,7 @@ TEST_F(VagueArea, DeletingFreesTheSlotAndMarksTheLayoutModified) {
     EXPECT_FALSE(Element().Visible());
     EXPECT_EQ((std::vector<int>{Element().PosX, Element().PosY, Element().FieldWidth, Element().FieldHeight}),
               (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditModeCode::Idle);
+    EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::Idle);
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
     // A deleted area offers no handles.
     EXPECT_FALSE(Zones()[HandleCode::TopLeft].Present());

@@ -141,7 +141,7 @@ TEST_F(ZoomTool, NothingIsAppliedUnlessTheToolbarIsIdle) {
 // With the magnifier on, the lens is suspended while the layout is laid
 // out again and runs again afterwards, also when the value is refused.
 TEST_F(ZoomTool, TheMagnifierStaysOn) {
-    t.ctx.editor.mouse.EditMode = EditModeCode::Magnifier;
+    t.ctx.editor.mouse.EditMode = EditMode::Magnifier;
     Area().StartMagnifier(10, 10, 100, 0, 0, false, 0, false, 0, false, false);
     std::vector<bool> lensAtChanges;
     Area().magnifierChanged = [&] { lensAtChanges.push_back(Area().MagnifierActive()); };
@@ -188,22 +188,29 @@ TEST_F(ZoomTool, TheColourModeComboKeepsTheLayoutsMode) {
     EXPECT_EQ(Entry(PropCacheEntry::ColorMode), Number(0));
     // The same entry again changes nothing.
     t.ctx.editor.LayoutModified = false;
-    mode = 1;  // behind the tool's back
     ASSERT_TRUE(CtlCboColorMode(t.ctx, 0));
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(mode, 0);
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
-    // A text that is no entry brings back the entry applied last.
+    // The menu's colour-mode tools changed the mode: the combo's entry,
+    // equal to what it applied last, now changes it back.
+    mode = 1;
+    ASSERT_TRUE(CtlCboColorMode(t.ctx, 0));
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    // A text that is no entry brings back the layout's mode.
+    t.ctx.editor.LayoutModified = false;
+    mode = 1;
     Type(kColorMode, "ｶﾗｰ");
     ASSERT_TRUE(CtlCboColorMode(t.ctx, 0));
-    EXPECT_EQ(Text(kColorMode), "ﾓﾉｸﾛ");
+    EXPECT_EQ(Text(kColorMode), "ﾌﾙｶﾗｰ");
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
-    Type(kColorMode, "ﾌﾙｶﾗｰ");
+    Type(kColorMode, "ﾓﾉｸﾛ");
     t.ctx.properties.ToolUpdateState = ToolUpdateCode::ProgramWrites;
     ASSERT_TRUE(CtlCboColorMode(t.ctx, 0));
-    EXPECT_EQ(Entry(PropCacheEntry::ColorMode), Number(0));
+    EXPECT_EQ(mode, 1);
     t.ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
     ASSERT_TRUE(CtlCboColorMode(t.ctx, 0));
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(mode, 0);
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -25,10 +25,10 @@ int main(int argc, char* argv[]) {
     ShotWorkArea area(t, QString::fromLocal8Bit(argv[1]), 75, QSize{640, 720});
 
     // The vague area over the item lines, drawn with its tool.
-    ctx.editor.mouse.VagueEditMode = VagueEditModeCode::NewArea;
+    ctx.editor.mouse.VagueEditMode = VagueEditMode::NewArea;
     const auto px = [&ctx](double mm) { return MmToDisplayPx(ctx, mm); };
     bool ok = MakeVagueArea(ctx, px(25), px(120), px(185), px(190), 0);
-    ctx.editor.mouse.VagueEditMode = VagueEditModeCode::Idle;
+    ctx.editor.mouse.VagueEditMode = VagueEditMode::Idle;
 
     // Three fields, selected, and their move outline dragged by (24, 18).
     const std::int16_t text = AddField(t, FieldKindCode::String, 30, 48, 60, 9);

@@ -51,6 +51,7 @@ inline constexpr std::int32_t kImagingInvalidFormat = 20008;
 class ImagingControlModel {
 public:
     void SetCodec(ImageCodec* codec) { codec_ = codec; }
+    ImageCodec* CurrentCodec() const { return codec_; }
 
     // The picture: 0 while there is none. SetBitmap(0) releases it.
     std::int32_t Bitmap() const { return image_.pixels ? handle_ : 0; }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+struct EditorContext;
+class Tool;
+
+// What the click handler does after a tool's command.
+enum class AfterClick : std::uint8_t {
+    Defaults,  // the default-property step follows
+    End,       // the handler ends (menus, Cut, Delete field, a released creation tool)
+    Failed,    // the command failed: the failure handling follows
+};
+
+// One entry of the click dispatch: the tool ID (compared exactly), the
+// procedure it runs (by name, for reading and for the tests) and the action.
+struct ToolClickRoute {
+    const QString* id;
+    const char* command;
+    AfterClick (*run)(EditorContext& ctx, Tool& tool);
+};
+
+// The click dispatch of the main window's commands. The property tools'
+// clicks (toggles and drop-down menu items) are routed to their apply
+// commands by the apply-command table (FindApplyCommand).
+std::span<const ToolClickRoute> ToolClickRoutes();
+const ToolClickRoute* FindToolClickRoute(const QString& id);
+
+// The tools whose click runs only the default-property step: the drop-down
+// buttons, the combo and edit boxes, and the tools that stand on no bar.
+std::span<const QString* const> DefaultsOnlyTools();
+
+// One value tool: what its close-up and its loss of focus apply (a null
+// command name: nothing).
+struct ToolValueRoute {
+    const QString* id;
+    const char* onCloseUp;
+    const char* onFocusLoss;
+};
+
+// The value tools of the main window itself (the zoom and the colour mode);
+// the property tools' values go to their apply commands.
+std::span<const ToolValueRoute> MainWindowValueRoutes();
+
+// The handlers of the toolbar control's events.
+void SSActiveToolBars1_ToolClick(EditorContext& ctx, Tool& tool);
+void RefreshMenuOnToolbarEvent(EditorContext& ctx, std::int32_t code);
+void ShowToolDropDownMenu(EditorContext& ctx, Tool& tool, float x, float y);
+void SSActiveToolBars1_ComboCloseUp(EditorContext& ctx, Tool& tool);
+void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t keyCode, std::int16_t shift);
+void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool);
+
+// "ID_Refer": asks for a picture file and applies it to the selected image
+// fields through the picture path tool. False after a failure (reported,
+// with the restart warning).
+bool cmdRefer_Click(EditorContext& ctx);
+
+// Routes the toolbar control's events to the handlers above.
+void ConnectToolbarEvents(EditorContext& ctx);

@@ -135,7 +135,10 @@ FrmEnv::FrmEnv(EditorContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     BuildControls();
 }
 
-FrmEnv::~FrmEnv() = default;
+FrmEnv::~FrmEnv() {
+    // The percent box may lose the focus while the window is taken down.
+    cmbPercent->removeEventFilter(this);
+}
 
 void FrmEnv::BuildControls() {
     SSTab1 = new QTabWidget(this);

@@ -143,7 +143,10 @@ TEST_F(FrmEnvTest, ASavedLayoutIsReadWhenItHoldsSettingsAndIsAlwaysTheTarget) {
         Click(d.cmdOK);
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
-    EXPECT_TRUE(ReadText(QStringLiteral("LAY/form.lay")).endsWith(PrintSection({"2", "0", "", "0", "1", "0", "75", "4"})));
+    // Added after the layout's own sections, which stay as they were.
+    EXPECT_EQ(ReadText(QStringLiteral("LAY/form.lay")),
+              QStringLiteral("[config]\r\nベース画像=TIFF\\base.tif\r\n\r\n") +
+                  PrintSection({"2", "0", "", "0", "1", "0", "75", "4"}));
     EXPECT_EQ(t.ReadBytes(QStringLiteral("PrintInfo.ini")), printInfo);
 
     SaveLayout(PrintSection({"0", "0", "", "0", "0", "0", "50", "6"}));
@@ -515,10 +518,13 @@ TEST_F(FrmEnvTest, ARightClickInThePathBoxDoesNothing) {
     d.txtFilePath->setCursorPosition(0);
     QWidget* popup = nullptr;
     // Should a menu open, it is closed again so that the test goes on.
-    QTimer::singleShot(300, [&] {
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         popup = QApplication::activePopupWidget();
         if (popup) popup->close();
     });
+    closer.start(300);
     // Through the window, as the system delivers a click, which is what
     // raises the box's menu request.
     const QPoint at = d.txtFilePath->mapTo(&d, QPoint(d.txtFilePath->width() - 5, 5));
@@ -539,14 +545,28 @@ TEST_F(FrmEnvTest, TheCommandShowsTheDialogModallyOverTheMainWindow) {
     WritePrintInfo({"0", "0", "", "0", "1", "0", "100", "2"});
     QWidget* shown = nullptr;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
+    // The user, once the dialog is up: "％指定合成", then OK.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
         auto* d = qobject_cast<FrmEnv*>(QApplication::activeModalWidget());
-        shown = d;
         if (!d) return;
+        user.stop();
+        shown = d;
         modal = d->isModal() && d->parentWidget() == &mainWindow;
         d->optCompType[2]->click();
         d->cmdOK->click();
     });
+    user.start(10);
+    // Should the dialog not be found, it is closed later, so that the test
+    // fails instead of waiting.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<FrmEnv*>(w)) w->close();
+        }
+    });
+    guard.start(5000);
     mnuEnv_Click(ctx);
     EXPECT_NE(shown, nullptr);
     EXPECT_TRUE(modal);

@@ -15,3 +15,9 @@ void mnuFileSaveAs_Click(EditorContext& ctx);
 // missing base image ends with message 1219 alone.
 void mnuFilePrint_Click(EditorContext& ctx);
 void mnuFilePreview_Click(EditorContext& ctx);
+// New: a new layout on a chosen base image, with the save prompt first.
+void mnuFileNew_Click(EditorContext& ctx);
+// Load base image: a new base image under the open layout.
+void mnuFileGetBaseImg_Click(EditorContext& ctx);
+// Exit: closes the main window, which asks to save first.
+void mnuFileExit_Click(EditorContext& ctx);

@@ -25,3 +25,6 @@ void mnuViewThumbnail_Click(EditorContext& ctx);
 // folder with the desktop's PDF viewer; message 1204 when there is no
 // manual or no viewer takes it. The editor does not wait for the viewer.
 void mnuHelpContents_Click(EditorContext& ctx, DocumentViewer& viewer);
+
+// Help, version: the about box.
+void mnuHelpAbout_Click(EditorContext& ctx);

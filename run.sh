@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the editor and starts it on the
+# Installs what the build needs, builds the editor (and the companion
+# programs tarnel, quessa and ombrel) and starts it on the
 # bundled sample work folder (samples/). Runs under Xvfb when no display is
 # available. Extra arguments are passed to the editor instead of the sample
 # layout.
@@ -7,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_dependencies
-build_project velmora LxShowMessage
+build_project velmora LxShowMessage tarnel quessa ombrel
 
 # The installation's registry: the work folder is the sample folder.
 WORK="$(pwd)/samples"

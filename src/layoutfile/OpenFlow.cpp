@@ -100,34 +100,12 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
     return target;
 }
 
-// Unloads every guideline's lines and frees every slot.
-void ClearGuidelines(EditorContext& ctx) {
-    MainForm& form = ctx.frmMain;
-    std::vector<GuidelineInfo>& table = ctx.overlays.GuidelineTable;
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].Order == -1) continue;
-        if (i != 0) {
-            if (form.Guideline.Exists(static_cast<int>(i))) form.Guideline.Unload(static_cast<int>(i));
-            if (form.GuidelineSelect.Exists(static_cast<int>(i))) {
-                form.GuidelineSelect.Unload(static_cast<int>(i));
-            }
-        }
-        table[i].Order = -1;
-    }
-    form.Guideline[0].SetVisible(false);
-    form.GuidelineSelect[0].SetVisible(false);
-    ctx.overlays.SelGuideList.clear();
-    for (std::int32_t i = 0; i < ctx.overlays.GuidelineLimit; ++i) {
-        Require(ClrGuidelineInfo(ctx, table.at(static_cast<size_t>(i))));
-    }
-}
-
 // The empty layout: no field, no vague area, no image, the reset state, the
 // program title alone as the caption.
 void ResetToEmptyLayout(EditorContext& ctx) {
     Require(ClrField(ctx));
     Require(DelteVagueArea(ctx));
-    ClearGuidelines(ctx);
+    Require(RemoveAllGuidelines(ctx));
     Require(InitEveryFile(ctx));
     Require(SetConfig(ctx));
     ctx.editor.LayoutModified = false;
@@ -268,7 +246,7 @@ bool OpenLayoutFile(EditorContext& ctx) {
         while (ctx.frmMain.ledWorkArea.Bitmap() != 0) ctx.frmMain.ledWorkArea.SetBitmap(0);
         const bool magnifier = ctx.editor.mouse.EditMode == EditMode::Magnifier;
         if (magnifier) StopMagGlass(ctx);
-        ClearGuidelines(ctx);
+        Require(RemoveAllGuidelines(ctx));
         ctx.fields.undo.UndoLevel = -1;
         ctx.overlays.SelGuideCount = 0;
 

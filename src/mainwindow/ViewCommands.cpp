@@ -8,10 +8,14 @@
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "fields/FieldRemoval.h"
+#include "mainwindow/FrmVersion.h"
+#include "mainwindow/MainWindowWidget.h"
 #include "platform/system/DocumentViewer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
+#include <QWidget>
 
 namespace {
 
@@ -63,5 +67,26 @@ void mnuHelpContents_Click(EditorContext& ctx, DocumentViewer& viewer) {
     });
 }
 
-// Least version: does nothing yet. Still missing: the about box.
-void mnuHelpAbout_Click(EditorContext&) {}
+// The about box, filled by its load handler (a failure there has been
+// reported and the box shows what it has), centred over the main window
+// (also when it is the larger of the two) and shown modally.
+void mnuHelpAbout_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "mnuHelpAbout_Click", [&] {
+        QWidget* owner = MainWindowWidget(ctx);
+        FrmVersion about(ctx, owner);
+        about.FormLoad();
+        about.ensurePolished();
+        if (about.layout() != nullptr) about.layout()->activate();
+        about.adjustSize();
+        if (owner != nullptr) {
+            // The box has no frame before it is shown: it gets one like the
+            // main window's.
+            const QRect main = owner->frameGeometry();
+            const QSize box = about.size() + (main.size() - owner->geometry().size());
+            about.move(main.left() + (main.width() - box.width()) / 2,
+                       main.top() + (main.height() - box.height()) / 2);
+        }
+        about.setWindowModality(Qt::ApplicationModal);
+        about.exec();
+    });
+}

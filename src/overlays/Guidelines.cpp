@@ -102,6 +102,28 @@ bool ClrGuidelineInfo(EditorContext& ctx, GuidelineInfo& record) {
     return Guarded(ctx, "ClrGuidelineInfo", [&] { record = GuidelineInfo{}; });
 }
 
+bool RemoveAllGuidelines(EditorContext& ctx) {
+    return Guarded(ctx, "RemoveAllGuidelines", [&] {
+        MainForm& form = ctx.frmMain;
+        std::vector<GuidelineInfo>& table = ctx.overlays.GuidelineTable;
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Order == -1) continue;
+            if (i != 0) {
+                const int slot = static_cast<int>(i);
+                if (form.Guideline.Exists(slot)) form.Guideline.Unload(slot);
+                if (form.GuidelineSelect.Exists(slot)) form.GuidelineSelect.Unload(slot);
+            }
+            table[i].Order = -1;
+        }
+        form.Guideline[0].SetVisible(false);
+        form.GuidelineSelect[0].SetVisible(false);
+        ctx.overlays.SelGuideList.clear();
+        for (std::int32_t i = 0; i < ctx.overlays.GuidelineLimit; ++i) {
+            Require(ClrGuidelineInfo(ctx, table.at(static_cast<size_t>(i))));
+        }
+    });
+}
+
 GuidelineReservation::~GuidelineReservation() {
     for (const std::int16_t slot : reserved_) {
         try {

@@ -33,6 +33,11 @@ bool ReserveGuidelineSlot(EditorContext& ctx, std::int16_t slot);
 // Clears a record to the free state; touches no line.
 bool ClrGuidelineInfo(EditorContext& ctx, GuidelineInfo& record);
 
+// Removes every guideline: the lines of each used slot unloaded (element 0
+// of both arrays hidden instead), every slot freed, the selection list
+// emptied. For a document that is emptied as a whole.
+bool RemoveAllGuidelines(EditorContext& ctx);
+
 // Guideline slots reserved by one command. Unless the command keeps them,
 // every listed slot that is still reserved when the scope ends (its
 // guideline never shown, because something between reserving and showing

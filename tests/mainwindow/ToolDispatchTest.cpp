@@ -10,7 +10,10 @@
 #include "properties/ToolTesting.h"
 #include "properties/ZoomTool.h"
 
+#include <QApplication>
 #include <QSet>
+#include <QTimer>
+#include <QWidget>
 
 #include <map>
 #include <string>
@@ -271,8 +274,20 @@ TEST_F(ToolDispatch, TheToolbarTogglesShowTheirBarsAndMarkTheLayoutOnlyOverAnIma
 }
 
 TEST_F(ToolDispatch, TheSettingsToolIsReleasedAfterItsDialog) {
+    // The dialog is modal: it is closed as soon as it shows, and the click
+    // returns only then.
+    bool dialogShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    closer.start(20);
     T(Id::Env).SetState(1);
     Bars().UserClick(Id::Env);
+    EXPECT_TRUE(dialogShown);
     EXPECT_EQ(T(Id::Env).State(), 0);
 }
 

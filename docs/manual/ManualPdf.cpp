@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -62,6 +63,11 @@ void PlacePictures(QTextDocument& manual, const QDir& folder) {
             continue;
         }
         manual.addResource(QTextDocument::ImageResource, QUrl(p->format.name()), image);
+        // A paragraph of pictures goes whole onto the next page rather than
+        // across the page break.
+        QTextBlockFormat paragraph = cursor.blockFormat();
+        paragraph.setNonBreakableLines(true);
+        cursor.setBlockFormat(paragraph);
         const double width = std::min<double>(image.width(), kMaxPictureWidth);
         p->format.setWidth(width);
         p->format.setHeight(width * image.height() / image.width());

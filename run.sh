@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_dependencies
-build_project velmora LxShowMessage tarnel quessa ombrel
+build_project velmora LxShowMessage tarnel quessa ombrel user_manual
 
 # The installation's registry: the work folder is the sample folder.
 WORK="$(pwd)/samples"

@@ -12,6 +12,10 @@
 #include "layoutfile/GuidelineVagueReader.h"
 #include "layoutfile/LayoutConfig.h"
 #include "layoutfile/LayoutWriter.h"
+#include "layoutfile/OpenFlow.h"
+#include "editor/Rulers.h"
+#include "editor/ViewBars.h"
+#include "mainwindow/FrmMain.h"
 #include "overlays/Guidelines.h"
 #include "overlays/VagueArea.h"
 #include "platform/controls/widgets/ElementLayer.h"
@@ -515,6 +519,88 @@ bool BenchEditor::SelectFields(const std::vector<std::int16_t>& fields) {
 }
 
 bool BenchEditor::MessagesShown() const {
+    if (t_->messages->calls.empty()) return false;
+    std::fprintf(stderr, "benchmark: message %d was shown\n", t_->messages->calls.front().number);
+    return true;
+}
+
+// ------------------------------------------------------------ BenchWindow
+
+namespace {
+
+// Counts the paint events of a window's widgets.
+class WindowPaintCounter final : public QObject {
+public:
+    explicit WindowPaintCounter(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~WindowPaintCounter() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == window_ || window_->isAncestorOf(widget)) ++paints;
+        }
+        return false;
+    }
+
+    std::int64_t paints = 0;
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+BenchWindow::BenchWindow() : t_(std::make_unique<TestContext>()), codec_(std::make_unique<QtImageCodec>()) {
+    EditorContext& c = t_->ctx;
+    UseProgramServices(*t_, BenchFiles::Get().WorkFolder());
+    c.frmMain.ledWorkArea.SetCodec(codec_.get());
+    window_ = std::make_unique<FrmMain>(c);
+    paintCounter_ = std::make_unique<WindowPaintCounter>(window_.get());
+    window_->resize(1024, 768);
+    window_->show();
+    QApplication::processEvents();
+    SizeGuidelineTable(c, kGuidelineCount);
+    c.fields.undo.Size(kGuidelineCount);
+    c.properties.ToolUpdateState = ToolUpdateCode::Idle;
+}
+
+BenchWindow::~BenchWindow() {
+    paintCounter_.reset();
+    window_.reset();
+}
+
+EditorContext& BenchWindow::ctx() { return t_->ctx; }
+TestContext& BenchWindow::test() { return *t_; }
+FrmMain& BenchWindow::window() { return *window_; }
+
+bool BenchWindow::Open(PageFormat format) {
+    EditorContext& c = ctx();
+    bool ok = false;
+    if (!SetLayoutFileData(c, BenchFiles::Get().Layout(format), QString(), ok) || !ok) {
+        std::fprintf(stderr, "benchmark: the layout could not be read\n");
+        return false;
+    }
+    ToolbarModel& toolbar = c.frmMain.SSActiveToolBars1;
+    toolbar.Tools().Item(ToolId::Ruler).SetState(1);
+    toolbar.Tools().Item(ToolId::Statusbar).SetState(1);
+    if (!ShowRuler(c, true) || !ShowStatusBar(c, true) || !RedrawWorkArea(c)) return false;
+    PaintNow();
+    return !MessagesShown() && c.fields.FieldCount == kFieldCount;
+}
+
+void BenchWindow::PaintNow() {
+    auto* counter = static_cast<WindowPaintCounter*>(paintCounter_.get());
+    int quiet = 0;
+    for (int round = 0; round < 12 && quiet < 2; ++round) {
+        const std::int64_t before = counter->paints;
+        QApplication::processEvents();
+        quiet = counter->paints == before ? quiet + 1 : 0;
+    }
+}
+
+std::int64_t BenchWindow::Paints() const { return static_cast<WindowPaintCounter*>(paintCounter_.get())->paints; }
+
+bool BenchWindow::MessagesShown() const {
     if (t_->messages->calls.empty()) return false;
     std::fprintf(stderr, "benchmark: message %d was shown\n", t_->messages->calls.front().number);
     return true;

@@ -37,6 +37,7 @@
 #include <vector>
 
 class TestContext;
+class FrmMain;
 class ImagingControlWidget;
 class QtImageCodec;
 class ElementLayer;
@@ -132,6 +133,41 @@ private:
     ElementLayer* elementLayer_ = nullptr;  // a child of the work area's client
     std::unique_ptr<QObject> paintCounter_;
     float shownLeft_ = 0, shownTop_ = 0;  // the origin the elements were last placed at
+};
+
+// BenchWindow: the editor's main window as the user sees it (menus, the six
+// toolbars, the rulers, the work area with its layers and the status bar)
+// at 1024 x 768, offscreen, on a context with the program's services like
+// BenchEditor's. Open() reads a layout through the open flow and shows the
+// rulers and the status bar.
+class BenchWindow {
+public:
+    BenchWindow();
+    ~BenchWindow();
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+
+    EditorContext& ctx();
+    TestContext& test();
+    FrmMain& window();
+
+    // The layout of `format` read by the open flow (its page, settings,
+    // fields, vague area and guidelines shown), then the rulers and the
+    // status bar shown, and painted. False (reason on stderr) on a failure or
+    // a message.
+    bool Open(PageFormat format);
+
+    // As BenchEditor::PaintNow, for every widget of the window.
+    void PaintNow();
+    // The paint events of the window's widgets so far.
+    std::int64_t Paints() const;
+    bool MessagesShown() const;
+
+private:
+    std::unique_ptr<TestContext> t_;
+    std::unique_ptr<QtImageCodec> codec_;
+    std::unique_ptr<FrmMain> window_;
+    std::unique_ptr<QObject> paintCounter_;
 };
 
 // Seconds since a steady-clock point, for benchmarks that time by hand.

@@ -79,6 +79,9 @@ void BM_PreviewFirstPaint(benchmark::State& state) {
         state.SkipWithError("job file");
         return;
     }
+    // Where the time goes: the job read with the page decoded, the fields
+    // laid out, the page drawn, the window shown and painted.
+    double loadMs = 0, layoutMs = 0, renderMs = 0, windowMs = 0;
     for (auto _ : state) {
         const std::int64_t start = NowNs();
         LayoutPage::Failure failure = LayoutPage::Failure::None;
@@ -87,11 +90,29 @@ void BM_PreviewFirstPaint(benchmark::State& state) {
             state.SkipWithError("page refused");
             return;
         }
-        PreviewWindow window(page->Render(std::min(150.0, page->ImageDpi())), QStringLiteral("preview"));
+        const std::int64_t loaded = NowNs();
+        const double dpi = std::min(150.0, page->ImageDpi());
+        if (!page->Prepare(dpi)) {
+            state.SkipWithError("fields refused");
+            return;
+        }
+        const std::int64_t laidOut = NowNs();
+        const QImage image = page->Render(dpi);
+        const std::int64_t rendered = NowNs();
+        PreviewWindow window(image, QStringLiteral("preview"));
         window.show();
         window.grab();
         state.SetIterationTime(SecondsSince(start));
+        loadMs += static_cast<double>(loaded - start) / 1e6;
+        layoutMs += static_cast<double>(laidOut - loaded) / 1e6;
+        renderMs += static_cast<double>(rendered - laidOut) / 1e6;
+        windowMs += SecondsSince(rendered) * 1000.0;
     }
+    const auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["layout_ms"] = layoutMs / n;
+    state.counters["render_ms"] = renderMs / n;
+    state.counters["window_ms"] = windowMs / n;
     state.counters["decode_floor_ms"] = DecodeFloorMs(format);
 }
 

@@ -1,23 +1,56 @@
 // The floor of the editor's start-up, for whole-process timing beside it:
 // an empty Qt main window made and shown, and the bare decode of the page
-// given as the first argument, then the process exits.
+// given as the first argument, then the process exits. With "paint" as the
+// second argument it exits only after the window's first paint, the floor
+// of the editor's start to its first paint.
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QMainWindow>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Ends the process right after the window's first paint.
+class FirstPaint final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!painting_ && event->type() == QEvent::UpdateRequest) {
+            painting_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        return false;
+    }
+
+private:
+    bool painting_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_startup_floor PAGE\n");
+    if (argc < 2 || (argc > 2 && std::strcmp(argv[2], "paint") != 0)) {
+        std::fprintf(stderr, "usage: bench_startup_floor PAGE [paint]\n");
         return 2;
     }
     QMainWindow window;
+    FirstPaint watch;
+    if (argc > 2) window.installEventFilter(&watch);
     window.show();
     QImageReader reader(QString::fromLocal8Bit(argv[1]));
     const QImage page = reader.read();
-    return page.isNull() ? 1 : 0;
+    if (page.isNull()) return 1;
+    if (argc > 2) {
+        app.exec();
+        return 1;  // the window never painted
+    }
+    return 0;
 }

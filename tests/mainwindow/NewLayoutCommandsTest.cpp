@@ -10,6 +10,7 @@
 #include "mainwindow/FrmVersion.h"
 #include "mainwindow/ViewCommands.h"
 #include "overlays/Guidelines.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -418,6 +419,31 @@ TEST_F(MainWindowCommands, ExitClosesThroughTheCloseHandler) {
     EXPECT_FALSE(window.isVisible());
     // The close handler ran to its end: the window's place was written.
     EXPECT_TRUE(QFileInfo::exists(t.Path("EditorInfo.ini")));
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// On the window itself: the new layout's page fills the work area's width
+// without a horizontal scroll bar, with the vertical one beside it.
+TEST_F(MainWindowCommands, NewFitsThePageToTheWorkAreaOfTheWindow) {
+    window.resize(900, 700);
+    QApplication::processEvents();
+    auto* area = window.findChild<ImagingControlWidget*>();
+    ASSERT_NE(area, nullptr);
+    // A page wider than the work area at 100 %: A2, 4960 x 7016 pixels at
+    // 300 dpi.
+    const QString image = Image(QStringLiteral("TIFF/new.tif"), 4960, 300);
+    f.codec.files[image].Height = 7016;
+    t.messages->answers = {MsgButton::No};
+    t.fileDialog->Choose(image);
+    mnuFileNew_Click(ctx);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const ImagingControlModel& model = ctx.frmMain.ledWorkArea;
+    const int room = area->width() - 2 * area->frameWidth() - model.ScrollBarExtent;
+    EXPECT_LE(model.DisplayedWidth(), room);
+    EXPECT_GT(model.DisplayedWidth(), room - room / 100 - 2);  // cut to a whole percent
+    EXPECT_FALSE(model.HScrollShown);
+    EXPECT_TRUE(model.VScrollShown);
+    EXPECT_EQ(window.windowTitle(), kNewCaption);
     EXPECT_TRUE(t.boxes->calls.empty());
 }
 

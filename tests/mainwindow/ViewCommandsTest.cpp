@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,27 @@ TEST_F(ViewCommands, TheBuiltManualLiesBesideTheProgramsAndHelpFindsIt) {
     mnuHelpContents_Click(t.ctx, viewer);
     EXPECT_EQ(viewer.opened, QStringList{manual.fileName()});
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// The manual carries its seven screenshots (the window at 25 % and 100 %,
+// their thumbnails, the fields, the guidelines, the drag frames), drawn by
+// the shot programs when it was built; a picture that could not be drawn
+// would only have been left out with a warning.
+TEST_F(ViewCommands, TheBuiltManualHoldsItsPictures) {
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf");
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), manual});
+    ASSERT_TRUE(list.waitForFinished(30000)) << "pdfimages (poppler-utils) did not run: "
+                                             << list.errorString().toStdString();
+    ASSERT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
+    // One row per image drawn on a page: its object number, 11th column.
+    QSet<QString> pictures;
+    const QStringList rows = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+    for (const QString& row : rows) {
+        const QStringList columns = row.simplified().split(u' ');
+        if (columns.size() > 10 && columns[2] == QStringLiteral("image")) pictures.insert(columns[10]);
+    }
+    EXPECT_EQ(pictures.size(), 7);
 }
 
 }  // namespace

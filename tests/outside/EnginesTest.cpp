@@ -113,6 +113,44 @@ TEST_F(Engines, TheJobsPageHasTheBaseImageSizeAndTheFields) {
     }
 }
 
+// A 1-bit scan drawn smaller keeps its ink where it was: a filled block
+// stays black, a line one scan pixel thick stays visible as the share of
+// ink it has in the drawn pixel, and paper stays white.
+TEST_F(Engines, AOneBitPageDrawnSmallerKeepsItsInk) {
+    QImage scan(3307, 4677, QImage::Format_Mono);
+    scan.setColor(0, qRgb(255, 255, 255));
+    scan.setColor(1, qRgb(0, 0, 0));
+    scan.fill(0);
+    const auto ink = [&](int left, int top, int width, int height) {
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) scan.setPixel(x, y, 1);
+        }
+    };
+    ink(1600, 3200, 800, 800);  // a block 101.6 mm from the left, 203.2 mm from the top
+    ink(400, 2400, 2400, 1);    // a line 152.4 mm from the top, 25.4 mm to 177.8 mm across
+    scan.setDotsPerMeterX(15748);
+    scan.setDotsPerMeterY(15748);
+    ASSERT_TRUE(scan.save(work.filePath("TIFF/page.tif"), "TIFF"));
+
+    LayoutPage::Failure failure = LayoutPage::Failure::None;
+    const auto page = LayoutPage::Load(job, folder, failure);
+    ASSERT_TRUE(page) << static_cast<int>(failure);
+    ASSERT_EQ(page->ImageDpi(), 400.0);
+    ASSERT_TRUE(page->Prepare(50));
+    const QImage image = page->Render(50);  // each drawn pixel covers 8 x 8 scan pixels
+    ASSERT_EQ(image.width(), 413);
+    EXPECT_LT(qGray(image.pixel(250, 450)), 16) << "inside the block";
+    EXPECT_GT(qGray(image.pixel(250, 380)), 250) << "paper above the block";
+    for (const int x : {60, 150, 340}) {
+        SCOPED_TRACE(x);
+        const int line = qGray(image.pixel(x, 300));
+        EXPECT_GT(line, 200) << "an eighth of the drawn pixel is ink";
+        EXPECT_LT(line, 245) << "the line must not vanish";
+        EXPECT_GT(qGray(image.pixel(x, 302)), 250) << "paper below the line";
+    }
+    ExpectRectangle(image, 50);  // the fields are drawn over the page
+}
+
 TEST_F(Engines, AJobWithoutItsLayoutIsRefused) {
     QFile::remove(folder + "/TempToDll.lay");
     LayoutPage::Failure failure = LayoutPage::Failure::None;

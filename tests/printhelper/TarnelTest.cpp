@@ -236,6 +236,25 @@ TEST(Tarnel, TheExitStatusIsTheCodesLowByte) {
     for (const auto& [code, status] : cases) EXPECT_EQ(ProcessExitStatus(code), status) << code;
 }
 
+// A shared block that cannot be created, set or freed is told with its
+// code, as the memory boxes did, and ends with 3025.
+TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
+    const struct {
+        std::function<void(FakeCommonMemory&)> fail;
+        const char* text;
+    } cases[] = {
+        {[](FakeCommonMemory& m) { m.createResult = 13; }, "Create Memory Error!->13\n"},
+        {[](FakeCommonMemory& m) { m.setResult = 9001; }, "Set Memory Error!->9001\n"},
+        {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        c.fail(rig.memory);
+        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), "/p/tmp/out/r.tif"}), kPdfSetupFailed) << c.text;
+        EXPECT_TRUE(rig.errText.contains(QString::fromLatin1(c.text))) << rig.errText.toStdString();
+    }
+}
+
 TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     Rig rig;
     ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p/tmp/out/result.tif"}), 0) << rig.errText.toStdString();

@@ -1,13 +1,16 @@
 // Saves a picture of the main window on a base image at a zoom, with the
 // rulers, the status bar and the thumbnail window (saved beside it as
-// <name>-thumbnail.png):
-//   shot_window <image> <zoom percent> <out.png>
+// <name>-thumbnail.png); with a layout file, its fields, guidelines and vague
+// area over the image (the layout's work folder is the folder above its own):
+//   shot_window <image> <zoom percent> <out.png> [<layout.lay>]
 
 #include "common/ToolIds.h"
 #include "editor/BaseImage.h"
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "fakes/TestContext.h"
+#include "layoutfile/OpenFlow.h"
+#include "overlays/Guidelines.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -15,14 +18,16 @@
 #include "properties/ZoomTool.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: shot_window <image> <zoom percent> <out.png>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: shot_window <image> <zoom percent> <out.png> [<layout.lay>]\n");
         return 2;
     }
     TestContext t;
@@ -40,8 +45,30 @@ int main(int argc, char* argv[]) {
         toolbar.Tools().Item(id).SetState(1);
     }
     ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
-    const QString image = QString::fromLocal8Bit(argv[1]);
-    if (!ShowBaseImage(ctx, image, true) || ctx.frmMain.ledWorkArea.Bitmap() == 0) {
+    const QString image = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    if (argc == 5) {
+        const QFileInfo layout(QString::fromLocal8Bit(argv[4]));
+        QDir workFolder = layout.absoluteDir();
+        workFolder.cdUp();
+        ctx.frmMain.WorkFolderName = workFolder.path();
+        ctx.services.compImage = std::make_unique<FakeCompImageLibrary>(workFolder.path());
+        t.compImage = static_cast<FakeCompImageLibrary*>(ctx.services.compImage.get());
+        SizeGuidelineTable(ctx, 10);
+        ctx.fields.undo.Size(10);
+        bool ok = false;
+        if (!SetLayoutFileData(ctx, layout.absoluteFilePath(), image, ok) || !ok) {
+            std::fprintf(stderr, "cannot read %s\n", argv[4]);
+            return 1;
+        }
+        for (const QString& id : {ToolId::Ruler, ToolId::Statusbar, ToolId::Thumbnail}) {
+            toolbar.Tools().Item(id).SetState(1);
+        }
+        ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
+    } else if (!ShowBaseImage(ctx, image, true)) {
+        std::fprintf(stderr, "cannot show %s\n", argv[1]);
+        return 1;
+    }
+    if (ctx.frmMain.ledWorkArea.Bitmap() == 0) {
         std::fprintf(stderr, "cannot show %s\n", argv[1]);
         return 1;
     }

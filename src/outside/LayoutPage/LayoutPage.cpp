@@ -8,6 +8,7 @@
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/LayoutConfig.h"
+#include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/FieldPainter.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CodePage.h"
@@ -129,6 +130,7 @@ struct Page::State {
     EditorContext ctx;
     QuietMessages* messages = nullptr;
     QImage base;
+    QImage reduced;  // the base image at the size it was last drawn, when smaller
     double dpi = 0;
     QSizeF sizeMm;
     std::int16_t zoom = 100;
@@ -142,15 +144,21 @@ struct Page::State {
 
 namespace {
 
-// Lays every field out at `zoom` (once per zoom).
+// Lays every field out at `zoom` (once per zoom); the first layout also
+// settles the fields' z-order.
 bool LayOut(Page::State& s, std::int16_t zoom) {
     if (s.laidOut && s.zoom == zoom) return true;
     for (const FieldShowPos& p : s.positions) s.ctx.frmMain.LayoutField[p.index].Zoom = zoom;
     std::vector<FieldShowPos> positions = s.positions;
-    const bool ok = positions.empty() || ShowField(s.ctx, positions, !s.laidOut, false);
+    const bool first = !s.laidOut;
+    if (!positions.empty() && !ShowField(s.ctx, positions, first, false)) return false;
     s.laidOut = true;
     s.zoom = zoom;
-    return ok;
+    if (first && !s.positions.empty()) {
+        std::int16_t shown = 0;
+        if (!GetTrgField(s.ctx, false, s.fields, shown, true)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -159,6 +167,8 @@ Page::Page(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Page::~Page() = default;
 
 QSizeF Page::SizeMm() const { return state_->sizeMm; }
+
+bool Page::Prepare(double dpi) { return LayOut(*state_, ZoomFor(dpi)); }
 double Page::ImageDpi() const { return state_->dpi; }
 
 std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure) {
@@ -230,10 +240,9 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
                 state->pictures.insert(e.DispImage, QImage(e.DispImage));
             }
         }
+        // Laid out when the resolution of the drawing is known (Prepare):
+        // a layout costs as much as the reading.
         state->positions = positions;
-        if (!LayOut(*state, state->zoom)) return nullptr;
-        std::int16_t shown = 0;
-        if (!GetTrgField(ctx, false, state->fields, shown, true)) return nullptr;
     }
     failure = Failure::None;
     return std::make_unique<Page>(std::move(state));
@@ -247,7 +256,18 @@ void Page::Paint(QPainter& painter, double dpi) const {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const QRectF page(0, 0, s.sizeMm.width() / 25.4 * dpi, s.sizeMm.height() / 25.4 * dpi);
     painter.fillRect(page, Qt::white);
-    painter.drawImage(page, s.base);
+    // A 1-bit page drawn smaller than its scan is reduced as the work area
+    // shows it: each pixel the share of ink in the scan's pixels it covers,
+    // counted straight from the bits (a painter would first make a 32-bit
+    // copy of the whole scan, ten times the work of decoding it).
+    const QSize shown = painter.transform().mapRect(page).toAlignedRect().size();
+    const bool mono = s.base.format() == QImage::Format_Mono || s.base.format() == QImage::Format_MonoLSB;
+    if (mono && shown.width() < s.base.width() && shown.height() < s.base.height()) {
+        if (s.reduced.size() != shown) s.reduced = ScalePicture(s.base, shown, true);
+        painter.drawImage(page, s.reduced);
+    } else {
+        painter.drawImage(page, s.base);
+    }
 
     // The fields are laid out at the zoom nearest to the output's resolution;
     // the rest is a scale of the painter.

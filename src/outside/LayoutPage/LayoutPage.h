@@ -38,7 +38,7 @@ enum class Failure : std::int32_t {
 class Page;
 
 // The page of the job `jobFile`, whose layout lies in `folder`: the base
-// image and every field read, nothing drawn yet.
+// image and every field read, nothing laid out or drawn yet.
 std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure);
 
 class Page {
@@ -48,6 +48,11 @@ public:
     QSizeF SizeMm() const;
     // The base image's resolution in dots per inch.
     double ImageDpi() const;
+    // Lays the fields out for drawing at `dpi`; false (Failure::Fields) when
+    // a field cannot be laid out. Paint and Render lay out for their own
+    // resolution when it differs, so an engine prepares for the resolution
+    // it draws at and the fields are laid out once.
+    bool Prepare(double dpi);
     // Draws the page (base image, then every field in z-order, stamp dates
     // and the date and user-name fields filled) into `painter`, whose device
     // has `dpi` dots per inch, with the page's top-left corner at the origin.

@@ -124,7 +124,9 @@ LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, c
         const QSizeF mm = page->SizeMm();
         const double longest = std::max(mm.width(), mm.height());
         if (longest <= 0) return static_cast<std::int32_t>(LayoutPage::Failure::BaseImage);
-        const QImage image = page->Render(kThumbnailSide * 25.4 / longest);
+        const double dpi = kThumbnailSide * 25.4 / longest;
+        if (!page->Prepare(dpi)) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
+        const QImage image = page->Render(dpi);
         QSaveFile out(Decode(bitmap));
         if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "BMP") || !out.commit()) return 6;
         return 0;

@@ -38,7 +38,9 @@ LX_EXPORT std::int32_t LxPreviewImage(const char* jobFile, const char* folder, s
         const auto page = LayoutPage::Load(CodePage::FromSystem(QByteArray(jobFile)),
                                            CodePage::FromSystem(QByteArray(folder)), failure);
         if (!page) return static_cast<std::int32_t>(failure);
-        const QImage image = page->Render(std::min(kPreviewDpi, page->ImageDpi()));
+        const double dpi = std::min(kPreviewDpi, page->ImageDpi());
+        if (!page->Prepare(dpi)) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
+        const QImage image = page->Render(dpi);
         PreviewWindow window(image, QStringLiteral("印刷プレビュー"), QApplication::activeWindow());
         window.exec();
         return 0;

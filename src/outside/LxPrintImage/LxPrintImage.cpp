@@ -37,6 +37,7 @@ std::int32_t PrintPage(const QString& jobFile, const QString& folder) {
     const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!printer.setPageLayout(layout)) return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
 
+    if (!page->Prepare(printer.resolution())) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
     QPainter painter;
     if (!painter.begin(&printer)) return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
     page->Paint(painter, printer.resolution());

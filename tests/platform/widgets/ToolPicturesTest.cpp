@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +58,30 @@ TEST(ToolPicturesTest, SwatchesShowTheirColours) {
     EXPECT_EQ(CentreOf(ToolPictureIcon("velmora-swatch-00ffff")), QColor(0, 255, 255));
     EXPECT_EQ(CentreOf(ToolPictureIcon("velmora-swatch-000000")), QColor(0, 0, 0));
     EXPECT_NE(CentreOf(ToolPictureIcon("velmora-swatch-none")), QColor(0, 0, 0));
+}
+
+// A picture is drawn at the size it is shown at, in every look a button
+// needs: the swatch's colour fills the middle at each size, and a disabled
+// button shows it greyed.
+TEST(ToolPicturesTest, PicturesAreDrawnAtTheSizeAskedInEachLook) {
+    const QIcon icon = OwnToolPictureIcon("velmora-swatch-ff0000");
+    for (const int size : {16, 20, 24, 32, 48, 64}) {
+        SCOPED_TRACE(size);
+        const QPixmap normal = icon.pixmap(size, size);
+        EXPECT_EQ(normal.size(), QSize(size, size));
+        EXPECT_EQ(CentreOf(icon, size), QColor(255, 0, 0));
+        const QColor disabled =
+            icon.pixmap(QSize(size, size), QIcon::Disabled).toImage().pixelColor(size / 2, size / 2);
+        EXPECT_LT(std::abs(disabled.red() - disabled.green()), 60) << "greyed, not red";
+    }
+    // A button paints the icon into its own rectangle.
+    QImage button(40, 30, QImage::Format_ARGB32);
+    button.fill(Qt::white);
+    QPainter painter(&button);
+    icon.paint(&painter, QRect(0, 0, 40, 30));
+    painter.end();
+    EXPECT_EQ(button.pixelColor(20, 15), QColor(255, 0, 0));
+    EXPECT_EQ(button.pixelColor(2, 15), QColor(Qt::white)) << "kept square, centred";
 }
 
 // A theme with two pictures: a standard name and one of our own names.

@@ -122,13 +122,51 @@ TEST_F(ToolbarViewTest, ModelChangesAppearInTheView) {
 
     model.ToolBars().Item("標準").SetVisible(false);
     EXPECT_TRUE(view->Bar("標準")->isHidden());
-    model.SetRedrawTools(false);
-    EXPECT_FALSE(view->Bar("標準")->updatesEnabled());
-    model.SetRedrawTools(true);
-    EXPECT_TRUE(view->Bar("標準")->updatesEnabled());
     // None of this was the user's doing.
     EXPECT_TRUE(clicks.isEmpty());
     EXPECT_TRUE(others.isEmpty());
+}
+
+// Counts the paint events of the widgets of one window.
+class PaintLog final : public QObject {
+public:
+    explicit PaintLog(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintLog() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (&window_ == widget || window_.isAncestorOf(widget)) painted << widget;
+        }
+        return false;
+    }
+    QList<QWidget*> painted;
+
+private:
+    QWidget& window_;
+};
+
+// A pause of the redraw (the tool refresh pauses it around its writes)
+// repaints only the tools that changed meanwhile, not every bar.
+TEST_F(ToolbarViewTest, APausedRedrawRepaintsOnlyTheChangedTools) {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    {
+        PaintLog log(window);
+        model.SetRedrawTools(false);
+        model.SetRedrawTools(true);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_TRUE(log.painted.isEmpty()) << log.painted.size();
+    }
+    PaintLog log(window);
+    model.SetRedrawTools(false);
+    T("ID_Copy").SetEnabled(false);
+    model.SetRedrawTools(true);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QWidget* copy = view->Bar("標準")->widgetForAction(view->Action("ID_Copy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(log.painted.contains(copy));
+    EXPECT_FALSE(log.painted.contains(view->MenuBar()));
+    EXPECT_FALSE(log.painted.contains(view->Bar("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字")));
 }
 
 TEST_F(ToolbarViewTest, AClickInTheViewRaisesToolClickOnce) {

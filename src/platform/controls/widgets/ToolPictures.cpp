@@ -1,16 +1,21 @@
 #include "platform/controls/widgets/ToolPictures.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <array>
 #include <cmath>
 #include <functional>
 
-// Each picture is drawn on a 16 x 16 grid and rendered at the usual icon
-// sizes, so it stays sharp on toolbars, in menus and on high-density screens.
+// Each picture is drawn on a 16 x 16 grid and rendered at the size it is
+// shown at, so it stays sharp on toolbars, in menus and on high-density
+// screens.
 
 namespace {
 
@@ -590,21 +595,69 @@ const QHash<QString, PictureEntry>& Pictures() {
     return pictures;
 }
 
-QIcon Render(const Draw& draw) {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
+// An icon drawn at the size it is asked for, when it is first asked for:
+// the program builds some hundred tools at start, and most pictures are
+// never shown at most sizes.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Draw draw) : draw_(std::move(draw)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const quint64 key = (static_cast<quint64>(side) << 8) | static_cast<quint64>(mode);
+        if (const auto it = cache_.constFind(key); it != cache_.cend()) return *it;
+        QPixmap drawn = Drawn(side);
+        if (mode != QIcon::Normal) {
+            // Disabled and selected looks as the style makes them for any icon.
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+            if (!styled.isNull()) drawn = styled;
+        }
+        Q_UNUSED(state);
+        cache_.insert(key, drawn);
+        return drawn;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const int side = std::min(rect.width(), rect.height());
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap shown = pixmap(QSize(side, side) * ratio, mode, state);
+        shown.setDevicePixelRatio(ratio);
+        const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+        painter->drawPixmap(square, shown);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(draw_); }
+    QString key() const override { return QStringLiteral("velmora-drawn"); }
+
+private:
+    QPixmap Drawn(int side) const {
+        QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        draw(painter);
+        painter.scale(side / 16.0, side / 16.0);
+        draw_(painter);
         painter.end();
-        icon.addPixmap(pixmap);
+        return pixmap;
     }
-    return icon;
-}
+
+    Draw draw_;
+    QHash<quint64, QPixmap> cache_;
+};
+
+QIcon Render(const Draw& draw) { return QIcon(new DrawnIconEngine(draw)); }
 
 }  // namespace
 

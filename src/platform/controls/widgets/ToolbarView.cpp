@@ -386,12 +386,13 @@ void ToolbarView::SyncBar(const ToolBar& bar) {
 }
 
 void ToolbarView::SyncRedraw() {
-    const bool redraw = model_.RedrawTools();
-    if (menuBar_) menuBar_->setUpdatesEnabled(redraw);
-    for (QToolBar* bar : std::as_const(bars_)) {
-        bar->setUpdatesEnabled(redraw);
-        if (redraw) bar->update();
-    }
+    // The widgets paint when the event loop runs, after the handler that
+    // changed the tools, each changed tool having asked for its own
+    // widgets: a pause of the redraw needs no suspension of the bars'
+    // updates. Lifting one would repaint every bar and the menu bar, changed
+    // or not, after every tool refresh.
+    if (menuBar_) menuBar_->setUpdatesEnabled(true);
+    for (QToolBar* bar : std::as_const(bars_)) bar->setUpdatesEnabled(true);
 }
 
 void ToolbarView::WireCombo(QComboBox* box, const QString& id) {

@@ -1,0 +1,162 @@
+// Load base image on the shared layout (BenchFixture: 300 fields of every
+// kind, 10 guidelines and a vague area over the A4 page at 400 dpi) in the
+// whole main window with its rulers and status bar: from the command (the
+// file dialog answers at once) to the first paint of the work area, the
+// rulers and the status bar on the new page, for each page format.
+//
+//   BM_LoadBaseImage/<format>  the command and its paint; "floor_ms" is the
+//                              bare decode of the same page in the same
+//                              iterations, "x_floor" the ratio (goal: at most
+//                              1.3); "command_ms" and "paint_ms" split the
+//                              time between the command and the paint that
+//                              follows it
+//   BM_LoadBaseImageSteps/<format>  the command's three large steps timed
+//                              one by one (counters only): reading the page
+//                              into the work area, laying the fields out
+//                              again, the repaint
+//
+// The pages alternate between the fixture's page and a copy of it, so every
+// iteration decodes a file anew as the user's second load would.
+
+#include "BenchFixture.h"
+
+#include "editor/BaseImage.h"
+#include "fakes/TestContext.h"
+#include "fields/FieldRemoval.h"
+#include "mainwindow/FileCommands.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+using bench::BenchFiles;
+using bench::BenchWindow;
+using bench::PageFormat;
+
+// The page of `format` and a copy of it beside it.
+std::array<QString, 2> Pages(PageFormat format) {
+    const QString page = BenchFiles::Get().Page(format);
+    const QFileInfo info(page);
+    const QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("_again.") + info.suffix());
+    if (!QFileInfo::exists(copy)) QFile::copy(page, copy);
+    return {page, copy};
+}
+
+void BM_LoadBaseImage(benchmark::State& state) {
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const std::array<QString, 2> pages = Pages(format);
+    BenchWindow window;
+    if (!window.Open(format)) {
+        state.SkipWithError("the layout could not be opened");
+        return;
+    }
+    EditorContext& ctx = window.ctx();
+    double floor = 0, command = 0, paint = 0;
+    std::size_t next = 1;
+    for (auto _ : state) {
+        // The floor in the same iteration, so that both see the same load.
+        const std::int64_t decodeStart = bench::NowNs();
+        benchmark::DoNotOptimize(bench::DecodePage(format));
+        floor += bench::SecondsSince(decodeStart);
+
+        const QString page = pages[next];
+        next = 1 - next;
+        window.test().fileDialog->Choose(page);
+        const std::int64_t paintsBefore = window.Paints();
+        const std::int64_t start = bench::NowNs();
+        mnuFileGetBaseImg_Click(ctx);
+        const double commandSeconds = bench::SecondsSince(start);
+        window.PaintNow();
+        const double seconds = bench::SecondsSince(start);
+        state.SetIterationTime(seconds);
+        command += commandSeconds;
+        paint += seconds - commandSeconds;
+        if (window.MessagesShown() || ctx.editor.baseImage.BaseImagePath != page) {
+            state.SkipWithError("the image was not loaded");
+            return;
+        }
+        if (window.Paints() == paintsBefore) {
+            state.SkipWithError("nothing was painted");
+            return;
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        const double total = command + paint;
+        state.counters["floor_ms"] = floor / n * 1000.0;
+        state.counters["x_floor"] = floor > 0 ? total / floor : 0.0;
+        state.counters["command_ms"] = command / n * 1000.0;
+        state.counters["paint_ms"] = paint / n * 1000.0;
+    }
+    state.SetLabel(bench::FormatName(format));
+}
+
+// Where the time of the command goes: its three large steps run one by one
+// on the same window, each timed by itself. "show_ms": the page read into
+// the work area with its facts and the status bar (ShowBaseImage);
+// "refresh_ms": the 300 fields, the guidelines and the vague area laid out
+// again over it (RefreshField); "paint_ms": the forced repaint of the
+// window that follows.
+void BM_LoadBaseImageSteps(benchmark::State& state) {
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const std::array<QString, 2> pages = Pages(format);
+    BenchWindow window;
+    if (!window.Open(format)) {
+        state.SkipWithError("the layout could not be opened");
+        return;
+    }
+    EditorContext& ctx = window.ctx();
+    double show = 0, refresh = 0, paint = 0;
+    std::size_t next = 1;
+    for (auto _ : state) {
+        const QString page = pages[next];
+        next = 1 - next;
+        std::int64_t start = bench::NowNs();
+        const bool shown = ShowBaseImage(ctx, page, true);
+        show += bench::SecondsSince(start);
+        start = bench::NowNs();
+        const bool laidOut = RefreshField(ctx);
+        refresh += bench::SecondsSince(start);
+        start = bench::NowNs();
+        ctx.frmMain.ledWorkArea.ForceRepaint();
+        window.PaintNow();
+        paint += bench::SecondsSince(start);
+        state.SetIterationTime(0.001);
+        if (!shown || !laidOut || window.MessagesShown()) {
+            state.SkipWithError("a step failed");
+            return;
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["show_ms"] = show / n * 1000.0;
+        state.counters["refresh_ms"] = refresh / n * 1000.0;
+        state.counters["paint_ms"] = paint / n * 1000.0;
+    }
+    state.SetLabel(bench::FormatName(format));
+}
+
+void Formats(benchmark::internal::Benchmark* b) {
+    for (const PageFormat format : bench::kPageFormats) b->Arg(static_cast<int>(format));
+}
+
+BENCHMARK(BM_LoadBaseImage)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_LoadBaseImageSteps)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

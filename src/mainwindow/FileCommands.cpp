@@ -187,7 +187,13 @@ void mnuFileNew_Click(EditorContext& ctx) {
         WorkAreaOnHold hold(ctx);
         Require(ClrField(ctx));
         Require(DelteVagueArea(ctx));
+        // The reset clears the PDF flag, but the image just chosen may be a
+        // PDF whose page was converted for it: that is what is shown.
+        const bool chosenIsPdf = ctx.editor.pdf.BaseImageIsPdf;
+        const QString chosenConverted = ctx.editor.pdf.ConvertedImagePath;
         Require(InitEveryFile(ctx));
+        ctx.editor.pdf.BaseImageIsPdf = chosenIsPdf;
+        ctx.editor.pdf.ConvertedImagePath = chosenConverted;
         hold.Hold();
         Require(SetMakeFieldMode(ctx, QString()));
         StatusBarModel& status = ctx.frmMain.sbStatusBar;

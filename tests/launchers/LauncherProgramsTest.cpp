@@ -258,12 +258,19 @@ TEST_F(SampleJob, QuessaShowsThePageAndEndsWhenItsWindowCloses) {
 
     const QImage page(shot);
     ASSERT_FALSE(page.isNull()) << "no preview window was shown: " << run.err.toStdString();
-    QFile title(shot + ".title");
-    ASSERT_TRUE(title.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(title.readAll()), QStringLiteral("印刷プレビュー"));
-    // The A4 page, upright, with the red arrow line and stamp, the blue text
+    QFile facts(shot + ".txt");
+    ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = facts.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(QString::fromUtf8(lines[0]), QStringLiteral("印刷プレビュー"));
+    const QList<QByteArray> room = lines[1].split(' ');
+    ASSERT_EQ(room.size(), 2);
+    // The A4 page, upright, fitted to the window as it opened (it fills its
+    // room across or down), with the red arrow line and stamp, the blue text
     // and the green circle of the sample layout on it.
     EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 210.0 / 297.0, 0.02);
+    EXPECT_TRUE(page.width() >= room[0].toInt() - 8 || page.height() >= room[1].toInt() - 8)
+        << page.width() << "x" << page.height() << " in " << lines[1].toStdString();
     EXPECT_GT(PixelsOf(page, 0), 0) << "red";
     EXPECT_GT(PixelsOf(page, 1), 0) << "green";
     EXPECT_GT(PixelsOf(page, 2), 0) << "blue";

@@ -1,8 +1,9 @@
 // Loaded into quessa by the tests (LD_PRELOAD): once the preview engine has
-// made its Qt application, it waits for the engine's modal window, makes it
-// 700 x 900 as a user would, saves the page it then shows to the PNG named by
-// VELMORA_CLOSER_SHOT (the window's title beside it, in "<shot>.title") and
-// closes the window. It closes nothing when no window comes.
+// made its Qt application, it waits for the engine's modal window, lets it
+// settle on the screen, saves the page it shows to the PNG named by
+// VELMORA_CLOSER_SHOT (beside it, in "<shot>.txt", the window's title and the
+// size of the page's room, the scroll area's viewport) and closes the window.
+// It closes nothing when no window comes.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,9 +27,7 @@ void CloseWhenShown() {
     QObject::connect(timer, &QTimer::timeout, [timer, shot, ticksShown] {
         QWidget* window = QApplication::activeModalWidget();
         if (window == nullptr || !window->isVisible()) return;
-        // The page is fitted to the window: give the resize a few ticks.
-        if ((*ticksShown)++ == 0) window->resize(700, 900);
-        if (*ticksShown < 5) return;
+        if (++*ticksShown < 5) return;
         timer->stop();
         QPixmap page;
         for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -36,8 +36,14 @@ void CloseWhenShown() {
         }
         if (!shot.isEmpty()) {
             page.save(shot, "PNG");
-            QFile title(shot + QStringLiteral(".title"));
-            if (title.open(QIODevice::WriteOnly)) title.write(window->windowTitle().toUtf8());
+            QFile facts(shot + QStringLiteral(".txt"));
+            if (facts.open(QIODevice::WriteOnly)) {
+                facts.write(window->windowTitle().toUtf8() + '\n');
+                if (const auto* area = window->findChild<QScrollArea*>()) {
+                    const QSize room = area->viewport()->size();
+                    facts.write(QByteArray::number(room.width()) + ' ' + QByteArray::number(room.height()) + '\n');
+                }
+            }
         }
         window->close();
     });

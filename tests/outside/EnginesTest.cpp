@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QLibrary>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -179,19 +181,47 @@ TEST_F(Engines, ThumbnailIsASmallBitmapOfThePage) {
     EXPECT_FALSE(QByteArray(version).isEmpty());
 }
 
-// The preview window opens fitted to its room and zooms.
+// The preview window opens with the page fitted to its room as laid out
+// on the screen, follows the room while fitted, and zooms.
 TEST_F(Engines, PreviewShowsThePageFittedAndZooms) {
     LayoutPage::Failure failure = LayoutPage::Failure::None;
     const auto page = LayoutPage::Load(job, folder, failure);
     ASSERT_TRUE(page);
-    PreviewWindow window(page->Render(100), QStringLiteral("印刷プレビュー"));
-    window.resize(600, 700);
+    const QImage image = page->Render(100);
+    PreviewWindow window(image, QStringLiteral("印刷プレビュー"));
+    const auto* area = window.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    // The scale that fits the page into the viewport, less a small margin.
+    const auto fitting = [&] {
+        const QSize room = area->viewport()->size() - QSize(4, 4);
+        return std::min(static_cast<double>(room.width()) / image.width(),
+                        static_cast<double>(room.height()) / image.height());
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
     window.show();
-    window.FitPage();
+    settle();
+    // The window fits on the screen (the offscreen screen is 800 x 600).
+    ASSERT_NE(window.screen(), nullptr);
+    const QSize screen = window.screen()->availableGeometry().size();
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.height(), screen.height());
+    EXPECT_NEAR(window.Scale(), fitting(), 0.002) << "as first shown";
+    window.resize(600, 700);
+    settle();
     const double fitted = window.Scale();
+    EXPECT_NEAR(fitted, fitting(), 0.002) << "after a resize";
     EXPECT_LT(fitted, 1.0);
     window.ZoomIn();
     EXPECT_GT(window.Scale(), fitted);
+    // A zoomed page keeps its zoom when the window changes size.
+    const double zoomed = window.Scale();
+    window.resize(500, 500);
+    settle();
+    EXPECT_DOUBLE_EQ(window.Scale(), zoomed);
+    window.resize(600, 700);
+    settle();
     window.FitPage();
     EXPECT_DOUBLE_EQ(window.Scale(), fitted);
     if (const QByteArray shot = qgetenv("VELMORA_PREVIEW_SHOT"); !shot.isEmpty()) window.grab().save(shot);

@@ -1,7 +1,9 @@
 #include "PreviewWindow.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -35,7 +37,16 @@ PreviewWindow::PreviewWindow(const QImage& page, const QString& title, QWidget* 
     label_->setObjectName("page");
     area_->setWidget(label_);
     layout->addWidget(area_);
-    resize(800, 1000);
+    // The room for the page is the scroll area's viewport, whose size is
+    // only final once the window is shown and laid out (the window's own
+    // resize comes before its layout has resized the viewport): the fit
+    // follows the viewport.
+    area_->viewport()->installEventFilter(this);
+    // 800 x 1000, or less where the screen is smaller, so that the whole
+    // window and the fitted page are on the screen.
+    QSize size(800, 1000);
+    if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size() * 0.9);
+    resize(size);
     FitPage();
 }
 
@@ -66,7 +77,7 @@ void PreviewWindow::FitPage() {
                   static_cast<double>(room.height()) / page_.height()));
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (fitted_) FitPage();
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_->viewport() && event->type() == QEvent::Resize && fitted_) FitPage();
+    return QDialog::eventFilter(watched, event);
 }

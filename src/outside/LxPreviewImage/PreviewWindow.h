@@ -7,7 +7,8 @@ class QLabel;
 class QScrollArea;
 
 // The preview engine's window: the rendered page in a scrolled view with
-// zoom in, zoom out, page fit and close. It opens fitted to the page.
+// zoom in, zoom out, page fit and close. It opens fitted to the page, and
+// stays fitted as its room changes until the user zooms.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
     void FitPage();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(double scale);

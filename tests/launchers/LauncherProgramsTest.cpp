@@ -289,6 +289,15 @@ TEST_F(SampleJob, QuessaEndsWithZeroWhenTheEngineRefusesTheJob) {
     EXPECT_FALSE(QFileInfo::exists(shot));
 }
 
+// Without any display the preview has nowhere to be shown: quessa still
+// ends with 0 (not ended by Qt), and standard error says why.
+TEST_F(SampleJob, QuessaWithoutADisplayEndsWithZero) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + job, "/c" + folder}, env);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << run.err.toStdString();
+}
+
 // ombrel, started without any display, prints the sample page on the
 // default printer (the private scheduler's PDF queue) and ends with 0; a job
 // it cannot read ends with the engine's reason (1) and prints nothing.

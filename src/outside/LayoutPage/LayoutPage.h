@@ -33,6 +33,7 @@ enum class Failure : std::int32_t {
     BaseImage = 3,   // the base image cannot be read or has no resolution
     Fields = 4,      // a field could not be read or laid out
     Printer = 5,     // no printer, or the printer refused the page
+    Display = 6,     // no display to show the preview window on
 };
 
 class Page;

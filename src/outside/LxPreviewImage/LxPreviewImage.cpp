@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 
 #define LX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -22,6 +23,14 @@ namespace {
 // image's own.
 constexpr double kPreviewDpi = 150.0;
 
+// A program without a Qt application of its own and without any display
+// (started by a service, say): Qt would end the whole process when it found
+// no display to open, so the engine answers with its failure instead.
+bool NoDisplayToShowOn() {
+    return QCoreApplication::instance() == nullptr && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 // `ownerWindow` and `flags` are the caller's; the window is modal to the
@@ -32,6 +41,10 @@ LX_EXPORT std::int32_t LxPreviewImage(const char* jobFile, const char* folder, s
     Q_UNUSED(ownerWindow);
     Q_UNUSED(flags);
     if (jobFile == nullptr || folder == nullptr) return static_cast<std::int32_t>(LayoutPage::Failure::JobFile);
+    if (NoDisplayToShowOn()) {
+        std::fputs("LxPreviewImage: no display to show the preview on (DISPLAY is not set)\n", stderr);
+        return static_cast<std::int32_t>(LayoutPage::Failure::Display);
+    }
     try {
         LayoutPage::EnsureApplication();
         LayoutPage::Failure failure = LayoutPage::Failure::None;

@@ -5,14 +5,33 @@
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/FrmVersion.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
 constexpr int kSplashMs = 2000;
+// How long a shown window may take to be put on the screen before it is
+// painted all the same.
+constexpr int kExposeWaitMs = 200;
+
+// Paints a window that has just been shown, before the caller goes on with
+// work that keeps the event loop waiting (the main window's load handler
+// follows the splash): the user sees it at once, not when that work ends.
+void PaintNow(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* handle = window.windowHandle();
+    while (handle != nullptr && !handle->isExposed() && waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    window.repaint();
+}
 
 }  // namespace
 
@@ -42,6 +61,7 @@ void Program::ShowSplashWindow(bool show) {
         splash_->Timer1->start();
         splash_->setModal(false);
         splash_->show();
+        PaintNow(*splash_);
         return;
     }
     if (splash_) {

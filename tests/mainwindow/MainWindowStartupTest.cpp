@@ -1,10 +1,12 @@
 #include "mainwindow/MainWindowStartup.h"
+#include "mainwindow/Program.h"
 
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CodePage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -263,6 +265,34 @@ TEST_F(MainWindowStartup, ShutDownCarriesThePrintSettingsOver) {
     bool cancel = false;
     ASSERT_TRUE(Close(cancel));
     EXPECT_EQ(t.ReadBytes("PrintInfo.ini"), Golden("PrintInfo.after.golden.ini"));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the paints of the splash.
+class SplashPaints final : public QObject {
+public:
+    SplashPaints() { qApp->installEventFilter(this); }
+    ~SplashPaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->inherits("FrmVersion")) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The main window's load handler runs right after the splash is shown and
+// keeps the event loop waiting: the splash is on the screen before it.
+TEST_F(MainWindowStartup, TheSplashIsPaintedBeforeTheLoadHandlerRuns) {
+    SplashPaints paints;
+    Program program(t.ctx);
+    program.ShowSplash();
+    ASSERT_NE(program.Splash(), nullptr);
+    EXPECT_TRUE(program.Splash()->isVisible());
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(program.MainWindow(), nullptr);
 }
 
 }  // namespace

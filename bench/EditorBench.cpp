@@ -5,7 +5,9 @@
 //
 //   BM_Open/<format>          decode, the readers, ShowField and the first
 //                             paint; "floor_ms" is the bare decode of the
-//                             same page in the same run, "x_floor" the ratio
+//                             same page in the same run, "x_floor" the ratio;
+//                             "first_paint_ms" the first paint alone and
+//                             "paint_x_floor" its ratio to the decode
 //   BM_ZoomChange/<format>    a zoom typed into the zoom tool (100 % and
 //                             75 % in turn), with the paint
 //   BM_ScrollStep/<format>    one 20-pixel scroll step with the fields,
@@ -111,7 +113,7 @@ std::unique_ptr<BenchEditor> Opened(benchmark::State& state, int zoom = 100) {
 void BM_Open(benchmark::State& state) {
     const PageFormat format = FormatOf(state);
     BenchFiles::Get();
-    double total = 0, floor = 0;
+    double total = 0, floor = 0, firstPaint = 0;
     PaintTally tally;
     for (auto _ : state) {
         // The floor in the same iteration, so that both see the same load.
@@ -120,10 +122,25 @@ void BM_Open(benchmark::State& state) {
         floor += bench::SecondsSince(decodeStart);
         BenchEditor editor;
         const std::int64_t start = bench::NowNs();
-        if (!TimedStep(state, editor, tally, [&] { return editor.Open(format, 100); })) break;
+        std::int64_t opened = 0;
+        if (!TimedStep(state, editor, tally, [&] {
+                const bool done = editor.Open(format, 100);
+                opened = bench::NowNs();
+                return done;
+            })) {
+            break;
+        }
         total += bench::SecondsSince(start);
+        firstPaint += bench::SecondsSince(opened);
     }
-    if (state.iterations() > 0) SetFloor(state, floor / static_cast<double>(state.iterations()) * 1000.0, total);
+    if (state.iterations() > 0) {
+        const double n = static_cast<double>(state.iterations());
+        SetFloor(state, floor / n * 1000.0, total);
+        // The first paint alone (the page, the overlays and every field),
+        // beside the bare decode.
+        state.counters["first_paint_ms"] = firstPaint / n * 1000.0;
+        state.counters["paint_x_floor"] = firstPaint / floor;
+    }
     tally.Report(state);
     state.SetLabel(bench::FormatName(format));
 }

@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
@@ -48,6 +49,11 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     ConnectWorkAreaEvents(ctx_);
     // Every tool, menu item and value of the toolbar control runs its command.
     ConnectToolbarEvents(ctx_);
+    // Ctrl+S saves as a click on the Save tool does; while that tool is
+    // disabled the key does nothing either.
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this,
+            [this] { ctx_.frmMain.SSActiveToolBars1.UserClick(ToolId::Save); });
 }
 
 FrmMain::~FrmMain() {

@@ -62,6 +62,23 @@ TEST_F(FrmMainTest, ShowsTheMenuBarAndTheSixToolbarsOfTheDesignLayout) {
     EXPECT_GE(window.centralWidget()->geometry().top(), stamp->geometry().bottom());
 }
 
+// Ctrl+S anywhere in the window is a click on the Save tool, refused with it
+// while the tool is disabled.
+TEST_F(FrmMainTest, CtrlSClicksTheSaveTool) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* area = window.findChild<ImagingControlWidget*>();
+    ASSERT_NE(area, nullptr);
+    area->viewport()->setFocus();
+    QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(area->viewport(), Qt::Key_S);
+    EXPECT_EQ(clicks, QStringList{"ID_Save"});
+
+    toolbar().Tools().Item("ID_Save").SetEnabled(false);
+    QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(clicks, QStringList{"ID_Save"});
+}
+
 TEST_F(FrmMainTest, ARightClickOnTheWorkAreaPopsUpTheContextMenu) {
     auto* area = window.findChild<ImagingControlWidget*>();
     ASSERT_NE(area, nullptr);

@@ -33,6 +33,10 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 // The program shows its splash for 2000 ms before the main window.
 constexpr int kSplashMs = 2000;
+// The splash is a small window: more than this many pixels lit, and fewer
+// than the main window's.
+constexpr qsizetype kSplashPixels = 10000;
+constexpr qsizetype kMainWindowPixels = 1024 * 768 / 2;
 constexpr int kWindowShownMs = 30000;
 constexpr int kStepMs = 10000;
 constexpr int kToolMs = 10000;
@@ -117,6 +121,17 @@ public:
             return std::nullopt;
         }
         return frame;
+    }
+
+    // How many pixels are not black (the empty screen is black).
+    qsizetype Lit() const {
+        qsizetype lit = 0;
+        const auto* data = reinterpret_cast<const uchar*>(bytes_.constData() + offset_);
+        for (int y = 0; y < height_; ++y) {
+            const uchar* row = data + qsizetype(y) * bytesPerLine_;
+            for (int x = 0; x < width_; ++x) lit += (row[x * 4] | row[x * 4 + 1] | row[x * 4 + 2]) != 0 ? 1 : 0;
+        }
+        return lit;
     }
 
     // The smallest rectangle around every pixel of the colour, if any.
@@ -230,6 +245,11 @@ protected:
             if (!frame) return std::nullopt;
             last = frame->Around(255, 0, 255);
             if (last && accept(*last)) return last;
+            // A small window without the layout: the splash.
+            if (!last) {
+                const qsizetype lit = frame->Lit();
+                if (lit > kSplashPixels && lit < kMainWindowPixels) splashSeen = true;
+            }
             QThread::msleep(100);
         } while (waited.elapsed() < ms);
         why = QStringLiteral("the field was not where it should be within %1 ms; ").arg(ms);
@@ -268,6 +288,7 @@ protected:
     QString work, layout, page, frameFile, display;
     QByteArray original;
     QProcess xvfb, editor;
+    bool splashSeen = false;
 };
 
 TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChanges) {
@@ -290,6 +311,7 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
     };
     const std::optional<QRect> before = WaitForField(kWindowShownMs, wholeField, why);
     ASSERT_TRUE(before) << Text(why);
+    EXPECT_TRUE(splashSeen) << "no splash on the screen before the main window";
     EXPECT_GE(sinceStart.elapsed(), kSplashMs) << "the main window was shown before the splash ended";
 
     // Drag the rectangle by its middle.

@@ -10,11 +10,3 @@ std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const
     Q_UNUSED(tiffPath);
     return -2;
 }
-
-// Least version: converts nothing, so the caller's check finds no TIFF.
-// Still missing: the printer-driver job and the wait for it.
-bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
-    Q_UNUSED(ctx);
-    Q_UNUSED(pdfPath);
-    return true;
-}

@@ -123,6 +123,12 @@ bool Failed(benchmark::State& state, MouseBench& b) {
     return false;
 }
 
+// A handler that failed shows a message; the timing would then be of the
+// failure.
+void CheckNoMessage(benchmark::State& state, MouseBench& b) {
+    if (b.window->MessagesShown()) state.SkipWithError("a handler failed and showed a message");
+}
+
 // The paints an iteration caused, on average.
 void CountPaints(benchmark::State& state, MouseBench& b, std::int64_t before) {
     state.counters["paints"] = benchmark::Counter(static_cast<double>(b.window->Paints() - before),
@@ -153,6 +159,7 @@ void BM_DragStepShown(benchmark::State& state) {
     }
     CountPaints(state, b, paints);
     b.Release(from);
+    CheckNoMessage(state, b);
 }
 BENCHMARK(BM_DragStepShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -179,7 +186,7 @@ void BM_MoveReleaseShown(benchmark::State& state) {
         paints += b.window->Paints() - before;
     }
     state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
-    if (b.Centre(n) == QPoint() || b.window->MessagesShown()) state.SkipWithError("the move failed");
+    CheckNoMessage(state, b);
 }
 BENCHMARK(BM_MoveReleaseShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -208,6 +215,12 @@ void Hover(benchmark::State& state, bool shown) {
     }
     CountPaints(state, b, paints);
     state.counters["fields_shown"] = static_cast<double>(fields.size());
+    // The moves reached the editor: the rulers mark the last one.
+    const QPoint last = b.Centre(fields[i]) + QPoint(1, 1);
+    if (b.ctx().frmMain.RulerX.PointerMark() != last.x() || b.ctx().frmMain.RulerY.PointerMark() != last.y()) {
+        state.SkipWithError("the ruler marks do not follow the pointer");
+    }
+    CheckNoMessage(state, b);
 }
 
 void BM_Hover(benchmark::State& state) { Hover(state, false); }

@@ -106,8 +106,8 @@ struct MainForm {
     ToolbarModel SSActiveToolBars1;
     // The rulers along the top and the left of the work area (hidden until
     // a layout shows them), and the status bar along the bottom.
-    PictureBoxModel RulerX = HiddenRuler();
-    PictureBoxModel RulerY = HiddenRuler();
+    PictureBoxModel RulerX = HiddenRuler(RulerAxis::Horizontal);
+    PictureBoxModel RulerY = HiddenRuler(RulerAxis::Vertical);
     StatusBarModel sbStatusBar;
     // The work-area handlers' own bookkeeping.
     WorkAreaEventFlags workAreaEvents;
@@ -133,8 +133,8 @@ struct MainForm {
     MainForm& operator=(const MainForm&) = delete;
 
 private:
-    static PictureBoxModel HiddenRuler() {
-        PictureBoxModel ruler;
+    static PictureBoxModel HiddenRuler(RulerAxis axis) {
+        PictureBoxModel ruler(axis);
         ruler.SetVisible(false);
         return ruler;
     }

@@ -92,11 +92,3 @@ std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const
     if (!Guarded(ctx, "ConvertPDFAcrobat", [&] { result = Convert(ctx, pdfPath, tiffPath); })) return kFailed;
     return result;
 }
-
-// Least version: converts nothing, so the caller's check finds no TIFF.
-// Still missing: the printer-driver job and the wait for it.
-bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
-    Q_UNUSED(ctx);
-    Q_UNUSED(pdfPath);
-    return true;
-}

@@ -28,6 +28,7 @@
 #include "platform/system/KeyboardHook.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/PdfDocuments.h"
 #include "platform/system/PdfRenderProbe.h"
 #include "platform/system/PrinterList.h"
 #include "platform/system/RegistryStore.h"
@@ -64,6 +65,8 @@ struct PlatformServices {
     std::unique_ptr<FontSource> fonts;
     // Whether a PDF page can be rendered here (the direct PDF route).
     std::unique_ptr<PdfRenderProbe> pdfRenderer;
+    // Opens PDF files to render their first page (the direct PDF route).
+    std::unique_ptr<PdfDocuments> pdfDocuments;
     // The keyboard hook of the window's thread.
     std::unique_ptr<KeyboardHook> keyboardHook;
 };

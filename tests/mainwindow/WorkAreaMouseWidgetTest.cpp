@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,58 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
+}
+
+// The capture taken over the drawing area holds the mouse for the work area:
+// moves over another widget of the window reach the work area's handlers,
+// which see the pointer leave (capture released, pointer text and ruler
+// marks cleared); a drag carries on outside and its release ends it there.
+// The events go through the window as the platform delivers them, so Qt
+// picks the receiver.
+TEST_F(WorkAreaMouseWidgetTest, TheCaptureCarriesMovesOutsideTheWorkAreaToItsHandlers) {
+    QWindow* win = window->windowHandle();
+    ASSERT_NE(win, nullptr);
+    QWidget* viewport = area->viewport();
+    const ImagingControlModel& model = t.ctx.frmMain.ledWorkArea;
+    const MouseFacts& mouse = t.ctx.editor.mouse;
+    const auto inWindow = [&](QPoint viewportPoint) { return viewport->mapTo(window.get(), viewportPoint); };
+    // A point of the window above the work area, over another widget.
+    const QPoint outside = area->mapTo(window.get(), QPoint(area->width() / 2, -6));
+    QWidget* there = window->childAt(outside);
+    ASSERT_NE(there, nullptr);
+    ASSERT_FALSE(area->isAncestorOf(there)) << qPrintable(there->metaObject()->className());
+    ASSERT_NE(there, area);
+
+    QTest::mouseMove(win, inWindow(MmAt(50, 50)));
+    ASSERT_TRUE(model.MouseCaptured());
+    EXPECT_EQ(QWidget::mouseGrabber(), viewport);
+    EXPECT_FALSE(mouse.PointInfoText.isEmpty());
+    EXPECT_TRUE(mouse.GuideDrawLastX.has_value());
+
+    QTest::mouseMove(win, outside);
+    EXPECT_LT(mouse.LastMove.Y, 0) << "the move outside reached the work area";
+    EXPECT_FALSE(model.MouseCaptured());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(mouse.PointInfoText.isEmpty());
+    EXPECT_FALSE(mouse.GuideDrawLastX.has_value());
+    EXPECT_TRUE(t.ctx.frmMain.sbStatusBar.Panel(1).Text.isEmpty());
+
+    // A band pressed on the work area and dragged out over the other widget.
+    const QPoint from = inWindow(MmAt(60, 120));
+    QTest::mouseMove(win, from);
+    ASSERT_TRUE(model.MouseCaptured());
+    QTest::mousePress(win, Qt::LeftButton, {}, from);
+    ASSERT_EQ(mouse.EditMode, EditMode::RubberBand);
+    QTest::mouseMove(win, (from + outside) / 2);
+    QTest::mouseMove(win, outside);
+    EXPECT_LT(mouse.LastMove.Y, 0);
+    EXPECT_EQ(mouse.LastMove.Button, 1);
+    EXPECT_TRUE(t.ctx.frmMain.WorkFrameArea.Visible());
+    QTest::mouseRelease(win, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(mouse.EditMode, EditMode::Idle);
+    EXPECT_EQ(mouse.MouseDownX, -1);
+    EXPECT_FALSE(t.ctx.frmMain.WorkFrameArea.Visible());
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 }  // namespace

@@ -207,47 +207,58 @@ QRect PixelsOf(const QRectF& mm, double dpi) {
     return QRectF(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k).toAlignedRect();
 }
 
-// Every field is drawn in its own colour inside its rectangle (with a
-// millimetre's grace for the pen) and nowhere else, at the preview's and
-// the printer's resolutions.
-TEST_F(Engines, EveryKindOfFieldIsDrawnWhereTheLayoutPutsIt) {
+// Writes the picture of the image field and the layout with every kind.
+void WriteEveryKind(QTemporaryDir& work, const QString& folder, const QString& centreName,
+                    const QString& centreText) {
     QImage picture(236, 157, QImage::Format_RGB32);  // 60 x 40 mm at 100 dpi
     picture.fill(QColor::fromRgb(kKinds[1].colour));
     picture.setDotsPerMeterX(3937);
     picture.setDotsPerMeterY(3937);
     ASSERT_TRUE(picture.save(work.filePath("TIFF/picture.png"), "PNG"));
-    Write(folder + "/TempToDll.lay", EveryKindLayout(QString(), QStringLiteral("2024年3月5日")));
+    QFile layout(folder + "/TempToDll.lay");
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write(CodePage::ToSystem(EveryKindLayout(centreName, centreText)));
+}
+
+// Each field's colour lies inside its rectangle (with a millimetre's grace
+// for the pen) and nowhere else on the page drawn at `dpi`; the picture fills
+// its field, the outlines leave their middles white.
+void ExpectEveryKindInItsPlace(const QImage& image, double dpi) {
+    const int grace = static_cast<int>(std::ceil(dpi / 25.4));
+    for (const KindInk& kind : kKinds) {
+        SCOPED_TRACE(kind.what);
+        const QRect field = PixelsOf(kind.mm, dpi);
+        const QRect allowed = field.adjusted(-grace, -grace, grace, grace);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!IsInk(image.pixel(x, y), kind.colour)) continue;
+                (allowed.contains(x, y) ? inside : outside)++;
+            }
+        }
+        EXPECT_GT(inside, field.width() / 2) << "too little of the field is drawn";
+        EXPECT_EQ(outside, 0);
+    }
+    const auto at = [&](double xMm, double yMm) {
+        return image.pixel(static_cast<int>(xMm / 25.4 * dpi), static_cast<int>(yMm / 25.4 * dpi));
+    };
+    EXPECT_TRUE(IsInk(at(150, 40), kKinds[1].colour)) << "the picture fills its field";
+    EXPECT_GT(qGray(at(150, 100)), 245) << "inside the rectangle";
+    EXPECT_GT(qGray(at(45, 175)), 245) << "inside the circle";
+    EXPECT_TRUE(IsInk(at(60, 100), kKinds[2].colour)) << "the middle of the line";
+    EXPECT_GT(qGray(at(90, 90)), 245) << "beside the line";
+}
+
+// Every kind of field on the page the engines draw, at the preview's and the
+// printer's resolutions.
+TEST_F(Engines, EveryKindOfFieldIsDrawnWhereTheLayoutPutsIt) {
+    WriteEveryKind(work, folder, QString(), QStringLiteral("2024年3月5日"));
     LayoutPage::Failure failure = LayoutPage::Failure::None;
     const auto page = LayoutPage::Load(job, folder, failure);
     ASSERT_TRUE(page) << static_cast<int>(failure);
     for (const double dpi : {100.0, 300.0}) {
         SCOPED_TRACE(dpi);
-        const QImage image = page->Render(dpi);
-        const int grace = static_cast<int>(std::ceil(dpi / 25.4));
-        for (const KindInk& kind : kKinds) {
-            SCOPED_TRACE(kind.what);
-            const QRect field = PixelsOf(kind.mm, dpi);
-            const QRect allowed = field.adjusted(-grace, -grace, grace, grace);
-            int inside = 0, outside = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (!IsInk(image.pixel(x, y), kind.colour)) continue;
-                    (allowed.contains(x, y) ? inside : outside)++;
-                }
-            }
-            EXPECT_GT(inside, field.width() / 2) << "too little of the field is drawn";
-            EXPECT_EQ(outside, 0);
-        }
-        // The filled kinds cover their rectangles; the outlines leave their
-        // middles white.
-        const auto at = [&](double xMm, double yMm) {
-            return image.pixel(static_cast<int>(xMm / 25.4 * dpi), static_cast<int>(yMm / 25.4 * dpi));
-        };
-        EXPECT_TRUE(IsInk(at(150, 40), kKinds[1].colour)) << "the picture fills its field";
-        EXPECT_EQ(at(150, 100), qRgb(255, 255, 255)) << "inside the rectangle";
-        EXPECT_EQ(at(45, 175), qRgb(255, 255, 255)) << "inside the circle";
-        EXPECT_TRUE(IsInk(at(60, 100), kKinds[2].colour)) << "the middle of the line";
-        EXPECT_EQ(at(90, 90), qRgb(255, 255, 255)) << "beside the line";
+        ExpectEveryKindInItsPlace(page->Render(dpi), dpi);
     }
 }
 
@@ -258,7 +269,7 @@ TEST_F(Engines, AStampRowNamingTheSystemDatePrintsTodaysDate) {
     const double dpi = 200;
     const QRect stamp = PixelsOf(kKinds[5].mm, dpi).adjusted(-4, -4, 4, 4);
     const auto render = [&](const QString& name, const QString& text) {
-        Write(folder + "/TempToDll.lay", EveryKindLayout(name, text));
+        WriteEveryKind(work, folder, name, text);
         LayoutPage::Failure failure = LayoutPage::Failure::None;
         const auto page = LayoutPage::Load(job, folder, failure);
         EXPECT_TRUE(page) << static_cast<int>(failure);
@@ -474,6 +485,35 @@ TEST_F(Engines, PrintEngineSendsThePageToTheDefaultQueue) {
     ExpectRectangle(printed, 50);
 }
 
+
+// The print engine's page of every kind, through the private scheduler's PDF
+// queue: each field in its colour where the layout puts it.
+TEST_F(Engines, ThePrintedPageShowsEveryKindOfField) {
+    WriteEveryKind(work, folder, QString(), QStringLiteral("2024年3月5日"));
+    PrivateCupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
+    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
+    const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
+    ASSERT_NE(print, nullptr);
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+    ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
+    const QList<int> jobs = cups.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    const auto result = cups.WaitForJob(jobs.front());
+    ASSERT_TRUE(result.completed) << result.error.toStdString();
+
+    QProcess pdftoppm;
+    const QString prefix = work.filePath("printed");
+    pdftoppm.start("pdftoppm", {"-r", "100", "-png", "-singlefile", result.outputPath, prefix});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    const QImage printed(prefix + ".png");
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_NEAR(printed.width(), 827, 2);
+    ExpectEveryKindInItsPlace(printed.convertToFormat(QImage::Format_RGB32), 100);
+}
 }  // namespace
 
 namespace {

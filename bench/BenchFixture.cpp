@@ -569,6 +569,11 @@ BenchWindow::BenchWindow() : t_(std::make_unique<TestContext>()), codec_(std::ma
     EditorContext& c = t_->ctx;
     UseProgramServices(*t_, BenchFiles::Get().WorkFolder());
     c.frmMain.ledWorkArea.SetCodec(codec_.get());
+    // The controls' handles, as the program gives them at start: without
+    // one the work area has no scroll-bar facts, and every move over it
+    // fails before it reaches the cursor choice and the pointer display.
+    c.frmMain.ledWorkArea.hWnd = 2;
+    c.frmMain.LedClipBoard.hWnd = 3;
     window_ = std::make_unique<FrmMain>(c);
     paintCounter_ = std::make_unique<WindowPaintCounter>(window_.get());
     window_->resize(1024, 768);

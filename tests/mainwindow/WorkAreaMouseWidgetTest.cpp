@@ -6,18 +6,21 @@
 #include "common/FieldKind.h"
 #include "common/ToolIds.h"
 #include "editor/BaseImage.h"
+#include "editor/Rulers.h"
 #include "fakes/TestContext.h"
 #include "fakes/WorkAreaSetup.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutWriter.h"
 #include "mainwindow/EditCommands.h"
+#include "mainwindow/FrmMainClient.h"
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
 #include "platform/controls/CursorCodes.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/PictureBoxWidget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -89,6 +92,10 @@ protected:
         EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Load(sample, 0, 0, -1), 0);
         EXPECT_TRUE(ShowBaseImage(t.ctx, sample, false));
         SetUpWorkArea(t, 50, t.ctx.frmMain.ledWorkArea.BitmapXRes);
+        // With the rulers, which show the scale and where the pointer is.
+        ToolNamed(ToolId::Ruler).SetState(1);
+        EXPECT_TRUE(ShowRuler(t.ctx, true));
+        EXPECT_TRUE(RedrawWorkArea(t.ctx));
         t.ctx.frmMain.workAreaEvents.WorkAreaReady = true;
         QApplication::processEvents();
         pointer = std::make_unique<Pointer>(area->viewport());
@@ -272,13 +279,67 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
     }
     EXPECT_EQ(fieldSections, 6) << qPrintable(text.left(400));
 
+    // The rulers mark the pointer's place, and the status bar gives it in
+    // millimetres.
+    pointer->Click(CentreOf(rect));
+    const QPoint hover = MmAt(150, 120);
+    pointer->Move(hover);
+    EXPECT_EQ(t.ctx.frmMain.RulerX.PointerMark(), hover.x());
+    EXPECT_EQ(t.ctx.frmMain.RulerY.PointerMark(), hover.y());
+    EXPECT_EQ(t.ctx.frmMain.sbStatusBar.Panel(1).Text, QStringLiteral("(150,120)"));
+
     // A picture of the result, when asked for.
     const QByteArray shot = qgetenv("VELMORA_MOUSE_SHOT");
     if (!shot.isEmpty()) {
-        pointer->Click(CentreOf(rect));
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
+}
+
+// A click on either ruler gives the keyboard focus back to the work area,
+// so the keys reach the selection again: an arrow key moves the selected
+// field, Delete deletes it.
+TEST_F(WorkAreaMouseWidgetTest, AClickOnARulerGivesTheKeysBackToTheWorkArea) {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* rulerX = window->findChild<FrmMainClient*>()->RulerX();
+    auto* rulerY = window->findChild<FrmMainClient*>()->RulerY();
+    ASSERT_TRUE(rulerX->isVisible());
+    ASSERT_TRUE(rulerY->isVisible());
+    // Something else of the window that takes the keys: a toolbar's box.
+    QWidget* elsewhere = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus && w != area && !area->isAncestorOf(w)) {
+            elsewhere = w;
+            break;
+        }
+    }
+    ASSERT_NE(elsewhere, nullptr);
+
+    // A field drawn and selected.
+    PressTool(ToolId::NewSqr, mnuFieldNewSqr_Click);
+    pointer->Drag(MmAt(20, 20), MmAt(50, 40));
+    const std::int16_t field = Drawn();
+    ASSERT_GE(field, 0);
+
+    struct Case {
+        QWidget* ruler;
+        Qt::Key key;
+    } cases[] = {{rulerX, Qt::Key_Right}, {rulerY, Qt::Key_Delete}};
+    for (const Case& c : cases) {
+        const std::int32_t before = Slot(field).ShowLeft;
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(elsewhere->hasFocus());
+        QTest::mouseClick(c.ruler, Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_TRUE(area->hasFocus()) << c.key;
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        if (c.key == Qt::Key_Right) {
+            EXPECT_GT(Slot(field).ShowLeft, before);
+        } else {
+            EXPECT_TRUE(Used().empty());
+        }
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 }  // namespace

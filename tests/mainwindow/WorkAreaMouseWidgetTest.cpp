@@ -112,6 +112,10 @@ protected:
         EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Load(sample, 0, 0, -1), 0);
         EXPECT_TRUE(ShowBaseImage(t.ctx, sample, false));
         SetUpWorkArea(t, 50, t.ctx.frmMain.ledWorkArea.BitmapXRes);
+        // With the rulers, which show the scale and where the pointer is.
+        ToolNamed(ToolId::Ruler).SetState(1);
+        EXPECT_TRUE(ShowRuler(t.ctx, true));
+        EXPECT_TRUE(RedrawWorkArea(t.ctx));
         t.ctx.frmMain.workAreaEvents.WorkAreaReady = true;
         QApplication::processEvents();
         pointer = std::make_unique<Pointer>(area->viewport());
@@ -358,10 +362,18 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
     EXPECT_NEAR(number(vagueSection, "幅"), 120, 1);
     EXPECT_NEAR(number(vagueSection, "高さ"), 50, 1);
 
+    // The rulers mark the pointer's place, and the status bar gives it in
+    // millimetres.
+    pointer->Click(CentreOf(rect));
+    const QPoint hover = MmAt(150, 120);
+    pointer->Move(hover);
+    EXPECT_EQ(t.ctx.frmMain.RulerX.PointerMark(), hover.x());
+    EXPECT_EQ(t.ctx.frmMain.RulerY.PointerMark(), hover.y());
+    EXPECT_EQ(t.ctx.frmMain.sbStatusBar.Panel(1).Text, QStringLiteral("(150,120)"));
+
     // A picture of the result, when asked for.
     const QByteArray shot = qgetenv("VELMORA_MOUSE_SHOT");
     if (!shot.isEmpty()) {
-        pointer->Click(CentreOf(rect));
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
@@ -423,9 +435,6 @@ TEST_F(WorkAreaMouseWidgetTest, TheCaptureCarriesMovesOutsideTheWorkAreaToItsHan
 // so the keys reach the selection again: an arrow key moves the selected
 // field, Delete deletes it.
 TEST_F(WorkAreaMouseWidgetTest, AClickOnARulerGivesTheKeysBackToTheWorkArea) {
-    ToolNamed(ToolId::Ruler).SetState(1);
-    ASSERT_TRUE(ShowRuler(t.ctx, true));
-    ASSERT_TRUE(RedrawWorkArea(t.ctx));
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto* rulerX = window->findChild<FrmMainClient*>()->RulerX();

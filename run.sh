@@ -14,7 +14,8 @@ build_project velmora LxShowMessage tarnel quessa ombrel user_manual
 WORK="$(pwd)/samples"
 mkdir -p "$WORK/TEMP" "$BUILD_DIR/run"
 REGISTRY="$(pwd)/$BUILD_DIR/run/registry.ini"
-printf '[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=%s\r\nVersion=1.0.0\r\nBuild_Number=0001\r\n' \
+# The PDF component is installed too: a PDF can be the base image.
+printf '[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=%s\r\nVersion=1.0.0\r\nBuild_Number=0001\r\n[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1.0.0\r\n' \
   "$WORK" > "$REGISTRY"
 export VELMORA_REGISTRY="$REGISTRY"
 

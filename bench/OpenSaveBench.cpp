@@ -48,11 +48,13 @@ void BM_OpenLayoutFile(benchmark::State& state) {
 }
 
 // Save of the open layout: the write, the atomic copy, the job file and the
-// real thumbnail.
+// real thumbnail, over each page format (the thumbnail reads the page).
 void BM_SaveLayoutFile(benchmark::State& state) {
+    const PageFormat format = FormatOf(state);
+    state.SetLabel(FormatName(format));
     BenchEditor editor;
     EditorContext& ctx = editor.ctx();
-    if (!editor.Open(PageFormat::Group4)) {
+    if (!editor.Open(format)) {
         state.SkipWithError("open failed");
         return;
     }
@@ -119,7 +121,7 @@ void BM_PreviewFirstPaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenLayoutFile)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveLayoutFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveLayoutFile)->Apply(Formats)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PreviewFirstPaint)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

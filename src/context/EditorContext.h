@@ -28,6 +28,7 @@
 #include "platform/system/KeyboardHook.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/PdfDocuments.h"
 #include "platform/system/PdfRenderProbe.h"
 #include "platform/system/PrinterList.h"
 #include "platform/system/RegistryStore.h"
@@ -67,6 +68,8 @@ struct PlatformServices {
     std::unique_ptr<FontSource> fonts;
     // Whether a PDF page can be rendered here (the direct PDF route).
     std::unique_ptr<PdfRenderProbe> pdfRenderer;
+    // Opens PDF files to render their first page (the direct PDF route).
+    std::unique_ptr<PdfDocuments> pdfDocuments;
     // The keyboard hook of the window's thread.
     std::unique_ptr<KeyboardHook> keyboardHook;
     // The printer-driver PDF route: the print queues, the shared block that
@@ -112,8 +115,8 @@ struct MainForm {
     ToolbarModel SSActiveToolBars1;
     // The rulers along the top and the left of the work area (hidden until
     // a layout shows them), and the status bar along the bottom.
-    PictureBoxModel RulerX = HiddenRuler();
-    PictureBoxModel RulerY = HiddenRuler();
+    PictureBoxModel RulerX = HiddenRuler(RulerAxis::Horizontal);
+    PictureBoxModel RulerY = HiddenRuler(RulerAxis::Vertical);
     StatusBarModel sbStatusBar;
     // The work-area handlers' own bookkeeping.
     WorkAreaEventFlags workAreaEvents;
@@ -139,8 +142,8 @@ struct MainForm {
     MainForm& operator=(const MainForm&) = delete;
 
 private:
-    static PictureBoxModel HiddenRuler() {
-        PictureBoxModel ruler;
+    static PictureBoxModel HiddenRuler(RulerAxis axis) {
+        PictureBoxModel ruler(axis);
         ruler.SetVisible(false);
         return ruler;
     }

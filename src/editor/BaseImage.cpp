@@ -2,18 +2,32 @@
 
 #include "common/ErrorConvention.h"
 #include "common/FileOpenDialog.h"
+#include "common/IniHelpers.h"
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "editor/PdfConversion.h"
 #include "editor/ViewBars.h"
+
+#include <QThread>
 
 namespace {
 
 constexpr double kInchesPerMm = 0.03937007874015748;
 constexpr std::int32_t kImageUnusable = 1206;
+constexpr std::int32_t kPdfRendererUnusable = 1215;
+constexpr std::int32_t kPdfOptionMissing = 5011;
+constexpr std::int32_t kPdfDriverMissing = 5012;
+// The result of the direct conversion for a PDF that cannot be opened.
+constexpr std::int32_t kPdfNotOpened = -2;
+// The wait after the printer driver's conversion before its TIFF is read.
+constexpr unsigned long kAfterDriverMs = 500;
+// The TIFF a PDF page becomes, in the work folder.
+const QString kConvertedImage = QStringLiteral("TEMP\\dummy.tif");
 
 const QString kDialogTitle = QStringLiteral("ベース画像読込み");
 const QString kTiffFilter = QStringLiteral("画像ファイル(*.tif;*.tiff)|*.tif;*.tiff");
+const QString kPdfFilter = QStringLiteral("|Acrobat PDFファイル(*.pdf)|*.pdf");
 constexpr std::int16_t kDialogFlags = 320;
 
 // Whole millimetres of `pixels` at `dotsPerMm`, rounded half up.
@@ -28,6 +42,40 @@ void ShowImageMessage(EditorContext& ctx, std::int32_t number, const QString& te
     Require(ShowMessage(ctx, number, ctx.common.MsgResult, kProgramTitle, text, MainWindowHandle(ctx)));
 }
 
+// A PDF may be chosen: the PDF component is installed, PDF base images are
+// allowed and the chosen route works.
+bool PdfRouteOffered(const PdfFacts& pdf) {
+    if (!pdf.PdfOptionInstalled || pdf.PdfMode <= 0) return false;
+    return pdf.PdfToTiffConvert != 0 ? pdf.PdfDriverPresent : pdf.AcrobatReady;
+}
+
+// The image check with the resolution test; a refused image is reported
+// with the check's reason (message 1206).
+bool ImagePasses(EditorContext& ctx, const QString& image) {
+    bool ok = false;
+    QString reason;
+    Require(CheckImageFile(ctx, image, true, ok, reason));
+    if (!ok) ShowImageMessage(ctx, kImageUnusable, reason);
+    return ok;
+}
+
+// BaseImagePath names `path` while this lives; the previous path comes back
+// on every way out.
+class BaseImagePathLent {
+public:
+    BaseImagePathLent(EditorContext& ctx, const QString& path)
+        : target_(ctx.editor.baseImage.BaseImagePath), previous_(target_) {
+        target_ = path;
+    }
+    ~BaseImagePathLent() { target_ = previous_; }
+    BaseImagePathLent(const BaseImagePathLent&) = delete;
+    BaseImagePathLent& operator=(const BaseImagePathLent&) = delete;
+
+private:
+    QString& target_;
+    QString previous_;
+};
+
 
 }  // namespace
 
@@ -35,10 +83,15 @@ bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load) {
     return Guarded(ctx, "ShowBaseImage", [&] {
         ImagingControlModel& area = ctx.frmMain.ledWorkArea;
         BaseImageFacts& image = ctx.editor.baseImage;
-        const bool reading = load;
+        // A PDF is shown through the TIFF its page became. The direct route
+        // has put that page into the work area already; it is not read
+        // again.
+        const PdfFacts& pdf = ctx.editor.pdf;
+        const QString file = pdf.BaseImageIsPdf ? pdf.ConvertedImagePath : imagePath;
+        const bool reading = load && !(pdf.BaseImageIsPdf && pdf.PdfToTiffConvert == 0);
         if (reading) {
             try {
-                area.Load(imagePath, 0, 0, -1);
+                area.Load(file, 0, 0, -1);
             } catch (const RuntimeError&) {
                 ShowImageMessage(ctx, kImageUnusable, QString());
                 return;
@@ -66,19 +119,13 @@ bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load) {
     });
 }
 
-// Least version: no PDF route is offered, so a chosen PDF goes to the image
-// check like any other file and is refused there (message 1206). Still
-// missing: the PDF settings read at start-up, the Acrobat check of the
-// outside library, the two conversion routes that turn page 1 into the TIFF
-// ("dummy.tif" of the work folder's "TEMP"), and the facts of a PDF base
-// image (BaseImageIsPdf, ConvertedImagePath), which ShowBaseImage then loads
-// in place of the PDF and a refused PDF leaves as they were.
 bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
     return Guarded(ctx, "GetBaseImgPath", [&] {
         abandoned = false;
+        PdfFacts& pdf = ctx.editor.pdf;
         FileDialogInfo info;
         info.Title = kDialogTitle;
-        info.Filter = kTiffFilter;
+        info.Filter = PdfRouteOffered(pdf) ? kTiffFilter + kPdfFilter : kTiffFilter;
         info.Flags = kDialogFlags;
         info.Option = false;
         info.OwnerWnd = MainWindowHandle(ctx);
@@ -90,15 +137,68 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
             return;
         }
 
+        // The facts of the image on show change only once the chosen one
+        // has passed: a refused image leaves them as they were.
+        if (GetFileExt(chosen) != QStringLiteral("pdf") || pdf.PdfMode == 0) {
+            if (!ImagePasses(ctx, chosen)) {
+                abandoned = true;
+                return;
+            }
+            pdf.BaseImageIsPdf = false;
+            path = chosen;
+            return;
+        }
 
-        bool ok = false;
-        QString reason;
-        Require(CheckImageFile(ctx, chosen, true, ok, reason));
-        if (!ok) {
-            ShowImageMessage(ctx, kImageUnusable, reason);
+        if (!pdf.PdfOptionInstalled) {
+            ShowImageMessage(ctx, kPdfOptionMissing, QString());
             abandoned = true;
             return;
         }
+        if (!ctx.services.compImage) Raise(VbError::ObjectRequired);
+        if (ctx.services.compImage->LxCheckAcrobatExec(1) != 1) {
+            abandoned = true;
+            return;
+        }
+        if (pdf.PdfToTiffConvert == 1 && !pdf.PdfDriverPresent) {
+            ShowImageMessage(ctx, kPdfDriverMissing, QString());
+            abandoned = true;
+            return;
+        }
+
+        const QString converted = WorkFolderPath(ctx, kConvertedImage);
+        if (pdf.PdfToTiffConvert == 1) {
+            // The driver route converts the file that BaseImagePath names;
+            // afterwards it names the image on show again until that is
+            // replaced.
+            {
+                BaseImagePathLent lent(ctx, chosen);
+                QString pdfPath = chosen;
+                Require(ConvertTiffFromPDF(ctx, pdfPath));
+            }
+            // The driver closes the file a moment after its job ends.
+            QThread::msleep(kAfterDriverMs);
+            if (!ImagePasses(ctx, converted)) {
+                abandoned = true;
+                return;
+            }
+        } else {
+            if (!pdf.AcrobatReady) {
+                ShowImageMessage(ctx, kPdfRendererUnusable, QString());
+                abandoned = true;
+                return;
+            }
+            // The page converted here is already in the work area; its TIFF
+            // needs no check.
+            const std::int32_t result = ConvertPDFAcrobat(ctx, chosen, converted);
+            if (result == kPdfNotOpened) {
+                ShowImageMessage(ctx, kImageUnusable, QString());
+                abandoned = true;
+                return;
+            }
+            if (result != 0) throw AlreadyReported{};
+        }
+        pdf.BaseImageIsPdf = true;
+        pdf.ConvertedImagePath = converted;
         path = chosen;
     });
 }

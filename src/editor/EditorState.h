@@ -115,9 +115,6 @@ struct MouseFacts {
     std::optional<std::int32_t> GuideDrawLastX;
     std::optional<std::int32_t> GuideDrawLastY;
     QString PointInfoText;
-    // Told after the marks or the text changed, so the rulers and the status
-    // bar can draw them.
-    std::function<void()> pointerShown;
 };
 
 // Flags that keep handlers from running into each other.

@@ -1,12 +1,94 @@
 #include "editor/PdfConversion.h"
 
+#include "common/ErrorConvention.h"
 #include "context/EditorContext.h"
 
-// Least version: reports every PDF as one that cannot be opened. Still
-// missing: rendering page 1 into the TIFF.
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::int32_t kConverted = 0;
+constexpr std::int32_t kFailed = -1;
+constexpr std::int32_t kNotOpened = -2;
+
+// The arguments of the imaging control's Save: TIFF, 24 bits per pixel.
+constexpr std::int32_t kTiffFormat = 87;
+constexpr std::int32_t kTiffBits = 24;
+constexpr std::int32_t kSaveQuality = 2;
+
+// A page fits a sheet of `shortSide` x `longSide` points in either
+// orientation.
+bool Fits(std::int32_t x, std::int32_t y, std::int32_t shortSide, std::int32_t longSide) {
+    return (x <= longSide && y <= shortSide) || (x <= shortSide && y <= longSide);
+}
+
+// A page is at least the sheet in either orientation.
+bool AtLeast(std::int32_t x, std::int32_t y, std::int32_t shortSide, std::int32_t longSide) {
+    return (x >= longSide && y >= shortSide) || (x >= shortSide && y >= longSide);
+}
+
+// A size in points as whole points, the way a page reports its size.
+std::int32_t WholePoints(double points) {
+    if (!std::isfinite(points) || points <= 0 || points > std::numeric_limits<std::int16_t>::max()) {
+        Raise(VbError::Overflow);
+    }
+    return static_cast<std::int32_t>(std::nearbyint(points));
+}
+
+// `points` at the scale, in whole pixels.
+std::int32_t ScaledPixels(std::int32_t points, const PdfPageScale& scale) {
+    return static_cast<std::int32_t>(
+        std::nearbyint(static_cast<double>(points) * scale.multiplier / scale.divisor));
+}
+
+std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {
+    if (!ctx.services.pdfDocuments) Raise(VbError::ObjectRequired);
+    const std::unique_ptr<PdfDocument> document = ctx.services.pdfDocuments->Open(pdfPath);
+    if (!document) return kNotOpened;
+    const std::optional<PdfPageSize> size = document->FirstPageSize();
+    if (!size) return kNotOpened;
+    const std::int32_t x = WholePoints(size->width);
+    const std::int32_t y = WholePoints(size->height);
+    const PdfPageScale scale = ScaleForPdfPage(x, y);
+    std::optional<LoadedImage> page = document->RenderFirstPage(scale.Dpi(), ScaledPixels(x, scale),
+                                                                ScaledPixels(y, scale));
+    if (!page) return kFailed;
+
+    // The page goes through the hidden control, which writes the TIFF; the
+    // work area takes it only once the file is written, so a failure keeps
+    // the picture on show.
+    ImagingControlModel& clip = ctx.frmMain.LedClipBoard;
+    ImagingControlModel& area = ctx.frmMain.ledWorkArea;
+    if (clip.PastePicture(std::move(*page)) != 0) return kFailed;
+    const auto dpi = static_cast<std::int16_t>(std::lround(scale.Dpi()));
+    clip.BitmapXRes = dpi;
+    clip.BitmapYRes = dpi;
+    const bool saved = clip.Save(tiffPath, kTiffFormat, kTiffBits, kSaveQuality, 0) == 0;
+    if (!saved) {
+        clip.SetBitmap(0);
+        return kFailed;
+    }
+    area.Visible = false;
+    while (area.Bitmap() != 0) area.SetBitmap(0);
+    area.TakeBitmap(clip);
+    clip.SetBitmap(0);
+    return kConverted;
+}
+
+}  // namespace
+
+PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y) {
+    if (Fits(x, y, 595, 842)) return {4, 1};     // A4
+    if (Fits(x, y, 842, 1191)) return {3, 1};    // A3
+    if (Fits(x, y, 1191, 1684)) return {2, 1};   // A2
+    if (AtLeast(x, y, 2920, 4127)) return {1, 2};  // B0 and larger
+    return {1, 1};
+}
+
 std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {
-    Q_UNUSED(ctx);
-    Q_UNUSED(pdfPath);
-    Q_UNUSED(tiffPath);
-    return -2;
+    std::int32_t result = kFailed;
+    if (!Guarded(ctx, "ConvertPDFAcrobat", [&] { result = Convert(ctx, pdfPath, tiffPath); })) return kFailed;
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "common/CoordinateConversion.h"
 #include "common/ErrorConvention.h"
+#include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 
 namespace {
@@ -11,11 +12,25 @@ QString Millimetres(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     return QString::number(DisplayPxToMm(ctx, x)) + QStringLiteral(",") + QString::number(DisplayPxToMm(ctx, y));
 }
 
-void TellPointerShown(EditorContext& ctx) {
-    if (ctx.editor.mouse.pointerShown) ctx.editor.mouse.pointerShown();
+// A display position on a ruler: the client pixel, to the nearest whole
+// pixel.
+std::optional<std::int32_t> ClientPixel(const std::optional<std::int32_t>& display, float displayOrigin) {
+    if (!display) return std::nullopt;
+    return Vb::ToInt32(static_cast<double>(displayOrigin) + static_cast<double>(*display));
 }
 
 }  // namespace
+
+void PlacePointerMarks(EditorContext& ctx) {
+    const MouseFacts& mouse = ctx.editor.mouse;
+    MainForm& form = ctx.frmMain;
+    // A mark stands on both rulers or on neither.
+    const bool recorded = mouse.GuideDrawLastX && mouse.GuideDrawLastY;
+    form.RulerX.SetPointerMark(recorded ? ClientPixel(mouse.GuideDrawLastX, form.ledWorkArea.ImageDisplayLeft)
+                                        : std::nullopt);
+    form.RulerY.SetPointerMark(recorded ? ClientPixel(mouse.GuideDrawLastY, form.ledWorkArea.ImageDisplayTop)
+                                        : std::nullopt);
+}
 
 bool SetPointInfo(EditorContext& ctx, bool show, std::int32_t x, std::int32_t y) {
     return Guarded(ctx, "SetPointInfo", [&] {
@@ -34,7 +49,6 @@ bool SetPointInfo(EditorContext& ctx, bool show, std::int32_t x, std::int32_t y)
         if (text == mouse.PointInfoText) return;
         mouse.PointInfoText = text;
         ctx.frmMain.sbStatusBar.SetPanelText(1, text);
-        TellPointerShown(ctx);
     });
 }
 
@@ -46,9 +60,10 @@ bool DrawGuideLine(EditorContext& ctx, bool draw, std::int32_t x, std::int32_t y
             markX = x;
             markY = y;
         }
-        if (markX == mouse.GuideDrawLastX && markY == mouse.GuideDrawLastY) return;
         mouse.GuideDrawLastX = markX;
         mouse.GuideDrawLastY = markY;
-        TellPointerShown(ctx);
+        // Each ruler repaints only the strips its mark leaves and enters,
+        // and nothing when it stays.
+        PlacePointerMarks(ctx);
     });
 }

@@ -14,7 +14,12 @@ struct EditorContext;
 bool SetPointInfo(EditorContext& ctx, bool show, std::int32_t x, std::int32_t y);
 
 // The pointer marks across the two rulers: with `draw` they stand at (x, y),
-// without they are taken away. The rulers draw them at the recorded
-// position (GuideDrawLastX/GuideDrawLastY) under the current display
-// origin, so a scroll moves them with the image.
+// without they are taken away. The position is recorded
+// (GuideDrawLastX/GuideDrawLastY) and each ruler shows its mark at the
+// recorded position under the current display origin.
 bool DrawGuideLine(EditorContext& ctx, bool draw, std::int32_t x, std::int32_t y);
+
+// Puts the rulers' pointer marks where the recorded position lies under the
+// current display origin (none while nothing is recorded). The rulers are
+// drawn again after a scroll or a zoom, and the marks then follow the image.
+void PlacePointerMarks(EditorContext& ctx);

@@ -6,6 +6,7 @@
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
+#include "editor/PointerDisplay.h"
 #include "platform/system/CodePage.h"
 
 #include <algorithm>
@@ -151,6 +152,9 @@ bool RedrawWorkArea(EditorContext& ctx) {
 
 bool DrawRuler(EditorContext& ctx) {
     return Guarded(ctx, "DrawRuler", [&] {
+        // The pointer marks follow the image under the new zoom or scroll,
+        // on shown and hidden rulers alike.
+        PlacePointerMarks(ctx);
         if (!ToolDown(ctx, ToolId::Ruler)) return;
         MainForm& form = ctx.frmMain;
         PictureBoxModel& rulerX = form.RulerX;
@@ -170,7 +174,6 @@ bool DrawRuler(EditorContext& ctx) {
         const ImagingControlModel& area = form.ledWorkArea;
 
         const auto bottom = static_cast<std::int32_t>(std::lround(rulerX.Height));
-        rulerX.DrawMode = PictureDrawMode::CopyPen;
         DrawScale(
             ctx, scheme, area.ImageDisplayLeft, area.Width, scale,
             [&](std::int32_t x, std::int32_t length) { rulerX.Line(x, bottom - length, x, bottom, kBlack); },
@@ -181,7 +184,6 @@ bool DrawRuler(EditorContext& ctx) {
             });
 
         const auto right = static_cast<std::int32_t>(std::lround(rulerY.Width));
-        rulerY.DrawMode = PictureDrawMode::CopyPen;
         DrawScale(
             ctx, scheme, area.ImageDisplayTop, area.Height, scale,
             [&](std::int32_t y, std::int32_t length) { rulerY.Line(right - length, y, right, y, kBlack); },

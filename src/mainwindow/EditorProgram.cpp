@@ -14,6 +14,7 @@
 #include "platform/system/LocalInstanceLock.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/PaintEventPump.h"
+#include "platform/system/PopplerPdfDocuments.h"
 #include "platform/system/PopplerRenderProbe.h"
 #include "platform/system/QtFileDialog.h"
 #include "platform/system/QtKeyboardHook.h"
@@ -60,6 +61,7 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
         std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
     ctx.services.fonts = std::make_unique<FontconfigFontSource>();
     ctx.services.pdfRenderer = std::make_unique<PopplerRenderProbe>();
+    ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
     ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
     ctx.services.engines =
         std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());

@@ -5,6 +5,7 @@
 #include "context/EditorContext.h"
 #include "editor/Rulers.h"
 #include "mainwindow/FrmMainClient.h"
+#include "mainwindow/WindowPlacement.h"
 #include "mainwindow/WorkAreaEvents.h"
 #include "mainwindow/ToolDispatch.h"
 #include "platform/controls/CursorCodes.h"
@@ -18,8 +19,8 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
-#include <algorithm>
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     WindowModel& model = ctx_.frmMain.window;
@@ -60,6 +61,11 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     ConnectWorkAreaEvents(ctx_);
     // Every tool, menu item and value of the toolbar control runs its command.
     ConnectToolbarEvents(ctx_);
+    // Ctrl+S saves as a click on the Save tool does; while that tool is
+    // disabled the key does nothing either.
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this,
+            [this] { ctx_.frmMain.SSActiveToolBars1.UserClick(ToolId::Save); });
 }
 
 FrmMain::~FrmMain() {
@@ -92,8 +98,6 @@ void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-// How much of the window must lie on a screen for the user to reach it.
-constexpr int kReachablePixels = 64;
 
 }  // namespace
 
@@ -105,33 +109,17 @@ LoadOutcome FrmMain::FormLoad() {
 
 void FrmMain::ShowLoaded() { show(); }
 
-QRect FrmMain::PlacementOnScreen(const WindowRect& twips) {
-    QRect rect(twips.PosX / kTwipsPerPixel, twips.PosY / kTwipsPerPixel, twips.Width / kTwipsPerPixel,
-               twips.Height / kTwipsPerPixel);
-    QScreen* home = nullptr;
+void FrmMain::PlaceWindow() {
+    // The screens' available areas, the primary screen first.
+    QList<QRect> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary != nullptr) screens.append(primary->availableGeometry());
     for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect shown = screen->availableGeometry().intersected(rect);
-        if (shown.width() >= kReachablePixels && shown.height() >= kReachablePixels) {
-            home = screen;
-            break;
-        }
+        if (screen != primary) screens.append(screen->availableGeometry());
     }
-    const bool reachable = home != nullptr;
-    if (!reachable) home = QGuiApplication::primaryScreen();
-    if (home == nullptr) return rect;
-    const QRect area = home->availableGeometry();
-    rect.setWidth(std::clamp(rect.width(), kReachablePixels, area.width()));
-    rect.setHeight(std::clamp(rect.height(), kReachablePixels, area.height()));
-    if (!reachable) rect.moveCenter(area.center());
-    // A window that reaches beyond its screen is moved back onto it.
-    if (rect.right() > area.right()) rect.moveRight(area.right());
-    if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
-    if (rect.left() < area.left()) rect.moveLeft(area.left());
-    if (rect.top() < area.top()) rect.moveTop(area.top());
-    return rect;
+    const QSize design(ctx_.frmMain.DesignWidth / kTwipsPerPixel, ctx_.frmMain.DesignHeight / kTwipsPerPixel);
+    setGeometry(PlaceMainWindow(ctx_.editor.MainWindowRect, design, screens));
 }
-
-void FrmMain::PlaceWindow() { setGeometry(PlacementOnScreen(ctx_.editor.MainWindowRect)); }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     // The rectangle the window returns to: a maximised or minimised

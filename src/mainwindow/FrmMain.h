@@ -28,10 +28,6 @@ public:
     // hidden until ShowLoaded.
     LoadOutcome FormLoad();
     void ShowLoaded();
-    // The kept rectangle (twips) as the window's place on a visible screen:
-    // a rectangle off every screen is centred on the primary one, and one
-    // larger than its screen is made to fit.
-    static QRect PlacementOnScreen(const WindowRect& twips);
 
 protected:
     // Over the work area the context menu comes with the right button's
@@ -41,6 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // At the kept rectangle, on a screen that shows it (PlaceMainWindow).
     void PlaceWindow();
 
     EditorContext& ctx_;

@@ -129,6 +129,8 @@ void ConnectWorkAreaEvents(EditorContext& ctx) {
     ev.PanWin = [&ctx](std::int32_t, std::int32_t flag) { ledWorkArea_PanWin(ctx, flag); };
     ConnectElements(ctx, ctx.frmMain.LayoutField, false);
     ConnectElements(ctx, ctx.frmMain.VagueArea, true);
+    ctx.frmMain.RulerX.Click = [&ctx] { RulerX_Click(ctx); };
+    ctx.frmMain.RulerY.Click = [&ctx] { RulerY_Click(ctx); };
 }
 
 void DisconnectWorkAreaEvents(EditorContext& ctx) {
@@ -138,6 +140,8 @@ void DisconnectWorkAreaEvents(EditorContext& ctx) {
     ctx.frmMain.VagueArea.ForEachLoaded(disconnect);
     ctx.frmMain.LayoutField.elementLoaded = nullptr;
     ctx.frmMain.VagueArea.elementLoaded = nullptr;
+    ctx.frmMain.RulerX.Click = nullptr;
+    ctx.frmMain.RulerY.Click = nullptr;
 }
 
 void ledWorkArea_MouseDown(EditorContext& ctx, std::int16_t button, std::int16_t shift, float x, float y) {
@@ -303,4 +307,6 @@ void LayoutField_ChangeShift(EditorContext& ctx, std::int16_t shift) {
 
 void Element_Delete(EditorContext& ctx) { mnuFieldDelete_Click(ctx); }
 
-void Ruler_Click(EditorContext& ctx) { ctx.frmMain.ledWorkArea.SetFocus(); }
+void RulerX_Click(EditorContext& ctx) { ctx.frmMain.ledWorkArea.SetFocus(); }
+
+void RulerY_Click(EditorContext& ctx) { ctx.frmMain.ledWorkArea.SetFocus(); }

@@ -5,14 +5,14 @@
 struct EditorContext;
 
 // The main window's handlers of the work area, its field and vague-area
-// elements and its pan window: each turns the event into a call of the
+// elements, its pan window and the rulers: each turns the event into a call of the
 // mouse state machine, the key procedures or the view procedures. Event
 // points of the work area are twips of its client; those of an element are
 // pixels of the element. Both become display pixels (from the displayed
 // image's top-left corner) with the display offset read anew at each event.
 
-// Connects the handlers to the work area's events and to every field and
-// vague-area element, present and future.
+// Connects the handlers to the work area's events, to every field and
+// vague-area element, present and future, and to the rulers' clicks.
 void ConnectWorkAreaEvents(EditorContext& ctx);
 // Takes them away again (the window closes).
 void DisconnectWorkAreaEvents(EditorContext& ctx);
@@ -40,5 +40,7 @@ void LayoutField_KeyDownCursor(EditorContext& ctx, std::int16_t keyCode);
 void LayoutField_ChangeShift(EditorContext& ctx, std::int16_t shift);
 void Element_Delete(EditorContext& ctx);
 
-// A click on a ruler gives the keyboard focus back to the work area.
-void Ruler_Click(EditorContext& ctx);
+// A click on either ruler gives the keyboard focus back to the work area,
+// so the arrow, Delete and Shift keys reach it again.
+void RulerX_Click(EditorContext& ctx);
+void RulerY_Click(EditorContext& ctx);

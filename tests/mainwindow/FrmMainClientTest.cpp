@@ -1,6 +1,7 @@
 #include "mainwindow/FrmMain.h"
 
 #include "common/ToolIds.h"
+#include "editor/PointerDisplay.h"
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "fakes/TestContext.h"
@@ -11,6 +12,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,53 @@ protected:
         }
         return false;
     }
+
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    // What the window shows of a widget now, as its backing store holds it
+    // (not painted afresh).
+    static QImage Shown(QWidget* widget) {
+        const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+        return widget->screen()
+            ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The columns (or rows) of a ruler that differ from its plain picture;
+    // each is given as its number when it is wholly in the pointer mark's
+    // colour, as -1000 less its number otherwise.
+    static std::vector<int> MarkedLines(const QImage& shown, const QImage& plain, bool columns) {
+        std::vector<int> marked;
+        const int lines = columns ? shown.width() : shown.height();
+        const int length = columns ? shown.height() : shown.width();
+        for (int i = 0; i < lines; ++i) {
+            int mark = 0, changed = 0;
+            for (int j = 0; j < length; ++j) {
+                const QPoint p = columns ? QPoint(i, j) : QPoint(j, i);
+                mark += shown.pixel(p) == PictureBoxWidget::kPointerMarkColour ? 1 : 0;
+                changed += shown.pixel(p) != plain.pixel(p) ? 1 : 0;
+            }
+            if (changed > 0) marked.push_back(mark == length ? i : -1000 - i);
+        }
+        return marked;
+    }
+    static std::vector<int> MarkedColumns(const QImage& shown, const QImage& plain) {
+        return MarkedLines(shown, plain, true);
+    }
+    static std::vector<int> MarkedRows(const QImage& shown, const QImage& plain) {
+        return MarkedLines(shown, plain, false);
+    }
+    // The region a widget painted since the last Clear.
+    struct PaintRegions : QObject {
+        explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        void Clear() { region = QRegion(); }
+        QRegion region;
+    };
 
     TestContext t;
     FrmMain window;
@@ -134,7 +185,7 @@ TEST_F(FrmMainClientTest, TheRulersShowTheirTicksAtEachZoomAndOrigin) {
     }
 }
 
-TEST_F(FrmMainClientTest, FineAndMiddleTicksAndInvertedMarks) {
+TEST_F(FrmMainClientTest, FineAndMiddleTicks) {
     RulersOn();
     t.ctx.editor.baseImage.DotsPerMm = 10;
     t.ctx.editor.view.DisplayScale = 0.5;  // 5 px/mm
@@ -149,19 +200,76 @@ TEST_F(FrmMainClientTest, FineAndMiddleTicksAndInvertedMarks) {
     EXPECT_NE(x.pixel(5, 7), kBlack);
     EXPECT_EQ(BlackRowsAt(x, 12), 0);
 
-    // A pointer mark inverts the ruler; drawn again, it is gone.
-    const QImage before = x;
-    PictureBoxModel& rulerX = t.ctx.frmMain.RulerX;
-    rulerX.DrawMode = PictureDrawMode::Invert;
-    rulerX.Line(12, 0, 12, 17, 0);
-    x = client->RulerX()->Render();
-    EXPECT_EQ(BlackRowsAt(x, 12), 0);
-    EXPECT_EQ(x.pixel(12, 3), qRgb(0x0F, 0x0F, 0x0F));  // the surface inverted
-    rulerX.Line(50, 0, 50, 17, 0);
-    EXPECT_EQ(client->RulerX()->Render().pixel(50, 16), 0xFFFFFFFF);  // black inverted
-    rulerX.Line(12, 0, 12, 17, 0);
-    rulerX.Line(50, 0, 50, 17, 0);
-    EXPECT_EQ(client->RulerX()->Render(), before);
+}
+
+// The pointer marks as the screen shows them: a column across the top ruler
+// and a row across the left one where the pointer is, under each zoom and
+// scroll position; moved, only the strips they leave and enter repaint, and
+// taken away they leave the rulers as they were.
+TEST_F(FrmMainClientTest, ThePointerMarksFollowThePointerAndLeaveNoTrace) {
+    RulersOn();
+    PictureBoxWidget* rulerX = client->RulerX();
+    PictureBoxWidget* rulerY = client->RulerY();
+    PaintRegions paintsX(rulerX), paintsY(rulerY);
+    struct Case {
+        double zoom;
+        float left, top;  // the display origin
+        QPoint pointer;   // display pixels
+        int column, row;  // where the marks show
+    } cases[] = {
+        {100, 0, 0, {100, 50}, 100, 50},
+        {25, -120, -40, {300, 90}, 180, 50},
+        {100, -30.5f, -10.5f, {100, 60}, 70, 50},  // 69.5 and 49.5: to the even pixel
+        {50, -31.5f, 0, {100, 7}, 68, 7},          // 68.5
+    };
+    for (const Case& c : cases) {
+        Scale(200, c.zoom, c.left, c.top);
+        Settle();
+        const QImage plainX = Shown(rulerX), plainY = Shown(rulerY);
+        ASSERT_EQ(plainX.height(), 17);
+
+        ASSERT_TRUE(DrawGuideLine(t.ctx, true, c.pointer.x(), c.pointer.y()));
+        Settle();
+        QImage x = Shown(rulerX), y = Shown(rulerY);
+        EXPECT_EQ(MarkedColumns(x, plainX), std::vector<int>{c.column}) << c.zoom << "% at " << c.left;
+        EXPECT_EQ(MarkedRows(y, plainY), std::vector<int>{c.row}) << c.zoom << "% at " << c.top;
+
+        // The pointer moves on: the old mark goes, the new one comes, and
+        // nothing else of the rulers is painted again.
+        paintsX.Clear();
+        paintsY.Clear();
+        ASSERT_TRUE(DrawGuideLine(t.ctx, true, c.pointer.x() + 200, c.pointer.y() + 100));
+        Settle();
+        x = Shown(rulerX);
+        y = Shown(rulerY);
+        EXPECT_EQ(MarkedColumns(x, plainX), std::vector<int>{c.column + 200}) << c.zoom;
+        EXPECT_EQ(MarkedRows(y, plainY), std::vector<int>{c.row + 100}) << c.zoom;
+        EXPECT_EQ(paintsX.region, QRegion(c.column, 0, 1, 17) + QRegion(c.column + 200, 0, 1, 17)) << c.zoom;
+        EXPECT_EQ(paintsY.region, QRegion(0, c.row, 17, 1) + QRegion(0, c.row + 100, 17, 1)) << c.zoom;
+
+        // The pointer leaves the work area: no trace.
+        ASSERT_TRUE(DrawGuideLine(t.ctx, false, 0, 0));
+        Settle();
+        EXPECT_EQ(Shown(rulerX), plainX) << c.zoom;
+        EXPECT_EQ(Shown(rulerY), plainY) << c.zoom;
+        // Again, with nothing on the rulers: nothing repaints.
+        paintsX.Clear();
+        ASSERT_TRUE(DrawGuideLine(t.ctx, false, 0, 0));
+        Settle();
+        EXPECT_TRUE(paintsX.region.isEmpty());
+    }
+
+    // A scroll with the marks shown: they stay at the pointer's place in
+    // the image, and the rulers drawn afresh keep no mark where they were.
+    Scale(200, 100, -40, -20);
+    Settle();
+    const QImage scrolledX = Shown(rulerX), scrolledY = Shown(rulerY);
+    Scale(200, 100, 0, 0);
+    ASSERT_TRUE(DrawGuideLine(t.ctx, true, 150, 80));
+    Scale(200, 100, -40, -20);
+    Settle();
+    EXPECT_EQ(MarkedColumns(Shown(rulerX), scrolledX), std::vector<int>{110});
+    EXPECT_EQ(MarkedRows(Shown(rulerY), scrolledY), std::vector<int>{60});
 }
 
 TEST_F(FrmMainClientTest, TheStatusBarShowsItsPanelsAndAClickOnARulerIsRaised) {

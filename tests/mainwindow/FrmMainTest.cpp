@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -60,6 +63,53 @@ TEST_F(FrmMainTest, ShowsTheMenuBarAndTheSixToolbarsOfTheDesignLayout) {
     QToolBar* stamp = window.findChild<QToolBar*>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ");
     ASSERT_NE(stamp, nullptr);
     EXPECT_GE(window.centralWidget()->geometry().top(), stamp->geometry().bottom());
+}
+
+// Ctrl+S anywhere in the window is a click on the Save tool, refused with it
+// while the tool is disabled.
+TEST_F(FrmMainTest, CtrlSClicksTheSaveTool) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* area = window.findChild<ImagingControlWidget*>();
+    ASSERT_NE(area, nullptr);
+    area->viewport()->setFocus();
+    QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(area->viewport(), Qt::Key_S);
+    EXPECT_EQ(clicks, QStringList{"ID_Save"});
+
+    toolbar().Tools().Item("ID_Save").SetEnabled(false);
+    QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(clicks, QStringList{"ID_Save"});
+}
+
+// The window's place at start comes from "EditorInfo.ini": a rectangle kept
+// maximised, minimised or on a screen that has gone opens on this screen,
+// shown normally and whole.
+TEST(FrmMainPlacement, AKeptRectangleOpensWholeOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto twips = [](int pixels) { return QString::number(pixels * 15); };
+    struct Case {
+        const char* name;
+        QRect kept;  // pixels
+    };
+    const Case cases[] = {
+        {"maximised", area.adjusted(-8, -8, 8, 8)},
+        {"minimised", QRect(-32000, -32000, 160, 28)},
+        {"on a screen that has gone", QRect(area.right() + 500, 100, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        TestContext t;
+        QDir(t.dir.path()).mkpath("TEMP");
+        t.WriteFile("EditorInfo.ini", "[Editor]\r\nPosX=" + twips(c.kept.x()) + "\r\nPosY=" + twips(c.kept.y()) +
+                                          "\r\nWidth=" + twips(c.kept.width()) + "\r\nHeight=" +
+                                          twips(c.kept.height()) + "\r\n");
+        FrmMain window(t.ctx);
+        ASSERT_EQ(window.FormLoad(), LoadOutcome::Loaded) << c.name;
+        EXPECT_TRUE(area.contains(window.geometry())) << c.name;
+        EXPECT_GE(window.width(), std::min(400, area.width())) << c.name;
+        EXPECT_GE(window.height(), std::min(300, area.height())) << c.name;
+        EXPECT_FALSE(window.isMinimized() || window.isMaximized()) << c.name;
+    }
 }
 
 TEST_F(FrmMainTest, ARightClickOnTheWorkAreaPopsUpTheContextMenu) {

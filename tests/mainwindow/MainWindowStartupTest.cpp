@@ -5,6 +5,7 @@
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/PopplerPdfDocuments.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,6 +110,8 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
         TestContext t;
         QtImageCodec codec;
         t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+        t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
         const QString file = t.Path(c.file);
         if (QString::fromUtf8(c.file).endsWith(".pdf")) t.WriteBytes(c.file, "%PDF-1.4\n%%EOF\n");
         t.WriteFile("PrintInfo.ini", QString::fromUtf8(c.printInfo));

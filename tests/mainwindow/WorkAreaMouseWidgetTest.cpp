@@ -6,18 +6,21 @@
 #include "common/FieldKind.h"
 #include "common/ToolIds.h"
 #include "editor/BaseImage.h"
+#include "editor/Rulers.h"
 #include "fakes/TestContext.h"
 #include "fakes/WorkAreaSetup.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutWriter.h"
 #include "mainwindow/EditCommands.h"
+#include "mainwindow/FrmMainClient.h"
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
 #include "platform/controls/CursorCodes.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/PictureBoxWidget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -279,6 +282,55 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
+}
+
+// A click on either ruler gives the keyboard focus back to the work area,
+// so the keys reach the selection again: an arrow key moves the selected
+// field, Delete deletes it.
+TEST_F(WorkAreaMouseWidgetTest, AClickOnARulerGivesTheKeysBackToTheWorkArea) {
+    ToolNamed(ToolId::Ruler).SetState(1);
+    ASSERT_TRUE(ShowRuler(t.ctx, true));
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* rulerX = window->findChild<FrmMainClient*>()->RulerX();
+    auto* rulerY = window->findChild<FrmMainClient*>()->RulerY();
+    ASSERT_TRUE(rulerX->isVisible());
+    ASSERT_TRUE(rulerY->isVisible());
+    // Something else of the window that takes the keys: a toolbar's box.
+    QWidget* elsewhere = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus && w != area && !area->isAncestorOf(w)) {
+            elsewhere = w;
+            break;
+        }
+    }
+    ASSERT_NE(elsewhere, nullptr);
+
+    // A field drawn and selected.
+    PressTool(ToolId::NewSqr, mnuFieldNewSqr_Click);
+    pointer->Drag(MmAt(20, 20), MmAt(50, 40));
+    const std::int16_t field = Drawn();
+    ASSERT_GE(field, 0);
+
+    struct Case {
+        QWidget* ruler;
+        Qt::Key key;
+    } cases[] = {{rulerX, Qt::Key_Right}, {rulerY, Qt::Key_Delete}};
+    for (const Case& c : cases) {
+        const std::int32_t before = Slot(field).ShowLeft;
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(elsewhere->hasFocus());
+        QTest::mouseClick(c.ruler, Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_TRUE(area->hasFocus()) << c.key;
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        if (c.key == Qt::Key_Right) {
+            EXPECT_GT(Slot(field).ShowLeft, before);
+        } else {
+            EXPECT_TRUE(Used().empty());
+        }
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "platform/system/CompImageLibrary.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLibrary>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -179,6 +181,76 @@ TEST_F(Engines, ThumbnailIsASmallBitmapOfThePage) {
     char version[32] = {};
     EXPECT_EQ(library.LxGetAcrobatVersion(version, sizeof version), 1);
     EXPECT_FALSE(QByteArray(version).isEmpty());
+}
+
+// A thumbnail is made at every save; the page it shows must be the page file
+// as it is now, in each kind of file the thumbnail reads small in its own
+// way (averaged from a decoded scan, or reduced by the decoder).
+TEST_F(Engines, ThumbnailShowsThePageFileAsItIsNow) {
+    struct Case {
+        const char* file;
+        const char* format;
+        bool mono;
+    };
+    const Case cases[] = {{"TIFF/colour.tif", "TIFF", false},
+                          {"TIFF/scan.jpg", "JPEG", false},
+                          {"TIFF/mono.tif", "TIFF", true}};
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    const double dpi = 200 / (297.0 / 25.4);
+    const auto blockAt = [&](const QImage& image) {
+        return qGray(image.pixel(static_cast<int>(150 / 25.4 * dpi), static_cast<int>(200 / 25.4 * dpi)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString pagePath = work.filePath(QString::fromLatin1(c.file));
+        // The A4 page at 100 dpi, white, or with a black block around
+        // 150 x 200 mm.
+        const auto writePage = [&](bool block) {
+            QImage page(827, 1169, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            if (block) {
+                QPainter p(&page);
+                p.fillRect(QRectF(130 / 25.4 * 100, 180 / 25.4 * 100, 40 / 25.4 * 100, 40 / 25.4 * 100), Qt::black);
+            }
+            if (c.mono) page = page.convertToFormat(QImage::Format_Mono);
+            page.setDotsPerMeterX(3937);
+            page.setDotsPerMeterY(3937);
+            ASSERT_TRUE(page.save(pagePath, c.format));
+        };
+        const QString name = QStringLiteral("Thumb");
+        Write(folder + "/" + name + ".lay",
+              "[config]\r\n画像名=" + QString::fromLatin1(c.file).replace('/', '\\') +
+                  "\r\n[0]\r\n属性=四角\r\n位置X=20\r\n位置Y=30\r\n幅=100\r\n高さ=50\r\n線幅=4\r\n線色=0,0,0\r\n");
+        const QString thumbJob = folder + "/thumb.xml";
+        Write(thumbJob, "<?xml version=\"1.0\" encoding=\"shift-jis\"?>\r\n<Plot>\r\n<DrawingList>\r\n<Drawing>\r\n"
+                        "<SerialNo>1</SerialNo>\r\n<FileName Type=\"0\">\"" + pagePath +
+                        "\"</FileName>\r\n<Copies>1</Copies>\r\n<Layout>" + name +
+                        "</Layout>\r\n</Drawing>\r\n</DrawingList>\r\n<PrintJobList Mode=\"1\" />\r\n</Plot>\r\n");
+        const QString bitmap = work.filePath("TEMP/thumb.bmp");
+        const QByteArray j = CodePage::ToSystem(thumbJob), f = CodePage::ToSystem(folder),
+                         b = CodePage::ToSystem(bitmap);
+        const auto thumbnail = [&] {
+            EXPECT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+            return QImage(bitmap);
+        };
+
+        writePage(false);
+        const QImage first = thumbnail();
+        ASSERT_EQ(first.height(), 200);
+        ExpectRectangle(first, dpi);
+        EXPECT_EQ(thumbnail(), first) << "the same page twice";
+
+        // The page written again in place, a moment later.
+        writePage(true);
+        QFile page(pagePath);
+        ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(page.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        page.close();
+        const QImage second = thumbnail();
+        ASSERT_EQ(second.height(), 200);
+        EXPECT_LT(blockAt(second), 64) << "the block of the new page";
+        EXPECT_GT(blockAt(first), 200);
+    }
 }
 
 // The preview window opens with the page fitted to its room as laid out

@@ -4,33 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
-// A line drawn twice in the invert mode leaves the picture as it was, also
-// with other inversions between the two; an opaque drawing between them
-// keeps both, since the second then inverts what the drawing left.
-TEST(PictureBoxModel, InvertedLinesCancelTheirTwinsSinceTheLastOpaqueDrawing) {
-    PictureBoxModel box;
-    int changes = 0;
-    box.drawingChanged = [&] { ++changes; };
-    box.Line(0, 17, 0, 0, 0);  // an opaque tick
-    box.DrawMode = PictureDrawMode::Invert;
-    box.Line(5, 0, 5, 17, 0);
-    box.Line(9, 0, 9, 17, 0);
-    box.Line(5, 0, 5, 17, 0);  // erases the mark at 5
-    ASSERT_EQ(box.Drawing().size(), 2u);
-    EXPECT_FALSE(box.Drawing()[0].invert);
-    EXPECT_EQ(box.Drawing()[1].x1, 9);
-    EXPECT_TRUE(box.Drawing()[1].invert);
-
-    box.DrawMode = PictureDrawMode::CopyPen;
-    box.Line(20, 0, 20, 17, 0);
-    box.DrawMode = PictureDrawMode::Invert;
-    box.Line(9, 0, 9, 17, 0);
-    EXPECT_EQ(box.Drawing().size(), 4u);
-    EXPECT_EQ(changes, 6);
-
+// The pointer mark lies apart from the drawing: clearing the drawing keeps
+// it, and the view hears of each move with the old and the new position.
+TEST(PictureBoxModel, ThePointerMarkMovesApartFromTheDrawing) {
+    PictureBoxModel box(RulerAxis::Vertical);
+    EXPECT_EQ(box.Axis(), RulerAxis::Vertical);
+    std::vector<std::pair<std::optional<std::int32_t>, std::optional<std::int32_t>>> moves;
+    box.pointerMarkMoved = [&](std::optional<std::int32_t> was, std::optional<std::int32_t> now) {
+        moves.emplace_back(was, now);
+    };
+    int drawings = 0;
+    box.drawingChanged = [&] { ++drawings; };
+    box.Line(0, 17, 0, 0, 0);
+    box.SetPointerMark(40);
+    box.SetPointerMark(40);  // standing still: nothing to repaint
     box.Cls();
+    EXPECT_EQ(box.PointerMark(), 40);
+    box.SetPointerMark(41);
+    box.SetPointerMark(std::nullopt);
+    box.SetPointerMark(std::nullopt);
+    using Move = std::pair<std::optional<std::int32_t>, std::optional<std::int32_t>>;
+    EXPECT_EQ(moves, (std::vector<Move>{{std::nullopt, 40}, {40, 41}, {41, std::nullopt}}));
+    EXPECT_EQ(drawings, 2);
     EXPECT_TRUE(box.Drawing().empty());
     EXPECT_EQ(box.CurrentX, 0.0f);
 }

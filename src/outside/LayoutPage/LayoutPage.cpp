@@ -22,10 +22,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace LayoutPage {
 namespace {
@@ -99,6 +104,79 @@ std::int16_t ZoomFor(double dpi) {
     return static_cast<std::int16_t>(std::clamp(std::lround(dpi * 100.0 / 96.0), 1L, 32767L));
 }
 
+// The pixels a page of `sizeMm` covers when drawn at `dpi` from the origin.
+QRectF PageRect(const QSizeF& sizeMm, double dpi) {
+    return QRectF(0, 0, sizeMm.width() / 25.4 * dpi, sizeMm.height() / 25.4 * dpi);
+}
+
+// What identifies a file's contents: its identity, size and times. A file
+// written anew, replaced or touched no longer matches.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Base images read small (a saved layout's thumbnail, made at every save):
+// the last few, per file and size, so that saving again over the same page
+// does not decode the whole scan again. Only small pictures are kept.
+class SmallPictures {
+public:
+    static constexpr int kMaxPixels = 512 * 512;
+    static constexpr std::size_t kKept = 4;
+
+    // The picture of `path` reduced to `size` (each pixel the average of the
+    // scan's pixels it covers); null when the file cannot be decoded.
+    static QImage Get(const QString& path, QSize size) {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        const bool keep = stamp.has_value() && static_cast<qint64>(size.width()) * size.height() <= kMaxPixels;
+        if (keep) {
+            const std::lock_guard lock(mutex_);
+            for (const Entry& e : entries_) {
+                if (e.path == path && e.stamp == *stamp && e.picture.size() == size) return e.picture;
+            }
+        }
+        const QImage picture = Read(path, size);
+        if (keep && !picture.isNull()) {
+            const std::lock_guard lock(mutex_);
+            entries_.push_front(Entry{path, *stamp, picture});
+            if (entries_.size() > kKept) entries_.pop_back();
+        }
+        return picture;
+    }
+
+private:
+    struct Entry {
+        QString path;
+        FileStamp stamp;
+        QImage picture;
+    };
+
+    static QImage Read(const QString& path, QSize size) {
+        QImageReader reader(path);
+        // A decoder that can reduce while it decodes (JPEG) never makes the
+        // whole scan; the others decode it and it is averaged down.
+        if (reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(size);
+        const QImage decoded = reader.read();
+        if (decoded.isNull()) return {};
+        return decoded.size() == size ? decoded : ScalePicture(decoded, size, true);
+    }
+
+    static inline std::mutex mutex_;
+    static inline std::deque<Entry> entries_;
+};
+
 }  // namespace
 
 namespace {
@@ -129,7 +207,8 @@ std::optional<Job> ReadJob(const QString& jobFile) {
 struct Page::State {
     EditorContext ctx;
     QuietMessages* messages = nullptr;
-    QImage base;
+    QString imagePath;
+    QImage base;     // decoded when first needed at full size
     QImage reduced;  // the base image at the size it was last drawn, when smaller
     double dpi = 0;
     QSizeF sizeMm;
@@ -171,7 +250,7 @@ QSizeF Page::SizeMm() const { return state_->sizeMm; }
 bool Page::Prepare(double dpi) { return LayOut(*state_, ZoomFor(dpi)); }
 double Page::ImageDpi() const { return state_->dpi; }
 
-std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure) {
+std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure, int longestSidePx) {
     failure = Failure::JobFile;
     const std::optional<Job> job = ReadJob(jobFile);
     if (!job) return nullptr;
@@ -204,8 +283,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
     failure = Failure::BaseImage;
     const QString imagePath = ctx.editor.baseImage.BaseImagePath;
     const std::optional<ImageFileInfo> info = ctx.services.imageCodec->ReadInfo(imagePath);
-    state->base = QImage(imagePath);
-    if (!info || info->XRes <= 0 || state->base.isNull()) return nullptr;
+    if (!info || info->XRes <= 0) return nullptr;
     BaseImageFacts& facts = ctx.editor.baseImage;
     facts.BaseImageDpi = static_cast<std::int16_t>(info->XRes);
     facts.BaseImageBpp = info->Bits;
@@ -217,6 +295,22 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
     state->dpi = info->XRes;
     state->sizeMm = QSizeF(info->Width * 25.4 / info->XRes,
                            info->Height * 25.4 / (info->YRes > 0 ? info->YRes : info->XRes));
+    state->imagePath = imagePath;
+    // A page drawn small only needs its picture at that size; any other is
+    // decoded whole, as it is drawn at the output's resolution.
+    const QSizeF& mm = state->sizeMm;
+    const QSize small = longestSidePx > 0 && std::max(mm.width(), mm.height()) > 0
+                            ? PageRect(mm, longestSidePx * 25.4 / std::max(mm.width(), mm.height()))
+                                  .toAlignedRect()
+                                  .size()
+                            : QSize();
+    if (!small.isEmpty() && small.width() < info->Width && small.height() < info->Height) {
+        state->reduced = SmallPictures::Get(imagePath, small);
+        if (state->reduced.isNull()) return nullptr;
+    } else {
+        state->base = QImage(imagePath);
+        if (state->base.isNull()) return nullptr;
+    }
 
     failure = Failure::Fields;
     if (sectionCount > 0) {
@@ -254,19 +348,25 @@ void Page::Paint(QPainter& painter, double dpi) const {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QRectF page(0, 0, s.sizeMm.width() / 25.4 * dpi, s.sizeMm.height() / 25.4 * dpi);
+    const QRectF page = PageRect(s.sizeMm, dpi);
     painter.fillRect(page, Qt::white);
     // A 1-bit page drawn smaller than its scan is reduced as the work area
     // shows it: each pixel the share of ink in the scan's pixels it covers,
     // counted straight from the bits (a painter would first make a 32-bit
-    // copy of the whole scan, ten times the work of decoding it).
+    // copy of the whole scan, ten times the work of decoding it). A page
+    // read small (Load) is drawn from that picture.
     const QSize shown = painter.transform().mapRect(page).toAlignedRect().size();
-    const bool mono = s.base.format() == QImage::Format_Mono || s.base.format() == QImage::Format_MonoLSB;
-    if (mono && shown.width() < s.base.width() && shown.height() < s.base.height()) {
-        if (s.reduced.size() != shown) s.reduced = ScalePicture(s.base, shown, true);
+    if (!s.reduced.isNull() && s.reduced.size() == shown) {
         painter.drawImage(page, s.reduced);
     } else {
-        painter.drawImage(page, s.base);
+        if (s.base.isNull()) s.base = QImage(s.imagePath);
+        const bool mono = s.base.format() == QImage::Format_Mono || s.base.format() == QImage::Format_MonoLSB;
+        if (mono && shown.width() < s.base.width() && shown.height() < s.base.height()) {
+            s.reduced = ScalePicture(s.base, shown, true);
+            painter.drawImage(page, s.reduced);
+        } else {
+            painter.drawImage(page, s.base);
+        }
     }
 
     // The fields are laid out at the zoom nearest to the output's resolution;

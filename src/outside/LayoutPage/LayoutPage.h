@@ -39,8 +39,13 @@ enum class Failure : std::int32_t {
 class Page;
 
 // The page of the job `jobFile`, whose layout lies in `folder`: the base
-// image and every field read, nothing laid out or drawn yet.
-std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure);
+// image and every field read, nothing laid out or drawn yet. With
+// `longestSidePx` the page is drawn only that small (on its longest side,
+// at the resolution that gives it): the base image is then read and kept at
+// that size alone, and the last few such pictures are kept per file (its
+// identity, size and times) for the next page drawn at the same size.
+std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure,
+                           int longestSidePx = 0);
 
 class Page {
 public:

@@ -109,7 +109,7 @@ LX_EXPORT std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, s
     }
 }
 // The longest side of a thumbnail, in pixels.
-constexpr double kThumbnailSide = 200.0;
+constexpr int kThumbnailSide = 200;
 
 // Draws the page of the job file (base image and fields) into the bitmap
 // file, at most kThumbnailSide pixels on its longest side; the file is
@@ -119,7 +119,7 @@ LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, c
     try {
         LayoutPage::EnsureApplication();
         LayoutPage::Failure failure = LayoutPage::Failure::None;
-        const auto page = LayoutPage::Load(Decode(jobFile), Decode(folder), failure);
+        const auto page = LayoutPage::Load(Decode(jobFile), Decode(folder), failure, kThumbnailSide);
         if (!page) return static_cast<std::int32_t>(failure);
         const QSizeF mm = page->SizeMm();
         const double longest = std::max(mm.width(), mm.height());

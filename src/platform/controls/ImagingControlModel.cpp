@@ -126,6 +126,12 @@ std::int16_t ImagingControlModel::Paste(std::int32_t) {
     return kSuccess;
 }
 
+std::int16_t ImagingControlModel::PastePicture(LoadedImage picture) {
+    if (!picture.pixels) return kFailure;
+    Take(std::move(picture));
+    return kSuccess;
+}
+
 std::int16_t ImagingControlModel::Save(const QString& path, std::int32_t format, std::int32_t bits,
                                        std::int32_t, std::int32_t) {
     if (format != kFormatTiff || !image_.pixels || BitmapXRes <= 0 || BitmapYRes <= 0) return kFailure;

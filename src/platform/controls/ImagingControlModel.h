@@ -128,6 +128,10 @@ public:
     std::int16_t GetFileInfo(const QString& path, std::int32_t page, std::int32_t flags);
     // Takes the clipboard's picture; 0 on success.
     std::int16_t Paste(std::int32_t flags);
+    // Takes a picture made outside the control (a rendered PDF page) as
+    // its picture, with the size, depth and resolution it states; 0 on
+    // success, 1 (the picture unchanged) when there is none.
+    std::int16_t PastePicture(LoadedImage picture);
     // Writes the picture as a TIFF file (format 87) with `bits` bits per
     // pixel at BitmapXRes x BitmapYRes; 0 on success.
     std::int16_t Save(const QString& path, std::int32_t format, std::int32_t bits, std::int32_t quality,

@@ -8,6 +8,13 @@ void PictureBoxModel::SetVisible(bool visible) {
     if (placementChanged) placementChanged();
 }
 
+void PictureBoxModel::SetPointerMark(std::optional<std::int32_t> at) {
+    if (pointerMark_ == at) return;
+    const std::optional<std::int32_t> was = pointerMark_;
+    pointerMark_ = at;
+    if (pointerMarkMoved) pointerMarkMoved(was, at);
+}
+
 void PictureBoxModel::Move(float left, float top, float width, float height) {
     Left = left;
     Top = top;
@@ -32,21 +39,8 @@ void PictureBoxModel::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, st
     op.x2 = x2;
     op.y2 = y2;
     op.color = color;
-    op.invert = DrawMode == PictureDrawMode::Invert;
     CurrentX = static_cast<float>(x2);
     CurrentY = static_cast<float>(y2);
-    if (op.invert) {
-        // Inversions commute with one another, so an inverted line cancels
-        // its twin among the inversions drawn since the last opaque drawing.
-        op.color = 0;
-        for (auto it = drawing_.rbegin(); it != drawing_.rend() && it->invert; ++it) {
-            if (*it == op) {
-                drawing_.erase(std::next(it).base());
-                Changed();
-                return;
-            }
-        }
-    }
     drawing_.push_back(op);
     Changed();
 }

@@ -6,14 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
-
-// Drawing modes of a picture box: the pen's colour, or the inverse of each
-// pixel it covers (drawing the same line twice restores the picture).
-namespace PictureDrawMode {
-inline constexpr std::int16_t Invert = 6;
-inline constexpr std::int16_t CopyPen = 13;
-}  // namespace PictureDrawMode
 
 // One thing drawn on a picture box since it was last cleared: a line from
 // (x1, y1) to (x2, y2), its end point excluded, or a text whose top-left
@@ -23,18 +17,24 @@ struct PictureBoxOp {
     Kind kind = Kind::Line;
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::int32_t color = 0;  // 0xBBGGRR
-    bool invert = false;     // a line drawn in the invert mode
     QString text;
 
     bool operator==(const PictureBoxOp&) const = default;
 };
 
+// Which way a ruler runs: along the top (its pointer mark is a column) or
+// down the left (its pointer mark is a row).
+enum class RulerAxis { Horizontal, Vertical };
+
 // A picture box of the main window (the two rulers): its place in the
 // window's client in pixels, its visibility, its font and pen, and what has
 // been drawn on it since the last Cls, in drawing order. Coordinates on it
-// are pixels from its top-left corner. The widget paints the drawing.
+// are pixels from its top-left corner. The widget paints the drawing, and
+// over it the pointer mark.
 class PictureBoxModel {
 public:
+    explicit PictureBoxModel(RulerAxis axis = RulerAxis::Horizontal) : axis_(axis) {}
+
     float Left = 0, Top = 0, Width = 0, Height = 0;
 
     bool Visible() const { return visible_; }
@@ -42,7 +42,6 @@ public:
 
     MeasuringFont Font{QStringLiteral("ＭＳ ゴシック"), 6.75f, false, false};
     std::int32_t ForeColor = 0;
-    std::int16_t DrawMode = PictureDrawMode::CopyPen;
     // Where the next Print puts its text.
     float CurrentX = 0, CurrentY = 0;
 
@@ -51,10 +50,7 @@ public:
 
     // Clears the drawing; the next text starts at the top-left corner.
     void Cls();
-    // Draws a line in the current DrawMode. In the invert mode a line that
-    // inverts the very pixels of an earlier inverted line (with no line in
-    // the pen's colour or text drawn after it) undoes that one, so the
-    // drawing stays as short as what shows.
+    // Draws a line in the pen's colour, its end point excluded.
     void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t color);
     // Prints a text at CurrentX, CurrentY in ForeColor (the caller places
     // each text).
@@ -62,18 +58,31 @@ public:
 
     const std::vector<PictureBoxOp>& Drawing() const { return drawing_; }
 
+    // The pointer mark: a line across the whole thickness of the box at
+    // this pixel along it (a column of a horizontal ruler, a row of a
+    // vertical one), shown over the drawing; none while the pointer is off
+    // the work area. It is no part of the drawing, so Cls keeps it and
+    // taking it away leaves the drawing as it was.
+    RulerAxis Axis() const { return axis_; }
+    const std::optional<std::int32_t>& PointerMark() const { return pointerMark_; }
+    void SetPointerMark(std::optional<std::int32_t> at);
+
     // The user clicked the box.
     std::function<void()> Click;
 
     // For the widget.
     std::function<void()> drawingChanged;
     std::function<void()> placementChanged;
+    // The mark moved from `was` to `now` (either may be none).
+    std::function<void(std::optional<std::int32_t> was, std::optional<std::int32_t> now)> pointerMarkMoved;
 
 private:
     void Changed() const {
         if (drawingChanged) drawingChanged();
     }
 
+    RulerAxis axis_;
     bool visible_ = true;
     std::vector<PictureBoxOp> drawing_;
+    std::optional<std::int32_t> pointerMark_;
 };

@@ -5,6 +5,7 @@
 #include "platform/system/FontSubstitution.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,14 +45,26 @@ void DrawLine(QPainter& painter, const PictureBoxOp& op) {
 
 PictureBoxWidget::PictureBoxWidget(PictureBoxModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    model_.drawingChanged = [this] { update(); };
+    model_.drawingChanged = [this] {
+        drawing_ = QImage();
+        update();
+    };
     model_.placementChanged = [this] { Place(); };
+    model_.pointerMarkMoved = [this](std::optional<std::int32_t> was, std::optional<std::int32_t> now) {
+        if (was) update(MarkStrip(*was));
+        if (now) update(MarkStrip(*now));
+    };
     Place();
 }
 
 PictureBoxWidget::~PictureBoxWidget() {
     model_.drawingChanged = nullptr;
     model_.placementChanged = nullptr;
+    model_.pointerMarkMoved = nullptr;
+}
+
+QRect PictureBoxWidget::MarkStrip(std::int32_t at) const {
+    return model_.Axis() == RulerAxis::Horizontal ? QRect(at, 0, 1, height()) : QRect(0, at, width(), 1);
 }
 
 void PictureBoxWidget::Place() {
@@ -62,27 +75,22 @@ void PictureBoxWidget::Place() {
     update();
 }
 
-QImage PictureBoxWidget::Render() const {
-    QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+const QImage& PictureBoxWidget::Drawing() const {
+    if (!drawing_.isNull() && drawing_.size() == QSize(std::max(1, width()), std::max(1, height()))) {
+        return drawing_;
+    }
+    QImage& image = drawing_;
+    image = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     image.fill(kSurface);
     QPainter painter(&image);
     painter.setFont(FontOf(model_.Font));
     for (const PictureBoxOp& op : model_.Drawing()) {
         switch (op.kind) {
             case PictureBoxOp::Kind::Line:
-                if (op.invert) {
-                    // White exclusive-or: every pixel takes its inverse, and
-                    // the same line drawn again restores it.
-                    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                    painter.setPen(Qt::white);
-                } else {
-                    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                    painter.setPen(ColorFromValue(op.color));
-                }
+                painter.setPen(ColorFromValue(op.color));
                 DrawLine(painter, op);
                 break;
             case PictureBoxOp::Kind::Text:
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 painter.setPen(ColorFromValue(op.color));
                 painter.drawText(QRect(op.x1, op.y1, std::max(1, width() - op.x1 + 1000), height() + 1000),
                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.text);
@@ -92,9 +100,31 @@ QImage PictureBoxWidget::Render() const {
     return image;
 }
 
-void PictureBoxWidget::paintEvent(QPaintEvent* /*event*/) {
+QImage PictureBoxWidget::Render() const {
+    QImage image = Drawing().copy();
+    if (const std::optional<std::int32_t>& mark = model_.PointerMark()) {
+        QPainter painter(&image);
+        painter.fillRect(MarkStrip(*mark), QColor::fromRgb(kPointerMarkColour));
+    }
+    return image;
+}
+
+void PictureBoxWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, Render());
+    const std::optional<std::int32_t>& mark = model_.PointerMark();
+    const QRect strip = mark ? MarkStrip(*mark) : QRect();
+    // Piece by piece: a moved mark dirties two thin strips, perhaps far
+    // apart, and only they are painted.
+    for (const QRect& dirty : event->region()) {
+        painter.drawImage(dirty.topLeft(), Drawing(), dirty);
+        const QRect covered = strip & dirty;
+        if (!covered.isEmpty()) painter.fillRect(covered, QColor::fromRgb(kPointerMarkColour));
+    }
+}
+
+void PictureBoxWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    drawing_ = QImage();
 }
 
 void PictureBoxWidget::mouseReleaseEvent(QMouseEvent* event) {

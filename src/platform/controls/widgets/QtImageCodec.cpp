@@ -1,13 +1,14 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include "platform/controls/ImageFileHeader.h"
+#include "platform/system/TiffWriter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -91,12 +92,24 @@ std::optional<LoadedImage> QtImageCodec::FromClipboard() {
 bool QtImageCodec::SaveTiff(const LoadedImage& image, const QString& path, int bits, double xRes,
                             double yRes) {
     const QImage* pixels = PixelsOf(image);
-    if (!pixels || bits != 24 || xRes <= 0 || yRes <= 0) return false;
-    QImage rgb = pixels->convertToFormat(QImage::Format_RGB888);
-    rgb.setDotsPerMeterX(static_cast<int>(std::lround(xRes / kMetresPerInch)));
-    rgb.setDotsPerMeterY(static_cast<int>(std::lround(yRes / kMetresPerInch)));
-    QImageWriter writer(path, "tiff");
-    return writer.write(rgb);
+    if (!pixels || pixels->isNull() || bits != 24 || xRes <= 0 || yRes <= 0) return false;
+    // Pages rendered in 32-bit RGB are written row by row without a
+    // converted copy of the whole picture; other formats are converted once.
+    const bool rgb32 = pixels->format() == QImage::Format_RGB32 || pixels->format() == QImage::Format_ARGB32;
+    const QImage source = rgb32 ? *pixels : pixels->convertToFormat(QImage::Format_RGB888);
+    const std::int32_t width = source.width();
+    return WriteRgbTiff(path, width, source.height(), xRes, yRes, [&](std::int32_t row, std::uint8_t* rgb) {
+        if (!rgb32) {
+            std::memcpy(rgb, source.constScanLine(row), static_cast<size_t>(width) * 3);
+            return;
+        }
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        for (std::int32_t x = 0; x < width; ++x) {
+            *rgb++ = static_cast<std::uint8_t>(qRed(line[x]));
+            *rgb++ = static_cast<std::uint8_t>(qGreen(line[x]));
+            *rgb++ = static_cast<std::uint8_t>(qBlue(line[x]));
+        }
+    });
 }
 
 const QImage* QtImageCodec::PixelsOf(const LoadedImage& image) {

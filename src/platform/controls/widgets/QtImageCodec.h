@@ -7,7 +7,7 @@
 // The program's image codec for TIFF, JPEG and BMP files: sizes, depths and
 // resolutions from the file headers (0 dots per inch where a file states
 // none), pixels from Qt's image readers (TIFF through the image-formats
-// plugin); TIFF files written by Qt's writer.
+// plugin); TIFF files written as 24-bit RGB with their resolution.
 class QtImageCodec final : public ImageCodec {
 public:
     std::optional<ImageFileInfo> ReadInfo(const QString& path) override;

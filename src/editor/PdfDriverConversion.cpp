@@ -172,10 +172,3 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         return true;
     });
 }
-
-void DelayLoop() {
-    // The counter is volatile so that the loop is not optimised away.
-    volatile std::int32_t remainder = 0;
-    for (std::int32_t i = 0; i <= 200000; ++i) remainder = i % 500;
-    (void)remainder;
-}

@@ -8,8 +8,3 @@
 // How the route watches the driver's queue for its job: polled ten times a
 // second, at most 15 s for the job to show up and 60 s for it to end.
 printqueue::JobWatchSettings DriverJobWatchSettings();
-
-// Lets a little time pass without processing any window event: counts from
-// 0 to 200000, taking each count's remainder by 500. Callers run it after a
-// conversion before they look at the page.
-void DelayLoop();

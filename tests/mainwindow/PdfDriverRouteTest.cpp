@@ -3,7 +3,6 @@
 // print engine, shared-memory library and CUPS spooler, and the imaging
 // control decoding the page the driver wrote.
 
-#include "common/FileOpenDialog.h"
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
 #include "fakes/TestContext.h"
@@ -13,7 +12,7 @@
 #include "platform/system/ImageEngines.h"
 #include "platform/system/SharedMemoryLibrary.h"
 #include "PrivateCupsServer.h"
-#include "TestPdf.h"
+#include "TiffDriver.h"
 
 #include <QFileInfo>
 
@@ -63,48 +62,57 @@ protected:
     int pumps = 0;
 };
 
-// The page of the PDF becomes the shown base image: converted by the
-// driver into "TEMP/dummy.tif" of the work folder, it passes the image
-// check and is shown with its facts.
-TEST_F(PdfDriverRoute, ThePdfPageBecomesTheShownBaseImage) {
-    const QString pdf = t.Path(QStringLiteral("PDF/square.pdf"));
-    QDir().mkpath(QFileInfo(pdf).absolutePath());
-    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+// The sample PDF chosen as the base image: the driver writes its page 1
+// into "TEMP/dummy.tif" of the work folder, the page passes the image check
+// and the work area shows it with its facts, while the layout names the PDF.
+TEST_F(PdfDriverRoute, TheSamplePdfBecomesTheShownBaseImage) {
+    const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    ASSERT_TRUE(QFileInfo::exists(sample)) << "the sample PDF is missing";
+    PdfFacts& pdf = ctx.editor.pdf;
+    pdf.PdfMode = 1;
+    pdf.PdfOptionInstalled = true;
+    pdf.PdfToTiffConvert = 1;
+    pdf.PdfDriverPresent = true;
+    t.fileDialog->Choose(sample);
 
-    // As the image choice does: the route converts what BaseImagePath names.
-    ctx.editor.baseImage.BaseImagePath = pdf;
-    QString unused;
+    QString path;
+    bool abandoned = true;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ConvertTiffFromPDF(ctx, unused)) << t.messages->Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned)) << t.messages->Texts().join(u'\n').toStdString();
     const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(abandoned) << t.messages->Texts().join(u'\n').toStdString() << server.LogTail().toStdString();
+    EXPECT_EQ(path, sample);
+    EXPECT_TRUE(pdf.BaseImageIsPdf);
     const QString converted = t.Path(QStringLiteral("TEMP/dummy.tif"));
-    ASSERT_TRUE(QFileInfo::exists(converted)) << server.LogTail().toStdString();
-    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
-    EXPECT_TRUE(t.boxes->calls.empty());
+    EXPECT_EQ(pdf.ConvertedImagePath, converted);
+    EXPECT_TRUE(QFileInfo::exists(converted));
     EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
     EXPECT_GT(pumps, 0) << "the wait lets paints through";
     EXPECT_LT(took, std::chrono::seconds(10)) << "the route ends when the driver's job has";
-    ctx.editor.pdf.ConvertedImagePath = converted;
 
-    bool ok = false;
-    QString reason;
-    ASSERT_TRUE(CheckImageFile(ctx, converted, true, ok, reason));
-    ASSERT_TRUE(ok) << reason.toStdString();
-    ASSERT_TRUE(ShowBaseImage(ctx, converted, true));
+    ASSERT_TRUE(ShowBaseImage(ctx, path, true));
     EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(t.boxes->calls.empty());
 
+    // An A4 page (595.3 x 841.9 points) at the driver's 200 dpi.
     const auto& image = ctx.editor.baseImage;
+    EXPECT_EQ(image.BaseImagePath, sample);
     EXPECT_EQ(image.BaseImageDpi, 200);
-    EXPECT_EQ(image.BaseImageWidthPx, 1653);
+    EXPECT_EQ(image.BaseImageWidthPx, 1654);
     EXPECT_EQ(image.BaseImageHeightPx, 2339);
     EXPECT_EQ(image.BaseImageWidthMm, 210);
     EXPECT_EQ(image.BaseImageHeightMm, 297);
     EXPECT_EQ(image.BaseImageBpp, 24);
-    // The work area shows the page itself: the square near its top left.
+
+    // The work area shows page 1 itself, pixel for pixel as poppler draws it.
     const QImage* shown = QtImageCodec::PixelsOf(ctx.frmMain.ledWorkArea.Image());
     ASSERT_NE(shown, nullptr);
-    EXPECT_LT(qGray(shown->pixel(400, 470)), 30);
-    EXPECT_GT(qGray(shown->pixel(400, 1500)), 225);
+    QImage expected;
+    QString error;
+    QFile file(sample);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(tiffdriver::RenderFirstPage(file.readAll(), 200, expected, error)) << error.toStdString();
+    EXPECT_TRUE(shown->convertToFormat(QImage::Format_RGB888) == expected);
 }
 
 }  // namespace

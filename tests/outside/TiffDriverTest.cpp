@@ -16,6 +16,7 @@
 
 #include <cups/ipp.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -171,6 +172,7 @@ TEST_F(TiffDriverQueue, WritesPageOneWhereTheSubmittingUsersBlockSays) {
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(tiff).constData(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid()) << "written as the job's user";
+    EXPECT_EQ(st.st_gid, getpwuid(geteuid())->pw_gid) << "with the user's own group";
 
     const TiffFacts f = ReadTiff(tiff);
     ASSERT_TRUE(f.opened);

@@ -50,12 +50,12 @@ bool ReadAll(int fd, QByteArray& bytes, QString& error) {
 }
 
 // Takes on the job's user for everything after the document is read: the
-// page is rendered and written with that user's rights only. A backend that
-// is not root can act only for its own user.
+// page is rendered and written with that user's rights, groups and primary
+// group only. A backend that is not root can act only for its own user.
 bool BecomeUser(const passwd& user, QString& error) {
     const uid_t me = geteuid();
-    if (me == user.pw_uid) return true;
     if (me != 0) {
+        if (me == user.pw_uid) return true;
         error = QStringLiteral("the driver runs as uid %1 and cannot write for user %2")
                     .arg(me)
                     .arg(QString::fromLocal8Bit(user.pw_name));
@@ -67,7 +67,7 @@ bool BecomeUser(const passwd& user, QString& error) {
         return false;
     }
     // The change must be for good: root must not be reachable again.
-    if (setuid(0) == 0) {
+    if (user.pw_uid != 0 && setuid(0) == 0) {
         error = QStringLiteral("could not give up root for user %1").arg(QString::fromLocal8Bit(user.pw_name));
         return false;
     }

@@ -184,8 +184,9 @@ constexpr int kGuideColumns[] = {0, 3, 6, 9, 12};
 constexpr int kGuideRows[] = {0, 4, 8, 12, 16};
 
 // Builds the layout in `t` over the page `page` (already shown) and writes
-// it to `file`.
-void MakeLayout(TestContext& t, const QString& file) {
+// it to `file`: 50 fields of each kind, or, with `stringsOnly`, 300 string
+// fields in the same places.
+void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
     EditorContext& ctx = t.ctx;
     // The guidelines: vertical ones first (numbers 0-4), then horizontal
     // ones (5-9).
@@ -198,7 +199,7 @@ void MakeLayout(TestContext& t, const QString& file) {
     const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm, H = ctx.editor.baseImage.BaseImageHeightMm;
     for (int i = 0; i < kFieldCount; ++i) {
         const int column = i % kColumns, row = i / kColumns;
-        const std::int32_t kind = kinds[i % 6];
+        const std::int32_t kind = stringsOnly ? FieldKindCode::String : kinds[i % 6];
         const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
         const bool line = kind == FieldKindCode::Line;
         const std::int16_t n =
@@ -309,6 +310,7 @@ struct BenchFiles::Data {
     std::array<QString, 3> pages;
     QString picture;
     std::array<QString, 3> layouts;
+    QString stringLayout;  // made at its first use
 };
 
 BenchFiles::BenchFiles() : d_(std::make_unique<Data>()) {}
@@ -355,6 +357,19 @@ QString BenchFiles::WorkFolder() const { return d_->dir.path(); }
 QString BenchFiles::Page(PageFormat format) const { return d_->pages[Index(format)]; }
 QString BenchFiles::Picture() const { return d_->picture; }
 QString BenchFiles::Layout(PageFormat format) const { return d_->layouts[Index(format)]; }
+
+QString BenchFiles::StringLayout() const {
+    if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
+    const QString file = QDir(d_->dir.path()).filePath(QStringLiteral("LAY/bench_strings.lay"));
+    BenchEditor editor;
+    const QString page = d_->pages[Index(PageFormat::Group4)];
+    if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
+    SetUpWorkArea(editor.test(), 100, kPageDpi);
+    editor.ctx().editor.baseImage.BaseImagePath = page;
+    MakeLayout(editor.test(), file, true);
+    d_->stringLayout = file;
+    return file;
+}
 
 bool DecodePage(PageFormat format) {
     QtImageCodec codec;
@@ -554,6 +569,11 @@ BenchWindow::BenchWindow() : t_(std::make_unique<TestContext>()), codec_(std::ma
     EditorContext& c = t_->ctx;
     UseProgramServices(*t_, BenchFiles::Get().WorkFolder());
     c.frmMain.ledWorkArea.SetCodec(codec_.get());
+    // The controls' handles, as the program gives them at start: without
+    // one the work area has no scroll-bar facts, and every move over it
+    // fails before it reaches the cursor choice and the pointer display.
+    c.frmMain.ledWorkArea.hWnd = 2;
+    c.frmMain.LedClipBoard.hWnd = 3;
     window_ = std::make_unique<FrmMain>(c);
     paintCounter_ = std::make_unique<WindowPaintCounter>(window_.get());
     window_->resize(1024, 768);
@@ -573,10 +593,12 @@ EditorContext& BenchWindow::ctx() { return t_->ctx; }
 TestContext& BenchWindow::test() { return *t_; }
 FrmMain& BenchWindow::window() { return *window_; }
 
-bool BenchWindow::Open(PageFormat format) {
+bool BenchWindow::Open(PageFormat format) { return OpenFile(BenchFiles::Get().Layout(format)); }
+
+bool BenchWindow::OpenFile(const QString& layout) {
     EditorContext& c = ctx();
     bool ok = false;
-    if (!SetLayoutFileData(c, BenchFiles::Get().Layout(format), QString(), ok) || !ok) {
+    if (!SetLayoutFileData(c, layout, QString(), ok) || !ok) {
         std::fprintf(stderr, "benchmark: the layout could not be read\n");
         return false;
     }

@@ -68,6 +68,9 @@ public:
     QString Page(PageFormat format) const;
     QString Picture() const;
     QString Layout(PageFormat format) const;
+    // 300 string fields in the places of the fields of Layout(), over the
+    // Group 4 page; made at the first call.
+    QString StringLayout() const;
 
     BenchFiles(const BenchFiles&) = delete;
     BenchFiles& operator=(const BenchFiles&) = delete;
@@ -156,6 +159,8 @@ public:
     // status bar shown, and painted. False (reason on stderr) on a failure or
     // a message.
     bool Open(PageFormat format);
+    // As Open, for any layout of the work folder.
+    bool OpenFile(const QString& layout);
 
     // As BenchEditor::PaintNow, for every widget of the window.
     void PaintNow();

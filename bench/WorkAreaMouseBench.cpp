@@ -1,46 +1,71 @@
 // The work area's mouse on the shared 300-field layout (50 of each kind) over
-// the A4 400-dpi Group 4 page at 100 %, every field selected, with the main
-// window's handlers connected. Each user event goes to the widget under the
-// pointer (a field element or the work area) as Qt delivers it, and is timed
-// with the paint it causes:
+// the A4 400-dpi Group 4 page at 100 %, every field selected, in the whole
+// main window (menus, toolbars, rulers, status bar) with its own handlers.
+// Each user event goes to the widget under the pointer (a field element or
+// the work area) as Qt delivers it, and is timed with the paints it causes,
+// the event loop run until no more paint follows:
 //   BM_DragStepShown      one step of a move drag of the 300 fields, from the
-//                         mouse event to the painted move frame (goal 4 ms)
+//                         mouse event to the painted move frame, ruler marks
+//                         and position panel (goal 4 ms)
 //   BM_MoveReleaseShown   the release of a move, to the moved and repainted
 //                         fields (goal 30 ms)
 //   BM_Hover              a move without a button over the fields: the
-//                         cursor choice, capture and pointer display (goal
-//                         0.5 ms)
+//                         cursor choice, capture and pointer display, the
+//                         event alone (goal 0.5 ms)
+//   BM_HoverShown         the same move with its paints (the ruler marks and
+//                         the position panel)
 
 #include "BenchFixture.h"
 
+#include "common/ToolIds.h"
+#include "editor/WorkAreaMouse.h"
 #include "fields/FieldTable.h"
-#include "mainwindow/WorkAreaEvents.h"
+#include "mainwindow/FrmMain.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "properties/ZoomTool.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-using bench::BenchEditor;
+using bench::BenchWindow;
 using bench::PageFormat;
 
-// The opened layout with every field selected and the handlers connected.
+// The opened layout at 100 % with every field selected.
 struct MouseBench {
-    MouseBench() : editor(std::make_unique<BenchEditor>()) {
-        ok = editor->Open(PageFormat::Group4, 100) && editor->SelectFields();
-        ConnectWorkAreaEvents(ctx());
+    MouseBench() : window(std::make_unique<BenchWindow>()) {
+        ok = window->Open(PageFormat::Group4) && ZoomTo(100) && SelectAll();
         ctx().frmMain.workAreaEvents.WorkAreaReady = true;
-        viewport = editor->workArea().viewport();
-        editor->PaintNow();
+        viewport = window->window().findChild<ImagingControlWidget*>()->viewport();
+        window->PaintNow();
+        ok = ok && !window->MessagesShown();
     }
-    ~MouseBench() { DisconnectWorkAreaEvents(ctx()); }
 
-    EditorContext& ctx() { return editor->ctx(); }
+    EditorContext& ctx() { return window->ctx(); }
+
+    bool ZoomTo(int percent) {
+        ctx().frmMain.SSActiveToolBars1.UserEditText(ToolId::Zoom, QString::number(percent) + "%");
+        return CtlCboZoom(ctx(), true);
+    }
+    std::vector<std::int16_t> Fields(bool selectedOnly) {
+        std::vector<std::int16_t> list;
+        std::int16_t count = 0;
+        GetTrgField(ctx(), selectedOnly, list, count, true);
+        list.resize(static_cast<std::size_t>(count));
+        return list;
+    }
+    bool SelectAll() {
+        for (const std::int16_t n : Fields(false)) {
+            if (!ChangeSelectMode(ctx(), n, true)) return false;
+        }
+        return Fields(true).size() == static_cast<std::size_t>(bench::kFieldCount);
+    }
 
     // A mouse event on the widget under the point; between a press and its
     // release, on the widget that took the press.
@@ -67,25 +92,47 @@ struct MouseBench {
     }
     // A visible field whose centre lies well inside the client.
     std::int16_t VisibleField() {
-        for (const std::int16_t n : editor->Fields()) {
+        for (const std::int16_t n : Fields(false)) {
             const QPoint c = Centre(n);
-            if (c.x() > 100 && c.y() > 100 && c.x() < 600 && c.y() < 400) return n;
+            if (c.x() > 100 && c.y() > 100 && c.x() < viewport->width() - 100 && c.y() < viewport->height() - 100) {
+                return n;
+            }
         }
         return -1;
     }
+    // The fields whose centres the client shows.
+    std::vector<std::int16_t> ShownFields() {
+        std::vector<std::int16_t> shown;
+        for (const std::int16_t n : Fields(false)) {
+            if (viewport->rect().contains(Centre(n))) shown.push_back(n);
+        }
+        return shown;
+    }
 
-    std::unique_ptr<BenchEditor> editor;
+    std::unique_ptr<BenchWindow> window;
     QWidget* viewport = nullptr;
     QWidget* pressed = nullptr;
     bool ok = false;
 };
 
 bool Failed(benchmark::State& state, MouseBench& b) {
-    if (!b.ok || b.editor->MessagesShown()) {
-        state.SkipWithError("the layout could not be opened and selected");
+    if (!b.ok) {
+        state.SkipWithError("the layout could not be opened, zoomed and selected");
         return true;
     }
     return false;
+}
+
+// A handler that failed shows a message; the timing would then be of the
+// failure.
+void CheckNoMessage(benchmark::State& state, MouseBench& b) {
+    if (b.window->MessagesShown()) state.SkipWithError("a handler failed and showed a message");
+}
+
+// The paints an iteration caused, on average.
+void CountPaints(benchmark::State& state, MouseBench& b, std::int64_t before) {
+    state.counters["paints"] = benchmark::Counter(static_cast<double>(b.window->Paints() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_DragStepShown(benchmark::State& state) {
@@ -96,16 +143,23 @@ void BM_DragStepShown(benchmark::State& state) {
     b.Hover(from);
     b.Press(from);
     b.DragTo(from + QPoint(10, 10));
-    b.editor->PaintNow();
+    b.window->PaintNow();
+    if (b.ctx().editor.mouse.EditMode != EditMode::Move) {
+        state.SkipWithError("the press did not start a move of the fields");
+        return;
+    }
     int step = 0;
+    const std::int64_t paints = b.window->Paints();
     for (auto _ : state) {
         step = step == 30 ? 50 : 30;
         const std::int64_t start = bench::NowNs();
         b.DragTo(from + QPoint(step, step));
-        b.editor->PaintNow();
+        b.window->PaintNow();
         state.SetIterationTime(bench::SecondsSince(start));
     }
+    CountPaints(state, b, paints);
     b.Release(from);
+    CheckNoMessage(state, b);
 }
 BENCHMARK(BM_DragStepShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -114,6 +168,7 @@ void BM_MoveReleaseShown(benchmark::State& state) {
     if (Failed(state, b)) return;
     const std::int16_t n = b.VisibleField();
     int direction = 1;
+    std::int64_t paints = 0;
     for (auto _ : state) {
         const QPoint from = b.Centre(n);
         const QPoint to = from + QPoint(20 * direction, 12 * direction);
@@ -122,28 +177,57 @@ void BM_MoveReleaseShown(benchmark::State& state) {
         b.Press(from);
         b.DragTo(from + (to - from) / 2);
         b.DragTo(to);
-        b.editor->PaintNow();
+        b.window->PaintNow();
+        const std::int64_t before = b.window->Paints();
         const std::int64_t start = bench::NowNs();
         b.Release(to);
-        b.editor->PaintNow();
+        b.window->PaintNow();
         state.SetIterationTime(bench::SecondsSince(start));
+        paints += b.window->Paints() - before;
     }
+    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
+    CheckNoMessage(state, b);
 }
 BENCHMARK(BM_MoveReleaseShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Hover(benchmark::State& state) {
+// Hover from field to field over those the client shows; with `shown` the
+// paints the move causes are part of it.
+void Hover(benchmark::State& state, bool shown) {
     MouseBench b;
     if (Failed(state, b)) return;
-    const std::vector<std::int16_t> fields = b.editor->Fields();
+    const std::vector<std::int16_t> fields = b.ShownFields();
+    if (fields.size() < 20) {
+        state.SkipWithError("too few fields shown");
+        return;
+    }
     std::size_t i = 0;
+    b.window->PaintNow();
+    const std::int64_t paints = b.window->Paints();
     for (auto _ : state) {
         i = (i + 7) % fields.size();
+        const QPoint at = b.Centre(fields[i]) + QPoint(1, 1);
         const std::int64_t start = bench::NowNs();
-        b.Hover(b.Centre(fields[i]) + QPoint(1, 1));
+        b.Hover(at);
+        if (shown) b.window->PaintNow();
         state.SetIterationTime(bench::SecondsSince(start));
+        // Untimed without `shown`: the next move starts from a quiet window.
+        if (!shown) b.window->PaintNow();
     }
+    CountPaints(state, b, paints);
+    state.counters["fields_shown"] = static_cast<double>(fields.size());
+    // The moves reached the editor: the rulers mark the last one.
+    const QPoint last = b.Centre(fields[i]) + QPoint(1, 1);
+    if (b.ctx().frmMain.RulerX.PointerMark() != last.x() || b.ctx().frmMain.RulerY.PointerMark() != last.y()) {
+        state.SkipWithError("the ruler marks do not follow the pointer");
+    }
+    CheckNoMessage(state, b);
 }
+
+void BM_Hover(benchmark::State& state) { Hover(state, false); }
 BENCHMARK(BM_Hover)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_HoverShown(benchmark::State& state) { Hover(state, true); }
+BENCHMARK(BM_HoverShown)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

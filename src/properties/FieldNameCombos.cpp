@@ -12,18 +12,23 @@ ToolComboBox& NameList(EditorContext& ctx, const QString& toolId) {
 }
 
 // Builds a list from the name, the fixed names and the document-type names,
-// leaving out each that equals the name, and chooses the name.
+// leaving out each that equals the name, and chooses the name. The list is
+// written in one change, and not at all when it already shows exactly that:
+// every selection of a field asks for its list.
 void FillNameList(EditorContext& ctx, ToolComboBox& list, const QString& name,
                   std::initializer_list<const QString*> fixedNames) {
-    list.Clear();
-    list.AddItem(name);
+    QStringList items;
+    items.append(name);
     for (const QString* fixed : fixedNames) {
-        if (*fixed != name) list.AddItem(*fixed);
+        if (*fixed != name) items.append(*fixed);
     }
     ReadDocumentTypeNames(ctx, [&](const QString& item) {
-        if (item != name) list.AddItem(item);
+        if (item == name) return;
+        // A full list takes no more names: the reading ends there.
+        if (items.size() >= kToolListLimit) ToolbarError::InvalidValue();
+        items.append(item);
     });
-    list.SetListIndex(0);
+    list.ReplaceList(items, 0);
 }
 
 bool AlterRowList(EditorContext& ctx, const char* procedure, const QString& toolId,
@@ -47,8 +52,7 @@ bool AlterFieldNameCombBox(EditorContext& ctx, std::int32_t kind, const QString&
             case FieldKindCode::Image:
             case FieldKindCode::Stamp:
                 // The field-name tool shows the name when the tools are refreshed.
-                list.Clear();
-                list.AddItem(name);
+                list.ReplaceList({name}, -1);
                 break;
             default: break;
         }

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <array>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -364,3 +365,104 @@ TEST_F(ToolbarModelTest, ABadLayoutFileIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view's notices of changed tools, by tool ID.
+struct ChangeLog {
+    explicit ChangeLog(ToolbarModel& toolbar) : toolbar_(toolbar) {
+        toolbar_.changed = [this](const ToolbarChange& c) {
+            if (c.what == ToolbarChange::What::Tool) ids << c.name;
+        };
+    }
+    ~ChangeLog() { toolbar_.changed = nullptr; }
+    QStringList ids;
+
+private:
+    ToolbarModel& toolbar_;
+};
+
+}  // namespace
+
+// The view hears of a tool only when one of its members changes: a write of
+// the value the tool holds tells it nothing, a different value tells it once.
+TEST_F(ToolbarModelTest, OnlyAChangedMemberIsShownAgain) {
+    T("ID_Zoom").ComboBox().SetListIndex(2);
+    T("ID_DispString").Edit().SetText("abc");
+    T("ID_Copy").SetEnabled(false);
+    T("ID_Ruler").SetState(1);
+    T("ID_CompPattern").SetPicture("velmora-mixed");
+    T("ID_CompPattern").SetCaption("合成");
+    T("ID_FieldName").ComboBox().ReplaceList({"a", "b"}, 0);
+
+    struct Write {
+        const char* name;
+        const char* id;
+        std::function<void(Tool&)> write;
+        bool changes;
+    };
+    const Write writes[] = {
+        {"same enabled", "ID_Copy", [](Tool& t) { t.SetEnabled(false); }, false},
+        {"other enabled", "ID_Copy", [](Tool& t) { t.SetEnabled(true); }, true},
+        {"same state", "ID_Ruler", [](Tool& t) { t.SetState(1); }, false},
+        {"other state", "ID_Ruler", [](Tool& t) { t.SetState(0); }, true},
+        {"same picture", "ID_CompPattern", [](Tool& t) { t.SetPicture("velmora-mixed"); }, false},
+        {"other picture", "ID_CompPattern", [](Tool& t) { t.SetPicture("edit-copy"); }, true},
+        {"same caption", "ID_CompPattern", [](Tool& t) { t.SetCaption("合成"); }, false},
+        {"other caption", "ID_CompPattern", [](Tool& t) { t.SetCaption("合成2"); }, true},
+        {"same edit text", "ID_DispString", [](Tool& t) { t.Edit().SetText("abc"); }, false},
+        {"other edit text", "ID_DispString", [](Tool& t) { t.Edit().SetText("abd"); }, true},
+        {"same combo text", "ID_Zoom", [](Tool& t) { t.ComboBox().SetText("50%"); }, false},
+        {"same list index", "ID_Zoom", [](Tool& t) { t.ComboBox().SetListIndex(2); }, false},
+        {"other list index", "ID_Zoom", [](Tool& t) { t.ComboBox().SetListIndex(1); }, true},
+        {"other combo text", "ID_Zoom", [](Tool& t) { t.ComboBox().SetText("60"); }, true},
+        {"same list", "ID_FieldName", [](Tool& t) { t.ComboBox().ReplaceList({"a", "b"}, 0); }, false},
+        {"other entry chosen", "ID_FieldName", [](Tool& t) { t.ComboBox().ReplaceList({"a", "b"}, 1); }, true},
+        {"other list", "ID_FieldName", [](Tool& t) { t.ComboBox().ReplaceList({"a", "c"}, 1); }, true},
+        {"list emptied", "ID_FieldName", [](Tool& t) { t.ComboBox().Clear(); }, true},
+        {"empty list emptied", "ID_FieldName", [](Tool& t) { t.ComboBox().Clear(); }, false},
+        {"entry added", "ID_FieldName", [](Tool& t) { t.ComboBox().AddItem("a"); }, true},
+    };
+    for (const Write& w : writes) {
+        ChangeLog changes(toolbar);
+        w.write(T(w.id));
+        EXPECT_EQ(changes.ids, w.changes ? QStringList{w.id} : QStringList{}) << w.name;
+    }
+    EXPECT_EQ(T("ID_Zoom").ComboBox().Text(), "60");
+    EXPECT_TRUE(T("ID_Copy").Enabled());
+    EXPECT_EQ(State("ID_Ruler"), 0);
+
+    // A member of an exclusive group put down releases the member that was
+    // down: both are shown again, the others are not.
+    T("ID_NewStr").SetState(1);
+    ChangeLog changes(toolbar);
+    T("ID_NewLin").SetState(1);
+    EXPECT_EQ(changes.ids, QStringList({"ID_NewStr", "ID_NewLin"}));
+}
+
+TEST_F(ToolbarModelTest, AWholeListIsWhatClearAddItemAndSetListIndexGive) {
+    ToolComboBox& names = T("ID_FieldName").ComboBox();
+    ToolComboBox& zoom = T("ID_Zoom").ComboBox();
+    for (const std::int16_t index : {-1, 0, 2}) {
+        names.ReplaceList({"x", "y", "z"}, index);
+        zoom.Clear();
+        for (const char* item : {"x", "y", "z"}) zoom.AddItem(item);
+        zoom.SetListIndex(index);
+        EXPECT_EQ(names.Items(), zoom.Items()) << index;
+        EXPECT_EQ(names.ListIndex(), zoom.ListIndex()) << index;
+        EXPECT_EQ(names.Text(), zoom.Text()) << index;
+    }
+    // A position outside the list, or a list longer than 16 bits count, is
+    // refused and changes nothing.
+    EXPECT_THROW(names.ReplaceList({"a"}, 1), RuntimeError);
+    EXPECT_THROW(names.ReplaceList({"a"}, -2), RuntimeError);
+    QStringList tooLong;
+    for (int i = 0; i < 32768; ++i) tooLong << "n";
+    EXPECT_THROW(names.ReplaceList(tooLong, 0), RuntimeError);
+    EXPECT_EQ(names.Items(), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(names.Text(), "z");
+    tooLong.removeLast();
+    names.ReplaceList(tooLong, 0);
+    EXPECT_EQ(names.ListCount(), 32767);
+    EXPECT_THROW(names.AddItem("one more"), RuntimeError);
+}

@@ -2,6 +2,10 @@
 
 #include "fakes/TestContext.h"
 
+#include <QFile>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +90,59 @@ TEST_F(FieldNameCombosTest, WithoutTheDocumentTypeListTheFixedNamesRemain) {
     WriteList("全ての文書タイプ,新項目\r\n");
     ASSERT_TRUE(AlterTopFieldNameCombBox(t.ctx, "Y"));
     EXPECT_EQ(Items("ID_TopFieldName").back(), "新項目");
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// Every selection of a field asks for its list: a list that already shows
+// exactly what it would show is not written again; a changed one is.
+TEST_F(FieldNameCombosTest, AListIsWrittenOnlyWhenWhatItShowsChanges) {
+    QStringList changed;
+    t.ctx.frmMain.SSActiveToolBars1.changed = [&](const ToolbarChange& c) { changed << c.name; };
+    struct Step {
+        const char* what;
+        std::function<bool()> alter;
+        QStringList written;
+    };
+    const Step steps[] = {
+        {"a string field", [&] { return AlterFieldNameCombBox(t.ctx, FieldKindCode::String, "顧客住所"); },
+         {"ID_FieldName"}},
+        {"the same again", [&] { return AlterFieldNameCombBox(t.ctx, FieldKindCode::String, "顧客住所"); }, {}},
+        {"another name", [&] { return AlterFieldNameCombBox(t.ctx, FieldKindCode::String, "顧客名"); },
+         {"ID_FieldName"}},
+        {"an image field", [&] { return AlterFieldNameCombBox(t.ctx, FieldKindCode::Image, "顧客名"); },
+         {"ID_FieldName"}},
+        {"a stamp of that name", [&] { return AlterFieldNameCombBox(t.ctx, FieldKindCode::Stamp, "顧客名"); }, {}},
+        {"a stamp row", [&] { return AlterTopFieldNameCombBox(t.ctx, "Y"); }, {"ID_TopFieldName"}},
+        {"the same row again", [&] { return AlterTopFieldNameCombBox(t.ctx, "Y"); }, {}},
+    };
+    for (const Step& step : steps) {
+        changed.clear();
+        ASSERT_TRUE(step.alter()) << step.what;
+        EXPECT_EQ(changed, step.written) << step.what;
+    }
+    EXPECT_EQ(Items("ID_FieldName"), QStringList{"顧客名"});
+
+    // A changed document-type list still reaches the lists.
+    WriteList("全ての文書タイプ,新項目\r\n");
+    changed.clear();
+    ASSERT_TRUE(AlterTopFieldNameCombBox(t.ctx, "Y"));
+    EXPECT_EQ(changed, QStringList{"ID_TopFieldName"});
+    EXPECT_EQ(Items("ID_TopFieldName"), QStringList({"Y", "上段文字列項目", kDate, kUser, "新項目"}));
+    t.ctx.frmMain.SSActiveToolBars1.changed = nullptr;
+}
+
+// A list holds at most 32767 entries: the names beyond are left out, quietly.
+TEST_F(FieldNameCombosTest, ADocumentTypeListLongerThanAListEndsAtTheFullList) {
+    QString names = QStringLiteral("全ての文書タイプ");
+    for (int i = 0; i < 33000; ++i) names += QStringLiteral(",N%1").arg(i);
+    WriteList(names + "\r\n");
+    ASSERT_TRUE(AlterFieldNameCombBox(t.ctx, FieldKindCode::String, "N0"));
+    const QStringList items = Items("ID_FieldName");
+    ASSERT_EQ(items.size(), 32767);
+    EXPECT_EQ(items.mid(0, 5), QStringList({"N0", kItem, kDate, kUser, "N1"}));
+    // The name itself is never counted twice: the list ends at N32763.
+    EXPECT_EQ(items.back(), "N32763");
+    EXPECT_EQ(Combo("ID_FieldName").Text(), "N0");
     EXPECT_TRUE(t.messages->calls.empty());
 }
 

@@ -72,7 +72,12 @@ ToolBar& ToolBarCollection::At(std::int16_t position) const {
 
 // ---- ToolbarModel ----
 
-Tool* ToolbarModel::Find(const QString& id) const { return byId_.value(Key(id), nullptr); }
+Tool* ToolbarModel::Find(const QString& id) const {
+    // The program spells most IDs as the layout does: those are found
+    // without folding the letter case.
+    if (Tool* exact = byExactId_.value(id, nullptr)) return exact;
+    return byId_.value(Key(id), nullptr);
+}
 
 std::int16_t ToolbarModel::ToolCount() const { return static_cast<std::int16_t>(tools_.size()); }
 
@@ -124,6 +129,7 @@ Tool& ToolbarModel::AddTool(const ToolDefinition& definition) {
     tools_.push_back(std::make_unique<Tool>(*this, definition));
     Tool* tool = tools_.back().get();
     byId_.insert(Key(tool->ID()), tool);
+    byExactId_.insert(tool->ID(), tool);
     Notify(ToolbarChange::What::Structure, tool->ID());
     return *tool;
 }
@@ -138,6 +144,7 @@ ToolBar& ToolbarModel::AddToolBar(const ToolBarDefinition& definition) {
 void ToolbarModel::Clear() {
     tools_.clear();
     byId_.clear();
+    byExactId_.clear();
     bars_.clear();
     ViewState.clear();
     Notify(ToolbarChange::What::Structure, {});
@@ -155,14 +162,17 @@ void ToolbarModel::SetLayout(const ToolbarLayout& layout) {
     Validate(layout);
     std::vector<std::unique_ptr<Tool>> tools;
     QHash<QString, Tool*> byId;
+    QHash<QString, Tool*> byExactId;
     for (const ToolDefinition& d : layout.Tools) {
         tools.push_back(std::make_unique<Tool>(*this, d));
         byId.insert(Key(d.ID), tools.back().get());
+        byExactId.insert(d.ID, tools.back().get());
     }
     std::vector<std::unique_ptr<ToolBar>> bars;
     for (const ToolBarDefinition& d : layout.Bars) bars.push_back(std::make_unique<ToolBar>(*this, d));
     tools_ = std::move(tools);
     byId_ = std::move(byId);
+    byExactId_ = std::move(byExactId);
     bars_ = std::move(bars);
     ViewState = layout.ViewState;
     Notify(ToolbarChange::What::Structure, {});

@@ -164,7 +164,8 @@ private:
     void Notify(ToolbarChange::What what, const QString& name) const;
 
     std::vector<std::unique_ptr<Tool>> tools_;
-    QHash<QString, Tool*> byId_;  // case-folded ID -> tool
+    QHash<QString, Tool*> byId_;       // case-folded ID -> tool
+    QHash<QString, Tool*> byExactId_;  // ID as defined -> tool
     std::vector<std::unique_ptr<ToolBar>> bars_;
     bool redrawTools_ = true;
 };

@@ -94,8 +94,10 @@ const QString& ToolComboBox::Text() const { return tool_.d_.Text; }
 
 void ToolComboBox::SetText(const QString& text) {
     ToolDefinition& d = tool_.d_;
+    const auto index = static_cast<std::int16_t>(d.Items.indexOf(text));
+    if (d.Text == text && d.ListIndex == index) return;
     d.Text = text;
-    d.ListIndex = static_cast<std::int16_t>(d.Items.indexOf(text));
+    d.ListIndex = index;
     tool_.Changed();
 }
 
@@ -104,8 +106,10 @@ std::int16_t ToolComboBox::ListIndex() const { return tool_.d_.ListIndex; }
 void ToolComboBox::SetListIndex(std::int16_t index) {
     ToolDefinition& d = tool_.d_;
     if (index < -1 || index >= d.Items.size()) ToolbarError::InvalidValue();
+    const QString text = index == -1 ? QString() : d.Items[index];
+    if (d.ListIndex == index && d.Text == text) return;
     d.ListIndex = index;
-    d.Text = index == -1 ? QString() : d.Items[index];
+    d.Text = text;
     tool_.Changed();
 }
 
@@ -123,6 +127,7 @@ const QStringList& ToolComboBox::Items() const { return tool_.d_.Items; }
 
 void ToolComboBox::Clear() {
     ToolDefinition& d = tool_.d_;
+    if (d.Items.isEmpty() && d.Text.isEmpty() && d.ListIndex == -1) return;
     d.Items.clear();
     d.Text.clear();
     d.ListIndex = -1;
@@ -131,9 +136,19 @@ void ToolComboBox::Clear() {
 
 void ToolComboBox::AddItem(const QString& item) {
     ToolDefinition& d = tool_.d_;
-    // The list is counted in 16 bits.
-    if (d.Items.size() >= std::numeric_limits<std::int16_t>::max()) ToolbarError::InvalidValue();
+    if (d.Items.size() >= kToolListLimit) ToolbarError::InvalidValue();
     d.Items.append(item);
+    tool_.Changed();
+}
+
+void ToolComboBox::ReplaceList(const QStringList& items, std::int16_t index) {
+    ToolDefinition& d = tool_.d_;
+    if (items.size() > kToolListLimit || index < -1 || index >= items.size()) ToolbarError::InvalidValue();
+    const QString text = index == -1 ? QString() : items[index];
+    if (d.Items == items && d.ListIndex == index && d.Text == text) return;
+    d.Items = items;
+    d.ListIndex = index;
+    d.Text = text;
     tool_.Changed();
 }
 
@@ -142,6 +157,7 @@ void ToolComboBox::AddItem(const QString& item) {
 const QString& ToolEdit::Text() const { return tool_.d_.Text; }
 
 void ToolEdit::SetText(const QString& text) {
+    if (tool_.d_.Text == text) return;
     tool_.d_.Text = text;
     tool_.Changed();
 }
@@ -171,6 +187,7 @@ Tool::Tool(const ToolOwner& owner, ToolDefinition definition) : owner_(owner), d
 void Tool::Changed() { owner_.ToolChanged(d_.ID); }
 
 void Tool::SetEnabled(bool enabled) {
+    if (d_.Enabled == enabled) return;
     d_.Enabled = enabled;
     Changed();
 }
@@ -186,16 +203,17 @@ void Tool::SetState(std::int16_t state) {
     if (state == 1) {
         for (Tool* mate : owner_.GroupMates(*this)) mate->PutState(0);
     }
-    d_.State = state;
-    Changed();
+    PutState(state);
 }
 
 void Tool::SetCaption(const QString& caption) {
+    if (d_.Caption == caption) return;
     d_.Caption = caption;
     Changed();
 }
 
 void Tool::SetPicture(const ToolPicture& picture) {
+    if (d_.Picture == picture) return;
     d_.Picture = picture;
     Changed();
 }

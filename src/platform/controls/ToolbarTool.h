@@ -58,6 +58,9 @@ private:
     const QStringList* entries_;  // nullptr: every tool of the control
 };
 
+// The most entries a combo box's list holds: it is counted in 16 bits.
+inline constexpr qsizetype kToolListLimit = 32767;
+
 // The combo part of a combo box tool. Invariant: ListIndex is -1 or the
 // position of an entry whose text is Text.
 class ToolComboBox {
@@ -74,6 +77,9 @@ public:
     // Empties the list and the text.
     void Clear();
     void AddItem(const QString& item);
+    // The whole list at once, with entry `index` chosen (-1: none, text ""):
+    // what Clear, an AddItem for each entry and SetListIndex give.
+    void ReplaceList(const QStringList& items, std::int16_t index);
 
 private:
     friend class Tool;
@@ -106,7 +112,8 @@ private:
 };
 
 // One tool. It has one Enabled and one State wherever it is placed. Writing
-// a member raises no event; it only tells the view to show the change.
+// a member raises no event; it only tells the view to show the change, and
+// only when the member changes.
 class Tool {
 public:
     Tool(const ToolOwner& owner, ToolDefinition definition);

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -571,6 +572,245 @@ TEST_F(WorkAreaPainting, TheAreaAroundThePageIsGreyAtEveryZoom) {
             EXPECT_EQ(shown.pixel(right - 1, 3), qRgb(255, 255, 255)) << zoom;
             EXPECT_EQ(shown.pixel(3, bottom - 1), qRgb(255, 255, 255)) << zoom;
         }
+    }
+}
+
+// The work area of WorkAreaPainting with two dozen fields of every look on
+// its element layer, placed as the program places them (again after each
+// scroll, when the paint is told); records every region painted on the
+// client and on each of its layers.
+class WorkAreaRepaints : public WorkAreaPainting, public QObject {
+protected:
+    WorkAreaRepaints() {
+        layer.reset(new ElementLayer(fields, areas, model, view->viewport()));
+        const std::int32_t kinds[] = {FieldKindCode::String, FieldKindCode::Stamp, FieldKindCode::Rectangle,
+                                      FieldKindCode::Line, FieldKindCode::Circle};
+        for (int i = 0; i < 24; ++i) {
+            const std::int32_t kind = kinds[i % 5];
+            LayoutFieldModel& e = fields.Load(i + 1);
+            e.FieldKind = kind;
+            e.LineColor = 0x0000FF;
+            e.ForeColor = 0x800000;
+            e.LineWidth = 2;
+            e.FontSize = 16;
+            e.DispString = QString("項目 %1").arg(i);
+            e.TopString = "上段";
+            e.CenterString = "2024/5/1";
+            e.BottomString = "下段";
+            e.Zoom = static_cast<std::int16_t>(std::lround(model.PaintZoom * 200 / 96.0));
+            const int x = 5 + (i % 4) * 30, y = 5 + (i / 4) * 30;
+            const BaseImageInfo page{1, 210, 297, 200};
+            Placed p{&e, {}, {}};
+            const bool ok = kind == FieldKindCode::String || kind == FieldKindCode::Stamp
+                                ? e.CalcShowRect(p.margin, FieldRect{x, y, 25, 15}, p.shown, page, StringLimitPx{9000, 9000})
+                                : e.CalcShowRectFigure(p.margin,
+                                                       kind == FieldKindCode::Line ? FieldRect{x, y, x + 25, y + 15}
+                                                                                   : FieldRect{x, y, 25, 15},
+                                                       p.shown, page);
+            EXPECT_TRUE(ok) << i;
+            e.Width = static_cast<float>(p.shown.Width + p.margin.Left + p.margin.Right) * kTwipsPerPixelX;
+            e.Height = static_cast<float>(p.shown.Height + p.margin.Top + p.margin.Bottom) * kTwipsPerPixelY;
+            e.Redraw();
+            e.SetFocus();
+            placed.push_back(p);
+        }
+        Place();
+        placedAt = Offset();
+        model.events.PaintNotification = [this](std::int32_t, std::int32_t) {
+            ++notifications;
+            if (Offset() == placedAt) return;
+            placedAt = Offset();
+            Place();
+        };
+        view->viewport()->installEventFilter(this);
+        for (QWidget* child : view->viewport()->findChildren<WorkAreaLayer*>(Qt::FindDirectChildrenOnly)) {
+            child->installEventFilter(this);
+        }
+        Settle();
+        painted = QRegion();
+        notifications = 0;
+    }
+    ~WorkAreaRepaints() override { model.events.PaintNotification = nullptr; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QPoint at = static_cast<QWidget*>(watched)->mapTo(view->viewport(), QPoint(0, 0));
+            painted += static_cast<QPaintEvent*>(event)->region().translated(at);
+        }
+        return false;
+    }
+
+    QPoint Offset() const {
+        return QPoint(static_cast<int>(model.ImageDisplayLeft), static_cast<int>(model.ImageDisplayTop));
+    }
+    // As ScrollField does: each field hidden, placed for the display offset
+    // and shown again.
+    void Place() {
+        for (const Placed& p : placed) {
+            p.element->SetVisible(false);
+            p.element->Left = (model.ImageDisplayLeft + static_cast<float>(p.shown.Left - p.margin.Left)) * kTwipsPerPixelX;
+            p.element->Top = (model.ImageDisplayTop + static_cast<float>(p.shown.Top - p.margin.Top)) * kTwipsPerPixelY;
+            p.element->SetVisible(true);
+        }
+    }
+    // The client's pixels that a shift by `by` leaves without a picture.
+    QRegion Uncovered(QPoint by) const {
+        const QRect client = view->viewport()->rect();
+        return QRegion(client) - client.translated(by);
+    }
+    QRect Client() const { return view->viewport()->rect(); }
+
+    struct Placed {
+        LayoutFieldModel* element;
+        FieldMargin margin;
+        FieldRect shown;
+    };
+    ControlArray<LayoutFieldModel> fields{300, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::LayoutField);
+    }};
+    ControlArray<LayoutFieldModel> areas{1, [](std::int16_t i) {
+        return std::make_unique<LayoutFieldModel>(i, FieldControlType::VagueArea);
+    }};
+    std::unique_ptr<ElementLayer> layer;  // goes before the arrays it follows
+    std::vector<Placed> placed;
+    QPoint placedAt;
+    QRegion painted;
+    int notifications = 0;
+};
+
+// A scroll step shifts what is drawn (page, fields, everything) and paints
+// the strip that comes into view, and nothing else, also once the program
+// has placed the fields again for the new offset.
+TEST_F(WorkAreaRepaints, AScrollStepPaintsOnlyTheStripThatComesIntoView) {
+    struct Step {
+        const char* name;
+        bool vertical;
+        QAbstractSlider::SliderAction action;
+    };
+    const Step steps[] = {
+        {"down", true, QAbstractSlider::SliderSingleStepAdd},
+        {"right", false, QAbstractSlider::SliderSingleStepAdd},
+        {"a page down", true, QAbstractSlider::SliderPageStepAdd},
+        {"up", true, QAbstractSlider::SliderSingleStepSub},
+        {"left", false, QAbstractSlider::SliderSingleStepSub},
+    };
+    for (const Step& step : steps) {
+        const QPoint before = Offset();
+        painted = QRegion();
+        (step.vertical ? view->verticalScrollBar() : view->horizontalScrollBar())->triggerAction(step.action);
+        Settle();
+        const QPoint shift = Offset() - before;
+        ASSERT_NE(shift, QPoint()) << step.name;
+        EXPECT_EQ(placedAt, Offset()) << step.name << ": the fields were placed again";
+        EXPECT_EQ(painted, Uncovered(shift)) << step.name;
+        EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << step.name;
+    }
+}
+
+// A display offset the program sets is shown the same way as the user's
+// scroll: shifted, with the uncovered strip painted.
+TEST_F(WorkAreaRepaints, AnOffsetSetByTheProgramShiftsTheViewAndPaintsTheStrip) {
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Settle();
+    ASSERT_LT(model.ImageDisplayTop, -100);
+    painted = QRegion();
+    model.ImageDisplayTop += 30;
+    model.ImageDisplayLeft = -15;
+    model.ForceRepaint();
+    Settle();
+    EXPECT_EQ(Offset(), placedAt);
+    EXPECT_EQ(painted, Uncovered(QPoint(-15, 30)));
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0);
+}
+
+// The lens repaints where it was and where it is, over the bare page and
+// over the fields alike.
+TEST_F(WorkAreaRepaints, ALensMoveRepaintsTheOldAndTheNewLensOnly) {
+    StartEditorLens();
+    // 200 x 200 around the pointer and its border's reach.
+    const auto lens = [](QPoint at) { return QRect(at - QPoint(102, 102), QSize(204, 204)); };
+    const auto moveTo = [&](QPoint at) {
+        QWidget* client = view->viewport();
+        QWidget* under = client->childAt(at);
+        if (!under) under = client;
+        const QPointF local = under->mapFrom(client, QPointF(at));
+        QMouseEvent move(QEvent::MouseMove, local, under->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(under, &move);
+        Settle();
+    };
+    QPoint from(150, 120);
+    moveTo(from);
+    ASSERT_NE(layer->ElementAt(QPoint(40, 40)), nullptr) << "the fields lie under the lens's path";
+    for (const QPoint to : {QPoint(160, 126), QPoint(300, 250), QPoint(40, 40), QPoint(420, 60)}) {
+        painted = QRegion();
+        moveTo(to);
+        EXPECT_EQ(painted, (QRegion(lens(from)) + lens(to)) & Client()) << to.x() << "," << to.y();
+        from = to;
+    }
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0);
+}
+
+// A changed member of one field repaints that field's rectangle on the
+// client, not the client.
+TEST_F(WorkAreaRepaints, AChangedMemberRepaintsThatFieldsRectangleOnly) {
+    struct Change {
+        const char* name;
+        int field;
+        std::function<void(LayoutFieldModel&)> apply;
+    };
+    const Change changes[] = {
+        {"text", 0, [](LayoutFieldModel& e) { e.DispString = "変更後"; }},
+        {"colour", 2, [](LayoutFieldModel& e) { e.LineColor = 0x00FF00; }},
+        {"selection", 1, [](LayoutFieldModel& e) { e.SetSelectMode(true); }},
+        {"line width", 4, [](LayoutFieldModel& e) { e.LineWidth = 4; }},
+    };
+    for (const Change& change : changes) {
+        LayoutFieldModel& e = *placed[static_cast<std::size_t>(change.field)].element;
+        const QRect place = layer->PlaceOf(e);
+        ASSERT_FALSE(place.isEmpty()) << change.name;
+        ASSERT_TRUE(Client().contains(place)) << change.name;
+        painted = QRegion();
+        change.apply(e);
+        e.Redraw();
+        Settle();
+        EXPECT_EQ(painted, QRegion(place)) << change.name;
+        EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << change.name;
+    }
+}
+
+// Only a new picture or a new look of it (zoom, scaling) repaints the whole
+// client; a repaint asked for with nothing changed paints nothing, and the
+// program is still told of it.
+TEST_F(WorkAreaRepaints, OnlyANewPictureZoomOrScalingRepaintsTheWholeClient) {
+    const QString other = WritePage(dir, "other.tif", [](QPainter& p) { p.fillRect(100, 100, 600, 400, Qt::black); });
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool whole;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"zoom", [&] { model.PaintZoom = 30; }, true},
+        {"the same zoom again", [] {}, false},
+        {"scaling", [&] { model.PaintQuality = 2; }, true},
+        {"page", [&] { model.Load(other, 0, 0, -1); }, true},
+    };
+    for (const Change& change : changes) {
+        Settle();  // the grab of the last comparison is told too
+        painted = QRegion();
+        notifications = 0;
+        change.apply();
+        model.ForceRepaint();
+        Settle();
+        if (change.whole) {
+            EXPECT_EQ(painted, QRegion(Client())) << change.name;
+        } else {
+            EXPECT_TRUE(painted.isEmpty()) << change.name << ": " << painted.boundingRect().width() << "x"
+                                           << painted.boundingRect().height();
+        }
+        EXPECT_EQ(notifications, 1) << change.name;
+        EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0) << change.name;
     }
 }
 

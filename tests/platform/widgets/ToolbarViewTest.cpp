@@ -217,6 +217,54 @@ TEST_F(ToolbarViewTest, BoxInputReachesTheModel) {
                                    "dropdown ID_CompPattern"}));
 }
 
+// A list the program replaces reaches the box whole, whether it grew,
+// shrank or changed; the box's text is the model's.
+TEST_F(ToolbarViewTest, ReplacedListsReachTheBoxWhole) {
+    auto* names = OnBar<QComboBox>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_FieldName");
+    ASSERT_NE(names, nullptr);
+    struct Step {
+        QStringList items;
+        std::int16_t index;
+    };
+    const Step steps[] = {
+        {{"顧客名", "住所", "電話"}, 1}, {{"顧客名", "住所", "電話"}, 1}, {{"顧客名", "住所", "電話", "FAX"}, 3},
+        {{"項目"}, -1},                  {{"項目", "住所"}, 0},          {{}, -1},
+    };
+    for (const Step& step : steps) {
+        T("ID_FieldName").ComboBox().ReplaceList(step.items, step.index);
+        QStringList shown;
+        for (int i = 0; i < names->count(); ++i) shown << names->itemText(i);
+        EXPECT_EQ(shown, step.items);
+        EXPECT_EQ(names->currentIndex(), step.index);
+        EXPECT_EQ(names->currentText(), T("ID_FieldName").ComboBox().Text());
+    }
+}
+
+// The box shows the model's value again after the user's keys and the loss
+// of its focus, also when the model kept its value and so announced nothing.
+TEST_F(ToolbarViewTest, ABoxShowsTheModelsValueAfterTheUsersInput) {
+    auto* size = OnBar<QComboBox>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_Size");
+    ASSERT_NE(size, nullptr);
+    T("ID_Size").ComboBox().SetText("12pt");
+    ASSERT_EQ(size->currentText(), "12pt");
+    // Text the model never heard of (not typed: no edit reached it).
+    size->lineEdit()->setText("99");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(size->lineEdit(), &enter);
+    EXPECT_EQ(size->currentText(), "12pt");
+    size->lineEdit()->setText("98");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(size->lineEdit(), &out);
+    EXPECT_EQ(size->currentText(), "12pt");
+
+    auto* text = OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_DispString");
+    ASSERT_NE(text, nullptr);
+    T("ID_DispString").Edit().SetText("見出し");
+    text->setText("別");
+    QApplication::sendEvent(text, &out);
+    EXPECT_EQ(text->text(), "見出し");
+}
+
 TEST_F(ToolbarViewTest, ANewLayoutRebuildsTheViewAndSavingRecordsThePlacement) {
     TestContext t;
     const QString path = t.Path("Velmora.atb");

@@ -106,9 +106,52 @@ ImagingControlWidget::~ImagingControlWidget() {
 
 void ImagingControlWidget::SyncFromModel() {
     UpdateScrollBars();
-    viewport()->update();
-    RepaintLens();
     if (panWindow_) panWindow_->update();
+    if (ShowModelView() || paintDue_) return;  // the paint to come is told
+    // The client already shows what a paint would draw; the program still
+    // learns that its repaint is done, as from a paint.
+    if (viewport()->isVisible() && viewport()->updatesEnabled()) PostPaintNotification();
+}
+
+ImagingControlWidget::ViewState ImagingControlWidget::CurrentView() const {
+    ViewState state;
+    if (const QImage* pixels = QtImageCodec::PixelsOf(model_.Image())) state.picture = pixels->cacheKey();
+    state.bitmap = model_.Bitmap();
+    state.zoom = model_.PaintZoom;
+    state.quality = model_.PaintQuality;
+    state.size = ShownSize();
+    state.offset = QPoint(static_cast<int>(std::lround(model_.ImageDisplayLeft)),
+                          static_cast<int>(std::lround(model_.ImageDisplayTop)));
+    return state;
+}
+
+// Only a new picture or a new look of it repaints the whole client: every
+// layer on it repaints what changed of its own content by itself.
+bool ImagingControlWidget::ShowModelView() {
+    const ViewState now = CurrentView();
+    const ViewState was = std::exchange(shown_, now);
+    if (!now.SamePicture(was)) {
+        viewport()->update();
+        paintDue_ = viewport()->isVisible();
+        RepaintLens();
+        return true;
+    }
+    if (now.offset == was.offset) return false;
+    const QPoint shift = now.offset - was.offset;
+    ShiftView(shift.x(), shift.y());
+    return true;
+}
+
+// One notification for the paints of one turn of the event loop.
+void ImagingControlWidget::PostPaintNotification() {
+    if (notificationPosted_) return;
+    notificationPosted_ = true;
+    // Told after the repaint, in the order of the events of one scroll.
+    QTimer::singleShot(0, this, [this] {
+        notificationPosted_ = false;
+        if (model_.events.PaintNotification) model_.events.PaintNotification(0, 0);
+        EndScrollIfDue(false);
+    });
 }
 
 void ImagingControlWidget::UpdateScrollBars() {
@@ -195,6 +238,7 @@ void ImagingControlWidget::scrollContentsBy(int dx, int dy) {
     ScrollStarted();
     model_.ImageDisplayLeft = static_cast<float>(-horizontalScrollBar()->value());
     model_.ImageDisplayTop = static_cast<float>(-verticalScrollBar()->value());
+    shown_.offset = CurrentView().offset;
     if (model_.events.Scroll) model_.events.Scroll();
     ShiftView(dx, dy);
     if (panWindow_) panWindow_->update();
@@ -204,6 +248,8 @@ void ImagingControlWidget::scrollContentsBy(int dx, int dy) {
 void ImagingControlWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    // The bars may have cut the offset back.
+    ShowModelView();
 }
 
 bool ImagingControlWidget::viewportEvent(QEvent* event) {
@@ -243,11 +289,7 @@ void ImagingControlWidget::paintEvent(QPaintEvent* event) {
     paintDue_ = false;
     QPainter painter(viewport());
     PaintPicture(painter, event->region());
-    // Told after the repaint, in the order of the events of one scroll.
-    QTimer::singleShot(0, this, [this] {
-        if (model_.events.PaintNotification) model_.events.PaintNotification(0, 0);
-        EndScrollIfDue(false);
-    });
+    PostPaintNotification();
 }
 
 void ImagingControlWidget::PaintPicture(QPainter& painter, const QRegion& exposed) {

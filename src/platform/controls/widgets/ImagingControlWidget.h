@@ -35,7 +35,11 @@ public:
     ~ImagingControlWidget() override;
 
     ImagingControlModel& Model() { return model_; }
-    // Takes the model's picture and display members (after a program change).
+    // Takes the model's picture and display members (after a program change)
+    // and shows what changed: a new picture, zoom or scaling repaints the
+    // whole client; a new display offset shifts what is drawn and paints the
+    // strip it uncovers; with nothing changed nothing is painted, and the
+    // program is told of the paint as if it had been done.
     void SyncFromModel();
     // Shows the view scrolled so that the picture's top-left corner lies at
     // (left, top) in the client; used by the pan window.
@@ -55,6 +59,23 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // What the client's pixels are drawn from.
+    struct ViewState {
+        qint64 picture = 0;  // the pixels' key; 0 for none
+        std::int32_t bitmap = 0;
+        double zoom = 0;
+        std::int32_t quality = 0;
+        QSize size;
+        QPoint offset;
+        bool SamePicture(const ViewState& o) const {
+            return picture == o.picture && bitmap == o.bitmap && zoom == o.zoom && quality == o.quality &&
+                   size == o.size;
+        }
+    };
+    ViewState CurrentView() const;
+    // Brings the client up to the model's view; false when nothing changed.
+    bool ShowModelView();
+    void PostPaintNotification();
     void UpdateScrollBars();
     void UpdateClientState();
     void ScrollStarted();
@@ -81,6 +102,8 @@ private:
     // The end of a scroll is told after the paint that shows it.
     bool paintDue_ = false;
     bool endScrollDue_ = false;
+    bool notificationPosted_ = false;
+    ViewState shown_;  // what the client shows or is about to show
     std::optional<QPoint> pointer_;  // over the client; the lens follows it
     QPointer<ClientLayer> lensLayer_;
     QRect lensShown_;  // where the lens was last asked to show; empty for none

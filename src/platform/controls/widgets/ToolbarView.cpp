@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -31,6 +32,9 @@ namespace {
 QString Key(const QString& id) { return id.toCaseFolded(); }
 
 constexpr int kDefaultBoxWidth = 100;
+// The caption and tip a box shows its tool's by (its tip and placeholder).
+constexpr const char* kShownCaption = "velmoraShownCaption";
+constexpr const char* kShownTip = "velmoraShownTip";
 // Bars show their pictures at the size of a classic toolbar.
 constexpr int kBarIconSize = 16;
 
@@ -39,17 +43,20 @@ void StyleDropDownButton(QToolButton* button, const QAction* action) {
     button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
 }
 
-// Keys and the loss of focus in a combo or edit box.
+// Keys and the loss of focus in a combo or edit box. The events may apply
+// what the box holds, or refuse it: afterwards the box shows the model's
+// value again, which the model does not announce when it kept its value.
 class BoxInput : public QObject {
 public:
-    BoxInput(ToolbarModel& model, QString id, bool combo, QObject* parent)
-        : QObject(parent), model_(model), id_(std::move(id)), combo_(combo) {}
+    BoxInput(ToolbarView& view, ToolbarModel& model, QString id, bool combo, QObject* parent)
+        : QObject(parent), view_(view), model_(model), id_(std::move(id)), combo_(combo) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const std::int16_t code = VirtualKeyCode(key->key());
             model_.UserKeyDown(id_, code, ShiftMaskOf(key->modifiers()));
+            view_.SyncTool(id_);
             // The model steps a combo's list on the arrow keys itself, and
             // Enter only marks the edit: the box must not act on them again.
             if (combo_ && (code == 38 || code == 40 || code == 13)) return true;
@@ -57,12 +64,14 @@ public:
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
                 model_.UserLeaveTool(id_);
+                view_.SyncTool(id_);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    ToolbarView& view_;
     ToolbarModel& model_;
     QString id_;
     bool combo_;
@@ -178,7 +187,12 @@ ToolbarView::~ToolbarView() {
     model_.aboutToSave = nullptr;
 }
 
-QAction* ToolbarView::Action(const QString& id) const { return actions_.value(Key(id), nullptr); }
+QAction* ToolbarView::Action(const QString& id) const {
+    // The model names a changed tool by its ID as defined: found without
+    // folding the letter case.
+    if (QAction* exact = actionsById_.value(id, nullptr)) return exact;
+    return actions_.value(Key(id), nullptr);
+}
 QMenu* ToolbarView::Menu(const QString& menuId) const { return menus_.value(Key(menuId), nullptr); }
 QToolBar* ToolbarView::Bar(const QString& name) const { return bars_.value(Key(name), nullptr); }
 QMenuBar* ToolbarView::MenuBar() const { return menuBar_; }
@@ -204,6 +218,8 @@ void ToolbarView::Clear() {
         if (it.value()->parent() == this) it.value()->deleteLater();
     }
     actions_.clear();
+    actionsById_.clear();
+    shown_.clear();
     // The window lets go of its menu bar and deletes it.
     if (menuBar_) window_.setMenuBar(nullptr);
 }
@@ -219,6 +235,9 @@ void ToolbarView::Rebuild() {
         }
         for (const ToolDefinition& d : layout.Tools) {
             if (d.Kind == ToolKind::Menu) MakeMenu(d.ID);
+        }
+        for (const ToolDefinition& d : layout.Tools) {
+            if (QAction* action = actions_.value(Key(d.ID), nullptr)) actionsById_.insert(d.ID, action);
         }
         BuildBars();
     }
@@ -335,13 +354,24 @@ void ToolbarView::SyncTool(const QString& id) {
     if (action == nullptr || !tools.Contains(id)) return;
     const Tool& tool = tools.Item(id);
     QScopedValueRollback guard(syncing_, true);
-    action->setText(tool.Caption());
-    QString tip = tool.Tip();
-    action->setToolTip(tip.isEmpty() ? PlainCaption(tool.Caption()) : tip);
+    // Only what differs from what the action shows is set: setting a
+    // picture, even the same one, makes every widget of the tool lay out
+    // and repaint.
+    ShownTool& shown = shown_[action];
+    if (!shown.known || shown.caption != tool.Caption() || shown.tip != tool.Tip()) {
+        action->setText(tool.Caption());
+        action->setToolTip(tool.Tip().isEmpty() ? PlainCaption(tool.Caption()) : tool.Tip());
+        if (QMenu* menu = Menu(id)) menu->setTitle(tool.Caption());
+        shown.caption = tool.Caption();
+        shown.tip = tool.Tip();
+    }
+    if (!shown.known || shown.picture != tool.Picture()) {
+        action->setIcon(ToolPictureIcon(tool.Picture()));
+        shown.picture = tool.Picture();
+    }
+    shown.known = true;
     action->setEnabled(tool.Enabled());
-    action->setIcon(ToolPictureIcon(tool.Picture()));
     if (action->isCheckable()) action->setChecked(tool.State() == 1);
-    if (QMenu* menu = Menu(id)) menu->setTitle(tool.Caption());
     if (const auto* boxAction = dynamic_cast<BoxAction*>(action)) {
         for (QWidget* box : boxAction->Boxes()) SyncBox(box, tool);
     }
@@ -350,27 +380,23 @@ void ToolbarView::SyncTool(const QString& id) {
 void ToolbarView::SyncBox(QWidget* box, const Tool& tool) {
     QScopedValueRollback guard(syncing_, true);
     box->setEnabled(tool.Enabled());
-    const QString caption = PlainCaption(tool.Caption());
-    box->setToolTip(tool.Tip().isEmpty() ? caption : tool.Tip());
-    // An empty box shows what it holds.
-    auto* line = qobject_cast<QLineEdit*>(box);
-    if (auto* combo = qobject_cast<QComboBox*>(box)) line = combo->lineEdit();
-    if (line != nullptr) line->setPlaceholderText(caption);
+    if (box->property(kShownCaption).toString() != tool.Caption() || box->property(kShownTip).toString() != tool.Tip()) {
+        const QString caption = PlainCaption(tool.Caption());
+        box->setToolTip(tool.Tip().isEmpty() ? caption : tool.Tip());
+        // An empty box shows what it holds.
+        auto* line = qobject_cast<QLineEdit*>(box);
+        if (auto* combo = qobject_cast<QComboBox*>(box)) line = combo->lineEdit();
+        if (line != nullptr) line->setPlaceholderText(caption);
+        box->setProperty(kShownCaption, tool.Caption());
+        box->setProperty(kShownTip, tool.Tip());
+    }
     if (auto* combo = qobject_cast<QComboBox*>(box)) {
         const QSignalBlocker block(combo);
         const ToolComboBox& model = tool.ComboBox();
-        // A list that grew at its end (the program appends entries one by
-        // one) only takes the new entries; any other change rebuilds it.
-        const QStringList& items = model.Items();
-        const qsizetype shown = combo->count();
-        bool grown = shown <= items.size();
-        for (int i = 0; grown && i < shown; ++i) grown = combo->itemText(i) == items[i];
-        if (!grown) {
-            combo->clear();
-            combo->addItems(items);
-        } else if (shown < items.size()) {
-            combo->addItems(items.mid(shown));
-        }
+        // The box lists the model's own list: a changed list is taken whole,
+        // at once, however long it is.
+        auto* list = qobject_cast<QStringListModel*>(combo->model());
+        if (list != nullptr && list->stringList() != model.Items()) list->setStringList(model.Items());
         if (combo->currentIndex() != model.ListIndex()) combo->setCurrentIndex(model.ListIndex());
         if (combo->currentText() != model.Text()) combo->setEditText(model.Text());
     } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
@@ -396,22 +422,32 @@ void ToolbarView::SyncRedraw() {
 }
 
 void ToolbarView::WireCombo(QComboBox* box, const QString& id) {
+    box->setModel(new QStringListModel(box));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // The model writes back to the view only what it changed: after the
+    // user's input the box is brought back to the model, should the model
+    // have refused it.
     connect(box, &QComboBox::activated, this, [this, id](int index) {
-        if (!syncing_) model_.UserChooseItem(id, static_cast<std::int16_t>(index));
+        if (syncing_) return;
+        model_.UserChooseItem(id, static_cast<std::int16_t>(index));
+        SyncTool(id);
     });
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
-        if (!syncing_) model_.UserEditText(id, text);
+        if (syncing_) return;
+        model_.UserEditText(id, text);
+        SyncTool(id);
     });
-    box->lineEdit()->installEventFilter(new BoxInput(model_, id, true, box));
+    box->lineEdit()->installEventFilter(new BoxInput(*this, model_, id, true, box));
 }
 
 void ToolbarView::WireEdit(QLineEdit* edit, const QString& id) {
     connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-        if (!syncing_) model_.UserEditText(id, text);
+        if (syncing_) return;
+        model_.UserEditText(id, text);
+        SyncTool(id);
     });
-    edit->installEventFilter(new BoxInput(model_, id, false, edit));
+    edit->installEventFilter(new BoxInput(*this, model_, id, false, edit));
 }
 
 void ToolbarView::DropDown(const QString& id, QWidget* button) {

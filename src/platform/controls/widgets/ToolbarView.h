@@ -39,10 +39,12 @@ public:
     void DropDown(const QString& id, QWidget* button);
     void SyncBox(QWidget* box, const Tool& tool);
     bool Syncing() const { return syncing_; }
+    // Shows the tool's members as the model holds them (nothing for an ID
+    // the view does not show).
+    void SyncTool(const QString& id);
 
 private:
     void OnModelChanged(const ToolbarChange& change);
-    void SyncTool(const QString& id);
     void SyncBar(const ToolBar& bar);
     void SyncRedraw();
     void ShowPopup(Tool& menu, float x, float y);
@@ -56,7 +58,17 @@ private:
 
     ToolbarModel& model_;
     QMainWindow& window_;
+    // What an action shows of its tool: set again only when it changes.
+    struct ShownTool {
+        bool known = false;
+        QString caption;
+        QString tip;
+        ToolPicture picture;
+    };
+
     QHash<QString, QAction*> actions_;  // case-folded ID -> the tool's action
+    QHash<QString, QAction*> actionsById_;  // the ID as defined -> the tool's action
+    QHash<QAction*, ShownTool> shown_;
     QHash<QString, QMenu*> menus_;      // case-folded ID -> the menu of a menu tool
     QHash<QString, QToolBar*> bars_;    // case-folded name -> toolbar
     QPointer<QMenuBar> menuBar_;

@@ -8,6 +8,7 @@
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/LayoutConfig.h"
+#include "layoutfile/LayoutWriter.h"
 #include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/FieldPainter.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -328,6 +329,18 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
                     e.DispString = StringFieldText(e, placeholders);
                 } catch (...) {
                     // Without a user name the field keeps its stored text.
+                }
+            }
+            if (e.FieldKind == FieldKindCode::Stamp) {
+                // Rows that name the system date print today's date, as in
+                // the copy the editor hands over; a layout given by another
+                // program still holds the name there.
+                try {
+                    SetStampSysDate(ctx, e.StampDateType, e.TopFieldName, e.TopString);
+                    SetStampSysDate(ctx, e.StampDateType, e.CenterFieldName, e.CenterString);
+                    SetStampSysDate(ctx, e.StampDateType, e.BottomFieldName, e.BottomString);
+                } catch (...) {
+                    return nullptr;
                 }
             }
             if (e.FieldKind == FieldKindCode::Image && !state->pictures.contains(e.DispImage)) {

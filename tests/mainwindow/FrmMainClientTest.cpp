@@ -301,4 +301,35 @@ TEST_F(FrmMainClientTest, TheStatusBarShowsItsPanelsAndAClickOnARulerIsRaised) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Counts the paints of a set of widgets.
+class PaintCounter : public QObject {
+public:
+    void Watch(QWidget* widget, bool withChildren = true) {
+        widget->installEventFilter(this);
+        if (!withChildren) return;
+        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// The window's Refresh, which the program asks for with every layout of
+// the client, repaints the client and leaves the
+// work area with its fields alone: it repaints what changes on it itself.
+TEST_F(FrmMainClientTest, TheWindowsRefreshLeavesTheWorkAreaAlone) {
+    RulersOn();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    PaintCounter workArea, surface;
+    workArea.Watch(client->WorkArea());
+    surface.Watch(client, false);
+    t.ctx.frmMain.window.Refresh();
+    EXPECT_GT(surface.paints, 0) << "repainted at once";
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(workArea.paints, 0);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,30 @@ TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// A PDF on the command line, with the PDF component installed and no
+// settings file: the direct route shows its first page (the sample: A4 at
+// 288 dpi) in a new, unsaved layout that keeps the PDF's path.
+TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
+    const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    t.pdfRenderer->installed = true;
+    t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+    t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    EXPECT_EQ(Load({"/t", pdf}), LoadOutcome::Loaded);
+    EXPECT_EQ(t.ctx.editor.pdf.PdfMode, 3);
+    EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
+    EXPECT_TRUE(QFileInfo::exists(t.Path("TEMP/dummy.tif")));
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, pdf);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 288);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageWidthPx, 2380);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageHeightMm, 297);
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
 }
 
 // Images that cannot be shown: the reason or the route's message, and an

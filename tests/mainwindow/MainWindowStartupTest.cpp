@@ -76,9 +76,11 @@ TEST_F(MainWindowStartup, WithoutArgumentsStartsAnEmptyLayout) {
     EXPECT_TRUE(t.boxes->calls.empty());
 }
 
-// An image on the command line starts a new, unsaved layout on it.
+// An image on the command line starts a new, unsaved layout on it. Paths
+// are given in the switch's own argument: as a separate argument a path
+// under /tmp or /data would itself read as a switch.
 TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
-    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/t" + kSample}), LoadOutcome::Loaded);
     EXPECT_NE(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, kSample);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 200);
@@ -97,7 +99,7 @@ TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
     t.pdfRenderer->installed = true;
     t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
     t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
-    EXPECT_EQ(Load({"/t", pdf}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/t" + pdf}), LoadOutcome::Loaded);
     EXPECT_EQ(t.ctx.editor.pdf.PdfMode, 3);
     EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
     EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
@@ -180,7 +182,7 @@ TEST_F(MainWindowStartup, APathThatCannotBeConvertedStopsTheLoad) {
 // running with unsized tables.
 TEST_F(MainWindowStartup, AFailedSetUpIsFatal) {
     t.WriteFile("EditorInfo.ini", "[Editor]\r\nMovePx=ten\r\n");
-    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Fatal);
+    EXPECT_EQ(Load({"/t" + kSample}), LoadOutcome::Fatal);
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(Restarted());
     EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
@@ -233,7 +235,7 @@ TEST_F(MainWindowStartup, ACloseDuringABusyCommandIsRefused) {
 // The save prompt comes first: Cancel keeps the window open with the hook in
 // place and nothing written; No closes and writes every file.
 TEST_F(MainWindowStartup, ShutDownAsksToSaveBeforeAnythingElse) {
-    ASSERT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
+    ASSERT_EQ(Load({"/t" + kSample}), LoadOutcome::Loaded);
     QFile::remove(t.Path("Velmora.atb"));
     t.messages->answers = {2, 7};
     bool cancel = false;

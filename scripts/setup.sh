@@ -34,3 +34,41 @@ build_project() {
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }
+
+# install_tiff_driver WORK_FOLDER: installs the file-writing printer driver
+# (the CUPS backend $BUILD_DIR/bin/velmoratiff, built first) and adds its
+# queue under the name that "DrvNameTessaline" of the work folder's
+# "PrintInfo.ini" gives. CUPS queue names hold no blanks, so the built-in
+# default "ORVIK Tessaline" cannot be a queue: the key must name one. The
+# backend is installed for root only (mode 0700), so that CUPS runs it as
+# root: it reads the submitting user's shared block and writes the page as
+# that user. Needs root (or sudo) and a running CUPS scheduler.
+install_tiff_driver() {
+  local work=$1
+  local ini="$work/PrintInfo.ini"
+  local queue=""
+  if [ -f "$ini" ]; then
+    queue=$(awk -F= '
+      /^[ \t]*\[/ { section = tolower($0); gsub(/[ \t\r\[\]]/, "", section); next }
+      section == "print" && tolower($1) ~ /^[ \t]*drvnametessaline[ \t]*$/ {
+        value = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", value); print value; exit }' "$ini")
+  fi
+  if [ -z "$queue" ]; then
+    echo "install_tiff_driver: $ini names no printer in [Print] DrvNameTessaline=..." >&2
+    return 1
+  fi
+  case "$queue" in
+    *[[:space:]/\\\'\"#]*)
+      echo "install_tiff_driver: \"$queue\" cannot be a CUPS queue name (no blanks, / \\ ' \" #)" >&2
+      return 1 ;;
+  esac
+  BUILD_DIR=${BUILD_DIR:-build}
+  build_project velmoratiff
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo install -o root -g root -m 0700 "$BUILD_DIR/bin/velmoratiff" /usr/lib/cups/backend/velmoratiff
+  # A job the driver refuses (no place announced) is aborted; the queue
+  # keeps working for the next one.
+  $sudo lpadmin -p "$queue" -E -v velmoratiff:/ -D "Velmora TIFF driver" -o printer-error-policy=abort-job
+  echo "The printer-driver queue \"$queue\" is ready."
+}

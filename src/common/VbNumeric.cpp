@@ -110,7 +110,31 @@ std::optional<double> LargestOrNothing(const QString& digits, qsizetype pointAt,
     return negative ? -largest : largest;
 }
 
+// A plain whole number of at most nine digits with an optional sign, as most
+// numbers in layouts and settings are ("20", "-5"): its value, read straight
+// from the text; nothing for any other text, which the full scan reads.
+std::optional<double> PlainWhole(const QString& text) {
+    const qsizetype size = text.size();
+    if (size == 0 || size > 10) return std::nullopt;
+    const QChar* at = text.constData();
+    const bool negative = at[0] == u'-';
+    const qsizetype first = negative || at[0] == u'+' ? 1 : 0;
+    if (first == size || size - first > 9) return std::nullopt;
+    std::int32_t whole = 0;
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t c = at[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        whole = whole * 10 + (c - u'0');
+    }
+    // "-0" is the negative zero the full scan gives.
+    return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+}
+
 Scan ScanNumber(const QString& input, double& value) {
+    if (const std::optional<double> whole = PlainWhole(input)) {
+        value = *whole;
+        return Scan::Number;
+    }
     const QString text = Halfwidth(input);
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -32,6 +32,9 @@
 #include "platform/system/PdfRenderProbe.h"
 #include "platform/system/PrinterList.h"
 #include "platform/system/RegistryStore.h"
+#include "platform/system/SharedMemoryLibrary.h"
+#include "editor/printqueue/QueueWait.h"
+#include "editor/printqueue/Spooler.h"
 #include "properties/PropertyState.h"
 #include "platform/system/TextMeasurer.h"
 #include "platform/system/UserNameSource.h"
@@ -69,6 +72,12 @@ struct PlatformServices {
     std::unique_ptr<PdfDocuments> pdfDocuments;
     // The keyboard hook of the window's thread.
     std::unique_ptr<KeyboardHook> keyboardHook;
+    // The printer-driver PDF route: the print queues, the shared block that
+    // tells the driver where to write, and the clock and event pump of its
+    // queue watch (which lets only paint events through).
+    std::unique_ptr<printqueue::Spooler> spooler;
+    std::unique_ptr<SharedMemoryLibrary> sharedMemory;
+    std::unique_ptr<printqueue::QueueWaitHost> conversionWait;
 };
 
 // The screen the main window opens on, in twips.

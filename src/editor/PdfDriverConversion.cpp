@@ -1,11 +1,174 @@
+// The printer-driver route of a PDF base image: the driver is told through
+// the shared block where the page goes, the PDF is handed to the print
+// engine, and the driver's queue is watched until the job has ended. Every
+// wait is bounded; while it waits only paint events run.
+
 #include "editor/PdfConversion.h"
+#include "editor/PdfDriverConversion.h"
 
+#include "common/ErrorConvention.h"
+#include "common/IniHelpers.h"
+#include "common/Messages.h"
 #include "context/EditorContext.h"
+#include "editor/PrintHandOff.h"
+#include "editor/printqueue/PrintQueue.h"
+#include "platform/controls/CursorCodes.h"
+#include "platform/system/CodePage.h"
 
-// Least version: converts nothing, so the caller's check finds no TIFF.
-// Still missing: the printer-driver job and the wait for it.
+#include <QFile>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The window message the driver is given with the block; the editor does
+// not handle it.
+constexpr std::int32_t kDriverMessageNumber = 1124;
+const QString kConvertedFolder = QStringLiteral("TEMP");
+const QString kConvertedBaseName = QStringLiteral("dummy");
+
+template <class Service>
+Service& Need(const std::unique_ptr<Service>& service) {
+    if (!service) Raise(VbError::ObjectRequired);
+    return *service;
+}
+
+// The hourglass and the conversion flag, from the start to every way out.
+class ConvertingScope {
+public:
+    explicit ConvertingScope(EditorContext& ctx)
+        : ctx_(ctx), pointer_(ctx.frmMain.window.MousePointer()) {
+        ctx_.frmMain.window.SetMousePointer(CursorCode::Hourglass);
+        ctx_.editor.reentry.PdfConverting = true;
+    }
+    ~ConvertingScope() {
+        ctx_.frmMain.window.SetMousePointer(pointer_);
+        ctx_.editor.reentry.PdfConverting = false;
+    }
+    ConvertingScope(const ConvertingScope&) = delete;
+    ConvertingScope& operator=(const ConvertingScope&) = delete;
+
+private:
+    EditorContext& ctx_;
+    std::int16_t pointer_;
+};
+
+void ShowBlockError(EditorContext& ctx, const char* what, std::int32_t rc) {
+    Need(ctx.services.messageBoxes).ShowError(kProgramTitle, QString::fromLatin1(what) + QString::number(rc));
+}
+
+// The shared block of one conversion: released on every way out. Free()
+// is the release whose result the conversion reports; the destructor
+// releases a block that an early way out left behind.
+class SharedBlock {
+public:
+    explicit SharedBlock(SharedMemoryLibrary& library) : library_(library) {}
+    ~SharedBlock() {
+        if (created_) {
+            try {
+                library_.TSLFreeCommonMemory(handle_);
+            } catch (...) {
+                // Already on a way out with its own report.
+            }
+        }
+    }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    std::int32_t Create() {
+        const std::int32_t rc = library_.TSLCreateCommonMemory(handle_);
+        created_ = rc == 0;
+        return rc;
+    }
+    std::int32_t Free() {
+        if (!created_) return 0;
+        created_ = false;
+        return library_.TSLFreeCommonMemory(handle_);
+    }
+
+private:
+    SharedMemoryLibrary& library_;
+    std::int32_t handle_ = 0;
+    bool created_ = false;
+};
+
+// The driver's printer, closed on every way out.
+class OpenedPrinter {
+public:
+    OpenedPrinter(printqueue::Spooler& spooler, const QString& name)
+        : spooler_(spooler), handle_(spooler.OpenPrinter(name)) {}
+    ~OpenedPrinter() {
+        if (handle_ != 0) spooler_.ClosePrinter(handle_);
+    }
+    OpenedPrinter(const OpenedPrinter&) = delete;
+    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+    printqueue::PrinterHandle Handle() const { return handle_; }
+
+private:
+    printqueue::Spooler& spooler_;
+    printqueue::PrinterHandle handle_;
+};
+
+}  // namespace
+
+printqueue::JobWatchSettings DriverJobWatchSettings() {
+    printqueue::JobWatchSettings settings;
+    // Only a printed or deleted job counts as ended.
+    settings.mode = 1;
+    // As long as fifteen one-second waits for the job to show up, but
+    // polled ten times a second so the page is taken as soon as it is there.
+    settings.appearLimit = 15s;
+    settings.pollInterval = 100ms;
+    // A job that stays paused or stuck ends the wait here; the caller's
+    // image check then finds no page.
+    settings.finishLimit = 60s;
+    return settings;
+}
+
 bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
-    Q_UNUSED(ctx);
-    Q_UNUSED(pdfPath);
-    return true;
+    Q_UNUSED(pdfPath);  // the hand-off prints the file BaseImagePath names
+    return Guarded(ctx, "ConvertTiffFromPDF", [&]() -> bool {
+        const ConvertingScope converting(ctx);
+        SharedMemoryLibrary& memory = Need(ctx.services.sharedMemory);
+        printqueue::Spooler& spooler = Need(ctx.services.spooler);
+        printqueue::QueueWaitHost& wait = Need(ctx.services.conversionWait);
+
+        SharedBlock block(memory);
+        if (const std::int32_t rc = block.Create(); rc != 0) ShowBlockError(ctx, "Create Memory Error!->", rc);
+
+        const QString folder = WorkFolderPath(ctx, kConvertedFolder);
+        const QString converted = folder + u'/' + kConvertedBaseName + QStringLiteral(".tif");
+        bool exists = false;
+        Require(CheckFileExist(ctx, converted, exists));
+        if (exists && !QFile::remove(converted)) Raise(VbError::PermissionDenied);
+
+        // The folder always ends in exactly one separator.
+        QString announced = folder;
+        while (announced.endsWith(u'/')) announced.chop(1);
+        announced += u'/';
+        const QByteArray folderText = CodePage::ToSystem(announced);
+        const QByteArray baseText = CodePage::ToSystem(kConvertedBaseName);
+        if (const std::int32_t rc = memory.TSLSetCommonMemory(MainWindowHandle(ctx), kDriverMessageNumber,
+                                                              folderText.constData(), baseText.constData());
+            rc != 0) {
+            ShowBlockError(ctx, "Set Memory Error!->", rc);
+        }
+
+        // The queue before the hand-off, so that the new job is told apart.
+        const OpenedPrinter printer(spooler, ctx.editor.DriverPrinterName);
+        std::vector<printqueue::JOB_INFO_1> before;
+        std::int32_t count = 0;
+        bool direct = false;
+        printqueue::GetPrinterJobs(spooler, printer.Handle(), before, count, direct);
+
+        bool started = false;
+        if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
+
+        printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, DriverJobWatchSettings());
+
+        if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
+        return true;
+    });
 }

@@ -19,17 +19,29 @@ std::optional<std::int32_t> ClientPixel(const std::optional<std::int32_t>& displ
     return Vb::ToInt32(static_cast<double>(displayOrigin) + static_cast<double>(*display));
 }
 
+// Where the marks of a display position stand on the two rulers under the
+// current display origin; none on both when either is none.
+struct MarkPixels {
+    std::optional<std::int32_t> x, y;
+};
+
+MarkPixels MarksFor(const EditorContext& ctx, const std::optional<std::int32_t>& x,
+                    const std::optional<std::int32_t>& y) {
+    if (!x || !y) return {};
+    const ImagingControlModel& area = ctx.frmMain.ledWorkArea;
+    return {ClientPixel(x, area.ImageDisplayLeft), ClientPixel(y, area.ImageDisplayTop)};
+}
+
+void ShowMarks(EditorContext& ctx, const MarkPixels& marks) {
+    ctx.frmMain.RulerX.SetPointerMark(marks.x);
+    ctx.frmMain.RulerY.SetPointerMark(marks.y);
+}
+
 }  // namespace
 
 void PlacePointerMarks(EditorContext& ctx) {
     const MouseFacts& mouse = ctx.editor.mouse;
-    MainForm& form = ctx.frmMain;
-    // A mark stands on both rulers or on neither.
-    const bool recorded = mouse.GuideDrawLastX && mouse.GuideDrawLastY;
-    form.RulerX.SetPointerMark(recorded ? ClientPixel(mouse.GuideDrawLastX, form.ledWorkArea.ImageDisplayLeft)
-                                        : std::nullopt);
-    form.RulerY.SetPointerMark(recorded ? ClientPixel(mouse.GuideDrawLastY, form.ledWorkArea.ImageDisplayTop)
-                                        : std::nullopt);
+    ShowMarks(ctx, MarksFor(ctx, mouse.GuideDrawLastX, mouse.GuideDrawLastY));
 }
 
 bool SetPointInfo(EditorContext& ctx, bool show, std::int32_t x, std::int32_t y) {
@@ -60,10 +72,13 @@ bool DrawGuideLine(EditorContext& ctx, bool draw, std::int32_t x, std::int32_t y
             markX = x;
             markY = y;
         }
+        // Worked out before anything changes, so a failure leaves the
+        // recorded position and the marks as they were.
+        const MarkPixels marks = MarksFor(ctx, markX, markY);
         mouse.GuideDrawLastX = markX;
         mouse.GuideDrawLastY = markY;
         // Each ruler repaints only the strips its mark leaves and enters,
         // and nothing when it stays.
-        PlacePointerMarks(ctx);
+        ShowMarks(ctx, marks);
     });
 }

@@ -7,11 +7,13 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsPrinterList.h"
+#include "platform/system/CupsSpooler.h"
 #include "platform/system/FontconfigFontSource.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/LocalInstanceLock.h"
 #include "platform/system/MessageLibrary.h"
+#include "platform/system/PaintEventPump.h"
 #include "platform/system/PopplerPdfDocuments.h"
 #include "platform/system/PopplerRenderProbe.h"
 #include "platform/system/QtFileDialog.h"
@@ -19,6 +21,7 @@
 #include "platform/system/QtMessageBoxes.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/RegistryStore.h"
+#include "platform/system/SharedMemoryLibrary.h"
 #include "platform/system/SystemClock.h"
 
 #include <QApplication>
@@ -62,6 +65,13 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
     ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
     ctx.services.engines =
         std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());
+    ctx.services.spooler = std::make_unique<CupsSpooler>();
+    ctx.services.sharedMemory =
+        std::make_unique<DynamicSharedMemoryLibrary>(QCoreApplication::applicationDirPath());
+    // The queue watch of a conversion lets only repaints through; it stops
+    // early when the program is being ended.
+    ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>(
+        PumpPaintEvents, [] { return QCoreApplication::closingDown(); });
 
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

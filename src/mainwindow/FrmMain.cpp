@@ -8,11 +8,13 @@
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/WorkAreaEvents.h"
 #include "mainwindow/ToolDispatch.h"
+#include "platform/controls/CursorCodes.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ToolbarView.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -27,6 +29,16 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     setEnabled(model.Enabled());
     model.enabledChanged = [this](bool enabled) { setEnabled(enabled); };
     model.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
+    // The hourglass over every part of the window while the editor is busy.
+    model.mousePointerChanged = [this](std::int16_t pointer) {
+        if (pointer == CursorCode::Hourglass) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            waitCursor_ = true;
+        } else if (waitCursor_) {
+            QApplication::restoreOverrideCursor();
+            waitCursor_ = false;
+        }
+    };
     resize(1024, 768);
 
     client_ = new FrmMainClient(ctx_, this);
@@ -61,6 +73,8 @@ FrmMain::~FrmMain() {
     delete elementLayer_;  // it leaves the element models before the context goes
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
+    ctx_.frmMain.window.mousePointerChanged = nullptr;
+    if (waitCursor_) QApplication::restoreOverrideCursor();
     ctx_.frmMain.SSActiveToolBars1.events = ToolbarEvents{};
 }
 

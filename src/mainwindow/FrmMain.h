@@ -44,4 +44,5 @@ private:
     FrmMainClient* client_ = nullptr;
     ImagingControlWidget* workArea_ = nullptr;
     ElementLayer* elementLayer_ = nullptr;
+    bool waitCursor_ = false;  // the hourglass override is on
 };

@@ -5,6 +5,7 @@
 #include "platform/controls/widgets/PictureBoxWidget.h"
 #include "platform/controls/widgets/StatusBarWidget.h"
 
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ FrmMainClient::FrmMainClient(EditorContext& ctx, QWidget* parent) : QWidget(pare
     statusBar_ = new StatusBarWidget(form.sbStatusBar, this);
     form.ledWorkArea.placementChanged = [this] { PlaceWorkArea(); };
     connect(statusBar_, &StatusBarWidget::changed, this, [this] { PlaceStatusBar(); });
-    form.window.refreshRequested = [this] { repaint(); };
+    form.window.refreshRequested = [this] { Refresh(); };
     PlaceWorkArea();
     PlaceStatusBar();
 }
@@ -37,6 +38,12 @@ void FrmMainClient::PlaceWorkArea() {
     }
     workArea_->setGeometry(static_cast<int>(std::lround(area.Left)), static_cast<int>(std::lround(area.Top)),
                            static_cast<int>(std::lround(area.Width)), static_cast<int>(std::lround(area.Height)));
+}
+
+void FrmMainClient::Refresh() {
+    QRegion own(rect());
+    if (workArea_->isVisible()) own -= workArea_->geometry();
+    repaint(own);
 }
 
 void FrmMainClient::PlaceStatusBar() {

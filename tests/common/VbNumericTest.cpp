@@ -214,6 +214,30 @@ TEST(VbNumeric, ValReadsTheNumberATextStartsWith) {
     EXPECT_THROW(Vb::Val(QStringLiteral("1e999")), RuntimeError);
 }
 
+// Plain whole numbers are read on a short road; the texts at its edges and
+// just beyond them read as the full scan reads them.
+TEST(VbNumeric, WholeNumbersReadTheSameOnEveryRoad) {
+    const std::pair<const char16_t*, double> cases[] = {
+        {u"0", 0},          {u"7", 7},         {u"-5", -5},        {u"+12", 12},
+        {u"0012", 12},      {u"999999999", 999999999},   {u"-999999999", -999999999},
+        {u"1234567890", 1234567890},   {u"-1234567890", -1234567890}, {u"12345678901", 12345678901.0}, {u"9999999999", 9999999999.0},
+        {u" 12", 12},       {u"12 ", 12},      {u"1,234", 1234},   {u"１２", 12},
+        {u"12.5", 12.5},    {u"1e3", 1000},    {u"-0.0", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        const QString t = QString::fromUtf16(text);
+        EXPECT_EQ(Vb::TextToDouble(t), value) << t.toStdString();
+        EXPECT_TRUE(Vb::IsNumeric(t)) << t.toStdString();
+    }
+    EXPECT_TRUE(std::signbit(Vb::TextToDouble(QStringLiteral("-0"))));
+    EXPECT_FALSE(std::signbit(Vb::TextToDouble(QStringLiteral("+0"))));
+    for (const char16_t* text : {u"", u"-", u"+", u"1-", u"12a", u"--1", u"+-1", u"1 2"}) {
+        const QString t = QString::fromUtf16(text);
+        EXPECT_FALSE(Vb::IsNumeric(t)) << t.toStdString();
+        EXPECT_THROW(Vb::TextToDouble(t), RuntimeError) << t.toStdString();
+    }
+}
+
 TEST(VbNumeric, ANumberBeyondTheDoubleRangeIsAnOverflow) {
     const auto error = [](const char16_t* text) {
         try {

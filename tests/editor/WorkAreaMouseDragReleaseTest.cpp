@@ -231,6 +231,93 @@ TEST_F(WorkAreaMouseTest, AMoveReleasedOnItsPressPointChangesNothingAndHidesItsF
     EXPECT_EQ(UndoLevel(), 0);
 }
 
+// Mended: a release whose step fails (here the undo snapshot, taken into a
+// store that was never sized for the layout) still ends its gesture: the
+// drag frame hidden, the guideline frames unloaded, the carried guidelines
+// forgotten, the press forgotten and the selection gestures idle, so the
+// next drag starts clean.
+TEST_F(WorkAreaMouseTest, AReleaseWhoseStepFailsStillEndsItsGesture) {
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 30, 20);
+    const std::int16_t g = AddGuideline(t, 0, 150);
+    const std::int16_t g2 = AddGuideline(t, 1, 150);
+    struct Case {
+        const char* what;
+        std::function<Px()> start;  // presses and drags; gives the release point
+        EditMode after;
+    };
+    const Case cases[] = {
+        {"move carrying two guidelines",
+         [&] {
+             Select(a);
+             std::int16_t s1 = g, s2 = g2;
+             EXPECT_TRUE(SelectGuideline(t.ctx, true, s1));
+             EXPECT_TRUE(SelectGuideline(t.ctx, true, s2));
+             const Px c = Centre(a);
+             Press(c);
+             Drag({c.x + 20, c.y + 20});
+             Drag({c.x + 40, c.y + 40});
+             EXPECT_TRUE(t.ctx.frmMain.GuidelineWorkFrame[0].Visible());
+             EXPECT_TRUE(t.ctx.frmMain.GuidelineWorkFrame.Exists(1));
+             return Px{c.x + 40, c.y + 40};
+         },
+         EditMode::Idle},
+        {"resize",
+         [&] {
+             Select(a);
+             const Px h = Handle(a, HandleCode::BottomRight);
+             Hover(h);
+             Press(h);
+             Drag({h.x + 30, h.y + 20});
+             return Px{h.x + 30, h.y + 20};
+         },
+         EditMode::Idle},
+        {"new rectangle",
+         [&] {
+             ToolDown(ToolId::NewSqr, EditMode::NewRectangle);
+             Press({400, 400});
+             Drag({500, 480});
+             return Px{500, 480};
+         },
+         EditMode::NewRectangle},  // the drawing tool stays down for another try
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ClrSelected(t.ctx, true));
+        const std::int32_t left = Slot(a).ShowLeft, width = Slot(a).ShowWidth;
+        const Px end = c.start();
+        ASSERT_TRUE(Frame(t).Visible());
+        ASSERT_TRUE(Frame(t).FrameActive());
+        t.ctx.fields.undo = UndoStore{};  // no room for any field
+        t.messages->calls.clear();
+        EXPECT_FALSE(MouseUpWorkArea(t.ctx, end.x, end.y, 0));
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+        EXPECT_EQ(Slot(a).ShowLeft, left);
+        EXPECT_EQ(Slot(a).ShowWidth, width);
+        EXPECT_FALSE(Frame(t).Visible());
+        EXPECT_FALSE(Frame(t).FrameActive());
+        EXPECT_FALSE(t.ctx.frmMain.GuidelineWorkFrame.Exists(1));
+        EXPECT_FALSE(t.ctx.frmMain.GuidelineWorkFrame[0].Visible());
+        EXPECT_EQ(t.ctx.overlays.SelGuideCount, 0);
+        EXPECT_EQ(Mouse().MouseDownX, -1);
+        EXPECT_EQ(Mouse().MouseDownY, -1);
+        EXPECT_EQ(Mouse().VagueEditMode, VagueEditMode::Idle);
+        EXPECT_EQ(Mouse().EditMode, c.after);
+        t.ctx.fields.undo.Size(t.ctx.overlays.GuidelineLimit);
+        ToolNamed(ToolId::NewSqr).SetState(0);
+        Mouse().EditMode = EditMode::Idle;
+    }
+
+    // With the store sized again the same move goes through.
+    ASSERT_TRUE(ClrSelected(t.ctx, true));
+    Select(a);
+    const std::int32_t left = Slot(a).ShowLeft;
+    t.messages->calls.clear();
+    Gesture(Centre(a), {Centre(a).x + 40, Centre(a).y});
+    EXPECT_GT(Slot(a).ShowLeft, left);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(UndoLevel(), 0);
+}
+
 TEST_F(WorkAreaMouseTest, AMoveWithOnlyGuidelinesTakesASnapshotAndMovesThem) {
     const std::int16_t g = AddGuideline(t, 0, 100);
     const std::int32_t y = GuidelineAt(t.ctx, g).ScreenPos;

@@ -282,6 +282,16 @@ TEST_F(FrmMainClientTest, TheStatusBarShowsItsPanelsAndAClickOnARulerIsRaised) {
     EXPECT_GT(bar->PanelRect(5).width(), bar->width() / 3);
     EXPECT_LT(bar->PanelRect(5).right(), bar->width());
 
+    // The pointer's position changes at every move: only its panel is
+    // painted again, and the bar then shows what a whole paint shows.
+    Settle();
+    PaintRegions paints(bar);
+    t.ctx.frmMain.sbStatusBar.SetPanelText(1, QStringLiteral("(12,34)"));
+    Settle();
+    EXPECT_EQ(paints.region, QRegion(bar->PanelRect(1)));
+    EXPECT_TRUE(HasInk(Shown(bar), bar->PanelRect(1).adjusted(4, 4, -4, -4)));
+    EXPECT_EQ(Shown(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
     RulersOn();
     int clicks = 0;
     t.ctx.frmMain.RulerX.Click = [&] { ++clicks; };
@@ -289,6 +299,37 @@ TEST_F(FrmMainClientTest, TheStatusBarShowsItsPanelsAndAClickOnARulerIsRaised) {
                         Qt::NoModifier);
     QApplication::sendEvent(client->RulerX(), &release);
     EXPECT_EQ(clicks, 1);
+}
+
+// Counts the paints of a set of widgets.
+class PaintCounter : public QObject {
+public:
+    void Watch(QWidget* widget, bool withChildren = true) {
+        widget->installEventFilter(this);
+        if (!withChildren) return;
+        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// The window's Refresh, which the program asks for with every layout of
+// the client, repaints the client and leaves the
+// work area with its fields alone: it repaints what changes on it itself.
+TEST_F(FrmMainClientTest, TheWindowsRefreshLeavesTheWorkAreaAlone) {
+    RulersOn();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    PaintCounter workArea, surface;
+    workArea.Watch(client->WorkArea());
+    surface.Watch(client, false);
+    t.ctx.frmMain.window.Refresh();
+    EXPECT_GT(surface.paints, 0) << "repainted at once";
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(workArea.paints, 0);
 }
 
 }  // namespace

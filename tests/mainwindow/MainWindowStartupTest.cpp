@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowStartup.h"
 #include "mainwindow/Program.h"
+#include "mainwindow/FrmMain.h"
 
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
@@ -9,7 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,30 @@ TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// A PDF on the command line, with the PDF component installed and no
+// settings file: the direct route shows its first page (the sample: A4 at
+// 288 dpi) in a new, unsaved layout that keeps the PDF's path.
+TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
+    const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    t.pdfRenderer->installed = true;
+    t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+    t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    EXPECT_EQ(Load({"/t", pdf}), LoadOutcome::Loaded);
+    EXPECT_EQ(t.ctx.editor.pdf.PdfMode, 3);
+    EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
+    EXPECT_TRUE(QFileInfo::exists(t.Path("TEMP/dummy.tif")));
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, pdf);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 288);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageWidthPx, 2380);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageHeightMm, 297);
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
 }
 
 // Images that cannot be shown: the reason or the route's message, and an
@@ -296,6 +324,73 @@ TEST_F(MainWindowStartup, TheSplashIsPaintedBeforeTheLoadHandlerRuns) {
     EXPECT_TRUE(program.Splash()->isVisible());
     EXPECT_GE(paints.count, 1);
     EXPECT_EQ(program.MainWindow(), nullptr);
+}
+
+// Counts the raises of one window.
+class Raises final : public QObject {
+public:
+    explicit Raises(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+    ~Raises() override { window_.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange) ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QWidget& window_;
+};
+
+// Waits up to two seconds for the window system to make `window` active.
+bool BecomesActive(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &window && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return QApplication::activeWindow() == &window;
+}
+
+// What a second instance asks of the running one: its main window, minimised
+// behind another window, comes back in its normal state, raised and active.
+// While the splash is still up the main window is not shown early.
+TEST_F(MainWindowStartup, ActivatingTheMainWindowRestoresRaisesAndActivatesIt) {
+    Program program(t.ctx);
+    program.ShowSplash();
+    program.LoadMainWindow();
+    ASSERT_EQ(program.Outcome(), LoadOutcome::Loaded);
+    FrmMain* main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    program.ActivateMainWindow();
+    EXPECT_FALSE(main->isVisible()) << "shown before the splash ended";
+
+    program.ShowSplashWindow(false);
+    ASSERT_TRUE(main->isVisible());
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(BecomesActive(other));
+    main->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->isMinimized());
+
+    Raises raises(*main);
+    program.ActivateMainWindow();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_FALSE(main->windowHandle()->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_GE(raises.count, 1);
+    EXPECT_TRUE(BecomesActive(*main));
+
+    // Asked again while it is already in front: it stays as it is.
+    const QRect geometry = main->geometry();
+    program.ActivateMainWindow();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_EQ(main->geometry(), geometry);
+    EXPECT_TRUE(BecomesActive(*main));
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 }  // namespace

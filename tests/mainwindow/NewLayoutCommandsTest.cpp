@@ -11,6 +11,8 @@
 #include "mainwindow/ViewCommands.h"
 #include "overlays/Guidelines.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/PopplerPdfDocuments.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,6 +380,62 @@ TEST_F(NewLayoutCommands, LoadBaseImageThatDoesNotLoadKeepsTheOldImage) {
     EXPECT_FALSE(ctx.editor.LayoutModified);
     EXPECT_TRUE(ctx.frmMain.ledWorkArea.PanWinShown());
     EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);
+}
+
+// ---- A PDF as the base image, by the direct route ----
+
+class PdfBaseImageCommands : public NewLayoutCommands {
+protected:
+    PdfBaseImageCommands() {
+        ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+        ctx.frmMain.LedClipBoard.SetCodec(&qtCodec);
+        PdfFacts& pdf = ctx.editor.pdf;
+        pdf.PdfMode = 3;
+        pdf.PdfOptionInstalled = true;
+        pdf.PdfToTiffConvert = 0;
+        pdf.AcrobatReady = true;
+    }
+    const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    QtImageCodec qtCodec;
+};
+
+// New on the sample PDF: the empty layout over its page (A4 at 288 dpi),
+// fitted to the width, with the PDF flag kept across the per-layout reset;
+// then Load base image with a TIFF puts the flag down again.
+TEST_F(PdfBaseImageCommands, NewOnAPdfShowsItsPageAndATiffReplacesIt) {
+    t.messages->answers = {MsgButton::No};
+    t.fileDialog->Choose(sample);
+    mnuFileNew_Click(ctx);
+    // 783 / (2380 / (288 / 96)) = 0.986...
+    ExpectNewLayout(sample, 98);
+    EXPECT_EQ(ctx.editor.baseImage.BaseImageDpi, 288);
+    EXPECT_EQ(ctx.editor.baseImage.BaseImageWidthMm, 210);
+    EXPECT_EQ(ctx.editor.baseImage.BaseImageHeightMm, 297);
+    EXPECT_TRUE(ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_EQ(ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
+    EXPECT_EQ(ctx.frmMain.ledWorkArea.BitmapWidth, 2380);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1101});
+
+    const QString tiff = Image(QStringLiteral("TIFF/new.tif"), 1654, 200);
+    t.fileDialog->Choose(tiff);
+    mnuFileGetBaseImg_Click(ctx);
+    EXPECT_EQ(ctx.editor.baseImage.BaseImagePath, tiff);
+    EXPECT_EQ(ctx.editor.baseImage.BaseImageDpi, 200);
+    EXPECT_FALSE(ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// Load base image with a PDF that cannot be opened: message 1206, and the
+// layout, its image and the image's facts stay; no restart warning.
+TEST_F(PdfBaseImageCommands, LoadBaseImageWithAnUnreadablePdfKeepsTheLayout) {
+    t.fileDialog->Choose(t.WriteBytes("broken.pdf", "%PDF-1.4\n%%EOF\n"));
+    mnuFileGetBaseImg_Click(ctx);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    ExpectOldLayout();
+    EXPECT_FALSE(ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.boxes->calls.empty());
 }
 
 // ---- Exit and About, on the main window ----

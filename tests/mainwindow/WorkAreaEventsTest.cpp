@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // The work area's events as the widgets raise them (twips of the client,
@@ -171,6 +173,35 @@ TEST_F(WorkAreaEventsTest, APaintReplacesTheElementsOnlyWhenTheOffsetChanged) {
     e.Left = 0;  // an unchanged offset places nothing
     Area().events.PaintNotification(0, 0);
     EXPECT_EQ(e.Left, 0);
+}
+
+// Mended: the offset is stored only once everything stands at it, so a
+// re-placing that fails (here the rulers, with no text measurer to label
+// them) is tried again at the next paint instead of being taken as done.
+TEST_F(WorkAreaEventsTest, AFailedReplacingKeepsTheOldOffsetAndIsTriedAgain) {
+    LoadPicture();
+    Flags().WorkAreaReady = true;
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 20, 20);
+    LayoutFieldModel& e = t.ctx.frmMain.LayoutField[a];
+    const float left = e.Left;
+    Area().events.PaintNotification(0, 0);
+    ASSERT_EQ(Flags().LastDisplayLeft, 0);
+
+    t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Ruler).SetState(1);
+    std::unique_ptr<TextMeasurer> measurer = std::move(t.ctx.services.textMeasurer);
+    Area().ImageDisplayLeft = -50;
+    Area().events.PaintNotification(0, 0);
+    EXPECT_EQ(t.messages->Numbers().front(), 301);
+    EXPECT_EQ(Flags().LastDisplayLeft, 0);
+    EXPECT_EQ(Flags().LastDisplayTop, 0);
+
+    t.ctx.services.textMeasurer = std::move(measurer);
+    t.messages->calls.clear();
+    e.Left = 0;  // the next paint places again
+    Area().events.PaintNotification(0, 0);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(e.Left, left - Tw(50));
+    EXPECT_EQ(Flags().LastDisplayLeft, -50);
 }
 
 TEST_F(WorkAreaEventsTest, AScrollWithoutAPaintEndsWithARefresh) {

@@ -18,6 +18,7 @@
 #include "overlays/Guidelines.h"
 #include "platform/controls/CursorCodes.h"
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CodePage.h"
 
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/PictureBoxWidget.h"
@@ -26,14 +27,33 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Fields = std::vector<std::int16_t>;
+
+// The sections of a written layout, each with its keys and values.
+using Sections = QMap<QString, QMap<QString, QString>>;
+Sections ReadSections(const QByteArray& bytes) {
+    Sections sections;
+    QString current;
+    for (const QString& line : CodePage::FromSystem(bytes).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.mid(1, line.size() - 2);
+            sections[current];
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0) sections[current].insert(line.left(eq), line.mid(eq + 1));
+    }
+    return sections;
+}
 
 // The pointer over the work area's viewport: each event goes to the widget
 // under the pointer (a field element or the viewport), and from a press to
@@ -265,19 +285,82 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.messages->calls.empty());
 
-    // The written layout holds the six fields, the guideline and the area.
+    // The written layout holds what the mouse made: every field where it was
+    // drawn, the rectangle moved and resized, the circle snapped to the
+    // guideline, the widened vague area.
     const QString file = t.Path(QStringLiteral("drawn.lay"));
     bool ok = false;
     ASSERT_TRUE(WriteLayoutFile(t.ctx, file, ok, false, 0));
     ASSERT_TRUE(ok);
-    const QString text = QString::fromLatin1(t.ReadBytes(QStringLiteral("drawn.lay")));
-    EXPECT_TRUE(text.contains(QStringLiteral("[vaguearea]")));
-    EXPECT_TRUE(text.contains(QStringLiteral("[guideline]")));
-    int fieldSections = 0;
-    for (int i = 0; i < 6; ++i) {
-        if (text.contains(QStringLiteral("[") + LayoutSection::Field(i) + QStringLiteral("]"))) ++fieldSections;
+    const Sections written = ReadSections(t.ReadBytes(QStringLiteral("drawn.lay")));
+    const auto number = [&](const QMap<QString, QString>& section, const char* key) {
+        const QString text = section.value(QString::fromUtf8(key));
+        bool isNumber = false;
+        const int value = text.toInt(&isNumber);
+        EXPECT_TRUE(isNumber) << key << " = " << qPrintable(text);
+        return value;
+    };
+    struct Written {
+        const char* kind;  // "属性"
+        std::int16_t field;
+        int x, y, w, h;   // as drawn, moved or resized, in millimetres
+        int slack;        // what a drawn pixel may add or take
+    };
+    const Written expected[] = {
+        {"文字", made[0], 10, 10, 50, 15, 1},
+        {"直線", made[1], 10, 40, 60, 40, 1},  // a line's "幅" and "高さ" are its end point
+        {"四角", rect, 30, 70, 40, 30, 1},
+        {"円", circle, guidePos, 60, 30, 30, 1},
+        {"スタンプ", stamp, 100, 10, 30, 30, 1},
+    };
+    QStringList fieldSections;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.value().contains(QStringLiteral("属性"))) fieldSections << it.key();
     }
-    EXPECT_EQ(fieldSections, 6) << qPrintable(text.left(400));
+    EXPECT_EQ(fieldSections.size(), 6);
+    const auto sectionOfKind = [&](const QString& kind) {
+        for (const QString& name : fieldSections) {
+            if (written[name].value(QStringLiteral("属性")) == kind) return written[name];
+        }
+        ADD_FAILURE() << "no field of kind " << qPrintable(kind);
+        return QMap<QString, QString>();
+    };
+    for (const Written& w : expected) {
+        SCOPED_TRACE(w.kind);
+        const QMap<QString, QString> section = sectionOfKind(QString::fromUtf8(w.kind));
+        // The file says what the model holds ...
+        EXPECT_EQ(number(section, "位置X"), E(w.field).PosX);
+        EXPECT_EQ(number(section, "位置Y"), E(w.field).PosY);
+        EXPECT_EQ(number(section, "幅"), E(w.field).FieldWidth);
+        EXPECT_EQ(number(section, "高さ"), E(w.field).FieldHeight);
+        // ... and that is where the mouse put it.
+        EXPECT_NEAR(number(section, "位置X"), w.x, w.slack);
+        EXPECT_NEAR(number(section, "位置Y"), w.y, w.slack);
+        EXPECT_NEAR(number(section, "幅"), w.w, w.slack);
+        EXPECT_NEAR(number(section, "高さ"), w.h, w.slack);
+    }
+    // The moved rectangle lands exactly; the snapped circle's left edge lies
+    // on the guideline and says so.
+    const QMap<QString, QString> rectangle = sectionOfKind(QStringLiteral("四角"));
+    EXPECT_EQ(number(rectangle, "位置X"), 30);
+    EXPECT_EQ(number(rectangle, "位置Y"), 70);
+    const QMap<QString, QString> snapped = sectionOfKind(QStringLiteral("円"));
+    EXPECT_EQ(number(snapped, "位置X"), guidePos);
+    EXPECT_EQ(number(snapped, "吸着状態") & 1, 1) << "left edge on a vertical guideline";
+    const QString guideKey = QStringLiteral("ガイドライン%1").arg(number(snapped, "垂直ガイドライン"));
+    EXPECT_EQ(written[QStringLiteral("guideline")].value(guideKey), QStringLiteral("1,%1").arg(guidePos));
+    const QMap<QString, QString> imageSection = sectionOfKind(QStringLiteral("画像"));
+    EXPECT_TRUE(imageSection.value(QStringLiteral("表示画像")).endsWith(QStringLiteral("picture.bmp")));
+    // The vague area: drawn from (20, 150) to (120, 200), then 20 mm wider.
+    const QMap<QString, QString> vagueSection = written[QStringLiteral("vaguearea")];
+    EXPECT_EQ(number(vagueSection, "位置X"), area0.PosX);
+    EXPECT_EQ(number(vagueSection, "位置Y"), area0.PosY);
+    EXPECT_EQ(number(vagueSection, "幅"), area0.FieldWidth);
+    EXPECT_EQ(number(vagueSection, "高さ"), area0.FieldHeight);
+    EXPECT_NEAR(number(vagueSection, "位置X"), 20, 1);
+    EXPECT_NEAR(number(vagueSection, "位置Y"), 150, 1);
+    EXPECT_NEAR(number(vagueSection, "幅"), 120, 1);
+    EXPECT_NEAR(number(vagueSection, "高さ"), 50, 1);
 
     // The rulers mark the pointer's place, and the status bar gives it in
     // millimetres.
@@ -294,6 +377,58 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
     }
+}
+
+// The capture taken over the drawing area holds the mouse for the work area:
+// moves over another widget of the window reach the work area's handlers,
+// which see the pointer leave (capture released, pointer text and ruler
+// marks cleared); a drag carries on outside and its release ends it there.
+// The events go through the window as the platform delivers them, so Qt
+// picks the receiver.
+TEST_F(WorkAreaMouseWidgetTest, TheCaptureCarriesMovesOutsideTheWorkAreaToItsHandlers) {
+    QWindow* win = window->windowHandle();
+    ASSERT_NE(win, nullptr);
+    QWidget* viewport = area->viewport();
+    const ImagingControlModel& model = t.ctx.frmMain.ledWorkArea;
+    const MouseFacts& mouse = t.ctx.editor.mouse;
+    const auto inWindow = [&](QPoint viewportPoint) { return viewport->mapTo(window.get(), viewportPoint); };
+    // A point of the window above the work area, over another widget.
+    const QPoint outside = area->mapTo(window.get(), QPoint(area->width() / 2, -6));
+    QWidget* there = window->childAt(outside);
+    ASSERT_NE(there, nullptr);
+    ASSERT_FALSE(area->isAncestorOf(there)) << qPrintable(there->metaObject()->className());
+    ASSERT_NE(there, area);
+
+    QTest::mouseMove(win, inWindow(MmAt(50, 50)));
+    ASSERT_TRUE(model.MouseCaptured());
+    EXPECT_EQ(QWidget::mouseGrabber(), viewport);
+    EXPECT_FALSE(mouse.PointInfoText.isEmpty());
+    EXPECT_TRUE(mouse.GuideDrawLastX.has_value());
+
+    QTest::mouseMove(win, outside);
+    EXPECT_LT(mouse.LastMove.Y, 0) << "the move outside reached the work area";
+    EXPECT_FALSE(model.MouseCaptured());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(mouse.PointInfoText.isEmpty());
+    EXPECT_FALSE(mouse.GuideDrawLastX.has_value());
+    EXPECT_TRUE(t.ctx.frmMain.sbStatusBar.Panel(1).Text.isEmpty());
+
+    // A band pressed on the work area and dragged out over the other widget.
+    const QPoint from = inWindow(MmAt(60, 120));
+    QTest::mouseMove(win, from);
+    ASSERT_TRUE(model.MouseCaptured());
+    QTest::mousePress(win, Qt::LeftButton, {}, from);
+    ASSERT_EQ(mouse.EditMode, EditMode::RubberBand);
+    QTest::mouseMove(win, (from + outside) / 2);
+    QTest::mouseMove(win, outside);
+    EXPECT_LT(mouse.LastMove.Y, 0);
+    EXPECT_EQ(mouse.LastMove.Button, 1);
+    EXPECT_TRUE(t.ctx.frmMain.WorkFrameArea.Visible());
+    QTest::mouseRelease(win, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(mouse.EditMode, EditMode::Idle);
+    EXPECT_EQ(mouse.MouseDownX, -1);
+    EXPECT_FALSE(t.ctx.frmMain.WorkFrameArea.Visible());
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 // A click on either ruler gives the keyboard focus back to the work area,

@@ -2,6 +2,7 @@
 #include "PreviewWindow.h"
 #include "PrivateCupsServer.h"
 
+#include "layoutfile/StampDate.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -153,6 +155,140 @@ TEST_F(Engines, AOneBitPageDrawnSmallerKeepsItsInk) {
         EXPECT_GT(qGray(image.pixel(x, 302)), 250) << "paper below the line";
     }
     ExpectRectangle(image, 50);  // the fields are drawn over the page
+}
+
+// A layout with a field of every kind, each in a colour of its own, over
+// the white page. The stamp measures from the bottom-right corner, and its
+// centre row is given by `centreName` and `centreText`.
+struct KindInk {
+    const char* what;
+    QRgb colour;
+    QRectF mm;  // where the field lies on the page
+};
+const KindInk kKinds[] = {
+    {"string", qRgb(0, 0, 255), {20, 20, 80, 20}},
+    {"image", qRgb(0, 160, 160), {120, 20, 60, 40}},
+    {"line", qRgb(255, 0, 0), {20, 80, 80, 40}},
+    {"rectangle", qRgb(255, 0, 255), {120, 80, 60, 40}},
+    {"circle", qRgb(0, 160, 0), {20, 150, 50, 50}},
+    {"stamp", qRgb(255, 128, 0), {120, 237, 40, 40}},
+};
+
+QString EveryKindLayout(const QString& centreName, const QString& centreText) {
+    return QStringLiteral(
+               "[config]\r\n画像名=TIFF\\page.tif\r\n"
+               "[0]\r\n属性=文字\r\n位置X=20\r\n位置Y=20\r\n幅=80\r\n高さ=20\r\n"
+               "フォント種類=ＭＳ ゴシック\r\nフォント太さ=700\r\nフォントサイズ=28\r\n表示フォントサイズ=28\r\n"
+               "前景色=0,0,255\r\n背景スタイル=0\r\n文字配置=0\r\n文字列=ABCD\r\n枠=0\r\n"
+               "フィールド名=文字列項目\r\n回転角度=0\r\n"
+               "[1]\r\n属性=画像\r\n位置X=120\r\n位置Y=20\r\n幅=60\r\n高さ=40\r\n変倍=1\r\n"
+               "表示画像=TIFF\\picture.png\r\nフィールド名=画像項目\r\n回転角度=0\r\n"
+               "[2]\r\n属性=直線\r\n位置X=20\r\n位置Y=80\r\n幅=100\r\n高さ=120\r\n始点矢印=0\r\n終点矢印=0\r\n"
+               "線幅=4\r\n線色=255,0,0\r\n"
+               "[3]\r\n属性=四角\r\n位置X=120\r\n位置Y=80\r\n幅=60\r\n高さ=40\r\n線幅=4\r\n線色=255,0,255\r\n"
+               "[4]\r\n属性=円\r\n位置X=20\r\n位置Y=150\r\n幅=50\r\n高さ=50\r\n線幅=4\r\n線色=0,160,0\r\n"
+               "[5]\r\n属性=スタンプ\r\n位置X=-90\r\n位置Y=-60\r\n幅=40\r\n高さ=40\r\n"
+               "フィールド名=スタンプ項目\r\n回転角度=0\r\nスタンプ形状=0\r\nフォント種類=ＭＳ ゴシック\r\n"
+               "スタンプ色=255,128,0\r\n位置指定=0\r\n上段文字列=経理\r\n中段文字列=%2\r\n下段文字列=山田\r\n"
+               "上段フィールド名=上段文字列項目\r\n中段フィールド名=%1\r\n下段フィールド名=下段文字列項目\r\n"
+               "スタンプ日付タイプ=2\r\n")
+        .arg(centreName, centreText);
+}
+
+// Pixels of about `colour` (the paler, smoothed edges are not counted).
+bool IsInk(QRgb pixel, QRgb colour) {
+    const int dr = qRed(pixel) - qRed(colour), dg = qGreen(pixel) - qGreen(colour),
+              db = qBlue(pixel) - qBlue(colour);
+    return dr * dr + dg * dg + db * db < 60 * 60;
+}
+
+QRect PixelsOf(const QRectF& mm, double dpi) {
+    const double k = dpi / 25.4;
+    return QRectF(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k).toAlignedRect();
+}
+
+// Writes the picture of the image field and the layout with every kind.
+void WriteEveryKind(QTemporaryDir& work, const QString& folder, const QString& centreName,
+                    const QString& centreText) {
+    QImage picture(236, 157, QImage::Format_RGB32);  // 60 x 40 mm at 100 dpi
+    picture.fill(QColor::fromRgb(kKinds[1].colour));
+    picture.setDotsPerMeterX(3937);
+    picture.setDotsPerMeterY(3937);
+    ASSERT_TRUE(picture.save(work.filePath("TIFF/picture.png"), "PNG"));
+    QFile layout(folder + "/TempToDll.lay");
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write(CodePage::ToSystem(EveryKindLayout(centreName, centreText)));
+}
+
+// Each field's colour lies inside its rectangle (with a millimetre's grace
+// for the pen) and nowhere else on the page drawn at `dpi`; the picture fills
+// its field, the outlines leave their middles white.
+void ExpectEveryKindInItsPlace(const QImage& image, double dpi) {
+    const int grace = static_cast<int>(std::ceil(dpi / 25.4));
+    for (const KindInk& kind : kKinds) {
+        SCOPED_TRACE(kind.what);
+        const QRect field = PixelsOf(kind.mm, dpi);
+        const QRect allowed = field.adjusted(-grace, -grace, grace, grace);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!IsInk(image.pixel(x, y), kind.colour)) continue;
+                (allowed.contains(x, y) ? inside : outside)++;
+            }
+        }
+        EXPECT_GT(inside, field.width() / 2) << "too little of the field is drawn";
+        EXPECT_EQ(outside, 0);
+    }
+    const auto at = [&](double xMm, double yMm) {
+        return image.pixel(static_cast<int>(xMm / 25.4 * dpi), static_cast<int>(yMm / 25.4 * dpi));
+    };
+    EXPECT_TRUE(IsInk(at(150, 40), kKinds[1].colour)) << "the picture fills its field";
+    EXPECT_GT(qGray(at(150, 100)), 245) << "inside the rectangle";
+    EXPECT_GT(qGray(at(45, 175)), 245) << "inside the circle";
+    EXPECT_TRUE(IsInk(at(60, 100), kKinds[2].colour)) << "the middle of the line";
+    EXPECT_GT(qGray(at(90, 90)), 245) << "beside the line";
+}
+
+// Every kind of field on the page the engines draw, at the preview's and the
+// printer's resolutions.
+TEST_F(Engines, EveryKindOfFieldIsDrawnWhereTheLayoutPutsIt) {
+    WriteEveryKind(work, folder, QString(), QStringLiteral("2024年3月5日"));
+    LayoutPage::Failure failure = LayoutPage::Failure::None;
+    const auto page = LayoutPage::Load(job, folder, failure);
+    ASSERT_TRUE(page) << static_cast<int>(failure);
+    for (const double dpi : {100.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        ExpectEveryKindInItsPlace(page->Render(dpi), dpi);
+    }
+}
+
+// A stamp row that names the system date prints today's date in the row's
+// format, exactly as the copy the editor hands over (date written in, name
+// emptied) prints; the stored text of the row is not what is printed.
+TEST_F(Engines, AStampRowNamingTheSystemDatePrintsTodaysDate) {
+    const double dpi = 200;
+    const QRect stamp = PixelsOf(kKinds[5].mm, dpi).adjusted(-4, -4, 4, 4);
+    const auto render = [&](const QString& name, const QString& text) {
+        WriteEveryKind(work, folder, name, text);
+        LayoutPage::Failure failure = LayoutPage::Failure::None;
+        const auto page = LayoutPage::Load(job, folder, failure);
+        EXPECT_TRUE(page) << static_cast<int>(failure);
+        return page ? page->Render(dpi).copy(stamp) : QImage();
+    };
+    QDate today;
+    QImage named, written;
+    // Rendered again should the day change between the two.
+    for (int attempt = 0; attempt < 2 && (today.isNull() || today != QDate::currentDate()); ++attempt) {
+        today = QDate::currentDate();
+        named = render(QStringLiteral("※システム日付"), QStringLiteral("日付"));
+        written = render(QString(), FormatStampDate(today, 2));
+    }
+    ASSERT_FALSE(named.isNull());
+    const QImage stored = render(QString(), QStringLiteral("日付"));
+    const QImage empty = render(QString(), QString());
+    EXPECT_TRUE(named == written) << "the date row differs from the date written in";
+    EXPECT_FALSE(named == stored) << "the row's stored text was printed";
+    EXPECT_FALSE(named == empty) << "the date row is empty";
 }
 
 TEST_F(Engines, AJobWithoutItsLayoutIsRefused) {
@@ -349,6 +485,35 @@ TEST_F(Engines, PrintEngineSendsThePageToTheDefaultQueue) {
     ExpectRectangle(printed, 50);
 }
 
+
+// The print engine's page of every kind, through the private scheduler's PDF
+// queue: each field in its colour where the layout puts it.
+TEST_F(Engines, ThePrintedPageShowsEveryKindOfField) {
+    WriteEveryKind(work, folder, QString(), QStringLiteral("2024年3月5日"));
+    PrivateCupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
+    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
+    const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
+    ASSERT_NE(print, nullptr);
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+    ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
+    const QList<int> jobs = cups.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    const auto result = cups.WaitForJob(jobs.front());
+    ASSERT_TRUE(result.completed) << result.error.toStdString();
+
+    QProcess pdftoppm;
+    const QString prefix = work.filePath("printed");
+    pdftoppm.start("pdftoppm", {"-r", "100", "-png", "-singlefile", result.outputPath, prefix});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    const QImage printed(prefix + ".png");
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_NEAR(printed.width(), 827, 2);
+    ExpectEveryKindInItsPlace(printed.convertToFormat(QImage::Format_RGB32), 100);
+}
 }  // namespace
 
 namespace {

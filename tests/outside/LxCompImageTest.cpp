@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +167,38 @@ TEST_F(LxCompImageLibrary, StoresAndResolvesAgainstTheInstallationsWorkFolder) {
     const QString deep = work + "/" + QString(300, u'深') + "/a.tif";
     EXPECT_EQ(CompImage::RelPath(&library, deep), QString(300, u'深') + "\\a.tif");
     EXPECT_EQ(CompImage::AbsPath(&library, QString(300, u'深') + "\\a.tif"), deep);
+}
+
+// The registry is read again whenever it changed: written again at once
+// after a call, and written again in place long after the last change with
+// its modification time put back (same size, same file).
+TEST_F(LxCompImageLibrary, AChangedRegistryIsSeenByTheNextCall) {
+    const QString registry = dir.filePath("registry.ini");
+    const auto name = [&](const char* folder) {
+        QFile file(registry);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));  // in place: the same file
+        file.write(CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" +
+                                      dir.filePath(QString::fromUtf8(folder)) + "\r\n"));
+    };
+    const auto resolved = [&] {
+        QString out;
+        EXPECT_EQ(Call(&CompImageLibrary::LxGetAbsPath, "TIFF\\a.tif", 520, out), 1);
+        return out;
+    };
+    name("作業A");
+    EXPECT_EQ(resolved(), dir.filePath("作業A/TIFF/a.tif"));
+    name("作業B");
+    EXPECT_EQ(resolved(), dir.filePath("作業B/TIFF/a.tif")) << "written again at once";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(resolved(), dir.filePath("作業B/TIFF/a.tif"));
+    const QByteArray path = QFile::encodeName(registry);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    name("作業C");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(resolved(), dir.filePath("作業C/TIFF/a.tif")) << "written again with its old time";
 }
 
 TEST_F(LxCompImageLibrary, WithoutAWorkFolderARelativeFormCannotBeResolved) {

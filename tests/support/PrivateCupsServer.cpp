@@ -352,6 +352,36 @@ bool PrivateCupsServer::AddQueue(const QString& name, QString& error, const QStr
     return PrinterRequest(SocketPath(), request, error);
 }
 
+bool PrivateCupsServer::AddBackendQueue(const QString& name, const QString& program,
+                                        const QString& scheme, QString& error) {
+    if (!Running()) {
+        error = QStringLiteral("the private scheduler is not running");
+        return false;
+    }
+    if (!QFileInfo(program).isExecutable()) {
+        error = QStringLiteral("the backend program %1 is not there (is it built?)").arg(program);
+        return false;
+    }
+    const QString installed = RootDir() + QStringLiteral("/bin/backend/") + scheme;
+    QFile::remove(installed);
+    if (!QFile::copy(program, installed) ||
+        !QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        error = QStringLiteral("cannot install %1 as the backend %2").arg(program, installed);
+        return false;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(name).toUtf8().constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
+                 (scheme + QStringLiteral(":/")).toUtf8().constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                 "Velmora test backend queue");
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    return PrinterRequest(SocketPath(), request, error);
+}
+
 bool PrivateCupsServer::SetQueueEnabled(const QString& name, bool enabled, QString& error) {
     ipp_t* request = ippNewRequest(enabled ? IPP_OP_RESUME_PRINTER : IPP_OP_PAUSE_PRINTER);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -360,15 +390,19 @@ bool PrivateCupsServer::SetQueueEnabled(const QString& name, bool enabled, QStri
 }
 
 std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& error,
-                                                const QString& queue, const QString& title) {
+                                                const QString& queue, const QString& title,
+                                                const QString& user) {
     Connection c(SocketPath());
     if (!c.http) {
         error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
         return std::nullopt;
     }
     const QString q = queue.isEmpty() ? queue_ : queue;
+    const QByteArray previousUser = cupsUser();
+    if (!user.isEmpty()) cupsSetUser(user.toUtf8().constData());
     const int id = cupsPrintFile2(c.http, q.toUtf8().constData(), path.toLocal8Bit().constData(),
                                   title.toUtf8().constData(), 0, nullptr);
+    if (!user.isEmpty()) cupsSetUser(previousUser.constData());
     if (id <= 0) {
         error = QString::fromUtf8(cupsLastErrorString());
         return std::nullopt;
@@ -392,6 +426,30 @@ QList<int> PrivateCupsServer::AllJobIds(QString& error) const {
 }
 
 PrivateJobResult PrivateCupsServer::WaitForJob(int jobId, std::chrono::milliseconds limit) const {
+    PrivateJobResult result = WaitForJobEnd(jobId, limit);
+    if (!result.error.isEmpty()) return result;
+    result.completed = false;
+    if (result.state != IPP_JSTATE_COMPLETED) {
+        result.error = QStringLiteral("job %1 ended in state %2:\n%3")
+                           .arg(jobId)
+                           .arg(result.state)
+                           .arg(LogTail());
+        return result;
+    }
+    const QString out = OutputPathOf(jobId);
+    if (!QFileInfo::exists(out)) {
+        result.error = QStringLiteral("job %1 completed but wrote no %2:\n%3")
+                           .arg(jobId)
+                           .arg(out)
+                           .arg(LogTail());
+        return result;
+    }
+    result.completed = true;
+    result.outputPath = out;
+    return result;
+}
+
+PrivateJobResult PrivateCupsServer::WaitForJobEnd(int jobId, std::chrono::milliseconds limit) const {
     PrivateJobResult result;
     const auto deadline = Clock::now() + limit;
     while (true) {
@@ -417,23 +475,7 @@ PrivateJobResult PrivateCupsServer::WaitForJob(int jobId, std::chrono::milliseco
         }
         std::this_thread::sleep_for(20ms);
     }
-    if (result.state != IPP_JSTATE_COMPLETED) {
-        result.error = QStringLiteral("job %1 ended in state %2:\n%3")
-                           .arg(jobId)
-                           .arg(result.state)
-                           .arg(LogTail());
-        return result;
-    }
-    const QString out = OutputPathOf(jobId);
-    if (!QFileInfo::exists(out)) {
-        result.error = QStringLiteral("job %1 completed but wrote no %2:\n%3")
-                           .arg(jobId)
-                           .arg(out)
-                           .arg(LogTail());
-        return result;
-    }
-    result.completed = true;
-    result.outputPath = out;
+    result.completed = result.state == IPP_JSTATE_COMPLETED;
     return result;
 }
 

@@ -59,19 +59,30 @@ public:
     // Another PDF queue on the same backend, written to the same folder or
     // to `folder` (a folder that cannot be written makes every job abort).
     bool AddQueue(const QString& name, QString& error, const QString& folder = QString());
+    // A queue on another backend: `program` is installed in the scheduler's
+    // backend folder as the backend of `scheme` (run as the scheduler's
+    // user) and the queue's device is "<scheme>:/". A job its backend fails
+    // is aborted; the queue goes on.
+    bool AddBackendQueue(const QString& name, const QString& program, const QString& scheme,
+                         QString& error);
     // Stops a queue (jobs stay pending) or starts it again.
     bool SetQueueEnabled(const QString& name, bool enabled, QString& error);
 
-    // Submits a file to a queue (the default queue when empty); the job id
-    // or nothing, with `error` set.
+    // Submits a file to a queue (the default queue when empty), in the name
+    // of `user` when one is given; the job id or nothing, with `error` set.
     std::optional<int> PrintFile(const QString& path, QString& error,
                                  const QString& queue = QString(),
-                                 const QString& title = QStringLiteral("velmora test"));
+                                 const QString& title = QStringLiteral("velmora test"),
+                                 const QString& user = QString());
 
     // Waits until the job ends (completed, canceled or aborted) or `limit`
     // runs out, polling the scheduler on a monotonic clock.
     PrivateJobResult WaitForJob(int jobId,
                                 std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // The same for a queue that writes no document of its own: `state` is
+    // the state the job ended in (0 with `error` set when it did not end).
+    PrivateJobResult WaitForJobEnd(int jobId,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     // The job ids the scheduler knows (any state), oldest first.
     QList<int> AllJobIds(QString& error) const;
 

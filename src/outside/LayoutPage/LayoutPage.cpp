@@ -8,6 +8,7 @@
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/LayoutConfig.h"
+#include "layoutfile/LayoutWriter.h"
 #include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/FieldPainter.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -79,6 +80,20 @@ public:
 
 private:
     QString workFolder_;
+};
+
+// The text measures of every page this process makes: a saved layout's
+// thumbnail is made at every save, and its string fields fit the same texts
+// in the same fonts each time. The measurer lives as long as the process
+// (its fonts must not outlive the application at exit).
+class SharedMeasurer final : public TextMeasurer {
+public:
+    TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override {
+        static std::mutex mutex;
+        static QtTextMeasurer* const measurer = new QtTextMeasurer;
+        const std::lock_guard lock(mutex);
+        return measurer->Measure(font, systemText);
+    }
 };
 
 QString WorkFolderOf(const RegistryStore& registry) {
@@ -265,7 +280,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
     ctx.frmMain.WorkFolderName = WorkFolderOf(*ctx.services.registry);
     ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
-    ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    ctx.services.textMeasurer = std::make_unique<SharedMeasurer>();
     ctx.services.clock = std::make_unique<SystemClock>();
     ctx.services.userName = std::make_unique<LinuxUserNameSource>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
@@ -328,6 +343,18 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
                     e.DispString = StringFieldText(e, placeholders);
                 } catch (...) {
                     // Without a user name the field keeps its stored text.
+                }
+            }
+            if (e.FieldKind == FieldKindCode::Stamp) {
+                // Rows that name the system date print today's date, as in
+                // the copy the editor hands over; a layout given by another
+                // program still holds the name there.
+                try {
+                    SetStampSysDate(ctx, e.StampDateType, e.TopFieldName, e.TopString);
+                    SetStampSysDate(ctx, e.StampDateType, e.CenterFieldName, e.CenterString);
+                    SetStampSysDate(ctx, e.StampDateType, e.BottomFieldName, e.BottomString);
+                } catch (...) {
+                    return nullptr;
                 }
             }
             if (e.FieldKind == FieldKindCode::Image && !state->pictures.contains(e.DispImage)) {

@@ -2,7 +2,7 @@
 // picture and base-image paths in layout files, the command-line path
 // conversion, the thumbnail of a saved layout and the PDF renderer's facts.
 // Texts come and go in code page 932; the work folder is the installation's
-// "DataPath", read from the registry at each call.
+// "DataPath", read from the registry whenever the registry file changed.
 
 #include "CompImagePaths.h"
 #include "PaperSizes.h"
@@ -20,18 +20,70 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
+#include <mutex>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
-QString WorkFolder() {
-    const RegistryStore registry(RegistryStore::DefaultFile());
+QString ReadWorkFolder(const QString& registryFile) {
+    const RegistryStore registry(registryFile);
     const auto value = registry.QueryValue(
         HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
         QStringLiteral("DataPath"));
     if (!value) return QString();
     const qsizetype nul = value->indexOf('\0');
     return CodePage::FromSystem(nul < 0 ? *value : value->left(nul)).trimmed();
+}
+
+// What identifies the registry file's contents: its identity, size and
+// times (any write changes the change time, which no program can set).
+struct RegistryStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const RegistryStamp&) const = default;
+};
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The work folder as the registry names it now. A layout resolves a path
+// per image field, so the folder read is kept with the file's stamp and
+// read again whenever the stamp differs. A file changed less than two
+// seconds before it was read is read again at every call: a file system's
+// clock may be too coarse to give a change in that time a new stamp.
+QString WorkFolder() {
+    static std::mutex mutex;
+    static QString keptFile;
+    static RegistryStamp keptStamp;
+    static QString keptFolder;
+    static bool kept = false;
+
+    const QString file = RegistryStore::DefaultFile();
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return ReadWorkFolder(file);
+    const RegistryStamp stamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    {
+        const std::lock_guard lock(mutex);
+        if (kept && keptFile == file && keptStamp == stamp) return keptFolder;
+    }
+    const QString folder = ReadWorkFolder(file);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr std::int64_t kSettledNs = 2000000000;
+    const bool settled = Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) >= kSettledNs;
+    const std::lock_guard lock(mutex);
+    kept = settled;
+    keptFile = file;
+    keptStamp = stamp;
+    keptFolder = folder;
+    return folder;
 }
 
 // Puts `text` into the caller's buffer; false when it does not fit or

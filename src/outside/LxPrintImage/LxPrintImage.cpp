@@ -6,6 +6,11 @@
 #include "LayoutPage.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/IniStore.h"
+#include "platform/system/RegistryStore.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,11 +18,37 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 #include <cstdint>
 
 #define LX_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+// The messages LxPdfToTiff answers with: the PDF is missing; the driver's
+// queue is not there or takes no jobs; the job could not be handed over.
+constexpr std::int32_t kMissingFileMessage = 1219;
+constexpr std::int32_t kNoDriverMessage = 5012;
+constexpr std::int32_t kUnusableImageMessage = 1206;
+
+// The driver's printer as the editor knows it, the same way it reads it.
+QString DriverQueueName() {
+    const QString fallback = QStringLiteral("ORVIK Tessaline");
+    const RegistryStore registry(RegistryStore::DefaultFile());
+    const auto value = registry.QueryValue(HKEY_LOCAL_MACHINE,
+                                           QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
+                                           QStringLiteral("DataPath"));
+    if (!value) return fallback;
+    const qsizetype nul = value->indexOf('\0');
+    const QString workFolder = CodePage::FromSystem(nul < 0 ? *value : value->left(nul)).trimmed();
+    QFile file(workFolder + QStringLiteral("/PrintInfo.ini"));
+    if (workFolder.isEmpty() || !file.open(QIODevice::ReadOnly)) return fallback;
+    const QString name = IniDocument::Parse(file.readAll())
+                             .Value(QStringLiteral("Print"), QStringLiteral("DrvNameTessaline"))
+                             .value_or(QString());
+    return name.isEmpty() ? fallback : name;
+}
 
 // 0 when the page went to the spooler, else a LayoutPage::Failure.
 std::int32_t PrintPage(const QString& jobFile, const QString& folder) {
@@ -59,11 +90,31 @@ LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std
     }
 }
 
-// Least version: the PDF base image cannot be turned into a TIFF through the
-// printer driver yet; answers with the image message. Still missing: the
-// page printed to the driver's queue.
+// Hands the PDF `pdfPath` to the file-writing printer driver's queue and
+// returns once the scheduler has taken the job; the driver writes the page
+// where the caller's shared block says. The queue is the printer named by
+// "DrvNameTessaline" in "PrintInfo.ini" of the work folder. 0 when the job
+// was taken, else the number of the message that says why not.
 LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
-    Q_UNUSED(pdfPath);
     Q_UNUSED(unused);
-    return 1206;
+    if (pdfPath == nullptr) return kMissingFileMessage;
+    try {
+        const QString pdf = CodePage::FromSystem(QByteArray(pdfPath));
+        if (!QFileInfo(pdf).isFile()) return kMissingFileMessage;
+        const QByteArray queue = DriverQueueName().toUtf8();
+        // A queue that is not there is told apart before the job is sent:
+        // the scheduler's answer to a job for it names no such case.
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        if (dest == nullptr) return kNoDriverMessage;
+        cupsFreeDests(1, dest);
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdf).constData(),
+                                       QFileInfo(pdf).fileName().toUtf8().constData(), 0, nullptr);
+        if (job > 0) return 0;
+        const ipp_status_t status = cupsLastError();
+        return status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS
+                   ? kNoDriverMessage
+                   : kUnusableImageMessage;
+    } catch (...) {
+        return kUnusableImageMessage;
+    }
 }

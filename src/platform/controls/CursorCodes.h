@@ -10,6 +10,7 @@ inline constexpr std::int16_t SizeNESW = 6;  // bottom-left and top-right handle
 inline constexpr std::int16_t SizeNS = 7;    // top-centre and bottom-centre handles
 inline constexpr std::int16_t SizeNWSE = 8;  // top-left and bottom-right handles
 inline constexpr std::int16_t SizeWE = 9;    // middle-left and middle-right handles
+inline constexpr std::int16_t Hourglass = 11;
 inline constexpr std::int16_t SizeAll = 15;  // a body or a guideline: a press moves it
 }  // namespace CursorCode
 

@@ -10,3 +10,9 @@ void WindowModel::SetCaption(const QString& caption) {
     caption_ = caption;
     if (captionChanged) captionChanged(caption);
 }
+
+void WindowModel::SetMousePointer(std::int16_t pointer) {
+    if (mousePointer_ == pointer) return;
+    mousePointer_ = pointer;
+    if (mousePointerChanged) mousePointerChanged(pointer);
+}

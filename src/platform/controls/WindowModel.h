@@ -18,6 +18,11 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
+    // The pointer shown over the whole window (a cursor code; 11 the
+    // hourglass, 0 each control's own).
+    std::int16_t MousePointer() const { return mousePointer_; }
+    void SetMousePointer(std::int16_t pointer);
+
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
 
@@ -31,9 +36,11 @@ public:
 
     std::function<void(bool)> enabledChanged;
     std::function<void(const QString&)> captionChanged;
+    std::function<void(std::int16_t)> mousePointerChanged;
     std::function<void()> refreshRequested;
 
 private:
     bool enabled_ = true;
+    std::int16_t mousePointer_ = 0;
     QString caption_;
 };

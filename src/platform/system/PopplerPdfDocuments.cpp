@@ -1,9 +1,8 @@
 #include "platform/system/PopplerPdfDocuments.h"
 
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/PaintEventPump.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -93,8 +92,4 @@ std::unique_ptr<PdfDocument> PopplerPdfDocuments::Open(const QString& path) {
     return std::make_unique<PopplerPdfDocument>(std::move(document), paintPending_, renderLimit_);
 }
 
-void PopplerPdfDocuments::PaintPendingOnly() {
-    if (QCoreApplication::instance() == nullptr) return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-}
+void PopplerPdfDocuments::PaintPendingOnly() { PumpPaintEvents(); }

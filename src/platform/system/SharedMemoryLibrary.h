@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLibrary>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// The shared-memory library through which the editor tells the file-writing
+// printer driver where its next page goes (libTsComMem, C entries taking
+// code page 932 texts; each returns 0 on success, else an error code).
+class SharedMemoryLibrary {
+public:
+    virtual ~SharedMemoryLibrary() = default;
+
+    // Throw RuntimeError when the library or the entry cannot be bound.
+    virtual std::int32_t TSLCreateCommonMemory(std::int32_t& handle) = 0;
+    virtual std::int32_t TSLSetCommonMemory(std::int32_t windowHandle, std::int32_t messageNumber,
+                                            const char* folder, const char* baseName) = 0;
+    virtual std::int32_t TSLFreeCommonMemory(std::int32_t handle) = 0;
+};
+
+// Binds the library by name on its first call and keeps it loaded; looked
+// for in `folder` first, then on the system's search path.
+class DynamicSharedMemoryLibrary final : public SharedMemoryLibrary {
+public:
+    explicit DynamicSharedMemoryLibrary(QString folder);
+    std::int32_t TSLCreateCommonMemory(std::int32_t& handle) override;
+    std::int32_t TSLSetCommonMemory(std::int32_t windowHandle, std::int32_t messageNumber,
+                                    const char* folder, const char* baseName) override;
+    std::int32_t TSLFreeCommonMemory(std::int32_t handle) override;
+
+private:
+    QFunctionPointer Resolve(const char* entry);
+
+    QString folder_;
+    std::unique_ptr<QLibrary> library_;
+};

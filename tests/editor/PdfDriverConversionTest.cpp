@@ -1,0 +1,300 @@
+// The printer-driver route of a PDF base image on a scripted spooler and a
+// virtual clock: the shared block, the hand-off and the bounded queue watch
+// for the job states a real scheduler cannot be made to show on demand.
+
+#include "common/Messages.h"
+#include "editor/PdfConversion.h"
+#include "editor/PdfDriverConversion.h"
+#include "fakes/ScriptedSpooler.h"
+#include "fakes/TestContext.h"
+#include "layoutfile/LayoutFixture.h"
+#include "platform/controls/CursorCodes.h"
+#include "platform/system/CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace printqueue;
+
+// The shared-memory library: records each call and answers from its
+// settings; `onSet` runs inside the set call (it may throw).
+class FakeSharedMemory final : public SharedMemoryLibrary {
+public:
+    std::int32_t TSLCreateCommonMemory(std::int32_t& handle) override {
+        calls.push_back("create");
+        handle = createResult == 0 ? 42 : 0;
+        if (createResult == 0) ++live;
+        return createResult;
+    }
+    std::int32_t TSLSetCommonMemory(std::int32_t window, std::int32_t message, const char* folder,
+                                    const char* baseName) override {
+        calls.push_back("set");
+        this->window = window;
+        this->message = message;
+        this->folder = CodePage::FromSystem(QByteArray(folder));
+        this->baseName = CodePage::FromSystem(QByteArray(baseName));
+        if (onSet) onSet();
+        return setResult;
+    }
+    std::int32_t TSLFreeCommonMemory(std::int32_t handle) override {
+        calls.push_back("free");
+        if (handle == 42) --live;
+        return freeResult;
+    }
+
+    std::vector<std::string> calls;
+    std::int32_t createResult = 0, setResult = 0, freeResult = 0;
+    int live = 0;  // blocks created and not yet released
+    std::int32_t window = 0, message = 0;
+    QString folder, baseName;
+    std::function<void()> onSet;
+};
+
+constexpr std::int32_t kJob = 31;
+constexpr std::int32_t kOtherJob = 30;
+
+class DriverConversion : public ::testing::Test {
+protected:
+    DriverConversion() {
+        auto memory = std::make_unique<FakeSharedMemory>();
+        shm = memory.get();
+        ctx.services.sharedMemory = std::move(memory);
+        auto wait = std::make_unique<VirtualQueueWait>();
+        clock = wait.get();
+        auto queue = std::make_unique<ScriptedSpooler>(*clock);
+        spooler = queue.get();
+        spooler->printerName = ctx.editor.DriverPrinterName;
+        ctx.services.spooler = std::move(queue);
+        ctx.services.conversionWait = std::move(wait);
+        pdf = t.WriteBytes(QStringLiteral("PDF/page.pdf"), "%PDF-1.4\n");
+        ctx.editor.baseImage.BaseImagePath = pdf;
+        // What the route looks like from inside the print engine's call.
+        t.engines->onCall = [this] {
+            convertingDuringHandOff = ctx.editor.reentry.PdfConverting;
+            pointerDuringHandOff = ctx.frmMain.window.MousePointer();
+            blocksDuringHandOff = shm->live;
+        };
+    }
+
+    bool Convert() {
+        QString unused;
+        return ConvertTiffFromPDF(ctx, unused);
+    }
+    std::vector<std::string> EngineEntries() const {
+        std::vector<std::string> entries;
+        for (const auto& c : t.engines->calls) entries.push_back(c.entry.toStdString());
+        return entries;
+    }
+
+    LayoutFixture f;
+    TestContext& t = f.t;
+    EditorContext& ctx = f.ctx;
+    FakeSharedMemory* shm = nullptr;
+    VirtualQueueWait* clock = nullptr;
+    ScriptedSpooler* spooler = nullptr;
+    QString pdf;
+    bool convertingDuringHandOff = false;
+    std::int16_t pointerDuringHandOff = 0;
+    int blocksDuringHandOff = 0;
+};
+
+// The driver is told the work folder's "TEMP" with one separator at its end
+// and the base name "dummy"; the PDF that BaseImagePath names is handed to
+// the engine with the block in place; the hourglass and the flag hold
+// during the conversion only; the block is released once.
+TEST_F(DriverConversion, AnnouncesTheTempFolderAndHandsOffThePdf) {
+    ctx.frmMain.WorkFolderName = t.dir.path() + QStringLiteral("/");
+    spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+    spooler->SetJobAt(400ms, kJob, JOB_STATUS_PRINTED);
+    const QString old = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "old page");
+
+    EXPECT_TRUE(Convert());
+
+    EXPECT_EQ(shm->calls, (std::vector<std::string>{"create", "set", "free"}));
+    EXPECT_EQ(shm->folder, t.dir.path() + QStringLiteral("/TEMP/"));
+    EXPECT_EQ(shm->baseName, QStringLiteral("dummy"));
+    EXPECT_EQ(shm->message, 1124);
+    EXPECT_EQ(shm->window, ctx.frmMain.window.hWnd);
+    EXPECT_EQ(shm->live, 0);
+    EXPECT_FALSE(QFileInfo::exists(old)) << "the previous page is gone before the driver writes";
+
+    ASSERT_EQ(EngineEntries(), std::vector<std::string>{"LxPdfToTiff"});
+    EXPECT_EQ(t.engines->calls.front().jobFile, pdf);
+    EXPECT_TRUE(convertingDuringHandOff);
+    EXPECT_EQ(pointerDuringHandOff, CursorCode::Hourglass);
+    EXPECT_EQ(blocksDuringHandOff, 1);
+    EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
+    EXPECT_EQ(ctx.frmMain.window.MousePointer(), CursorCode::Default);
+    EXPECT_EQ(spooler->closes, 1);
+    EXPECT_TRUE(t.boxes->calls.empty());
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// How the queue watch ends for each course of the job, and when (virtual
+// time from the hand-off). Every course ends; none waits longer than its
+// limit; a job that ends is taken within one poll of its end.
+struct Course {
+    const char* name;
+    std::function<void(ScriptedSpooler&, VirtualQueueWait&)> script;
+    std::chrono::milliseconds earliest, latest;
+};
+
+class DriverJobCourse : public DriverConversion, public ::testing::WithParamInterface<Course> {};
+
+TEST_P(DriverJobCourse, EndsWithinItsBound) {
+    const Course& c = GetParam();
+    c.script(*spooler, *clock);
+
+    EXPECT_TRUE(Convert()) << "the conversion ran to its end; the caller's image check judges the page";
+
+    EXPECT_GE(clock->Elapsed(), c.earliest);
+    EXPECT_LE(clock->Elapsed(), c.latest);
+    EXPECT_EQ(shm->live, 0);
+    EXPECT_EQ(shm->calls.back(), "free");
+    EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+const auto kPoll = DriverJobWatchSettings().pollInterval;
+const auto kAppear = DriverJobWatchSettings().appearLimit;
+const auto kFinish = DriverJobWatchSettings().finishLimit;
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, DriverJobCourse,
+    ::testing::Values(
+        Course{"PrintedAtOnce",
+               [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTED); },
+               0ms, kPoll},
+        Course{"Late",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(3s, kJob, JOB_STATUS_SPOOLING);
+                   s.SetJobAt(3500ms, kJob, JOB_STATUS_PRINTED);
+               },
+               3500ms, 3500ms + kPoll},
+        Course{"AnotherJobLeavesAsItArrives",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(0ms, kOtherJob, JOB_STATUS_PRINTING);
+                   s.RemoveJobAt(1s, kOtherJob);
+                   s.SetJobAt(1s, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(2s, kJob, JOB_STATUS_PRINTED);
+               },
+               2s, 2s + kPoll},
+        Course{"PausedThenResumed",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PAUSED);
+                   s.SetJobAt(20s, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(21s, kJob, JOB_STATUS_PRINTED);
+               },
+               21s, 21s + kPoll},
+        Course{"PausedForGood",
+               [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PAUSED); },
+               kFinish, kFinish + kPoll},
+        Course{"StuckPrinting",
+               [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING); },
+               kFinish, kFinish + kPoll},
+        Course{"Deleted",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(2s, kJob, JOB_STATUS_DELETING | JOB_STATUS_DELETED);
+               },
+               2s, 2s + kPoll},
+        Course{"LeavesTheQueue",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.RemoveJobAt(1s, kJob);
+               },
+               1s, 1s + kPoll},
+        Course{"Abnormal",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(1s, kJob, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT);
+               },
+               1s, 1s + kPoll},
+        Course{"NeverArrives", [](ScriptedSpooler&, VirtualQueueWait&) {}, kAppear, kAppear + kPoll},
+        Course{"CancelledWhileStuck",
+               [](ScriptedSpooler& s, VirtualQueueWait& w) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   w.cancelAfter = 5s;
+               },
+               5s, 5s + kPoll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While the route waits it pumps events through its host (the program's
+// lets only paints through) and never sleeps a whole second at a time.
+TEST_F(DriverConversion, PollsFasterThanOnceASecond) {
+    spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+    spooler->SetJobAt(5s, kJob, JOB_STATUS_PRINTED);
+    EXPECT_TRUE(Convert());
+    EXPECT_LT(kPoll, 1s);
+    EXPECT_GE(spooler->jobReads, 5000 / kPoll.count());
+    EXPECT_GT(clock->eventPumps, 0);
+}
+
+// A block that cannot be created, written or released is reported in a
+// plain error box with its code; the conversion goes on.
+struct BlockFailure {
+    const char* name;
+    std::int32_t create, set, free;
+    const char* box;
+    std::vector<std::string> calls;
+};
+
+class DriverBlockFailure : public DriverConversion, public ::testing::WithParamInterface<BlockFailure> {};
+
+TEST_P(DriverBlockFailure, IsShownAndTheConversionGoesOn) {
+    const BlockFailure& c = GetParam();
+    shm->createResult = c.create;
+    shm->setResult = c.set;
+    shm->freeResult = c.free;
+    spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTED);
+
+    EXPECT_TRUE(Convert());
+
+    ASSERT_EQ(t.boxes->calls.size(), 1u);
+    EXPECT_EQ(t.boxes->calls.front(), (BoxCall{kProgramTitle, QString::fromLatin1(c.box), true}));
+    EXPECT_EQ(shm->calls, c.calls);
+    EXPECT_EQ(EngineEntries(), std::vector<std::string>{"LxPdfToTiff"});
+    EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, DriverBlockFailure,
+    ::testing::Values(BlockFailure{"Create", 5, 0, 0, "Create Memory Error!->5", {"create", "set"}},
+                      BlockFailure{"Set", 0, 9003, 0, "Set Memory Error!->9003", {"create", "set", "free"}},
+                      BlockFailure{"Free", 0, 0, 22, "Free Memory Error!->22", {"create", "set", "free"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A PDF that has gone: the hand-off reports 1219 and fails; the block is
+// released, nothing is watched, the result is false without a message of
+// the route's own.
+TEST_F(DriverConversion, AMissingPdfReleasesTheBlockAndFails) {
+    QFile::remove(pdf);
+    EXPECT_FALSE(Convert());
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1219});
+    EXPECT_TRUE(t.engines->calls.empty());
+    EXPECT_EQ(shm->live, 0);
+    EXPECT_EQ(shm->calls.back(), "free");
+    EXPECT_EQ(clock->Elapsed(), 0ms);
+    EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
+    EXPECT_EQ(ctx.frmMain.window.MousePointer(), CursorCode::Default);
+}
+
+// An unexpected error: message 301 named after the route, the block
+// released, the flag and the pointer back.
+TEST_F(DriverConversion, AnUnexpectedErrorReleasesEverything) {
+    shm->onSet = [] { throw RuntimeError{53, QStringLiteral("DLL 'TsComMem' が見つかりません。")}; };
+    EXPECT_FALSE(Convert());
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+    EXPECT_TRUE(t.messages->Texts().front().endsWith(QStringLiteral(" ConvertTiffFromPDF")));
+    EXPECT_EQ(shm->live, 0);
+    EXPECT_TRUE(t.engines->calls.empty());
+    EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
+    EXPECT_EQ(ctx.frmMain.window.MousePointer(), CursorCode::Default);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/FrmMain.h"
 
+#include "common/FieldKind.h"
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -273,6 +274,42 @@ TEST_F(MainWindowStartup, TheWindowRectangleIsKeptForTheNextStart) {
     next.ctx.frmMain.WorkFolderName = t.dir.path();
     ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
     EXPECT_EQ(next.ctx.editor.MainWindowRect, (WindowRect{3000, 1500, 12000, 9000}));
+}
+
+// The field defaults changed during a session are written at shut-down in
+// "DefFieldProp.dp" and are the defaults of the next start.
+TEST_F(MainWindowStartup, TheFieldDefaultsAreKeptForTheNextStart) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    auto& table = t.ctx.layoutFile.DefPropTable;
+    DefProp& rectangle = table.at(FieldKindCode::Rectangle);
+    DefProp& text = table.at(FieldKindCode::String);
+    DefProp& stamp = table.at(FieldKindCode::Stamp);
+    ASSERT_NE(rectangle.LineWidth, 7);
+    rectangle.LineWidth = 7;
+    rectangle.LineColor = 0x0000FF;  // red
+    text.FontSize = 20;
+    text.FontBold = true;
+    stamp.StampDateType = 3;
+    const auto kept = table;
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    const QString file = CodePage::FromSystem(t.ReadBytes("DefFieldProp.dp"));
+    EXPECT_TRUE(file.contains(QStringLiteral("[四角]\r\n"))) << qPrintable(file.left(300));
+
+    TestContext next;
+    next.ctx.frmMain.WorkFolderName = t.dir.path();
+    ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
+    const auto& read = next.ctx.layoutFile.DefPropTable;
+    EXPECT_EQ(read.at(FieldKindCode::Rectangle).LineWidth, 7);
+    EXPECT_EQ(read.at(FieldKindCode::Rectangle).LineColor, 0x0000FF);
+    EXPECT_EQ(read.at(FieldKindCode::String).FontSize, 20);
+    EXPECT_TRUE(read.at(FieldKindCode::String).FontBold);
+    EXPECT_EQ(read.at(FieldKindCode::Stamp).StampDateType, 3);
+    for (std::size_t kind = 0; kind < kept.size(); ++kind) {
+        EXPECT_EQ(read[kind].LineWidth, kept[kind].LineWidth) << kind;
+        EXPECT_EQ(read[kind].FontSize, kept[kind].FontSize) << kind;
+        EXPECT_EQ(read[kind].ForeColor, kept[kind].ForeColor) << kind;
+    }
 }
 
 // A new "PrintInfo.ini" holds the 29 keys, "Print" first, each section's

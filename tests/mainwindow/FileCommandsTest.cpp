@@ -81,15 +81,46 @@ TEST_F(FileCommands, PrintWithoutTheBaseImageShowsOnly1219) {
 }
 
 // An engine that cannot be reached is an unexpected error: reported once,
-// the restart warning follows, and the window and work area are usable.
+// the restart warning follows, and the window, the work area and the
+// floating toolbar hidden for the engine are back.
 TEST_F(FileCommands, AFailingEngineLeavesTheWindowEnabled) {
-    t.engines->onCall = [] { throw RuntimeError{53, QStringLiteral("DLL 'LxPrintImage' が見つかりません。")}; };
+    ToolBar& floating = ctx.frmMain.SSActiveToolBars1.ToolBars().Item(ToolBarName::StampProp);
+    ToolBarPlacement placement;
+    placement.DockingState = DockingState::Floating;
+    floating.SetPlacement(placement);
+    floating.SetVisible(true);
+    bool hiddenDuringTheCall = false;
+    t.engines->onCall = [&] {
+        hiddenDuringTheCall = !floating.Visible();
+        throw RuntimeError{53, QStringLiteral("DLL 'LxPrintImage' が見つかりません。")};
+    };
     mnuFilePrint_Click(ctx);
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(t.messages->Texts().front().endsWith(QStringLiteral(" KickDllProc")));
     EXPECT_EQ(t.boxes->calls.size(), 1u);
     EXPECT_TRUE(ctx.frmMain.window.Enabled());
     EXPECT_TRUE(ctx.frmMain.ledWorkArea.Enabled);
+    EXPECT_TRUE(hiddenDuringTheCall);
+    EXPECT_TRUE(floating.Visible());
+}
+
+// A copy that cannot be written once the old one is deleted stops the
+// hand-off: no engine gets the old copy or a broken one, and the window
+// stays as it was.
+TEST_F(FileCommands, AFailedCopyAfterTheOldOneIsDeletedCallsNoEngine) {
+    for (const std::int16_t kind : {HandOffKind::Preview, HandOffKind::Print}) {
+        SCOPED_TRACE(kind);
+        t.WriteBytes("TEMP/TempToDll.lay", "[config]\r\n");
+        t.compImage->failRelPath = true;  // the base image's stored name cannot be made
+        bool started = false;
+        EXPECT_FALSE(KickDllProc(ctx, kind, started));
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(t.engines->calls.empty());
+        EXPECT_NE(t.ReadBytes("TEMP/TempToDll.lay"), QByteArray("[config]\r\n"));
+        EXPECT_TRUE(ctx.frmMain.window.Enabled());
+        EXPECT_TRUE(ctx.frmMain.ledWorkArea.Enabled);
+        t.compImage->failRelPath = false;
+    }
 }
 
 // Save and Save As through their commands; a failed save ends with the

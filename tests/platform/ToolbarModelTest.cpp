@@ -5,6 +5,7 @@
 #include "fakes/TestContext.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <array>
 #include <functional>
@@ -342,6 +343,12 @@ TEST_F(ToolbarModelTest, ABadLayoutFileIsRefusedAndChangesNothing) {
     badKind.replace("\"stateButton\"", "\"lever\"");
     QByteArray duplicate = json;
     duplicate.replace("\"ID_Copy\"", "\"ID_NEW\"");
+    // Our own format in another version, and one that names none.
+    static const QRegularExpression version(QStringLiteral("\"version\": *[0-9]+"));
+    const QString text = QString::fromUtf8(json);
+    ASSERT_TRUE(text.contains(version));
+    const QByteArray otherVersion = QString(text).replace(version, QStringLiteral("\"version\": 99")).toUtf8();
+    const QByteArray noVersion = QString(text).replace(version, QStringLiteral("\"revision\": 1")).toUtf8();
     const Case cases[] = {
         {"not JSON", "[tools"},
         {"another document", "{\"format\":\"other\",\"version\":1,\"tools\":[],\"bars\":[]}"},
@@ -349,6 +356,8 @@ TEST_F(ToolbarModelTest, ABadLayoutFileIsRefusedAndChangesNothing) {
         {"entry naming no tool", unknownEntry},
         {"unknown kind", badKind},
         {"duplicate ID", duplicate},
+        {"another version", otherVersion},
+        {"no version", noVersion},
     };
     for (const Case& c : cases) {
         const QString path = t.WriteBytes("bad.atb", c.bytes);

@@ -6,6 +6,7 @@
 #include "platform/system/FontSubstitution.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/QtFileDialog.h"
+#include "platform/system/QtKeyboardHook.h"
 #include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/SystemClock.h"
@@ -15,6 +16,9 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWindow>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -184,6 +188,100 @@ TEST(QtFileDialog, OpensWithTheRequestAndReportsTheChoice) {
     EXPECT_EQ(dialog.ShowOpen(request, chosen), OpenFileOutcome::Cancelled);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(caption, "レイアウトファイルを開く");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The keyboard hook as the application's event filter ----
+
+struct HookCall {
+    std::int32_t code, virtualKey, flags;
+    bool operator==(const HookCall&) const = default;
+};
+
+// A window with a focused text box; a key goes to the window first, as the
+// platform delivers it, and on to the focused box.
+class QtKeyboardHookTest : public ::testing::Test {
+protected:
+    QtKeyboardHookTest() {
+        window.resize(200, 80);
+        box = new QLineEdit(&window);
+        window.show();
+        box->setFocus();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+    void Key(QEvent::Type type, Qt::Key key, const QString& text = QString(), bool autoRepeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+    }
+    void Click(Qt::Key key, const QString& text = QString()) {
+        Key(QEvent::KeyPress, key, text);
+        Key(QEvent::KeyRelease, key, text);
+    }
+    KeyboardHook::Procedure Recorder() {
+        return [this](std::int32_t code, std::int32_t vk, std::int32_t flags) {
+            calls.push_back({code, vk, flags});
+            return 0;
+        };
+    }
+
+    QWidget window;
+    QLineEdit* box = nullptr;
+    std::vector<HookCall> calls;
+};
+
+TEST_F(QtKeyboardHookTest, SeesEachKeyOnceAtItsWindowAndLetsItGoOn) {
+    QtKeyboardHook hook;
+    const std::int32_t handle = hook.Install(1, Recorder());
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(hook.Install(1, Recorder()), 0) << "a second hook while one is in";
+    Click(Qt::Key_A, QStringLiteral("a"));
+    Click(Qt::Key_Escape);
+    Key(QEvent::KeyPress, Qt::Key_F1, QString(), true);
+    const auto released = static_cast<std::int32_t>(KeyFlag::Released);
+    const std::vector<HookCall> expected = {
+        {0, 65, 1}, {0, 65, 1 | released}, {0, 27, 1}, {0, 27, 1 | released}, {0, 112, 1},
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(box->text(), QStringLiteral("a")) << "the key reached its widget";
+
+    EXPECT_FALSE(hook.Remove(handle + 1));
+    EXPECT_TRUE(hook.Remove(handle));
+    EXPECT_FALSE(hook.Remove(handle));
+    calls.clear();
+    Click(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(box->text(), QStringLiteral("ab"));
+    // Installed again after its removal.
+    EXPECT_NE(hook.Install(1, Recorder()), 0);
+    Click(Qt::Key_C, QStringLiteral("c"));
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+// The procedure may remove its own hook while it runs (the hook of the
+// editor does so on some keys): the key still reaches its widget, and the
+// hook sees nothing after.
+TEST_F(QtKeyboardHookTest, RemovedFromInsideItsProcedure) {
+    QtKeyboardHook hook;
+    std::int32_t handle = 0;
+    bool removed = false;
+    handle = hook.Install(1, [&](std::int32_t, std::int32_t vk, std::int32_t) {
+        calls.push_back({0, vk, 0});
+        removed = hook.Remove(handle);
+        return 0;
+    });
+    ASSERT_NE(handle, 0);
+    Click(Qt::Key_A, QStringLiteral("a"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(calls.size(), 1u) << "the release came after the removal";
+    EXPECT_EQ(box->text(), QStringLiteral("a"));
+    Click(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(box->text(), QStringLiteral("ab"));
 }
 
 }  // namespace

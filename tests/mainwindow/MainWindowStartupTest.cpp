@@ -113,6 +113,32 @@ TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
     EXPECT_TRUE(t.boxes->calls.empty());
 }
 
+// A layout whose base image is a PDF opens over the PDF's first page by the
+// direct route; the layout keeps naming the PDF.
+TEST_F(MainWindowStartup, ALayoutOnAPdfOpensOverItsPage) {
+    const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    t.pdfRenderer->installed = true;
+    t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+    t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    QDir(t.dir.path()).mkpath("LAY");
+    const QString layout = t.WriteFile("LAY/on-pdf.lay", "[config]\r\n画像名=" + pdf + "\r\n"
+                                       "[0]\r\n属性=四角\r\n位置X=10\r\n位置Y=20\r\n幅=30\r\n高さ=10\r\n");
+    EXPECT_EQ(Load({"/l" + layout}), LoadOutcome::Loaded);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, layout);
+    EXPECT_EQ(t.ctx.fields.FieldCount, 1);
+    EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, pdf);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 288);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageWidthMm, 210);
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.BitmapWidth, 2380);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
 // Images that cannot be shown: the reason or the route's message, and an
 // empty layout that is not modified; start-up goes on.
 TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {

@@ -7,6 +7,7 @@
 #include "common/CoordinateConversion.h"
 #include "common/FieldKind.h"
 #include "editor/BaseImage.h"
+#include "fields/FieldRemoval.h"
 #include "fakes/TestContext.h"
 #include "fakes/WorkAreaSetup.h"
 #include "overlays/OverlayState.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,44 @@ TEST_F(WorkAreaLayersTest, TheLayersStackFromTheGuidelinesUpToTheLens) {
     const QImage withNeither = Shown();
     EXPECT_EQ(withAll.copy(lens), withNeither.copy(lens)) << "the lens hides the layers under it";
     EXPECT_NE(withAll, withNeither) << "beyond the lens the frame showed";
+}
+
+// Records every region painted on the work area's client and its layers.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* client) : client_(client) {
+        client->installEventFilter(this);
+        for (QWidget* layer : client->findChildren<WorkAreaLayer*>(Qt::FindDirectChildrenOnly)) {
+            layer->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QPoint at = static_cast<QWidget*>(watched)->mapTo(client_, QPoint(0, 0));
+            painted += static_cast<QPaintEvent*>(event)->region().translated(at);
+        }
+        return false;
+    }
+    QRegion painted;
+
+private:
+    QWidget* client_;
+};
+
+// The program shows every field again (RefreshField) after many commands
+// that leave the zoom as it is: with nothing changed, nothing is painted.
+TEST_F(WorkAreaLayersTest, ShowingTheSameLayoutAgainPaintsNothing) {
+    for (int i = 0; i < 20; ++i) {
+        AddField(t, i % 2 == 0 ? FieldKindCode::String : FieldKindCode::Rectangle, 10 + (i % 5) * 35,
+                 10 + (i / 5) * 25, 30, 20);
+    }
+    AddGuideline(t, GuideDirection::Vertical, 70);
+    Settle();
+    PaintRecorder recorder(area->viewport());
+    ASSERT_TRUE(RefreshField(t.ctx));
+    Settle();
+    EXPECT_TRUE(recorder.painted.isEmpty()) << recorder.painted.boundingRect().width() << "x"
+                                            << recorder.painted.boundingRect().height();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -743,6 +744,41 @@ TEST_F(ElementRepaints, AChangedMemberRedrawsThatElementAndOnlyItsRectangle) {
     }
     Settle();
     EXPECT_TRUE(repainted.isEmpty());
+}
+
+// Bringing elements to the front in the order they already lie in (as the
+// program does when it shows every field again) repaints nothing; a change
+// of the order repaints the element brought up.
+TEST_F(ElementRepaints, BringingAnElementToTheFrontRepaintsItOnlyWhenTheOrderChanges) {
+    LayoutFieldModel& green = Field(1, FieldKindCode::String, FieldRect{10, 10, 40, 20});
+    LayoutFieldModel& red = Field(2, FieldKindCode::String, FieldRect{30, 20, 40, 20});
+    for (auto [e, colour] : {std::pair{&green, 0x00FF00}, std::pair{&red, 0x0000FF}}) {
+        e->BackStyle = 1;
+        e->BackColor = colour;
+        e->Redraw();
+    }
+    Settle();
+    const QPoint overlap = (layer->PlaceOf(green) & layer->PlaceOf(red)).center();
+    ASSERT_FALSE(overlap.isNull());
+    struct Step {
+        const char* name;
+        std::vector<LayoutFieldModel*> focused;
+        QRegion repaint;
+        QRgb onTop;
+    };
+    const Step steps[] = {
+        {"the same order", {&green, &red}, QRegion(), qRgb(255, 0, 0)},
+        {"green up", {&green}, QRegion(layer->PlaceOf(green)), qRgb(0, 255, 0)},
+        {"green up again", {&red, &green}, QRegion(), qRgb(0, 255, 0)},
+        {"red up", {&green, &red}, QRegion(layer->PlaceOf(red)), qRgb(255, 0, 0)},
+    };
+    for (const Step& step : steps) {
+        repainted = QRegion();
+        for (LayoutFieldModel* e : step.focused) e->SetFocus();
+        Settle();
+        EXPECT_EQ(repainted, step.repaint) << step.name;
+        EXPECT_EQ(Render().pixel(overlap), step.onTop) << step.name;
+    }
 }
 
 TEST_F(ElementRepaints, FieldsThatLookAlikeShareOnePicture) {

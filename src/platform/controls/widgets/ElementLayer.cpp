@@ -181,6 +181,8 @@ void ElementLayer::Remove(LayoutFieldModel& model) {
     if (!element) return;
     if (element->shown) RequestRepaint(element->place.translated(PageOrigin()));
     stacking_.erase(std::find(stacking_.begin(), stacking_.end(), element));
+    std::erase(syncedStacking_, element);
+    std::erase(restacked_, element);
     if (element->pending) pending_.erase(std::find(pending_.begin(), pending_.end(), element));
     if (focus_ == element) focus_ = nullptr;
     if (grab_ == element) grab_ = nullptr;
@@ -201,10 +203,13 @@ void ElementLayer::Noted(Element& element) {
         element.pending = true;
         pending_.push_back(&element);
     }
-    if (!syncPosted_) {
-        syncPosted_ = true;
-        QMetaObject::invokeMethod(this, &ElementLayer::SyncPending, Qt::QueuedConnection);
-    }
+    PostSync();
+}
+
+void ElementLayer::PostSync() {
+    if (syncPosted_) return;
+    syncPosted_ = true;
+    QMetaObject::invokeMethod(this, &ElementLayer::SyncPending, Qt::QueuedConnection);
 }
 
 void ElementLayer::BroughtToFront(Element& element) {
@@ -213,12 +218,13 @@ void ElementLayer::BroughtToFront(Element& element) {
     if (stacking_.back() == &element) return;
     stacking_.erase(std::find(stacking_.begin(), stacking_.end(), &element));
     stacking_.push_back(&element);
-    if (element.shown) RequestRepaint(element.place.translated(PageOrigin()));
+    restacked_.push_back(&element);
+    PostSync();
 }
 
 void ElementLayer::SyncPending() {
     syncPosted_ = false;
-    if (pending_.empty()) return;
+    if (pending_.empty() && restacked_.empty()) return;
     const std::vector<Element*> changed = std::move(pending_);
     pending_.clear();
     bool picturesChanged = false;
@@ -227,6 +233,16 @@ void ElementLayer::SyncPending() {
         element->pending = false;
         picturesChanged |= Sync(*element, repaint);
     }
+    // An element brought to the front is drawn again where it lies, unless
+    // the elements stand in the order they were drawn in.
+    if (!restacked_.empty() && stacking_ != syncedStacking_) {
+        const QPoint origin = PageOrigin();
+        for (const Element* element : restacked_) {
+            if (element->shown) repaint.push_back(element->place.translated(origin));
+        }
+    }
+    restacked_.clear();
+    syncedStacking_ = stacking_;
     if (picturesChanged) {
         pictures_.DropUnusedBodies();
         DropUnusedPictures();

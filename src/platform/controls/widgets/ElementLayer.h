@@ -62,7 +62,8 @@ class ImagingControlModel;
 // whole pixels, are stroked straight (cheaper than copying their box). The
 // selection frame and handles are drawn over the picture, never into it. A change repaints the element's old
 // and new rectangle, once per turn of the event loop however many members
-// changed.
+// changed; bringing elements to the front repaints them only when the
+// stacking differs from the one drawn.
 class ElementLayer final : public WorkAreaLayer {
     Q_OBJECT
 public:
@@ -103,6 +104,7 @@ private:
     void Add(LayoutFieldModel& model);
     void Remove(LayoutFieldModel& model);
     void Noted(Element& element);
+    void PostSync();
     void BroughtToFront(Element& element);
     void SyncPending();
     bool Sync(Element& element, std::vector<QRect>& repaint);
@@ -123,6 +125,11 @@ private:
     std::unordered_map<const LayoutFieldModel*, std::unique_ptr<Element>> elements_;
     std::vector<Element*> stacking_;  // bottom first
     std::vector<Element*> pending_;   // changed since the last sync
+    // The stacking as of the last sync, and the elements brought to the
+    // front since: the program brings every element to the front in the
+    // order they already lie in, which changes nothing on the screen.
+    std::vector<Element*> syncedStacking_;
+    std::vector<Element*> restacked_;
     bool syncPosted_ = false;
     QRegion unpainted_;  // asked for and not painted yet
 

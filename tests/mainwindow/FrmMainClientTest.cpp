@@ -282,6 +282,16 @@ TEST_F(FrmMainClientTest, TheStatusBarShowsItsPanelsAndAClickOnARulerIsRaised) {
     EXPECT_GT(bar->PanelRect(5).width(), bar->width() / 3);
     EXPECT_LT(bar->PanelRect(5).right(), bar->width());
 
+    // The pointer's position changes at every move: only its panel is
+    // painted again, and the bar then shows what a whole paint shows.
+    Settle();
+    PaintRegions paints(bar);
+    t.ctx.frmMain.sbStatusBar.SetPanelText(1, QStringLiteral("(12,34)"));
+    Settle();
+    EXPECT_EQ(paints.region, QRegion(bar->PanelRect(1)));
+    EXPECT_TRUE(HasInk(Shown(bar), bar->PanelRect(1).adjusted(4, 4, -4, -4)));
+    EXPECT_EQ(Shown(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
     RulersOn();
     int clicks = 0;
     t.ctx.frmMain.RulerX.Click = [&] { ++clicks; };

@@ -9,6 +9,7 @@
 #include "TsComMem.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -244,6 +245,59 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedJob{"AnotherUsersJob", true, false, "nobody", false},
                       RefusedJob{"BlockHeldByAnotherUser", false, true, "nobody", false},
                       RefusedJob{"NotAPdf", true, false, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The print engine's hand-off to the driver's queue: the queue is the one
+// "DrvNameTessaline" of the work folder's "PrintInfo.ini" names; the answer
+// is 0 once the scheduler has the job, else the number of the message that
+// says why not.
+struct HandOffCase {
+    const char* name;
+    const char* printInfo;  // nullptr: no "PrintInfo.ini"
+    bool pdfExists;
+    std::int32_t answer;
+    bool jobOnQueue;
+};
+
+class LxPdfToTiffHandOff : public TiffDriverQueue, public ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(LxPdfToTiffHandOff, AnswersAsTheQueueTakesTheJob) {
+    const HandOffCase& c = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString registry = work.filePath(QStringLiteral("registry.ini"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
+    if (c.printInfo) {
+        ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")), c.printInfo));
+    }
+    setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    using Entry = std::int32_t (*)(const char*, const char*);
+    const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
+    ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+
+    QString error;
+    const QList<int> before = server_->AllJobIds(error);
+    const QString file = c.pdfExists ? pdf_ : in_.filePath(QStringLiteral("gone.pdf"));
+    EXPECT_EQ(lxPdfToTiff(QFile::encodeName(file).constData(), ""), c.answer);
+    unsetenv("VELMORA_REGISTRY");
+
+    const QList<int> after = server_->AllJobIds(error);
+    EXPECT_EQ(after.size(), before.size() + (c.jobOnQueue ? 1 : 0));
+    if (c.jobOnQueue && after.size() > before.size()) {
+        // No block is announced here: the driver ends the job without a page.
+        EXPECT_EQ(server_->WaitForJobEnd(after.back()).state, IPP_JSTATE_ABORTED);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, LxPdfToTiffHandOff,
+    ::testing::Values(
+        HandOffCase{"Submitted", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, 0, true},
+        HandOffCase{"PdfMissing", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", false, 1219, false},
+        HandOffCase{"QueueNotThere", "[Print]\r\nDrvNameTessaline=NoSuchQueue\r\n", true, 5012, false},
+        HandOffCase{"NoPrintInfo", nullptr, true, 5012, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where a block's texts send the page.

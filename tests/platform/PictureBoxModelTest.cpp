@@ -63,15 +63,15 @@ TEST(PictureBoxModel, TextsGoWhereCurrentXAndCurrentYPointAndMovingTellsTheView)
 
 TEST(StatusBarModel, FivePanelsNumberedFromOne) {
     StatusBarModel bar;
-    int changes = 0;
-    bar.changed = [&] { ++changes; };
+    std::vector<std::int16_t> changes;
+    bar.changed = [&](std::int16_t panel) { changes.push_back(panel); };
     ASSERT_EQ(bar.PanelCount(), 5);
     bar.SetPanelText(1, QStringLiteral("(12,34)"));
     bar.SetPanelText(1, QStringLiteral("(12,34)"));  // unchanged: no repaint
     bar.SetPanelText(5, QStringLiteral("a.tif"));
     EXPECT_EQ(bar.Panel(1).Text, "(12,34)");
     EXPECT_EQ(bar.Panel(5).Text, "a.tif");
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, (std::vector<std::int16_t>{1, 5}));
     // The last panel takes the rest of the bar.
     EXPECT_EQ(bar.Panel(5).Width, 0);
     EXPECT_GT(bar.Panel(1).Width, 0);
@@ -81,7 +81,7 @@ TEST(StatusBarModel, FivePanelsNumberedFromOne) {
     }
     bar.SetVisible(false);
     EXPECT_FALSE(bar.Visible());
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, (std::vector<std::int16_t>{1, 5, 0}));
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const QString pdf = CodePage::FromSystem(QByteArray(pdfPath));
         if (!QFileInfo(pdf).isFile()) return kMissingFileMessage;
         const QByteArray queue = DriverQueueName().toUtf8();
+        // A queue that is not there is told apart before the job is sent:
+        // the scheduler's answer to a job for it names no such case.
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        if (dest == nullptr) return kNoDriverMessage;
+        cupsFreeDests(1, dest);
         const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdf).constData(),
                                        QFileInfo(pdf).fileName().toUtf8().constData(), 0, nullptr);
         if (job > 0) return 0;

@@ -14,7 +14,7 @@ StatusBarModel::StatusBarModel() : panels_{{{}, 150}, {{}, 70}, {{}, 110}, {{}, 
 void StatusBarModel::SetVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
-    if (changed) changed();
+    if (changed) changed(0);
 }
 
 const StatusPanel& StatusBarModel::Panel(std::int16_t index) const {
@@ -29,5 +29,5 @@ void StatusBarModel::SetPanelText(std::int16_t index, const QString& text) {
     StatusPanel& panel = panels_[static_cast<std::size_t>(index - 1)];
     if (panel.Text == text) return;
     panel.Text = text;
-    if (changed) changed();
+    if (changed) changed(index);
 }

@@ -33,8 +33,9 @@ public:
     const StatusPanel& Panel(std::int16_t index) const;
     void SetPanelText(std::int16_t index, const QString& text);
 
-    // For the widget: a text changed, or the bar was shown or hidden.
-    std::function<void()> changed;
+    // For the widget: the text of a panel changed, or (with 0) the bar was
+    // shown or hidden.
+    std::function<void(std::int16_t panel)> changed;
 
 private:
     std::vector<StatusPanel> panels_;

@@ -18,7 +18,11 @@ constexpr int kTextMargin = 4;
 StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAutoFillBackground(true);
     setVisible(model_.Visible());
-    model_.changed = [this] {
+    model_.changed = [this](std::int16_t panel) {
+        if (panel != 0) {
+            update(PanelRect(panel));
+            return;
+        }
         setVisible(model_.Visible());
         update();
         emit changed();

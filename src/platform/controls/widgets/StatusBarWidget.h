@@ -6,7 +6,9 @@ class StatusBarModel;
 
 // Shows the status bar's panels side by side, each sunken, with its text;
 // a panel of width 0 takes the rest of the bar. Follows the model's
-// visibility; its parent places it along the bottom.
+// visibility; its parent places it along the bottom. A changed text repaints
+// its own panel only: the position panel changes at every move of the
+// pointer.
 class StatusBarWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +19,7 @@ public:
     QRect PanelRect(int index) const;
 
 signals:
-    // A panel's text changed, or the bar was shown or hidden.
+    // The bar was shown or hidden.
     void changed();
 
 protected:

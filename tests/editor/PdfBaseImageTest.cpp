@@ -241,8 +241,7 @@ TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ctx().services.pdfDocuments = std::make_unique<PopplerPdfDocuments>(
-            PopplerPdfDocuments::PaintPendingOnly, c.limit);
+        ctx().services.pdfDocuments = std::make_unique<PopplerPdfDocuments>(PumpPaintEvents, c.limit);
         EXPECT_EQ(ConvertPDFAcrobat(ctx(), c.pdf, c.target), c.result);
         EXPECT_EQ(area.Bitmap(), pictureBefore);
         EXPECT_EQ(area.BitmapXRes, 200);
@@ -286,7 +285,7 @@ TEST_F(PdfBaseImage, WhileThePageRendersOnlyRepaintsRun) {
     int pumps = 0;
     ctx().services.pdfDocuments = std::make_unique<PopplerPdfDocuments>([&] {
         ++pumps;
-        PopplerPdfDocuments::PaintPendingOnly();
+        PumpPaintEvents();
     });
     // The sample page: a scanned page scaled while it renders, long
     // enough for several waits.

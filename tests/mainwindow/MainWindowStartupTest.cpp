@@ -2,6 +2,7 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/FrmMain.h"
 
+#include "common/FieldKind.h"
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -109,6 +110,32 @@ TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImageWidthPx, 2380);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImageHeightMm, 297);
     EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// A layout whose base image is a PDF opens over the PDF's first page by the
+// direct route; the layout keeps naming the PDF.
+TEST_F(MainWindowStartup, ALayoutOnAPdfOpensOverItsPage) {
+    const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    t.pdfRenderer->installed = true;
+    t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+    t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    QDir(t.dir.path()).mkpath("LAY");
+    const QString layout = t.WriteFile("LAY/on-pdf.lay", "[config]\r\n画像名=" + pdf + "\r\n"
+                                       "[0]\r\n属性=四角\r\n位置X=10\r\n位置Y=20\r\n幅=30\r\n高さ=10\r\n");
+    EXPECT_EQ(Load({"/l" + layout}), LoadOutcome::Loaded);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, layout);
+    EXPECT_EQ(t.ctx.fields.FieldCount, 1);
+    EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
+    EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, pdf);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 288);
+    EXPECT_EQ(t.ctx.editor.baseImage.BaseImageWidthMm, 210);
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.BitmapWidth, 2380);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
     EXPECT_TRUE(t.messages->calls.empty());
     EXPECT_TRUE(t.boxes->calls.empty());
@@ -275,6 +302,42 @@ TEST_F(MainWindowStartup, TheWindowRectangleIsKeptForTheNextStart) {
     next.ctx.frmMain.WorkFolderName = t.dir.path();
     ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
     EXPECT_EQ(next.ctx.editor.MainWindowRect, (WindowRect{3000, 1500, 12000, 9000}));
+}
+
+// The field defaults changed during a session are written at shut-down in
+// "DefFieldProp.dp" and are the defaults of the next start.
+TEST_F(MainWindowStartup, TheFieldDefaultsAreKeptForTheNextStart) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    auto& table = t.ctx.layoutFile.DefPropTable;
+    DefProp& rectangle = table.at(FieldKindCode::Rectangle);
+    DefProp& text = table.at(FieldKindCode::String);
+    DefProp& stamp = table.at(FieldKindCode::Stamp);
+    ASSERT_NE(rectangle.LineWidth, 7);
+    rectangle.LineWidth = 7;
+    rectangle.LineColor = 0x0000FF;  // red
+    text.FontSize = 20;
+    text.FontBold = true;
+    stamp.StampDateType = 3;
+    const auto kept = table;
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    const QString file = CodePage::FromSystem(t.ReadBytes("DefFieldProp.dp"));
+    EXPECT_TRUE(file.contains(QStringLiteral("[四角]\r\n"))) << qPrintable(file.left(300));
+
+    TestContext next;
+    next.ctx.frmMain.WorkFolderName = t.dir.path();
+    ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
+    const auto& read = next.ctx.layoutFile.DefPropTable;
+    EXPECT_EQ(read.at(FieldKindCode::Rectangle).LineWidth, 7);
+    EXPECT_EQ(read.at(FieldKindCode::Rectangle).LineColor, 0x0000FF);
+    EXPECT_EQ(read.at(FieldKindCode::String).FontSize, 20);
+    EXPECT_TRUE(read.at(FieldKindCode::String).FontBold);
+    EXPECT_EQ(read.at(FieldKindCode::Stamp).StampDateType, 3);
+    for (std::size_t kind = 0; kind < kept.size(); ++kind) {
+        EXPECT_EQ(read[kind].LineWidth, kept[kind].LineWidth) << kind;
+        EXPECT_EQ(read[kind].FontSize, kept[kind].FontSize) << kind;
+        EXPECT_EQ(read[kind].ForeColor, kept[kind].ForeColor) << kind;
+    }
 }
 
 // A new "PrintInfo.ini" holds the 29 keys, "Print" first, each section's

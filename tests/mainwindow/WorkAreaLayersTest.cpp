@@ -6,6 +6,8 @@
 
 #include "common/CoordinateConversion.h"
 #include "common/FieldKind.h"
+#include "common/ToolIds.h"
+#include "editor/Rulers.h"
 #include "editor/BaseImage.h"
 #include "fields/FieldRemoval.h"
 #include "fakes/TestContext.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -200,6 +203,58 @@ TEST_F(WorkAreaLayersTest, ShowingTheSameLayoutAgainPaintsNothing) {
     Settle();
     EXPECT_TRUE(recorder.painted.isEmpty()) << recorder.painted.boundingRect().width() << "x"
                                             << recorder.painted.boundingRect().height();
+}
+
+// The user scrolls the work area with fields and guidelines on it, and the
+// program sends the view back to the page's corner (as after a load): each
+// scroll step paints only the strip it uncovers, and the view sent back
+// shows what a full paint draws, the program's own handlers placing the
+// fields and guidelines again after each paint.
+TEST_F(WorkAreaLayersTest, ScrollStepsPaintTheirStripAndTheViewSentBackShowsWhatAFullPaintDraws) {
+    // The status bar on, and the work area laid out beside it as the
+    // program lays it out: nothing lies over the work area.
+    t.ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Statusbar).SetState(1);
+    window->resize(700, 600);
+    ZoomTo(t, 100);
+    Settle();
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    Settle();
+    for (int i = 0; i < 30; ++i) {
+        AddField(t, i % 3 == 0 ? FieldKindCode::String : i % 3 == 1 ? FieldKindCode::Circle : FieldKindCode::Rectangle,
+                 10 + (i % 5) * 38, 10 + (i / 5) * 45, 30, 20);
+    }
+    AddGuideline(t, GuideDirection::Vertical, 70);
+    AddGuideline(t, GuideDirection::Horizontal, 120);
+    Settle();
+    const ImagingControlModel& model = t.ctx.frmMain.ledWorkArea;
+    const auto fresh = [&] {
+        return area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QScrollBar* down = area->verticalScrollBar();
+    QScrollBar* across = area->horizontalScrollBar();
+    ASSERT_GT(down->maximum(), 100);
+    const QRect client = area->viewport()->rect();
+    for (int i = 0; i < 3; ++i) {
+        for (QScrollBar* bar : {down, across}) {
+            const QPoint before(static_cast<int>(model.ImageDisplayLeft), static_cast<int>(model.ImageDisplayTop));
+            PaintRecorder step(area->viewport());
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            Settle();
+            const QPoint by = QPoint(static_cast<int>(model.ImageDisplayLeft), static_cast<int>(model.ImageDisplayTop)) - before;
+            ASSERT_NE(by, QPoint());
+            EXPECT_EQ(step.painted, QRegion(client) - client.translated(by)) << "a step paints the strip it uncovers";
+        }
+    }
+    ASSERT_LT(model.ImageDisplayTop, -40);
+    ASSERT_LT(model.ImageDisplayLeft, -40);
+
+    ImagingControlModel& workArea = t.ctx.frmMain.ledWorkArea;
+    workArea.ImageDisplayLeft = 0;
+    workArea.ImageDisplayTop = 0;
+    workArea.ForceRepaint();
+    const QImage shown = Shown();
+    EXPECT_EQ(t.ctx.frmMain.workAreaEvents.LastDisplayTop, 0) << "the program placed everything again";
+    EXPECT_EQ(shown, fresh()) << "sent back";
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "platform/system/PopplerPdfDocuments.h"
 
 #include "platform/controls/widgets/QtImageCodec.h"
-#include "platform/system/PaintEventPump.h"
-
 
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -91,5 +89,3 @@ std::unique_ptr<PdfDocument> PopplerPdfDocuments::Open(const QString& path) {
     if (!document || document->isLocked()) return nullptr;
     return std::make_unique<PopplerPdfDocument>(std::move(document), paintPending_, renderLimit_);
 }
-
-void PopplerPdfDocuments::PaintPendingOnly() { PumpPaintEvents(); }

@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 // A surface of 96 pixels per inch, whatever the screen.
@@ -32,9 +35,12 @@ constexpr qsizetype kMaxExtents = 65536;
 }  // namespace
 
 QString QtTextMeasurer::FontKey(const MeasuringFont& font) {
+    // The size by the bits of its Single: each size has its own, and they
+    // are written far faster than the number in decimal (a text is measured
+    // many times over while its fitting size is searched).
     QString key = font.Name;
     key += QChar('|');
-    key += QString::number(font.Size, 'g', 9);
+    key += QString::number(std::bit_cast<std::uint32_t>(font.Size), 16);
     key += font.Bold ? QChar('b') : QChar('-');
     key += font.Italic ? QChar('i') : QChar('-');
     return key;

@@ -67,6 +67,25 @@ TEST(QtTextMeasurer, MeasuresTheCodePageFormInTheSubstitutedJapaneseFont) {
     EXPECT_NEAR(twice.cx, 2 * three.cx, 2);
 }
 
+// The measurements are kept by font: what is kept for one font is never
+// handed out for another, be it only a little larger or bolder.
+TEST(QtTextMeasurer, AKeptMeasurementIsThatOfItsOwnFont) {
+    const MeasuringFont fonts[] = {
+        {"ＭＳ 明朝", 10.5f, false, false}, {"ＭＳ 明朝", 10.0f, false, false}, {"ＭＳ 明朝", 10.25f, false, false},
+        {"ＭＳ 明朝", 105.0f, false, false}, {"ＭＳ 明朝", 1.05f, false, false}, {"ＭＳ 明朝", 10.5f, true, false},
+        {"ＭＳ 明朝", 10.5f, false, true},  {"ＭＳ 明朝", 10.5f, true, true},   {"ＭＳ 明朝", 10.5f, false, false},
+    };
+    const QByteArray text = CodePage::ToSystem("Velmora あいうえお 1234567890");
+    QtTextMeasurer kept;
+    for (const MeasuringFont& font : fonts) {
+        const TextExtent measured = kept.Measure(font, text);
+        const TextExtent fresh = QtTextMeasurer().Measure(font, text);
+        EXPECT_EQ(measured.cx, fresh.cx) << font.Size << font.Bold << font.Italic;
+        EXPECT_EQ(measured.cy, fresh.cy) << font.Size << font.Bold << font.Italic;
+    }
+    EXPECT_LT(kept.Measure(fonts[1], text).cx, kept.Measure(fonts[3], text).cx);
+}
+
 TEST(QtTextMeasurer, TheFitSearchAgreesWithTheMeasurement) {
     TestContext t;
     t.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();

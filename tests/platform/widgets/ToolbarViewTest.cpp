@@ -12,7 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,67 @@ TEST_F(ToolbarViewTest, ABoxShowsTheModelsValueAfterTheUsersInput) {
     text->setText("別");
     QApplication::sendEvent(text, &out);
     EXPECT_EQ(text->text(), "見出し");
+}
+
+// A command run by the user's click may write a tool many times (a list once
+// per field it shows again): the tool is shown once, as the command left it.
+TEST_F(ToolbarViewTest, ToolsWrittenDuringTheUsersInputAreShownOnceWhenItEnds) {
+    auto* names = OnBar<QComboBox>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_FieldName");
+    ASSERT_NE(names, nullptr);
+    int listsShown = 0;
+    QObject::connect(names->model(), &QAbstractItemModel::modelReset, [&] { ++listsShown; });
+    QStringList seen;
+    model.events.ToolClick = [&](Tool&) {
+        for (int i = 0; i < 5; ++i) T("ID_FieldName").ComboBox().ReplaceList({QString::number(i), "x"}, 0);
+        T("ID_Copy").SetEnabled(false);
+        seen << names->currentText();
+    };
+    OnBar<QToolButton>("標準", "ID_New")->click();
+    EXPECT_EQ(listsShown, 1);
+    EXPECT_EQ(names->currentText(), "4");
+    EXPECT_EQ(names->count(), 2);
+    EXPECT_FALSE(view->Action("ID_Copy")->isEnabled());
+    EXPECT_EQ(seen, QStringList{""});
+
+    // A command that waits on the event loop (a message, a dialog) shows
+    // the tools changed so far meanwhile.
+    model.events.ToolClick = [&](Tool&) {
+        T("ID_Copy").SetEnabled(true);
+        QApplication::processEvents();
+        seen << (view->Action("ID_Copy")->isEnabled() ? "enabled" : "disabled");
+    };
+    OnBar<QToolButton>("標準", "ID_New")->click();
+    EXPECT_EQ(seen.last(), "enabled");
+
+    // A menu the command opens shows its items as the command set them.
+    model.events.ToolDropDown = [&](Tool&, float x, float y) {
+        T("ID_StrRed").SetState(1);
+        model.PopupMenu("ID_mnuStrColor", x, y);
+    };
+    bool redChecked = false;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QMenu* menu = view->Menu("ID_mnuStrColor");
+        if (menu == nullptr || !menu->isVisible()) return;
+        redChecked = view->Action("ID_StrRed")->isChecked();
+        menu->close();
+    });
+    closer.start();
+    OnBar<QWidget>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_StrColor")->findChild<QToolButton*>("dropDownArrow")->click();
+    closer.stop();
+    EXPECT_TRUE(redChecked);
+
+    // A failure of the command still shows what it changed.
+    EXPECT_THROW(view->UserInput([&] {
+        T("ID_Copy").SetEnabled(false);
+        throw std::runtime_error("failed");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(view->Action("ID_Copy")->isEnabled());
+    // Outside the user's input a write is shown at once.
+    T("ID_Copy").SetEnabled(true);
+    EXPECT_TRUE(view->Action("ID_Copy")->isEnabled());
 }
 
 TEST_F(ToolbarViewTest, ANewLayoutRebuildsTheViewAndSavingRecordsThePlacement) {

@@ -55,7 +55,7 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const std::int16_t code = VirtualKeyCode(key->key());
-            model_.UserKeyDown(id_, code, ShiftMaskOf(key->modifiers()));
+            view_.UserInput([&] { model_.UserKeyDown(id_, code, ShiftMaskOf(key->modifiers())); });
             view_.SyncTool(id_);
             // The model steps a combo's list on the arrow keys itself, and
             // Enter only marks the edit: the box must not act on them again.
@@ -63,7 +63,7 @@ public:
         } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-                model_.UserLeaveTool(id_);
+                view_.UserInput([&] { model_.UserLeaveTool(id_); });
                 view_.SyncTool(id_);
             }
         }
@@ -197,9 +197,58 @@ QMenu* ToolbarView::Menu(const QString& menuId) const { return menus_.value(Key(
 QToolBar* ToolbarView::Bar(const QString& name) const { return bars_.value(Key(name), nullptr); }
 QMenuBar* ToolbarView::MenuBar() const { return menuBar_; }
 
+void ToolbarView::UserInput(const std::function<void()>& input) {
+    if (inUserInput_) {
+        input();
+        return;
+    }
+    // Shown on every way out, a failure included.
+    struct Showing {
+        ToolbarView& view;
+        ~Showing() {
+            view.inUserInput_ = false;
+            view.ShowChangedTools();
+        }
+    };
+    inUserInput_ = true;
+    Showing showing{*this};
+    input();
+}
+
+void ToolbarView::ShowChangedTools() {
+    const QStringList ids = std::exchange(changedTools_, {});
+    changedToolSet_.clear();
+    for (const QString& id : ids) SyncTool(id);
+}
+
+void ToolbarView::ToolChanged(const QString& id) {
+    if (!inUserInput_) {
+        SyncTool(id);
+        return;
+    }
+    // A command may write one tool many times (a list once per field it
+    // shows again): the tool is shown once, as the command left it.
+    if (!changedToolSet_.contains(id)) {
+        changedToolSet_.insert(id);
+        changedTools_ << id;
+    }
+    // Should the command wait for the user (a message, a dialog), the
+    // event loop shows the tools changed so far.
+    if (!showPosted_) {
+        showPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showPosted_ = false;
+                ShowChangedTools();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void ToolbarView::OnModelChanged(const ToolbarChange& change) {
     switch (change.what) {
-        case ToolbarChange::What::Tool: SyncTool(change.name); break;
+        case ToolbarChange::What::Tool: ToolChanged(change.name); break;
         case ToolbarChange::What::Bar: SyncBar(model_.ToolBars().Item(change.name)); break;
         case ToolbarChange::What::Structure: Rebuild(); break;
         case ToolbarChange::What::Redraw: SyncRedraw(); break;
@@ -220,6 +269,8 @@ void ToolbarView::Clear() {
     actions_.clear();
     actionsById_.clear();
     shown_.clear();
+    changedTools_.clear();
+    changedToolSet_.clear();
     // The window lets go of its menu bar and deletes it.
     if (menuBar_) window_.setMenuBar(nullptr);
 }
@@ -258,7 +309,7 @@ QAction* ToolbarView::MakeAction(const Tool& tool) {
     action->setCheckable(tool.Kind() == ToolKind::StateButton);
     connect(action, &QAction::triggered, this, [this, id] {
         if (syncing_) return;
-        model_.UserClick(id);
+        UserInput([&] { model_.UserClick(id); });
         SyncTool(id);  // the model may have refused the click
     });
     return action;
@@ -277,7 +328,7 @@ QMenu* ToolbarView::MakeMenu(const QString& id) {
     actions_.insert(Key(id), menu->menuAction());
     const QString toolId = tool.ID();
     connect(menu, &QMenu::aboutToShow, this, [this, toolId] {
-        if (!syncing_) model_.UserClick(toolId);
+        if (!syncing_) UserInput([&] { model_.UserClick(toolId); });
     });
     AddEntries(menu, tool.Menu().Entries());
     building_.removeAll(Key(id));
@@ -336,10 +387,10 @@ void ToolbarView::BuildBars() {
 
         const QString name = bar->Name();
         connect(toolBar, &QToolBar::visibilityChanged, this, [this, name](bool visible) {
-            if (!syncing_) model_.UserSetBarVisible(name, visible);
+            if (!syncing_) UserInput([&] { model_.UserSetBarVisible(name, visible); });
         });
         connect(toolBar, &QToolBar::topLevelChanged, this, [this, name, toolBar] {
-            if (!syncing_) model_.UserPlaceBar(name, PlacementOf(toolBar));
+            if (!syncing_) UserInput([&] { model_.UserPlaceBar(name, PlacementOf(toolBar)); });
         });
     }
     // The exact placement the user left, floating bars included.
@@ -430,12 +481,12 @@ void ToolbarView::WireCombo(QComboBox* box, const QString& id) {
     // have refused it.
     connect(box, &QComboBox::activated, this, [this, id](int index) {
         if (syncing_) return;
-        model_.UserChooseItem(id, static_cast<std::int16_t>(index));
+        UserInput([&] { model_.UserChooseItem(id, static_cast<std::int16_t>(index)); });
         SyncTool(id);
     });
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
         if (syncing_) return;
-        model_.UserEditText(id, text);
+        UserInput([&] { model_.UserEditText(id, text); });
         SyncTool(id);
     });
     box->lineEdit()->installEventFilter(new BoxInput(*this, model_, id, true, box));
@@ -444,7 +495,7 @@ void ToolbarView::WireCombo(QComboBox* box, const QString& id) {
 void ToolbarView::WireEdit(QLineEdit* edit, const QString& id) {
     connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
         if (syncing_) return;
-        model_.UserEditText(id, text);
+        UserInput([&] { model_.UserEditText(id, text); });
         SyncTool(id);
     });
     edit->installEventFilter(new BoxInput(*this, model_, id, false, edit));
@@ -453,7 +504,7 @@ void ToolbarView::WireEdit(QLineEdit* edit, const QString& id) {
 void ToolbarView::DropDown(const QString& id, QWidget* button) {
     const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
     QScopedValueRollback guard(inDropDown_, true);
-    model_.UserDropDown(id, static_cast<float>(below.x()), static_cast<float>(below.y()));
+    UserInput([&] { model_.UserDropDown(id, static_cast<float>(below.x()), static_cast<float>(below.y())); });
 }
 
 void ToolbarView::ShowPopup(Tool& menu, float x, float y) {
@@ -462,6 +513,8 @@ void ToolbarView::ShowPopup(Tool& menu, float x, float y) {
     // A drop-down button's menu opens under the button; any other popup
     // opens at the pointer.
     const QPoint at = inDropDown_ ? QPoint(qRound(x), qRound(y)) : QCursor::pos();
+    // The menu shows its items as the command has just set them.
+    ShowChangedTools();
     popup->exec(at);
 }
 

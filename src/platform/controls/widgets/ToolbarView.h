@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -42,9 +45,16 @@ public:
     // Shows the tool's members as the model holds them (nothing for an ID
     // the view does not show).
     void SyncTool(const QString& id);
+    // Hands the user's input to the model. The commands it runs may write
+    // tools many times over: each tool they change is shown once, when the
+    // input has been handled (or earlier, when the event loop runs
+    // meanwhile); a program write outside the user's input is shown at once.
+    void UserInput(const std::function<void()>& input);
 
 private:
     void OnModelChanged(const ToolbarChange& change);
+    void ToolChanged(const QString& id);
+    void ShowChangedTools();
     void SyncBar(const ToolBar& bar);
     void SyncRedraw();
     void ShowPopup(Tool& menu, float x, float y);
@@ -75,4 +85,8 @@ private:
     QStringList building_;               // menus being built, against loops
     bool syncing_ = false;               // the view itself is changing widgets
     bool inDropDown_ = false;            // a drop-down button's event is running
+    bool inUserInput_ = false;           // the model handles the user's input
+    bool showPosted_ = false;            // the event loop will show the changed tools
+    QStringList changedTools_;           // changed during the user's input, in order
+    QSet<QString> changedToolSet_;
 };

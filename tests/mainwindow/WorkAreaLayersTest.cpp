@@ -247,6 +247,9 @@ TEST_F(WorkAreaLayersTest, ScrollStepsPaintTheirStripAndTheViewSentBackShowsWhat
     }
     ASSERT_LT(model.ImageDisplayTop, -40);
     ASSERT_LT(model.ImageDisplayLeft, -40);
+    // The shifted pixels and the strips drawn beside them make the picture a
+    // full paint makes: the guidelines' dashes keep their place on the page.
+    EXPECT_EQ(Shown(), fresh()) << "after the scroll steps";
 
     ImagingControlModel& workArea = t.ctx.frmMain.ledWorkArea;
     workArea.ImageDisplayLeft = 0;

@@ -237,8 +237,27 @@ void WorkAreaOverlay::DrawGuidelineLayer(QPainter& painter, const QRect& area) {
     std::sort(items.begin(), items.end(), [](const Watched* a, const Watched* b) { return a->rank < b->rank; });
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Watched* item : items) {
-        painter.setPen(PenFor(item->look == LineLook::SelectionMark));
-        painter.drawLine(item->drawn.translated(origin));
+        QPen pen = PenFor(item->look == LineLook::SelectionMark);
+        QLine line = item->drawn.translated(origin);
+        // Only the part inside the painted area is drawn, its dashes started
+        // where they stand on the whole line, so a strip painted after a
+        // scroll continues the dashes the shifted pixels already show.
+        const QRect within = area.adjusted(-1, -1, 1, 1);
+        if (line.y1() == line.y2()) {
+            const int from = std::max(std::min(line.x1(), line.x2()), within.left());
+            const int to = std::min(std::max(line.x1(), line.x2()), within.right());
+            if (from > to) continue;
+            pen.setDashOffset(from - std::min(line.x1(), line.x2()));
+            line = QLine(from, line.y1(), to, line.y1());
+        } else if (line.x1() == line.x2()) {
+            const int from = std::max(std::min(line.y1(), line.y2()), within.top());
+            const int to = std::min(std::max(line.y1(), line.y2()), within.bottom());
+            if (from > to) continue;
+            pen.setDashOffset(from - std::min(line.y1(), line.y2()));
+            line = QLine(line.x1(), from, line.x1(), to);
+        }
+        painter.setPen(pen);
+        painter.drawLine(line);
     }
 }
 

@@ -46,8 +46,9 @@ std::vector<std::int32_t> FakeMessageLibrary::Numbers() const {
     return numbers;
 }
 
-OpenFileOutcome FakeFileDialog::ShowOpen(const OpenFileRequest& request, QString& fileName) {
-    requests.push_back(request);
+// The next scripted answer (Cancel when the script is used up), given as
+// either dialog gives it.
+OpenFileOutcome FakeFileDialog::Answer(QString& fileName) {
     FakeDialogAnswer answer;
     if (!answers.empty()) {
         answer = answers.front();
@@ -58,16 +59,14 @@ OpenFileOutcome FakeFileDialog::ShowOpen(const OpenFileRequest& request, QString
     return answer.outcome;
 }
 
+OpenFileOutcome FakeFileDialog::ShowOpen(const OpenFileRequest& request, QString& fileName) {
+    requests.push_back(request);
+    return Answer(fileName);
+}
+
 OpenFileOutcome FakeFileDialog::ShowSave(const SaveFileRequest& request, QString& fileName) {
     saveRequests.push_back(request);
-    FakeDialogAnswer answer;
-    if (!answers.empty()) {
-        answer = answers.front();
-        answers.pop_front();
-    }
-    if (answer.fail) throw RuntimeError{32765, QStringLiteral("ダイアログを表示できません。")};
-    if (answer.outcome == OpenFileOutcome::Chosen) fileName = answer.file;
-    return answer.outcome;
+    return Answer(fileName);
 }
 
 std::vector<WindowHandle> FakeFileDialog::DialogWindows() {

@@ -91,6 +91,9 @@ public:
     std::vector<SaveFileRequest> saveRequests;
     QHash<WindowHandle, QString> windows;  // open dialog windows and their captions
     std::vector<WindowHandle> closed;
+
+private:
+    OpenFileOutcome Answer(QString& fileName);
 };
 
 // The measuring surface with known metrics: a font of s points is s / 0.75

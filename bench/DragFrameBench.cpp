@@ -100,11 +100,3 @@ void BM_MoveStepShown(benchmark::State& state) {
 BENCHMARK(BM_MoveStepShown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

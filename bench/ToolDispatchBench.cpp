@@ -175,11 +175,3 @@ void BM_ToggleClick(benchmark::State& state) {
 BENCHMARK(BM_ToggleClick)->ArgName("strings")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -230,11 +230,3 @@ void BM_HoverShown(benchmark::State& state) { Hover(state, true); }
 BENCHMARK(BM_HoverShown)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -15,6 +15,7 @@
 #include "layoutfile/OpenFlow.h"
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
+#include "mainwindow/FileCommands.h"
 #include "mainwindow/FrmMain.h"
 #include "overlays/Guidelines.h"
 #include "overlays/VagueArea.h"
@@ -302,6 +303,34 @@ std::int64_t NowNs() {
 }
 
 double SecondsSince(std::int64_t startNs) { return static_cast<double>(NowNs() - startNs) / 1e9; }
+
+bool TimeLoadBaseImage(benchmark::State& state, BenchWindow& window, const QString& page, double& command,
+                       double& paint) {
+    window.test().fileDialog->Choose(page);
+    const std::int64_t paintsBefore = window.Paints();
+    const std::int64_t start = NowNs();
+    mnuFileGetBaseImg_Click(window.ctx());
+    const double commandSeconds = SecondsSince(start);
+    window.PaintNow();
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    command += commandSeconds;
+    paint += seconds - commandSeconds;
+    if (window.Paints() == paintsBefore) {
+        state.SkipWithError("nothing was painted");
+        return false;
+    }
+    return true;
+}
+
+void ReportAgainstFloor(benchmark::State& state, double floor, double command, double paint) {
+    const auto n = static_cast<double>(state.iterations());
+    if (n <= 0) return;
+    state.counters["floor_ms"] = floor / n * 1000.0;
+    state.counters["x_floor"] = floor > 0 ? (command + paint) / floor : 0.0;
+    state.counters["command_ms"] = command / n * 1000.0;
+    state.counters["paint_ms"] = paint / n * 1000.0;
+}
 
 // ------------------------------------------------------------ BenchFiles
 

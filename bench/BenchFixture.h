@@ -31,6 +31,8 @@
 #include <QSize>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -178,5 +180,16 @@ private:
 // Seconds since a steady-clock point, for benchmarks that time by hand.
 double SecondsSince(std::int64_t startNs);
 std::int64_t NowNs();
+
+// Load base image of `page` chosen in the File menu's dialog, from the
+// command to the window's repaint: the iteration's time, with the command's
+// and the paint's seconds added to `command` and `paint`. False, with the
+// state's error, when nothing was painted.
+bool TimeLoadBaseImage(benchmark::State& state, BenchWindow& window, const QString& page, double& command,
+                       double& paint);
+
+// The counters of a command timed beside its floor in the same iterations:
+// the floor, the ratio to it, and the command's and the paint's shares.
+void ReportAgainstFloor(benchmark::State& state, double floor, double command, double paint);
 
 }  // namespace bench

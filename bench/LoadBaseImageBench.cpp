@@ -67,33 +67,13 @@ void BM_LoadBaseImage(benchmark::State& state) {
 
         const QString page = pages[next];
         next = 1 - next;
-        window.test().fileDialog->Choose(page);
-        const std::int64_t paintsBefore = window.Paints();
-        const std::int64_t start = bench::NowNs();
-        mnuFileGetBaseImg_Click(ctx);
-        const double commandSeconds = bench::SecondsSince(start);
-        window.PaintNow();
-        const double seconds = bench::SecondsSince(start);
-        state.SetIterationTime(seconds);
-        command += commandSeconds;
-        paint += seconds - commandSeconds;
+        if (!bench::TimeLoadBaseImage(state, window, page, command, paint)) return;
         if (window.MessagesShown() || ctx.editor.baseImage.BaseImagePath != page) {
             state.SkipWithError("the image was not loaded");
             return;
         }
-        if (window.Paints() == paintsBefore) {
-            state.SkipWithError("nothing was painted");
-            return;
-        }
     }
-    const auto n = static_cast<double>(state.iterations());
-    if (n > 0) {
-        const double total = command + paint;
-        state.counters["floor_ms"] = floor / n * 1000.0;
-        state.counters["x_floor"] = floor > 0 ? total / floor : 0.0;
-        state.counters["command_ms"] = command / n * 1000.0;
-        state.counters["paint_ms"] = paint / n * 1000.0;
-    }
+    bench::ReportAgainstFloor(state, floor, command, paint);
     state.SetLabel(bench::FormatName(format));
 }
 

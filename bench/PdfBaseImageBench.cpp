@@ -97,34 +97,14 @@ void BM_PdfBaseImage(benchmark::State& state) {
         }
         floor += bench::SecondsSince(floorStart);
 
-        window.test().fileDialog->Choose(kSamplePdf);
-        const std::int64_t paintsBefore = window.Paints();
-        const std::int64_t start = bench::NowNs();
-        mnuFileGetBaseImg_Click(ctx);
-        const double commandSeconds = bench::SecondsSince(start);
-        window.PaintNow();
-        const double seconds = bench::SecondsSince(start);
-        state.SetIterationTime(seconds);
-        command += commandSeconds;
-        paint += seconds - commandSeconds;
+        if (!bench::TimeLoadBaseImage(state, window, kSamplePdf, command, paint)) return;
         if (window.MessagesShown() || ctx.editor.baseImage.BaseImagePath != kSamplePdf ||
             ctx.editor.baseImage.BaseImageDpi != kA4Dpi) {
             state.SkipWithError("the PDF page was not shown");
             return;
         }
-        if (window.Paints() == paintsBefore) {
-            state.SkipWithError("nothing was painted");
-            return;
-        }
     }
-    const auto n = static_cast<double>(state.iterations());
-    if (n > 0) {
-        const double total = command + paint;
-        state.counters["floor_ms"] = floor / n * 1000.0;
-        state.counters["x_floor"] = floor > 0 ? total / floor : 0.0;
-        state.counters["command_ms"] = command / n * 1000.0;
-        state.counters["paint_ms"] = paint / n * 1000.0;
-    }
+    bench::ReportAgainstFloor(state, floor, command, paint);
 }
 
 void BM_PdfBaseImageSteps(benchmark::State& state) {

@@ -69,6 +69,33 @@ protected:
         }
     }
 
+    // The job printed by the print engine on a private scheduler's PDF queue,
+    // and the one page that comes out drawn by pdftoppm with `options` (its
+    // resolution among them) into `printed`.
+    void PrintAndDraw(const QStringList& options, QImage& printed) {
+        PrivateCupsServer cups;
+        QString error;
+        ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+        QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+        ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
+        using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
+        const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
+        ASSERT_NE(print, nullptr);
+        const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+        ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
+        const QList<int> jobs = cups.AllJobIds(error);
+        ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+        const auto result = cups.WaitForJob(jobs.front());
+        ASSERT_TRUE(result.completed) << result.error.toStdString();
+
+        QProcess pdftoppm;
+        const QString prefix = work.filePath("printed");
+        pdftoppm.start("pdftoppm", options + QStringList{"-png", "-singlefile", result.outputPath, prefix});
+        ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+        printed = QImage(prefix + ".png");
+        ASSERT_FALSE(printed.isNull());
+    }
+
     static void Write(const QString& path, const QString& text) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -458,28 +485,8 @@ TEST_F(Engines, PreviewEngineReturnsWhenItsWindowCloses) {
 // with a PDF queue) at A4, and the PDF shows the rectangle where the layout
 // puts it.
 TEST_F(Engines, PrintEngineSendsThePageToTheDefaultQueue) {
-    PrivateCupsServer cups;
-    QString error;
-    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
-    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
-    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
-    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
-    const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
-    ASSERT_NE(print, nullptr);
-    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
-    ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
-
-    const QList<int> jobs = cups.AllJobIds(error);
-    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
-    const auto result = cups.WaitForJob(jobs.front());
-    ASSERT_TRUE(result.completed) << result.error.toStdString();
-
-    QProcess pdftoppm;
-    const QString prefix = work.filePath("printed");
-    pdftoppm.start("pdftoppm", {"-r", "50", "-gray", "-png", "-singlefile", result.outputPath, prefix});
-    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
-    const QImage printed(prefix + ".png");
-    ASSERT_FALSE(printed.isNull());
+    QImage printed;
+    ASSERT_NO_FATAL_FAILURE(PrintAndDraw({"-r", "50", "-gray"}, printed));
     EXPECT_NEAR(printed.width(), 210 / 25.4 * 50, 2);
     EXPECT_NEAR(printed.height(), 297 / 25.4 * 50, 2);
     ExpectRectangle(printed, 50);
@@ -490,27 +497,8 @@ TEST_F(Engines, PrintEngineSendsThePageToTheDefaultQueue) {
 // queue: each field in its colour where the layout puts it.
 TEST_F(Engines, ThePrintedPageShowsEveryKindOfField) {
     WriteEveryKind(work, folder, QString(), QStringLiteral("2024年3月5日"));
-    PrivateCupsServer cups;
-    QString error;
-    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
-    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
-    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
-    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
-    const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
-    ASSERT_NE(print, nullptr);
-    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
-    ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
-    const QList<int> jobs = cups.AllJobIds(error);
-    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
-    const auto result = cups.WaitForJob(jobs.front());
-    ASSERT_TRUE(result.completed) << result.error.toStdString();
-
-    QProcess pdftoppm;
-    const QString prefix = work.filePath("printed");
-    pdftoppm.start("pdftoppm", {"-r", "100", "-png", "-singlefile", result.outputPath, prefix});
-    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
-    const QImage printed(prefix + ".png");
-    ASSERT_FALSE(printed.isNull());
+    QImage printed;
+    ASSERT_NO_FATAL_FAILURE(PrintAndDraw({"-r", "100"}, printed));
     ASSERT_NEAR(printed.width(), 827, 2);
     ExpectEveryKindInItsPlace(printed.convertToFormat(QImage::Format_RGB32), 100);
 }

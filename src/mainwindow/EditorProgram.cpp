@@ -14,9 +14,9 @@
 #include "platform/system/LocalInstanceLock.h"
 #include "platform/system/MessageLibrary.h"
 #include "platform/system/PaintEventPump.h"
-#include "platform/system/PopplerPdfDocuments.h"
 #include "platform/system/PopplerRenderProbe.h"
 #include "platform/system/QtFileDialog.h"
+#include "platform/system/RenderedPdfDocuments.h"
 #include "platform/system/QtKeyboardHook.h"
 #include "platform/system/QtMessageBoxes.h"
 #include "platform/system/QtTextMeasurer.h"
@@ -61,7 +61,8 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
         std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
     ctx.services.fonts = std::make_unique<FontconfigFontSource>();
     ctx.services.pdfRenderer = std::make_unique<PopplerRenderProbe>();
-    ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    ctx.services.pdfDocuments =
+        std::make_unique<DynamicPdfDocuments>(QCoreApplication::applicationDirPath());
     ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
     ctx.services.engines =
         std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());

@@ -1,91 +1,10 @@
 #include "platform/system/PopplerPdfDocuments.h"
 
-#include "platform/controls/widgets/QtImageCodec.h"
-
-#include <poppler/qt6/poppler-qt6.h>
-
-#include <atomic>
-#include <cmath>
-#include <future>
-#include <thread>
-
-namespace {
-
-constexpr double kMetresPerInch = 0.0254;
-// How long the waiting thread sleeps between two deliveries of repaints.
-constexpr auto kPaintSlice = std::chrono::milliseconds(10);
-
-// Poppler asks this while it renders: true stops the rendering.
-bool RenderingStopped(const QVariant& flag) {
-    return reinterpret_cast<const std::atomic<bool>*>(flag.value<quintptr>())->load();
-}
-
-class PopplerPdfDocument final : public PdfDocument {
-public:
-    PopplerPdfDocument(std::unique_ptr<Poppler::Document> document, std::function<void()> paintPending,
-                       std::chrono::milliseconds renderLimit)
-        : document_(std::move(document)), paintPending_(std::move(paintPending)), renderLimit_(renderLimit) {
-        // The same smoothing of edges and text as poppler's own page
-        // renderers use by default.
-        document_->setRenderHint(Poppler::Document::Antialiasing, true);
-        document_->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    }
-
-    std::optional<PdfPageSize> FirstPageSize() override {
-        if (document_->numPages() < 1) return std::nullopt;
-        const std::unique_ptr<Poppler::Page> page = document_->page(0);
-        if (!page) return std::nullopt;
-        const QSizeF size = page->pageSizeF();
-        return PdfPageSize{size.width(), size.height()};
-    }
-
-    std::optional<LoadedImage> RenderFirstPage(double dpi, std::int32_t widthPx, std::int32_t heightPx) override {
-        if (!(dpi > 0) || widthPx <= 0 || heightPx <= 0 || document_->numPages() < 1) return std::nullopt;
-        std::unique_ptr<Poppler::Page> page = document_->page(0);
-        if (!page) return std::nullopt;
-
-        std::atomic<bool> stop{false};
-        const QVariant stopFlag = QVariant::fromValue(reinterpret_cast<quintptr>(&stop));
-        std::packaged_task<QImage()> render([&] {
-            return page->renderToImage(dpi, dpi, 0, 0, widthPx, heightPx, Poppler::Page::Rotate0, nullptr, nullptr,
-                                       RenderingStopped, stopFlag);
-        });
-        std::future<QImage> rendered = render.get_future();
-        std::thread worker(std::move(render));
-        const auto deadline = std::chrono::steady_clock::now() + renderLimit_;
-        while (rendered.wait_for(kPaintSlice) != std::future_status::ready) {
-            if (paintPending_) paintPending_();
-            if (std::chrono::steady_clock::now() >= deadline) stop = true;
-        }
-        worker.join();
-        QImage image = rendered.get();
-        if (stop || image.isNull() || image.width() != widthPx || image.height() != heightPx) return std::nullopt;
-        const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        LoadedImage picture = QtImageCodec::FromQImage(std::move(image));
-        // The resolution exactly as asked, not as it comes back through
-        // dots per metre.
-        picture.info.XRes = picture.info.YRes = static_cast<std::int32_t>(std::lround(dpi));
-        return picture;
-    }
-
-private:
-    std::unique_ptr<Poppler::Document> document_;
-    std::function<void()> paintPending_;
-    std::chrono::milliseconds renderLimit_;
-};
-
-}  // namespace
+#include "platform/system/RenderedPdfDocuments.h"
 
 PopplerPdfDocuments::PopplerPdfDocuments(std::function<void()> paintPending, std::chrono::milliseconds renderLimit)
-    : paintPending_(std::move(paintPending)), renderLimit_(renderLimit) {
-    // A file that is no PDF is a result, not a message on the terminal.
-    Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
-}
+    : renderer_(std::move(paintPending), renderLimit) {}
 
 std::unique_ptr<PdfDocument> PopplerPdfDocuments::Open(const QString& path) {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked()) return nullptr;
-    return std::make_unique<PopplerPdfDocument>(std::move(document), paintPending_, renderLimit_);
+    return AsPdfDocument(renderer_.Open(path));
 }

@@ -1,0 +1,212 @@
+// The libraries the editor maps only when it needs them: the PDF renderer
+// module (poppler) and the CUPS module, reached through the program's own
+// classes that load them from the program's folder, and the answers the
+// program gives when a module is missing or is not one.
+
+#include "editor/PdfConversion.h"
+#include "fakes/TestContext.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/PopplerRenderProbe.h"
+#include "platform/system/RenderedPdfDocuments.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSamplePdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+// The share of dark pixels in a picture.
+double InkShare(const QImage& image) {
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    std::int64_t dark = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) dark += line[x] < 128 ? 1 : 0;
+    }
+    return static_cast<double>(dark) / (static_cast<double>(gray.width()) * gray.height());
+}
+
+// A program folder of its own, holding what a case puts there.
+struct ProgramFolderCopy {
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    void Touch(const QString& name, const QByteArray& bytes = QByteArray()) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+    }
+    void CopyBuilt(const QString& built, const QString& as) const {
+        ASSERT_TRUE(QFile::copy(QDir(ProgramFolder()).filePath(built), Path(as)))
+            << built.toStdString() << " is not in the program folder";
+    }
+};
+
+// The conversion of the direct PDF route in a fresh context whose
+// documents come from the renderer module in `folder`.
+struct DirectRoute {
+    explicit DirectRoute(const QString& folder) {
+        t.ctx.frmMain.WorkFolderName = t.dir.path();
+        QDir(t.dir.path()).mkpath(QStringLiteral("TEMP"));
+        t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+        t.ctx.services.pdfDocuments = std::make_unique<DynamicPdfDocuments>(folder);
+    }
+    QString Target() const { return t.Path(QStringLiteral("TEMP/dummy.tif")); }
+    TestContext t;
+    QtImageCodec codec;
+};
+
+}  // namespace
+
+// The sample page through the module beside the program: its size, its
+// picture as one of the program's own (the work area and the TIFF writer
+// read the pixels); a file that is no PDF opens as nothing and the module
+// stays usable.
+TEST(RendererModule, RendersTheSamplePageAsTheProgramsOwnPicture) {
+    ASSERT_TRUE(QFileInfo::exists(kSamplePdf)) << "the sample PDF is missing";
+    DynamicPdfDocuments documents(ProgramFolder());
+    const std::unique_ptr<PdfDocument> document = documents.Open(kSamplePdf);
+    ASSERT_TRUE(document) << "the sample PDF did not open";
+    const std::optional<PdfPageSize> size = document->FirstPageSize();
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->width, 595.3, 0.5);
+    EXPECT_NEAR(size->height, 841.9, 0.5);
+
+    const std::optional<LoadedImage> page = document->RenderFirstPage(144, 1191, 1684);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->info.Width, 1191);
+    EXPECT_EQ(page->info.Height, 1684);
+    EXPECT_EQ(page->info.XRes, 144);
+    EXPECT_EQ(page->info.YRes, 144);
+    const QImage* pixels = QtImageCodec::PixelsOf(*page);
+    ASSERT_NE(pixels, nullptr) << "the picture is not one the program's codec can read";
+    EXPECT_EQ(pixels->size(), QSize(1191, 1684));
+    EXPECT_GT(InkShare(*pixels), 0.001) << "the page came out blank";
+
+    QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("note.pdf")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a PDF\n");
+    text.close();
+    EXPECT_FALSE(documents.Open(text.fileName()));
+    EXPECT_FALSE(documents.Open(dir.filePath(QStringLiteral("missing.pdf"))));
+    EXPECT_TRUE(documents.Open(kSamplePdf));
+}
+
+// The whole direct route on the module: the page becomes the TIFF and the
+// work area's picture, with no message.
+TEST(RendererModule, TheDirectRouteConvertsTheSamplePage) {
+    DirectRoute route(ProgramFolder());
+    ASSERT_EQ(ConvertPDFAcrobat(route.t.ctx, kSamplePdf, route.Target()), 0)
+        << route.t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(route.t.messages->calls.empty());
+    const QImage written(route.Target());
+    ASSERT_FALSE(written.isNull()) << "no TIFF was written";
+    EXPECT_EQ(written.size(), QSize(2380, 3368));  // 595 x 842 whole points at 288 dpi
+    const ImagingControlModel& area = route.t.ctx.frmMain.ledWorkArea;
+    EXPECT_EQ(area.BitmapWidth, 2380);
+    EXPECT_EQ(area.BitmapXRes, 288);
+    ASSERT_NE(QtImageCodec::PixelsOf(area.Image()), nullptr);
+}
+
+// A program folder without the module, or with a file of its name that is
+// no library or is a library without the entry: the route fails the way a
+// missing library of the program does (error 53 under the procedure's
+// name), and nothing is converted.
+TEST(RendererModule, AMissingOrForeignModuleFailsLikeAMissingLibrary) {
+    struct Case {
+        const char* name;
+        std::function<void(const ProgramFolderCopy&)> fill;
+    } cases[] = {
+        {"no module", [](const ProgramFolderCopy&) {}},
+        {"not a library", [](const ProgramFolderCopy& f) { f.Touch("libvelmora_poppler.so", "text\n"); }},
+        {"a library without the entry",
+         [](const ProgramFolderCopy& f) { f.CopyBuilt("libTsComMem.so", "libvelmora_poppler.so"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolderCopy folder;
+        c.fill(folder);
+        DirectRoute route(folder.dir.path());
+        EXPECT_EQ(ConvertPDFAcrobat(route.t.ctx, kSamplePdf, route.Target()), -1);
+        EXPECT_EQ(route.t.messages->Texts(),
+                  QStringList{QStringLiteral("DLL 'velmora_poppler' が見つかりません。 ConvertPDFAcrobat")});
+        EXPECT_FALSE(QFileInfo::exists(route.Target()));
+
+        DynamicPdfDocuments documents(folder.dir.path());
+        try {
+            documents.Open(kSamplePdf);
+            ADD_FAILURE() << "opened without the module";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, VbError::FileNotFound);
+        }
+    }
+}
+
+// The renderer counts as installed when the module lies in the program's
+// folder and poppler's library in one of the loader's folders; nothing is
+// loaded to answer.
+TEST(RendererProbe, NeedsTheModuleBesideTheProgramAndPopplerOnTheLoadersPath) {
+    ProgramFolderCopy withModule;
+    withModule.Touch("libvelmora_poppler.so");
+    ProgramFolderCopy withoutModule;
+    withoutModule.Touch("libvelmora_cups.so");
+    QTemporaryDir empty;
+    QTemporaryDir libraries;
+    QFile(libraries.filePath("libpoppler-qt6.so.3")).open(QIODevice::WriteOnly);
+    QTemporaryDir otherVersion;
+    QFile(otherVersion.filePath("libpoppler-qt6.so.2")).open(QIODevice::WriteOnly);
+
+    struct Case {
+        const char* name;
+        QString folder;
+        QStringList search;
+        bool installed;
+    } cases[] = {
+        {"both", withModule.dir.path(), {empty.path(), libraries.path()}, true},
+        {"library first", withModule.dir.path(), {libraries.path(), empty.path()}, true},
+        {"no module", withoutModule.dir.path(), {libraries.path()}, false},
+        {"no library", withModule.dir.path(), {empty.path(), otherVersion.path()}, false},
+        {"no search folder", withModule.dir.path(), {}, false},
+        {"no program folder", QString(), {libraries.path()}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PopplerRenderProbe(c.folder, c.search).RendererInstalled(), c.installed) << c.name;
+    }
+    // This machine's own answer: the module is built beside the program and
+    // poppler is installed in the system's folder.
+    EXPECT_TRUE(PopplerRenderProbe().RendererInstalled());
+}
+
+TEST(RendererProbe, SearchesTheLibraryPathBeforeTheSystemsFolders) {
+    const QStringList folders = PopplerRenderProbe::SearchFolders("/opt/a::/opt/b;/opt/c:");
+    ASSERT_GE(folders.size(), 4);
+    EXPECT_EQ(folders.mid(0, 3), (QStringList{"/opt/a", "/opt/b", "/opt/c"}));
+    EXPECT_EQ(folders.mid(3), PopplerRenderProbe::SearchFolders(QByteArray()));
+    const QStringList system = PopplerRenderProbe::SearchFolders(QByteArray());
+    EXPECT_TRUE(system.contains("/usr/lib") && system.contains("/usr/local/lib") && system.contains("/lib64"));
+    // The multiarch folder of this build comes first, where Debian keeps
+    // its libraries.
+    EXPECT_TRUE(system.front().startsWith("/lib/") && system.front() != "/lib/") << system.front().toStdString();
+}
+
+// The editor itself does not link poppler: the loader does not map it
+// before main.
+TEST(EditorProgram, DoesNotLinkPoppler) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VELMORA_PROGRAM)});
+    ASSERT_TRUE(ldd.waitForFinished(30000)) << "ldd did not run";
+    ASSERT_EQ(ldd.exitCode(), 0) << ldd.readAllStandardError().toStdString();
+    const QString listed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    EXPECT_TRUE(listed.contains(QStringLiteral("libQt6Widgets"))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("libpoppler"))) << listed.toStdString();
+}

@@ -6,13 +6,22 @@
 
 void UndoStore::Size(std::int32_t guidelineLimit) {
     if (guidelineLimit < 0) Raise(VbError::InvalidCall);
+    fieldRoom_ = static_cast<std::size_t>(kFieldSlotCount);
+    guideRoom_ = static_cast<std::size_t>(guidelineLimit);
     for (UndoSnapshot& r : records_) {
-        r.fields.assign(static_cast<std::size_t>(kFieldSlotCount), DefProp{});
+        r.fields.clear();
         r.fieldCount = 0;
-        r.guides.assign(static_cast<std::size_t>(guidelineLimit), GuidelineInfo{});
+        r.guides.clear();
         r.guideCount = 0;
     }
     UndoLevel = -1;
+}
+
+UndoSnapshot& UndoStore::Spare() {
+    UndoSnapshot& r = records_[ring_[kLevels]];
+    if (r.fields.size() != fieldRoom_) r.fields.assign(fieldRoom_, DefProp{});
+    if (r.guides.size() != guideRoom_) r.guides.assign(guideRoom_, GuidelineInfo{});
+    return r;
 }
 
 UndoSnapshot& UndoStore::At(std::int16_t level) {

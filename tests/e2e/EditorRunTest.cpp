@@ -10,6 +10,7 @@
 
 #include "platform/system/CodePage.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,10 +136,11 @@ public:
     }
 
     // The smallest rectangle around every pixel of the colour, if any.
-    std::optional<QRect> Around(uchar red, uchar green, uchar blue) const {
+    // The pixels of that colour at or below row `top`.
+    std::optional<QRect> Around(uchar red, uchar green, uchar blue, int top = 0) const {
         QRect found;
         const auto* data = reinterpret_cast<const uchar*>(bytes_.constData() + offset_);
-        for (int y = 0; y < height_; ++y) {
+        for (int y = std::max(top, 0); y < height_; ++y) {
             const uchar* row = data + qsizetype(y) * bytesPerLine_;
             for (int x = 0; x < width_; ++x) {
                 const uchar* p = row + x * 4;  // blue, green, red, unused
@@ -232,7 +234,8 @@ protected:
 
     // Waits until the screen shows the magenta outline and `accept` takes
     // it; nothing when the time runs out, with where it was last seen.
-    std::optional<QRect> WaitForField(int ms, const std::function<bool(const QRect&)>& accept, QString& why) {
+    std::optional<QRect> WaitForField(int ms, const std::function<bool(const QRect&)>& accept, QString& why,
+                                      int top = 0) {
         QElapsedTimer waited;
         waited.start();
         std::optional<QRect> last;
@@ -243,7 +246,7 @@ protected:
             }
             const std::optional<Frame> frame = Frame::Read(frameFile, why);
             if (!frame) return std::nullopt;
-            last = frame->Around(255, 0, 255);
+            last = frame->Around(255, 0, 255, top);
             if (last && accept(*last)) return last;
             // A small window without the layout: the splash.
             if (!last) {
@@ -331,7 +334,11 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
             return wholeField(r) && std::abs(r.left() - (before->left() + kDragX)) <= 3 &&
                    std::abs(r.top() - (before->top() + kDragY)) <= 3;
         },
-        why);
+        why,
+        // Selected, the field's line colour shows on the line-colour tool,
+        // in the toolbars above the work area: the field, dragged down, is
+        // looked for from its old top down.
+        before->top());
     ASSERT_TRUE(after) << Text(why) << " (drag from " << from.x() << "," << from.y() << " to " << to.x() << ","
                        << to.y() << ")";
 

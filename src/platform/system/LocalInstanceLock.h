@@ -6,16 +6,20 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // The instance lock of this user: a lock file, and a local socket on which
 // the holder answers "activate" requests with "ok". A lock whose holder
-// has died is taken over. `name` names both (tests give their own).
+// has died is taken over. `name` names both (tests give their own); the
+// socket is the file of that name in the temporary folder.
 class LocalInstanceLock final : public InstanceLock {
 public:
     explicit LocalInstanceLock(const QString& name = DefaultName());
     ~LocalInstanceLock() override;
+    LocalInstanceLock(const LocalInstanceLock&) = delete;
+    LocalInstanceLock& operator=(const LocalInstanceLock&) = delete;
 
     bool AnotherInstanceRuns() override;
     bool ActivateRunningInstance() override;
@@ -25,7 +29,16 @@ public:
     static QString DefaultName();
 
 private:
+    class Connection;
+
+    void Accept();
+    void StopServing();
+
     QString name_;
     QLockFile lockFile_;
-    std::unique_ptr<QLocalServer> server_;
+    QString socketPath_;
+    int listener_ = -1;
+    std::function<void()> activate_;
+    std::unique_ptr<QSocketNotifier> listenNotifier_;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };

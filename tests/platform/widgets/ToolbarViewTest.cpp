@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -347,6 +348,96 @@ TEST_F(ToolbarViewTest, ANewLayoutRebuildsTheViewAndSavingRecordsThePlacement) {
     EXPECT_EQ(view->Bar("標準")->actions().size(), 41);
     OnBar<QToolButton>("標準", "ID_Ruler")->click();
     EXPECT_EQ(clicks, QStringList{"ID_Ruler"});
+
+    // The rebuilt bars lie in the rows they were saved in, one bar a row.
+    QApplication::processEvents();
+    model.SaveLayout(t.Path("again.atb"));
+    const std::pair<const char*, std::int32_t> rows[] = {
+        {"標準", 0}, {"ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", 1}, {"ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", 2}, {"ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ", 3}};
+    QList<int> tops;
+    for (const auto& [name, row] : rows) {
+        EXPECT_EQ(model.ToolBars().Item(name).DockRow(), row) << name;
+        tops << view->Bar(name)->geometry().top();
+    }
+    EXPECT_LT(tops[0], tops[1]);
+    EXPECT_LT(tops[1], tops[2]);
+    EXPECT_LT(tops[2], tops[3]);
+}
+
+// The widgets are built once, from the model as it is when they are first
+// needed: the event loop, the window about to be shown, or a widget asked
+// for.
+TEST(ToolbarViewBuilding, WidgetsAreBuiltWhenFirstNeededFromTheModelAsItIsThen) {
+    struct Case {
+        const char* name;
+        std::function<void(QMainWindow&, ToolbarView&)> need;
+    };
+    const Case cases[] = {
+        {"event loop", [](QMainWindow&, ToolbarView&) { QApplication::processEvents(); }},
+        {"window shown", [](QMainWindow& window, ToolbarView&) { window.show(); }},
+        {"widget asked for", [](QMainWindow&, ToolbarView& view) { view.Bar("標準"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolbarModel model;
+        model.SetLayout(DesignToolbarLayout());
+        QMainWindow window;
+        auto* view = new ToolbarView(model, window);
+        // Start-up changes the arrangement and the tools: nothing is built
+        // for them.
+        model.SetLayout(DesignToolbarLayout());
+        model.Tools().Item("ID_Copy").SetCaption("写す");
+        model.Tools().Item("ID_Copy").SetEnabled(false);
+        model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ").SetVisible(false);
+        EXPECT_FALSE(view->Built());
+        EXPECT_TRUE(window.findChildren<QToolBar*>().isEmpty());
+        EXPECT_EQ(window.findChild<QMenuBar*>(), nullptr);
+
+        c.need(window, *view);
+        ASSERT_TRUE(view->Built());
+        ASSERT_NE(view->Bar("標準"), nullptr);
+        int docked = 0;
+        for (std::int16_t i = 0; i < model.ToolBars().Count(); ++i) docked += model.ToolBars().At(i).IsMenuBar() ? 0 : 1;
+        EXPECT_EQ(window.findChildren<QToolBar*>().size(), docked);
+        EXPECT_EQ(view->Action("ID_Copy")->text(), "写す");
+        EXPECT_FALSE(view->Action("ID_Copy")->isEnabled());
+        EXPECT_TRUE(view->Bar("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ ｽﾀﾝﾌﾟ")->isHidden());
+        // Built once: later needs find the same widgets.
+        QToolBar* standard = view->Bar("標準");
+        QApplication::processEvents();
+        window.show();
+        EXPECT_EQ(view->Bar("標準"), standard);
+        window.hide();
+    }
+}
+
+// Saved before the widgets were built, the arrangement is the model's own:
+// bars that were never shown were never moved.
+TEST(ToolbarViewBuilding, SavingBeforeTheWidgetsAreBuiltKeepsTheLoadedPlacements) {
+    TestContext t;
+    const QString path = t.Path("moved.atb");
+    {
+        ToolbarModel model;
+        model.SetLayout(DesignToolbarLayout());
+        ToolBarPlacement left;
+        left.DockingState = DockingState::Left;
+        left.DockRow = 1;
+        model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").SetPlacement(left);
+        model.SaveLayout(path);
+    }
+    ToolbarModel model;
+    model.SetLayout(DesignToolbarLayout());
+    QMainWindow window;
+    auto* view = new ToolbarView(model, window);
+    model.LoadLayout(path);
+    model.SaveLayout(t.Path("again.atb"));
+    EXPECT_FALSE(view->Built());
+    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").DockingState(), DockingState::Left);
+    EXPECT_EQ(model.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").DockRow(), 1);
+
+    // Built, the bar stands where the file put it.
+    window.show();
+    EXPECT_EQ(window.toolBarArea(view->Bar("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字")), Qt::LeftToolBarArea);
 }
 
 }  // namespace

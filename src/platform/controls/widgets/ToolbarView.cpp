@@ -178,7 +178,8 @@ ToolbarView::ToolbarView(ToolbarModel& model, QMainWindow& window)
     model_.changed = [this](const ToolbarChange& change) { OnModelChanged(change); };
     model_.popupRequested = [this](Tool& menu, float x, float y) { ShowPopup(menu, x, y); };
     model_.aboutToSave = [this] { RecordPlacements(); };
-    Rebuild();
+    window_.installEventFilter(this);
+    QMetaObject::invokeMethod(this, [this] { EnsureBuilt(); }, Qt::QueuedConnection);
 }
 
 ToolbarView::~ToolbarView() {
@@ -187,15 +188,36 @@ ToolbarView::~ToolbarView() {
     model_.aboutToSave = nullptr;
 }
 
-QAction* ToolbarView::Action(const QString& id) const {
+QAction* ToolbarView::Action(const QString& id) {
+    EnsureBuilt();
     // The model names a changed tool by its ID as defined: found without
     // folding the letter case.
     if (QAction* exact = actionsById_.value(id, nullptr)) return exact;
     return actions_.value(Key(id), nullptr);
 }
-QMenu* ToolbarView::Menu(const QString& menuId) const { return menus_.value(Key(menuId), nullptr); }
-QToolBar* ToolbarView::Bar(const QString& name) const { return bars_.value(Key(name), nullptr); }
-QMenuBar* ToolbarView::MenuBar() const { return menuBar_; }
+QMenu* ToolbarView::Menu(const QString& menuId) {
+    EnsureBuilt();
+    return menus_.value(Key(menuId), nullptr);
+}
+QToolBar* ToolbarView::Bar(const QString& name) {
+    EnsureBuilt();
+    return bars_.value(Key(name), nullptr);
+}
+QMenuBar* ToolbarView::MenuBar() {
+    EnsureBuilt();
+    return menuBar_;
+}
+
+void ToolbarView::EnsureBuilt() {
+    if (!built_) Rebuild();
+}
+
+bool ToolbarView::eventFilter(QObject* watched, QEvent* event) {
+    // The bars take their places in the window before it is laid out to be
+    // shown.
+    if (watched == &window_ && (event->type() == QEvent::Polish || event->type() == QEvent::Show)) EnsureBuilt();
+    return QObject::eventFilter(watched, event);
+}
 
 void ToolbarView::UserInput(const std::function<void()>& input) {
     if (inUserInput_) {
@@ -247,6 +269,8 @@ void ToolbarView::ToolChanged(const QString& id) {
 }
 
 void ToolbarView::OnModelChanged(const ToolbarChange& change) {
+    // Widgets not built yet are built from the model as it is then.
+    if (!built_) return;
     switch (change.what) {
         case ToolbarChange::What::Tool: ToolChanged(change.name); break;
         case ToolbarChange::What::Bar: SyncBar(model_.ToolBars().Item(change.name)); break;
@@ -257,7 +281,12 @@ void ToolbarView::OnModelChanged(const ToolbarChange& change) {
 
 void ToolbarView::Clear() {
     for (QToolBar* bar : std::as_const(bars_)) {
+        // The row breaks go with the bars; a bar still waiting for its
+        // deletion must not take the saved place of its successor, which
+        // the window finds by name.
+        if (window_.toolBarBreak(bar)) window_.removeToolBarBreak(bar);
         window_.removeToolBar(bar);
+        bar->setObjectName(QString());
         bar->deleteLater();
     }
     bars_.clear();
@@ -276,6 +305,7 @@ void ToolbarView::Clear() {
 }
 
 void ToolbarView::Rebuild() {
+    built_ = true;
     {
         QScopedValueRollback guard(syncing_, true);
         Clear();
@@ -551,6 +581,8 @@ ToolBarPlacement ToolbarView::PlacementOf(QToolBar* toolBar) const {
 }
 
 void ToolbarView::RecordPlacements() {
+    // Bars never built were never moved: the model keeps what it holds.
+    if (!built_) return;
     model_.ViewState = window_.saveState();
     const ToolBarCollection bars = model_.ToolBars();
     for (std::int16_t i = 0; i < bars.Count(); ++i) {

@@ -21,18 +21,29 @@ class QToolBar;
 // with their buttons, drop-down buttons, combo and edit boxes, the menus
 // that drop down or pop up. It redraws what the model changes and hands the
 // user's input to the model, which raises the events.
+//
+// The widgets are made when they are first needed: when the event loop
+// first runs, when the window is about to be shown, or when one of them is
+// asked for, whichever comes first. Until then the model alone holds the
+// tools, so a start-up that changes the arrangement and the tools many times
+// over builds the widgets once, from what it left.
 class ToolbarView : public QObject {
     Q_OBJECT
 public:
     ToolbarView(ToolbarModel& model, QMainWindow& window);
     ~ToolbarView() override;
 
-    // The widgets of a tool, a menu tool and a bar (nullptr when none).
-    QAction* Action(const QString& id) const;
-    QMenu* Menu(const QString& menuId) const;
-    QToolBar* Bar(const QString& name) const;
-    QMenuBar* MenuBar() const;
+    // The widgets of a tool, a menu tool and a bar (nullptr when none);
+    // they are built first if they have not been yet.
+    QAction* Action(const QString& id);
+    QMenu* Menu(const QString& menuId);
+    QToolBar* Bar(const QString& name);
+    QMenuBar* MenuBar();
 
+    // Whether the widgets have been built.
+    bool Built() const { return built_; }
+    // Builds the widgets unless they have been built.
+    void EnsureBuilt();
     // Builds everything anew from the model.
     void Rebuild();
 
@@ -50,6 +61,9 @@ public:
     // input has been handled (or earlier, when the event loop runs
     // meanwhile); a program write outside the user's input is shown at once.
     void UserInput(const std::function<void()>& input);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnModelChanged(const ToolbarChange& change);
@@ -82,6 +96,7 @@ private:
     QHash<QString, QMenu*> menus_;      // case-folded ID -> the menu of a menu tool
     QHash<QString, QToolBar*> bars_;    // case-folded name -> toolbar
     QPointer<QMenuBar> menuBar_;
+    bool built_ = false;                 // the widgets have been built
     QStringList building_;               // menus being built, against loops
     bool syncing_ = false;               // the view itself is changing widgets
     bool inDropDown_ = false;            // a drop-down button's event is running

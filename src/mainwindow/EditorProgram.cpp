@@ -6,8 +6,7 @@
 #include "mainwindow/Program.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
-#include "platform/system/CupsPrinterList.h"
-#include "platform/system/CupsSpooler.h"
+#include "platform/system/CupsModule.h"
 #include "platform/system/FontconfigFontSource.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/LinuxUserNameSource.h"
@@ -51,7 +50,10 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
     ctx.services.messageLibrary =
         std::make_unique<DynamicMessageLibrary>(QCoreApplication::applicationDirPath());
     ctx.services.messageBoxes = std::make_unique<QtMessageBoxes>();
-    ctx.services.printers = std::make_unique<CupsPrinterList>();
+    // The printers and the print queues through the CUPS module, loaded on
+    // their first use.
+    const auto cups = std::make_shared<CupsModule>(QCoreApplication::applicationDirPath());
+    ctx.services.printers = std::make_unique<DynamicPrinterList>(cups);
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
     ctx.services.fileDialog = std::make_unique<QtFileDialog>();
     ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
@@ -66,7 +68,7 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
     ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
     ctx.services.engines =
         std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());
-    ctx.services.spooler = std::make_unique<CupsSpooler>();
+    ctx.services.spooler = std::make_unique<DynamicSpooler>(cups);
     ctx.services.sharedMemory =
         std::make_unique<DynamicSharedMemoryLibrary>(QCoreApplication::applicationDirPath());
     // The queue watch of a conversion lets only repaints through; it stops

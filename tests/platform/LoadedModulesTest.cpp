@@ -1,13 +1,16 @@
 // The libraries the editor maps only when it needs them: the PDF renderer
 // module (poppler) and the CUPS module, reached through the program's own
-// classes that load them from the program's folder, and the answers the
-// program gives when a module is missing or is not one.
+// classes that load them from the program's folder (with the real renderer
+// and a private CUPS scheduler), and the answers the program gives when a
+// module is missing or is not one.
 
 #include "editor/PdfConversion.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CupsModule.h"
 #include "platform/system/PopplerRenderProbe.h"
 #include "platform/system/RenderedPdfDocuments.h"
+#include "PrivateCupsServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +22,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using velmora::testsupport::PrivateCupsServer;
+using namespace printqueue;
 
 const QString kSamplePdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
 
@@ -199,9 +205,77 @@ TEST(RendererProbe, SearchesTheLibraryPathBeforeTheSystemsFolders) {
     EXPECT_TRUE(system.front().startsWith("/lib/") && system.front() != "/lib/") << system.front().toStdString();
 }
 
-// The editor itself does not link poppler: the loader does not map it
-// before main.
-TEST(EditorProgram, DoesNotLinkPoppler) {
+// The printers and a print queue through the CUPS module beside the program,
+// on a private scheduler: its queue is listed and is the default, a job of
+// the sample PDF is watched to its end; an unknown printer does not open.
+TEST(CupsModule, ListsPrintersAndWatchesAJobOnARealScheduler) {
+    PrivateCupsServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << "the private CUPS scheduler did not start: " << error.toStdString();
+    const auto cups = std::make_shared<CupsModule>(ProgramFolder());
+    DynamicPrinterList printers(cups);
+    DynamicSpooler spooler(cups);
+
+    EXPECT_EQ(printers.InstalledPrinters(), QStringList{server.QueueName()});
+    EXPECT_EQ(spooler.DefaultPrinterName(), server.QueueName());
+    EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("NoSuchQueue")), 0);
+    const PrinterHandle printer = spooler.OpenPrinter(server.QueueName());
+    ASSERT_NE(printer, 0);
+    ASSERT_TRUE(spooler.GetPrinter(printer));
+
+    const std::optional<int> job = server.PrintFile(kSamplePdf, error);
+    ASSERT_TRUE(job) << error.toStdString();
+    const auto result = server.WaitForJob(*job);
+    ASSERT_TRUE(result.completed) << result.error.toStdString();
+    const std::optional<std::vector<JOB_INFO_1>> jobs = spooler.EnumJobs(printer);
+    ASSERT_TRUE(jobs);
+    ASSERT_EQ(jobs->size(), 1u);
+    EXPECT_EQ(jobs->front().JobId, *job);
+    EXPECT_TRUE(jobs->front().Status & JOB_STATUS_PRINTED) << jobs->front().Status;
+    const std::optional<JOB_INFO_1> watched = spooler.GetJob(printer, *job);
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(watched->Status & JOB_STATUS_PRINTED) << watched->Status;
+
+    spooler.ClosePrinter(printer);
+    EXPECT_FALSE(spooler.GetPrinter(printer));
+}
+
+// Without a usable module the printers and queues answer as when no CUPS
+// server can be reached, though one runs: no printers, no default, nothing
+// opens or reads.
+TEST(CupsModule, AMissingOrForeignModuleAnswersLikeAnUnreachableServer) {
+    PrivateCupsServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << "the private CUPS scheduler did not start: " << error.toStdString();
+    struct Case {
+        const char* name;
+        std::function<void(const ProgramFolderCopy&)> fill;
+    } cases[] = {
+        {"no module", [](const ProgramFolderCopy&) {}},
+        {"not a library", [](const ProgramFolderCopy& f) { f.Touch("libvelmora_cups.so", "text\n"); }},
+        {"the renderer module in its place",
+         [](const ProgramFolderCopy& f) { f.CopyBuilt("libvelmora_poppler.so", "libvelmora_cups.so"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolderCopy folder;
+        c.fill(folder);
+        const auto cups = std::make_shared<CupsModule>(folder.dir.path());
+        DynamicPrinterList printers(cups);
+        DynamicSpooler spooler(cups);
+        EXPECT_TRUE(printers.InstalledPrinters().isEmpty());
+        EXPECT_TRUE(spooler.DefaultPrinterName().isEmpty());
+        EXPECT_EQ(spooler.OpenPrinter(server.QueueName()), 0);
+        EXPECT_FALSE(spooler.GetPrinter(1));
+        EXPECT_FALSE(spooler.EnumJobs(1));
+        EXPECT_FALSE(spooler.GetJob(1, 1));
+        spooler.ClosePrinter(1);
+    }
+}
+
+// The editor itself links neither poppler nor libcups: the loader does not
+// map them before main.
+TEST(EditorProgram, LinksNeitherPopplerNorCups) {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(VELMORA_PROGRAM)});
     ASSERT_TRUE(ldd.waitForFinished(30000)) << "ldd did not run";
@@ -209,4 +283,5 @@ TEST(EditorProgram, DoesNotLinkPoppler) {
     const QString listed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     EXPECT_TRUE(listed.contains(QStringLiteral("libQt6Widgets"))) << listed.toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("libpoppler"))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("libcups"))) << listed.toStdString();
 }

@@ -4,6 +4,8 @@
 #include "platform/system/ModuleEntries.h"
 #include "platform/system/PopplerPdfRenderer.h"
 
+#include <type_traits>
+
 extern "C" __attribute__((visibility("default"))) PdfRenderer* VelmoraCreatePdfRenderer(
     const std::function<void()>* paintPending, long long limitMs) {
     static_assert(std::is_same_v<decltype(&VelmoraCreatePdfRenderer), PdfRendererFactory>);

@@ -4,6 +4,8 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/ModuleEntries.h"
 
+#include <QLibrary>
+
 #include <cmath>
 
 namespace {

@@ -4,7 +4,6 @@
 #include "platform/system/PdfDocuments.h"
 #include "platform/system/PdfRenderer.h"
 
-#include <QLibrary>
 #include <QString>
 
 #include <chrono>

@@ -475,3 +475,24 @@ TEST_F(ToolbarModelTest, AWholeListIsWhatClearAddItemAndSetListIndexGive) {
     EXPECT_EQ(names.ListCount(), 32767);
     EXPECT_THROW(names.AddItem("one more"), RuntimeError);
 }
+
+// A caption without its access keys: "(&X)" goes whole, any other "&" alone.
+TEST(PlainCaption, DropsAccessKeys) {
+    const struct {
+        QString caption;
+        QString plain;
+    } cases[] = {
+        {"ﾌｧｲﾙ(&F)", "ﾌｧｲﾙ"},
+        {"名前を付けて保存(&A)...", "名前を付けて保存..."},
+        {"&Save", "Save"},
+        {"Save && Quit", "Save  Quit"},
+        {"A(&B)C(&D)", "AC"},
+        {"((&x)", "("},
+        {"(&)", "()"},                 // no key: only the "&" goes
+        {"(&xy)", "(xy)"},             // two characters: no key in brackets
+        {"(&", "("},
+        {"(&\U0001F600)end", "end"},  // a key outside the basic plane is one character
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlainCaption(c.caption), c.plain) << c.caption.toStdString();
+}

@@ -2,7 +2,6 @@
 
 #include "common/Errors.h"
 
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -28,10 +27,28 @@ void NotSupported() {
 }  // namespace ToolbarError
 
 QString PlainCaption(const QString& caption) {
-    static const QRegularExpression accessKey(QStringLiteral("\\(&[^)]\\)"));
-    QString plain = caption;
-    plain.remove(accessKey);
-    plain.remove(u'&');
+    // Scanned by hand: every tool's tip is made from its caption at start-up,
+    // and a pattern would first have to be compiled.
+    QString plain;
+    plain.reserve(caption.size());
+    const qsizetype n = caption.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // "(&X)", an access key in brackets, goes whole; X is one character
+        // other than ")".
+        if (caption[i] == u'(' && i + 2 < n && caption[i + 1] == u'&' && caption[i + 2] != u')') {
+            const qsizetype key = i + 2;
+            const qsizetype width =
+                caption[key].isHighSurrogate() && key + 1 < n && caption[key + 1].isLowSurrogate() ? 2 : 1;
+            if (key + width < n && caption[key + width] == u')') {
+                i = key + width + 1;
+                continue;
+            }
+        }
+        // Any other "&" marks an access key in place.
+        if (caption[i] != u'&') plain += caption[i];
+        ++i;
+    }
     return plain;
 }
 

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <vector>
 
@@ -41,9 +40,17 @@ QString RegistryStore::DefaultFile() {
 }
 
 QString RegistryStore::NormalizeKeyPath(const QString& keyPath) {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]+"));
-    QString path = keyPath;
-    path.replace(separators, QStringLiteral("\\"));
+    // Each run of backslashes and slashes becomes one backslash.
+    QString path;
+    path.reserve(keyPath.size());
+    for (const QChar c : keyPath) {
+        const bool separator = c == u'\\' || c == u'/';
+        if (!separator) {
+            path += c;
+        } else if (!path.endsWith(u'\\')) {
+            path += u'\\';
+        }
+    }
     if (path.startsWith(u'\\')) path.remove(0, 1);
     if (path.endsWith(u'\\')) path.chop(1);
     for (const QString& prefix : {QStringLiteral("HKEY_LOCAL_MACHINE\\"), QStringLiteral("HKLM\\")}) {

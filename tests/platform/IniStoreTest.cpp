@@ -196,6 +196,64 @@ TEST_F(IniStoreTest, BatchWritesOnceAtTheEnd) {
     EXPECT_EQ(v, "v");
 }
 
+// A write that leaves the bytes as they are replaces no file; one that
+// changes them does, in a batch and alone.
+TEST_F(IniStoreTest, ValuesWrittenBackUnchangedReplaceNothing) {
+    const QString file = t.Path("same.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Editor]\r\nPosX=10\r\nPosY=20\r\n");
+    }
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t original = inode();
+    ASSERT_NE(original, ino_t(0));
+    {
+        IniStore::Batch batch(store);
+        ASSERT_TRUE(store.Write(file, "Editor", "PosX", "10"));
+        ASSERT_TRUE(store.Write(file, "Editor", "PosY", "20"));
+        EXPECT_TRUE(batch.End());
+    }
+    ASSERT_TRUE(store.Write(file, "Editor", "PosX", "10"));
+    EXPECT_EQ(inode(), original);
+
+    // Changed and changed back within one batch: the same bytes again.
+    {
+        IniStore::Batch batch(store);
+        ASSERT_TRUE(store.Write(file, "Editor", "PosX", "11"));
+        ASSERT_TRUE(store.Write(file, "Editor", "PosX", "10"));
+        EXPECT_TRUE(batch.End());
+    }
+    EXPECT_EQ(inode(), original);
+
+    ASSERT_TRUE(store.Write(file, "Editor", "PosX", "11"));
+    EXPECT_NE(inode(), original);
+    IniStore other;
+    QString v;
+    EXPECT_TRUE(other.Read(file, "Editor", "PosX", v));
+    EXPECT_EQ(v, "11");
+    // And back: written, since the file holds 11 now.
+    ASSERT_TRUE(store.Write(file, "Editor", "PosX", "10"));
+    EXPECT_TRUE(IniStore().Read(file, "Editor", "PosX", v));
+    EXPECT_EQ(v, "10");
+
+    // A file changed by another program since it was read is written, even
+    // with the value it held before.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Editor]\r\nPosX=99\r\n");
+    }
+    ASSERT_TRUE(store.Write(file, "Editor", "PosY", "20"));
+    EXPECT_TRUE(IniStore().Read(file, "Editor", "PosX", v));
+    EXPECT_EQ(v, "99");
+    EXPECT_TRUE(IniStore().Read(file, "Editor", "PosY", v));
+    EXPECT_EQ(v, "20");
+}
+
 TEST_F(IniStoreTest, NoTemporaryFileIsLeftBehind) {
     const QString file = t.Path("a.ini");
     ASSERT_TRUE(store.Write(file, "s", "k", "v"));

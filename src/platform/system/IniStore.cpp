@@ -868,12 +868,14 @@ IniStore::Cached& IniStore::Load(const QString& file) {
     cached.unreadable = false;
     cached.stamp = stamp;
     cached.doc = IniDocument();
+    cached.onDisk.clear();
     if (!stamp.exists) return cached;
     QByteArray bytes;
     struct stat st {};
     switch (ReadWholeFile(file, bytes, st)) {
         case ReadOutcome::Read:
             cached.stamp = StampOfStat(st);
+            cached.onDisk = bytes;  // shared, not copied
             cached.doc = IniDocument::Parse(std::move(bytes));
             break;
         case ReadOutcome::Missing:
@@ -928,13 +930,17 @@ bool IniStore::Writable(const QString& file) {
 }
 
 bool IniStore::WriteOut(const QString& file, Cached& cached) {
-    const bool ok = ReplaceFileContents(file, cached.doc.Serialize());
+    QByteArray bytes = cached.doc.Serialize();
     cached.dirty = false;
-    if (!ok) {
+    // Values written back as they stood leave the file as it is: nothing is
+    // replaced (start-up writes its settings back every time).
+    if (cached.stamp.exists && bytes == cached.onDisk && StampOfFile(file) == cached.stamp) return true;
+    if (!ReplaceFileContents(file, bytes)) {
         // The file on disk is unchanged; drop the copy so the next read sees it.
         cached = Cached{};
         return false;
     }
+    cached.onDisk = std::move(bytes);
     cached.stamp = StampOfFile(file);
     return true;
 }

@@ -250,6 +250,7 @@ private:
     struct Cached {
         IniDocument doc;
         FileStamp stamp;
+        QByteArray onDisk;  // the bytes the file held when read or last written
         bool loaded = false;
         bool dirty = false;
         bool unreadable = false;

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -140,18 +141,32 @@ private:
 };
 
 LocalInstanceLock::LocalInstanceLock(const QString& name)
-    : name_(name), lockFile_(LockPath(name)), socketPath_(QDir::tempPath() + u'/' + name) {
-    // A holder that died leaves a lock with its process number: taken over.
-    lockFile_.setStaleLockTime(0);
-}
+    : name_(name), lockPath_(LockPath(name)), socketPath_(QDir::tempPath() + u'/' + name) {}
 
-LocalInstanceLock::~LocalInstanceLock() { StopServing(); }
+LocalInstanceLock::~LocalInstanceLock() {
+    StopServing();
+    // The file stays: removing it could part a later instance that has just
+    // opened it from one that opens it anew.
+    if (lockFile_ >= 0) ::close(lockFile_);
+}
 
 QString LocalInstanceLock::DefaultName() { return QStringLiteral("velmora-%1").arg(::getuid()); }
 
 bool LocalInstanceLock::AnotherInstanceRuns() {
-    if (lockFile_.isLocked()) return false;
-    return !lockFile_.tryLock(0);
+    if (lockFile_ >= 0) return false;
+    // A lock that cannot be taken, for whatever reason, is another's.
+    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return true;
+    int locked = 0;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return true;
+    }
+    lockFile_ = fd;
+    return false;
 }
 
 bool LocalInstanceLock::ActivateRunningInstance() {
@@ -196,7 +211,7 @@ bool LocalInstanceLock::ActivateRunningInstance() {
 }
 
 void LocalInstanceLock::Serve(std::function<void()> activate) {
-    if (!lockFile_.isLocked() || listener_ >= 0) return;
+    if (lockFile_ < 0 || listener_ >= 0) return;
     sockaddr_un address{};
     if (!SocketAddress(socketPath_, address)) return;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

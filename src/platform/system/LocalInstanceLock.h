@@ -2,7 +2,6 @@
 
 #include "platform/system/InstanceLock.h"
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -10,10 +9,12 @@
 
 class QSocketNotifier;
 
-// The instance lock of this user: a lock file, and a local socket on which
-// the holder answers "activate" requests with "ok". A lock whose holder
-// has died is taken over. `name` names both (tests give their own); the
-// socket is the file of that name in the temporary folder.
+// The instance lock of this user: a lock file held with an exclusive file
+// lock, and a local socket on which the holder answers "activate" requests
+// with "ok". The system lets go of the lock when its holder ends, however it
+// ends, so a holder that died leaves nothing to take over. `name` names both
+// (tests give their own); the socket is the file of that name in the
+// temporary folder.
 class LocalInstanceLock final : public InstanceLock {
 public:
     explicit LocalInstanceLock(const QString& name = DefaultName());
@@ -35,7 +36,8 @@ private:
     void StopServing();
 
     QString name_;
-    QLockFile lockFile_;
+    QString lockPath_;
+    int lockFile_ = -1;  // open while the lock is held
     QString socketPath_;
     int listener_ = -1;
     std::function<void()> activate_;

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <future>
 
+#include <csignal>
+
 #include <poll.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -129,6 +132,36 @@ TEST(LocalInstanceLock, ADeadHoldersSocketIsReplacedAndTheSocketGoesWithTheHolde
         EXPECT_EQ(activated, 1);
     }
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(LocalInstanceLock, AHolderThatDiedLeavesTheLockFree) {
+    const QString name = UniqueName("died");
+    // A holder process that takes the lock and is killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::close(ready[0]);
+        LocalInstanceLock lock(name);
+        const char took = lock.AnotherInstanceRuns() ? 'n' : 'y';
+        (void)!::write(ready[1], &took, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char took = 0;
+    ASSERT_EQ(::read(ready[0], &took, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(took, 'y');
+    {
+        LocalInstanceLock later(name);
+        EXPECT_TRUE(later.AnotherInstanceRuns());
+    }
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    LocalInstanceLock next(name);
+    EXPECT_FALSE(next.AnotherInstanceRuns());
 }
 
 TEST(LocalInstanceLock, AHolderThatDoesNotServeOrCannotBeReachedGivesFalseAtOnce) {

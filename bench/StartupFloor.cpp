@@ -1,8 +1,8 @@
 // The floor of the editor's start-up, for whole-process timing beside it:
 // an empty Qt main window made and shown, and the bare decode of the page
-// given as the first argument, then the process exits. With "paint" as the
-// second argument it exits only after the window's first paint, the floor
-// of the editor's start to its first paint.
+// given as the first argument, then the process ends at once. With "paint"
+// as the second argument it exits only after the window's first paint, the
+// floor of the editor's start to its first paint.
 
 #include <QApplication>
 #include <QEvent>
@@ -52,5 +52,8 @@ int main(int argc, char* argv[]) {
         app.exec();
         return 1;  // the window never painted
     }
-    return 0;
+    // Ends here, as the editor's start-up benchmark ends at the end of its
+    // load handler: neither takes its session down.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

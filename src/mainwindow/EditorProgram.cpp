@@ -26,6 +26,9 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -103,6 +106,9 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
         break;
     }
     if (program.Outcome() == LoadOutcome::Fatal) return 1;
-    if (untilLoaded) return 0;
+    if (untilLoaded) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return app.exec();
 }

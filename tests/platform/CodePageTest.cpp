@@ -1,5 +1,13 @@
 #include "platform/system/CodePage.h"
 
+#include <QStringList>
+
+#include <iconv.h>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +163,72 @@ TEST(CodePage, DecodingFollowsTheConverterByteForByte) {
     for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
     EXPECT_EQ(CodePage::ToSystem(CodePage::FromSystem(ascii)), ascii);
     EXPECT_EQ(CodePage::FromSystem(ascii).size(), 0x80);
+}
+
+// What the converter makes of one byte, or of a lead byte and the byte
+// after it: its character, or nothing when it makes none.
+std::optional<char16_t> Converted(const char* in, size_t size) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    char out[8];
+    char* from = const_cast<char*>(in);
+    char* to = out;
+    size_t left = size;
+    size_t room = sizeof out;
+    const size_t done = iconv(cd, &from, &left, &to, &room);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1) || left != 0 || sizeof out - room != 2) return std::nullopt;
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+    // A pair never stands for NUL; the byte 0 alone does.
+    if ((unit == 0 && size == 2) || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
+    return unit;
+}
+
+// Every pair of a lead byte and another byte decodes as the converter makes
+// it: its character, or "・" and the second byte read on its own. The pairs
+// are decoded by several threads at once, each from another lead byte on.
+TEST(CodePageLeadBytes, EveryPairDecodesAsTheConverterMakesItFromAnyThread) {
+    std::vector<int> leads;
+    for (int b = 0x81; b <= 0xFC; ++b) {
+        if (CodePage::IsLeadByte(static_cast<unsigned char>(b))) leads.push_back(b);
+    }
+    QStringList expected;
+    for (const int lead : leads) {
+        for (int second = 0; second < 256; ++second) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(second)};
+            if (const std::optional<char16_t> c = Converted(pair, 2)) {
+                expected << QString(QChar(*c));
+                continue;
+            }
+            const char alone[1] = {static_cast<char>(second)};
+            const std::optional<char16_t> c = Converted(alone, 1);
+            expected << QString::fromUtf16(u"\u30FB") + (c ? QString(QChar(*c)) : QString::fromUtf16(u"\u30FB"));
+        }
+    }
+    constexpr int kThreads = 4;
+    std::vector<QStringList> decoded(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            QStringList& mine = decoded[static_cast<size_t>(t)];
+            for (qsizetype i = 0; i < expected.size(); ++i) mine << QString();
+            const size_t start = leads.size() * static_cast<size_t>(t) / kThreads;
+            for (size_t k = 0; k < leads.size(); ++k) {
+                const size_t l = (start + k) % leads.size();
+                for (int second = 0; second < 256; ++second) {
+                    const char pair[2] = {static_cast<char>(leads[l]), static_cast<char>(second)};
+                    mine[static_cast<qsizetype>(l * 256 + static_cast<size_t>(second))] =
+                        CodePage::FromSystem(QByteArrayView(pair, 2));
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(decoded[static_cast<size_t>(t)][i], expected[i])
+                << "thread " << t << ", bytes " << std::hex << leads[static_cast<size_t>(i / 256)] << " " << i % 256;
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -99,11 +101,14 @@ bool IsSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
-// Decoding by table. The converter is asked once for every byte and every
-// pair of a lead byte and another byte; decoding then goes from left to
-// right as the converter does: a character of one byte, a character of a
-// lead byte and the byte after it, or "・" for one byte that starts no
-// character (and decoding goes on at the next byte).
+// Decoding by table. The converter is asked once for every byte and, when a
+// text first holds a lead byte, for every pair of that lead byte and another
+// byte; decoding then goes from left to right as the converter does: a
+// character of one byte, a character of a lead byte and the byte after it,
+// or "・" for one byte that starts no character (and decoding goes on at the
+// next byte). A text usually holds a few of the sixty lead bytes: asking for
+// all of them at once would cost every program start some fifteen thousand
+// conversions.
 class DecodeTable {
 public:
     DecodeTable() {
@@ -126,27 +131,16 @@ public:
             }
         }
         pairs_.assign(static_cast<size_t>(rows) * 256, 0);
-        for (int lead = 0; lead < 256; ++lead) {
-            if (kind_[lead] != Kind::Lead) continue;
-            for (int second = 0; second < 256; ++second) {
-                const char in[2] = {static_cast<char>(lead), static_cast<char>(second)};
-                const Converter::Once r = decoder.Convert(in, 2, out, sizeof out);
-                if (r.error == 0 && r.taken == 2 && r.made == 2 && UnitAt(out) != 0 &&
-                    !IsSurrogate(UnitAt(out))) {
-                    const size_t at = static_cast<size_t>(row_[lead]) * 256 + static_cast<size_t>(second);
-                    pairs_[at] = UnitAt(out);
-                } else if (!(r.error == EILSEQ && r.taken == 0)) {
-                    usable_ = false;
-                }
-            }
-        }
+        rowState_ = std::make_unique<std::atomic<std::uint8_t>[]>(rows);
     }
 
     bool Usable() const { return usable_; }
 
-    // Whether the bytes decode to `text`, compared as they are decoded.
-    bool DecodesTo(const unsigned char* in, qsizetype size, const char16_t* text,
-                   qsizetype textSize) const {
+    // Whether the bytes decode to `text`, compared as they are decoded;
+    // nothing when the converter did something with a pair that the table
+    // cannot hold.
+    std::optional<bool> DecodesTo(const unsigned char* in, qsizetype size, const char16_t* text,
+                                  qsizetype textSize) const {
         const unsigned char* const end = in + size;
         const char16_t* const textEnd = text + textSize;
         const char16_t* const pairs = pairs_.data();
@@ -158,10 +152,15 @@ public:
             if (kind == Kind::Single) {
                 c = single_[b];
                 ++in;
-            } else if (kind == Kind::Lead && end - in >= 2 &&
-                       pairs[static_cast<size_t>(row_[b]) * 256 + in[1]] != 0) {
-                c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
-                in += 2;
+            } else if (kind == Kind::Lead && end - in >= 2) {
+                if (Row(b) != kBuilt) return std::nullopt;
+                const char16_t pair = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                if (pair != 0) {
+                    c = pair;
+                    in += 2;
+                } else {
+                    ++in;
+                }
             } else {
                 ++in;
             }
@@ -170,7 +169,8 @@ public:
         return text == textEnd;
     }
 
-    // One unit per byte at most.
+    // One unit per byte at most; -1 when the converter did something with a
+    // pair that the table cannot hold.
     qsizetype Decode(const unsigned char* in, qsizetype size, char16_t* out) const {
         char16_t* const start = out;
         const unsigned char* const end = in + size;
@@ -184,6 +184,7 @@ public:
                 continue;
             }
             if (kind == Kind::Lead && end - in >= 2) {
+                if (Row(b) != kBuilt) return -1;
                 const char16_t c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
                 if (c != 0) {
                     *out++ = c;
@@ -199,10 +200,41 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Invalid, Single, Lead };
+    enum RowState : std::uint8_t { kUnbuilt = 0, kBuilt = 1, kOdd = 2 };
+
+    // The state of the lead byte's row, built first if need be.
+    std::uint8_t Row(unsigned char lead) const {
+        const std::uint8_t state = rowState_[row_[lead]].load(std::memory_order_acquire);
+        return state != kUnbuilt ? state : BuildRow(lead);
+    }
+
+    Q_NEVER_INLINE std::uint8_t BuildRow(unsigned char lead) const {
+        const std::lock_guard lock(ConverterLock());
+        std::atomic<std::uint8_t>& state = rowState_[row_[lead]];
+        if (const std::uint8_t built = state.load(std::memory_order_relaxed); built != kUnbuilt) return built;
+        Converter& decoder = Decoder();
+        char out[16];
+        std::uint8_t result = kBuilt;
+        for (int second = 0; second < 256; ++second) {
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(second)};
+            const Converter::Once r = decoder.Convert(in, 2, out, sizeof out);
+            if (r.error == 0 && r.taken == 2 && r.made == 2 && UnitAt(out) != 0 && !IsSurrogate(UnitAt(out))) {
+                pairs_[static_cast<size_t>(row_[lead]) * 256 + static_cast<size_t>(second)] = UnitAt(out);
+            } else if (!(r.error == EILSEQ && r.taken == 0)) {
+                result = kOdd;
+            }
+        }
+        state.store(result, std::memory_order_release);
+        return result;
+    }
+
     std::array<Kind, 256> kind_{};
     std::array<char16_t, 256> single_{};
     std::array<std::uint8_t, 256> row_{};
-    std::vector<char16_t> pairs_;  // [row of the lead byte][second byte]; 0: no character
+    // [row of the lead byte][second byte]; 0: no character. A row is written
+    // once, under the converter's lock, before its state says it is built.
+    mutable std::vector<char16_t> pairs_;
+    mutable std::unique_ptr<std::atomic<std::uint8_t>[]> rowState_;
     bool usable_ = true;
 };
 
@@ -385,7 +417,7 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
     const DecodeTable& table = Decoding();
     if (table.Usable()) {
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-        return table.Decode(in, bytes.size(), out);
+        if (const qsizetype made = table.Decode(in, bytes.size(), out); made >= 0) return made;
     }
     QByteArray utf16;
     {
@@ -403,9 +435,13 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
 
 bool DecodesTo(QByteArrayView bytes, QStringView text) {
     const DecodeTable& table = Decoding();
-    if (!table.Usable()) return FromSystem(bytes) == text;
-    return table.DecodesTo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                           text.utf16(), text.size());
+    if (table.Usable()) {
+        if (const std::optional<bool> same = table.DecodesTo(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                              bytes.size(), text.utf16(), text.size())) {
+            return *same;
+        }
+    }
+    return FromSystem(bytes) == text;
 }
 
 QString FromSystem(QByteArrayView bytes) {

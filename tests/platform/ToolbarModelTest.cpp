@@ -324,6 +324,34 @@ TEST_F(ToolbarModelTest, LayoutFileKeepsToolsAndBars) {
     EXPECT_EQ(loaded.ViewState, QByteArray("\x01\x02view", 6));
 }
 
+// Loaded into a control that holds the tools already (the editor at start,
+// after its lists were filled), the file gives the arrangement and the tools
+// keep what the program put into them.
+TEST_F(ToolbarModelTest, ALoadKeepsWhatTheProgramPutIntoTheToolsItHolds) {
+    TestContext t;
+    T("ID_Font").ComboBox().ReplaceList({"Old Font A", "Old Font B"}, 1);
+    T("ID_Copy").SetEnabled(false);
+    T("ID_Statusbar").SetState(1);
+    toolbar.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").SetVisible(false);
+    const QString path = t.Path("Velmora.atb");
+    toolbar.SaveLayout(path);
+
+    ToolbarModel started;
+    started.SetLayout(DesignToolbarLayout());
+    started.Tools().Item("ID_Font").ComboBox().ReplaceList({"New Font"}, 0);
+    started.LoadLayout(path);
+    const Tool& font = started.Tools().Item("ID_Font");
+    EXPECT_EQ(font.ComboBox().Items(), QStringList{"New Font"});
+    EXPECT_EQ(font.ComboBox().ListIndex(), 0);
+    EXPECT_TRUE(started.Tools().Item("ID_Copy").Enabled());
+    EXPECT_EQ(started.Tools().Item("ID_Statusbar").State(), 0);
+    // The arrangement comes from the file.
+    EXPECT_FALSE(started.ToolBars().Item("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字").Visible());
+    EXPECT_EQ(started.Tools().Count(), toolbar.Tools().Count());
+    EXPECT_EQ(started.Tools().Item("ID_mnuArrange").Menu().Entries(),
+              toolbar.Tools().Item("ID_mnuArrange").Menu().Entries());
+}
+
 TEST_F(ToolbarModelTest, ABadLayoutFileIsRefusedAndChangesNothing) {
     TestContext t;
     const std::int16_t count = toolbar.Tools().Count();

@@ -184,7 +184,18 @@ void ToolbarModel::SaveLayout(const QString& path) {
 }
 
 void ToolbarModel::LoadLayout(const QString& path) {
-    const ToolbarLayout layout = ReadToolbarLayoutFile(path);
+    ToolbarLayout layout = ReadToolbarLayoutFile(path);
+    // Lists filled at start-up (the installed fonts, the document's field
+    // names) must not go back to those of the last session.
+    for (ToolDefinition& d : layout.Tools) {
+        const Tool* held = Find(d.ID);
+        if (held == nullptr || held->Kind() != d.Kind) continue;
+        ToolDefinition now = held->Definition();
+        now.ID = d.ID;
+        now.Entries = std::move(d.Entries);
+        now.Width = d.Width;
+        d = std::move(now);
+    }
     try {
         SetLayout(layout);
     } catch (const RuntimeError&) {

@@ -125,7 +125,12 @@ public:
     ToolbarLayout Layout() const;
     void SetLayout(const ToolbarLayout& layout);
 
-    // Saves the arrangement to our toolbar layout file, or loads it.
+    // Saves the arrangement to our toolbar layout file, or loads it. A load
+    // takes the bars, their places and tools, the tools in their order, the
+    // menus' entries and the boxes' widths from the file; a tool the control
+    // holds already keeps what the program has put into it (caption, tip,
+    // picture, state, enabled, text, list), which the file holds only as it
+    // was when it was saved.
     void SaveLayout(const QString& path);
     void LoadLayout(const QString& path);
 

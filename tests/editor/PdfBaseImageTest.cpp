@@ -5,6 +5,7 @@
 
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
+#include "fakes/ImageInk.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
@@ -71,17 +72,6 @@ QString WritePdf(const QString& path, const QPageSize& sheet, QPageLayout::Orien
 }
 
 bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 64; }
-
-// The share of dark pixels in a picture.
-double InkShare(const QImage& image) {
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    std::int64_t dark = 0;
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar* line = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); ++x) dark += line[x] < 128 ? 1 : 0;
-    }
-    return static_cast<double>(dark) / (static_cast<double>(gray.width()) * gray.height());
-}
 
 const QImage& PictureOf(const ImagingControlModel& control) {
     const QImage* pixels = QtImageCodec::PixelsOf(control.Image());

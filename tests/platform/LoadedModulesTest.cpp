@@ -5,6 +5,7 @@
 // module is missing or is not one.
 
 #include "editor/PdfConversion.h"
+#include "fakes/ImageInk.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CupsModule.h"
@@ -29,17 +30,6 @@ using namespace printqueue;
 const QString kSamplePdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
-
-// The share of dark pixels in a picture.
-double InkShare(const QImage& image) {
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    std::int64_t dark = 0;
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar* line = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); ++x) dark += line[x] < 128 ? 1 : 0;
-    }
-    return static_cast<double>(dark) / (static_cast<double>(gray.width()) * gray.height());
-}
 
 // A program folder of its own, holding what a case puts there.
 struct ProgramFolderCopy {

@@ -62,6 +62,9 @@ FrmVersion::FrmVersion(EditorContext& ctx, QWidget* parent) : QDialog(parent), c
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(false);
+    // The splash stays its whole time: a coarse timer may fire a twentieth
+    // early.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &FrmVersion::splashTimeUp);
 
     auto* texts = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowStartup.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/FrmMain.h"
+#include "mainwindow/FrmVersion.h"
 
 #include "common/FieldKind.h"
 #include "common/ToolIds.h"
@@ -15,6 +16,8 @@
 #include <QWindow>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -389,6 +392,30 @@ TEST_F(MainWindowStartup, TheSplashIsPaintedBeforeTheLoadHandlerRuns) {
     EXPECT_TRUE(program.Splash()->isVisible());
     EXPECT_GE(paints.count, 1);
     EXPECT_EQ(program.MainWindow(), nullptr);
+}
+
+// The main window appears when the splash has been up 2000 ms, never
+// earlier: a coarse timer may fire up to a twentieth early. Meanwhile the
+// event loop has built the toolbars.
+TEST_F(MainWindowStartup, TheMainWindowAppearsWhenTheSplashHasBeenUpTwoSeconds) {
+    Program program(t.ctx);
+    QElapsedTimer sinceSplash;
+    program.ShowSplash();
+    sinceSplash.start();
+    ASSERT_NE(program.Splash(), nullptr);
+    EXPECT_EQ(program.Splash()->Timer1->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(program.Splash()->Timer1->interval(), 2000);
+    program.LoadMainWindow();
+    ASSERT_EQ(program.Outcome(), LoadOutcome::Loaded);
+    FrmMain* main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->findChildren<QToolBar*>().isEmpty()) << "the toolbars wait for the window to show";
+    while (!main->isVisible() && sinceSplash.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(main->isVisible());
+    EXPECT_GE(sinceSplash.elapsed(), 2000);
 }
 
 // Counts the raises of one window.

@@ -209,7 +209,9 @@ QMenuBar* ToolbarView::MenuBar() {
 }
 
 void ToolbarView::EnsureBuilt() {
-    if (!built_) Rebuild();
+    if (built_) return;
+    Rebuild();
+    window_.removeEventFilter(this);  // built once: the window's events need no look
 }
 
 bool ToolbarView::eventFilter(QObject* watched, QEvent* event) {

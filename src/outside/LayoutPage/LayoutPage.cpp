@@ -13,6 +13,7 @@
 #include "platform/controls/widgets/FieldPainter.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/RegistryStore.h"
@@ -30,8 +31,6 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
-
-#include <sys/stat.h>
 
 namespace LayoutPage {
 namespace {
@@ -124,25 +123,6 @@ QRectF PageRect(const QSizeF& sizeMm, double dpi) {
     return QRectF(0, 0, sizeMm.width() / 25.4 * dpi, sizeMm.height() / 25.4 * dpi);
 }
 
-// What identifies a file's contents: its identity, size and times. A file
-// written anew, replaced or touched no longer matches.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size,
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-}
-
 // Base images read small (a saved layout's thumbnail, made at every save):
 // the last few, per file and size, so that saving again over the same page
 // does not decode the whole scan again. Only small pictures are kept.
@@ -154,18 +134,19 @@ public:
     // The picture of `path` reduced to `size` (each pixel the average of the
     // scan's pixels it covers); null when the file cannot be decoded.
     static QImage Get(const QString& path, QSize size) {
-        const std::optional<FileStamp> stamp = StampOf(path);
-        const bool keep = stamp.has_value() && static_cast<qint64>(size.width()) * size.height() <= kMaxPixels;
+        // A file written anew, replaced or touched no longer matches.
+        const FileStamp stamp = StampOfFile(path);
+        const bool keep = stamp.exists && static_cast<qint64>(size.width()) * size.height() <= kMaxPixels;
         if (keep) {
             const std::lock_guard lock(mutex_);
             for (const Entry& e : entries_) {
-                if (e.path == path && e.stamp == *stamp && e.picture.size() == size) return e.picture;
+                if (e.path == path && e.stamp == stamp && e.picture.size() == size) return e.picture;
             }
         }
         const QImage picture = Read(path, size);
         if (keep && !picture.isNull()) {
             const std::lock_guard lock(mutex_);
-            entries_.push_front(Entry{path, *stamp, picture});
+            entries_.push_front(Entry{path, stamp, picture});
             if (entries_.size() > kKept) entries_.pop_back();
         }
         return picture;

@@ -9,6 +9,7 @@
 #include "LayoutPage.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/RegistryStore.h"
 
 #include <QFile>
@@ -38,17 +39,6 @@ QString ReadWorkFolder(const QString& registryFile) {
     return CodePage::FromSystem(nul < 0 ? *value : value->left(nul)).trimmed();
 }
 
-// What identifies the registry file's contents: its identity, size and
-// times (any write changes the change time, which no program can set).
-struct RegistryStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const RegistryStamp&) const = default;
-};
-
 std::int64_t Nanoseconds(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -61,14 +51,14 @@ std::int64_t Nanoseconds(const struct timespec& t) {
 QString WorkFolder() {
     static std::mutex mutex;
     static QString keptFile;
-    static RegistryStamp keptStamp;
+    static FileStamp keptStamp;
     static QString keptFolder;
     static bool kept = false;
 
     const QString file = RegistryStore::DefaultFile();
     struct stat st {};
     if (::stat(QFile::encodeName(file).constData(), &st) != 0) return ReadWorkFolder(file);
-    const RegistryStamp stamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    const FileStamp stamp = StampOfStat(st);
     {
         const std::lock_guard lock(mutex);
         if (kept && keptFile == file && keptStamp == stamp) return keptFolder;
@@ -77,7 +67,7 @@ QString WorkFolder() {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     constexpr std::int64_t kSettledNs = 2000000000;
-    const bool settled = Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) >= kSettledNs;
+    const bool settled = Nanoseconds(now) - std::max(stamp.mtimeNs, stamp.ctimeNs) >= kSettledNs;
     const std::lock_guard lock(mutex);
     kept = settled;
     keptFile = file;

@@ -5,6 +5,7 @@
 
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
+#include "fakes/CountingWidget.h"
 #include "fakes/ImageInk.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -258,15 +259,7 @@ TEST_F(PdfBaseImage, WithoutTheRendererTheConversionReportsAndFails) {
 // While the page renders, the windows repaint, but neither input nor a
 // timer's handler runs before the conversion has ended.
 TEST_F(PdfBaseImage, WhileThePageRendersOnlyRepaintsRun) {
-    class Counting : public QWidget {
-    public:
-        int paints = 0;
-        int keys = 0;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { ++paints; }
-        void keyPressEvent(QKeyEvent*) override { ++keys; }
-    } window;
+    CountingWidget window;
     window.resize(200, 100);
     window.show();
     for (int i = 0; i < 50 && window.paints == 0; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -56,6 +56,13 @@ protected:
         return !cancel;
     }
     ToolbarModel& Toolbar() { return t.ctx.frmMain.SSActiveToolBars1; }
+    // The PDF component installed and the direct route able to render.
+    void OfferDirectPdfRoute() {
+        t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+        t.pdfRenderer->installed = true;
+        t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
+        t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    }
 
     TestContext t;
     QtImageCodec codec;
@@ -99,10 +106,7 @@ TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
 // 288 dpi) in a new, unsaved layout that keeps the PDF's path.
 TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
     const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
-    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
-    t.pdfRenderer->installed = true;
-    t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
-    t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    OfferDirectPdfRoute();
     EXPECT_EQ(Load({"/t" + pdf}), LoadOutcome::Loaded);
     EXPECT_EQ(t.ctx.editor.pdf.PdfMode, 3);
     EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
@@ -122,10 +126,7 @@ TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
 // direct route; the layout keeps naming the PDF.
 TEST_F(MainWindowStartup, ALayoutOnAPdfOpensOverItsPage) {
     const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
-    t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
-    t.pdfRenderer->installed = true;
-    t.ctx.frmMain.LedClipBoard.SetCodec(&codec);
-    t.ctx.services.pdfDocuments = std::make_unique<PopplerPdfDocuments>();
+    OfferDirectPdfRoute();
     QDir(t.dir.path()).mkpath("LAY");
     const QString layout = t.WriteFile("LAY/on-pdf.lay", "[config]\r\n画像名=" + pdf + "\r\n"
                                        "[0]\r\n属性=四角\r\n位置X=10\r\n位置Y=20\r\n幅=30\r\n高さ=10\r\n");
@@ -181,7 +182,9 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
         t.ctx.editor.CommandArguments = {"/t" + file};
         EXPECT_EQ(FormLoad(t.ctx), LoadOutcome::Loaded) << c.name;
         EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{c.message}) << c.name;
-        if (!t.messages->calls.empty()) EXPECT_EQ(t.messages->Texts()[0], QString::fromUtf8(c.text)) << c.name;
+        if (!t.messages->calls.empty()) {
+            EXPECT_EQ(t.messages->Texts()[0], QString::fromUtf8(c.text)) << c.name;
+        }
         EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0) << c.name;
         EXPECT_TRUE(t.ctx.editor.baseImage.BaseImagePath.isEmpty()) << c.name;
         EXPECT_FALSE(t.ctx.editor.LayoutModified) << c.name;

@@ -3,6 +3,8 @@
 
 #include "platform/system/PaintEventPump.h"
 
+#include "fakes/CountingWidget.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -12,16 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountingWidget : public QWidget {
-public:
-    int paints = 0;
-    int keys = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
-    void keyPressEvent(QKeyEvent*) override { ++keys; }
-};
 
 TEST(PaintEventPump, RepaintsAndRunsNothingElse) {
     CountingWidget window;

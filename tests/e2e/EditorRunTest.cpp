@@ -283,7 +283,7 @@ protected:
         environment.insert("VELMORA_INSTANCE_NAME", QStringLiteral("velmora-e2e-%1").arg(QCoreApplication::applicationPid()));
         editor.setProcessEnvironment(environment);
         editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        editor.start(QStringLiteral(VELMORA_BIN_DIR "/velmora"), {"/l" + layout, "/t" + page});
+        editor.start(QStringLiteral(VELMORA_BIN_DIR "/velmora"), {"/l", layout, "/t", page});
         ASSERT_TRUE(editor.waitForStarted(kToolMs)) << Text(editor.errorString());
     }
 

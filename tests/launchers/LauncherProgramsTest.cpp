@@ -253,7 +253,7 @@ TEST_F(SampleJob, QuessaShowsThePageAndEndsWhenItsWindowCloses) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PATH));
     env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
-    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + job, "/c" + folder, "/p"}, env);
+    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", job, "/c", folder, "/p"}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
 
     const QImage page(shot);
@@ -284,7 +284,7 @@ TEST_F(SampleJob, QuessaEndsWithZeroWhenTheEngineRefusesTheJob) {
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PATH));
     env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
     const ProgramRun run =
-        RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + dir.filePath("missing.xml"), "/c" + folder}, env);
+        RunProgram(QStringLiteral(QUESSA_PATH), {"/x", dir.filePath("missing.xml"), "/c", folder}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(shot));
 }
@@ -293,7 +293,7 @@ TEST_F(SampleJob, QuessaEndsWithZeroWhenTheEngineRefusesTheJob) {
 // ends with 0 (not ended by Qt), and standard error says why.
 TEST_F(SampleJob, QuessaWithoutADisplayEndsWithZero) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + job, "/c" + folder}, env);
+    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", job, "/c", folder}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << run.err.toStdString();
 }
@@ -310,12 +310,12 @@ TEST_F(SampleJob, OmbrelPrintsThePageWithoutADisplay) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) printEnv.remove(QString::fromLatin1(name));
 
     const ProgramRun refused =
-        RunProgram(QStringLiteral(OMBREL_PATH), {"/x" + dir.filePath("missing.xml"), "/c" + folder}, printEnv);
+        RunProgram(QStringLiteral(OMBREL_PATH), {"/x", dir.filePath("missing.xml"), "/c", folder}, printEnv);
     EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
     QList<int> jobs = cups.AllJobIds(error);
     EXPECT_TRUE(jobs.isEmpty()) << error.toStdString();
 
-    const ProgramRun run = RunProgram(QStringLiteral(OMBREL_PATH), {"/x" + job, "/c" + folder, "/p"}, printEnv);
+    const ProgramRun run = RunProgram(QStringLiteral(OMBREL_PATH), {"/x", job, "/c", folder, "/p"}, printEnv);
     ASSERT_EQ(run.status, 0) << run.err.toStdString() << cups.LogTail().toStdString();
     jobs = cups.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();

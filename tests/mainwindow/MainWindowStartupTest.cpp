@@ -87,11 +87,9 @@ TEST_F(MainWindowStartup, WithoutArgumentsStartsAnEmptyLayout) {
     EXPECT_TRUE(t.boxes->calls.empty());
 }
 
-// An image on the command line starts a new, unsaved layout on it. Paths
-// are given in the switch's own argument: as a separate argument a path
-// under /tmp or /data would itself read as a switch.
+// An image on the command line starts a new, unsaved layout on it.
 TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
-    EXPECT_EQ(Load({"/t" + kSample}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
     EXPECT_NE(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, kSample);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 200);
@@ -107,7 +105,7 @@ TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
 TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
     const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
     OfferDirectPdfRoute();
-    EXPECT_EQ(Load({"/t" + pdf}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/t", pdf}), LoadOutcome::Loaded);
     EXPECT_EQ(t.ctx.editor.pdf.PdfMode, 3);
     EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
     EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
@@ -130,7 +128,7 @@ TEST_F(MainWindowStartup, ALayoutOnAPdfOpensOverItsPage) {
     QDir(t.dir.path()).mkpath("LAY");
     const QString layout = t.WriteFile("LAY/on-pdf.lay", "[config]\r\n画像名=" + pdf + "\r\n"
                                        "[0]\r\n属性=四角\r\n位置X=10\r\n位置Y=20\r\n幅=30\r\n高さ=10\r\n");
-    EXPECT_EQ(Load({"/l" + layout}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/l", layout}), LoadOutcome::Loaded);
     EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, layout);
     EXPECT_EQ(t.ctx.fields.FieldCount, 1);
     EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
@@ -179,7 +177,7 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
         if (c.component) t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
         if (c.driverQueue) t.printers->printers = {"ORVIK Tessaline"};
         t.pdfRenderer->installed = c.renderer;
-        t.ctx.editor.CommandArguments = {"/t" + file};
+        t.ctx.editor.CommandArguments = {"/t", file};
         EXPECT_EQ(FormLoad(t.ctx), LoadOutcome::Loaded) << c.name;
         EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{c.message}) << c.name;
         if (!t.messages->calls.empty()) {
@@ -194,7 +192,7 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
 
 // A layout that does not open leaves an empty, unmodified layout.
 TEST_F(MainWindowStartup, ALayoutThatDoesNotOpenLeavesAnEmptyLayout) {
-    EXPECT_EQ(Load({"/l" + t.Path("a.lay"), "/t" + kSample}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/l", t.Path("a.lay"), "/t", kSample}), LoadOutcome::Loaded);
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.ctx.layoutFile.CurrentLayoutPath.isEmpty());
     EXPECT_EQ(t.ctx.frmMain.window.Caption(), "Pelma Velmora");
@@ -215,7 +213,7 @@ TEST_F(MainWindowStartup, APathThatCannotBeConvertedStopsTheLoad) {
 // running with unsized tables.
 TEST_F(MainWindowStartup, AFailedSetUpIsFatal) {
     t.WriteFile("EditorInfo.ini", "[Editor]\r\nMovePx=ten\r\n");
-    EXPECT_EQ(Load({"/t" + kSample}), LoadOutcome::Fatal);
+    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Fatal);
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(Restarted());
     EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
@@ -268,7 +266,7 @@ TEST_F(MainWindowStartup, ACloseDuringABusyCommandIsRefused) {
 // The save prompt comes first: Cancel keeps the window open with the hook in
 // place and nothing written; No closes and writes every file.
 TEST_F(MainWindowStartup, ShutDownAsksToSaveBeforeAnythingElse) {
-    ASSERT_EQ(Load({"/t" + kSample}), LoadOutcome::Loaded);
+    ASSERT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
     QFile::remove(t.Path("Velmora.atb"));
     t.messages->answers = {2, 7};
     bool cancel = false;

@@ -95,7 +95,7 @@ TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
     EXPECT_EQ(ReadAll(OnlyNewOutput(0)), ReadAll(pdf));
 
     QTemporaryDir out;
-    run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p") + out.path() + "/page.tif"});
+    run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p"), out.path() + "/page.tif"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(1)), ReadAll(pdf));
     tscommem::BlockContents block;

@@ -257,7 +257,7 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
 
 TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     Rig rig;
-    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p/tmp/out/result.tif"}), 0) << rig.errText.toStdString();
+    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p", "/tmp/out/result.tif"}), 0) << rig.errText.toStdString();
     EXPECT_EQ(rig.memory.sets, 1);
     EXPECT_EQ(rig.memory.message, 1124);
     EXPECT_EQ(rig.memory.folder, QByteArray("/tmp/out/"));

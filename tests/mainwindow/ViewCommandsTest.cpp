@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,40 @@ TEST_F(ViewCommands, TheBuiltManualHoldsItsPictures) {
         if (columns.size() > 10 && columns[2] == QStringLiteral("image")) pictures.insert(columns[10]);
     }
     EXPECT_EQ(pictures.size(), 7);
+}
+
+// The manual's text layer holds what its pages show, so that a viewer finds
+// it: digits after Latin letters ("A4", "200x200"), and characters that the
+// font draws with the glyph of another ("用", "大", "示", "・"), in every
+// section. Compared without blanks and line breaks, which the extraction
+// places by the lines of the page.
+TEST_F(ViewCommands, TheBuiltManualCanBeSearchedForWhatItsPagesShow) {
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf");
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-q"), manual, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000)) << "pdftotext (poppler-utils) did not run: "
+                                                << extract.errorString().toStdString();
+    ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
+    QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    const char* const expected[] = {
+        // The introduction and "1. 画面の構成".
+        "スキャンした帳票の画像", "用紙サイズ「A4」", "解像度「200x200(dpi)」", "「210.1x297.1(mm)」",
+        "A列・B列（JIS）", "「表示」→「ｽﾃｰﾀｽﾊﾞｰ」で表示・非表示",
+        // "2. ファイルの操作".
+        "ﾍﾞｰｽ画像読込み", "「ﾌｧｲﾙ」→「ｶﾗｰﾓｰﾄﾞ」", "「ﾌｧｲﾙ」→「画質ﾓｰﾄﾞ」", "解像度が100〜600dpiのもの",
+        // "3. 表示の操作".
+        "表示の操作（「表示」メニュー）", "倍率を2倍または半分にします", "最新の情報に更新",
+        // "4. フィールド".
+        "線幅（1〜655ピクセル）", "幅597mm・高さ104mm", "10回前まで戻せます", "合成ﾊﾟﾀｰﾝ",
+        // "5. ガイドラインとスナップ" and "6. 曖昧位置エリア".
+        "「水平ｶﾞｲﾄﾞﾗｲﾝ作成」", "「GuidelineLimit」（既定10本）", "「曖昧位置ｴﾘｱ削除」",
+        // "7. 印刷", "8. 設定ファイル", "9. 困ったときは".
+        "「ﾂｰﾙ」→「環境設定」", "EditorInfo.ini（「Editor」の項）", "「解像度が範囲外です。」",
+    };
+    for (const char* piece : expected) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
+    }
 }
 
 }  // namespace

@@ -367,6 +367,27 @@ TEST_F(MainWindowStartup, ShutDownCarriesThePrintSettingsOver) {
     EXPECT_EQ(t.ReadBytes("PrintInfo.ini"), Golden("PrintInfo.after.golden.ini"));
 }
 
+// "PdfMode" 0 is written as 3 when the PDF component is installed at exit,
+// also when it was installed during the run; without it, 0 stays.
+TEST_F(MainWindowStartup, ShutDownOffersPdfPagesWhenTheComponentIsInstalledByThen) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    ASSERT_EQ(t.ctx.editor.pdf.PdfMode, 0);
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    EXPECT_TRUE(t.ReadBytes("PrintInfo.ini").contains("\r\nPdfMode=0\r\n"));
+
+    TestContext next;
+    next.ctx.frmMain.WorkFolderName = t.dir.path();
+    ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
+    ASSERT_EQ(next.ctx.editor.pdf.PdfMode, 0);
+    next.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    FormQueryUnload(next.ctx, ClosingWindow{}, cancel);
+    ASSERT_FALSE(cancel);
+    EXPECT_EQ(next.ctx.editor.pdf.PdfMode, 3);
+    const QByteArray written = t.ReadBytes("PrintInfo.ini");
+    EXPECT_TRUE(written.contains("\r\nPdfMode=3\r\n")) << written.constData();
+}
+
 }  // namespace
 
 namespace {

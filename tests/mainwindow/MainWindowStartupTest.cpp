@@ -190,6 +190,21 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
     }
 }
 
+// A direct-route conversion that fails otherwise than on an unreadable PDF
+// (here the page cannot be written: "TEMP/dummy.tif" is a folder) stops
+// start-up with the restart warning alone; no image is shown.
+TEST_F(MainWindowStartup, AFailedPdfConversionStopsTheLoad) {
+    OfferDirectPdfRoute();
+    ASSERT_TRUE(QDir(t.dir.path()).mkpath("TEMP/dummy.tif"));
+    EXPECT_EQ(Load({"/t", QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf")}), LoadOutcome::Stopped);
+    EXPECT_TRUE(Restarted());
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    EXPECT_TRUE(t.ctx.editor.baseImage.BaseImagePath.isEmpty());
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
+}
+
 // A layout that does not open leaves an empty, unmodified layout.
 TEST_F(MainWindowStartup, ALayoutThatDoesNotOpenLeavesAnEmptyLayout) {
     EXPECT_EQ(Load({"/l", t.Path("a.lay"), "/t", kSample}), LoadOutcome::Loaded);

@@ -8,6 +8,8 @@
 // The test looks at the screen as the user does: it reads the X server's
 // frame buffer to find the field (the only magenta outline on the page).
 
+#include "PrivateCupsServer.h"
+
 #include "platform/system/CodePage.h"
 
 #include <algorithm>
@@ -29,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using velmora::testsupport::PrivateCupsServer;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
@@ -209,24 +213,31 @@ protected:
     // Runs xdotool against the virtual screen; fails with the reason when it
     // cannot run or does not end in time.
     ::testing::AssertionResult Xdotool(const QStringList& arguments, QByteArray* out = nullptr) {
+        return XTool(QStringLiteral("xdotool"), QStringLiteral("xdotool"), arguments, out);
+    }
+
+    // Runs an X client `program` (of the Debian package `package`) against
+    // the virtual screen, the same way.
+    ::testing::AssertionResult XTool(const QString& program, const QString& package, const QStringList& arguments,
+                                     QByteArray* out = nullptr) {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
         tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.start(program, arguments);
         if (!tool.waitForStarted(kToolMs)) {
-            return ::testing::AssertionFailure() << "xdotool cannot start (install the package xdotool): "
-                                                 << Text(tool.errorString());
+            return ::testing::AssertionFailure() << Text(program) << " cannot start (install the package "
+                                                 << Text(package) << "): " << Text(tool.errorString());
         }
         if (!tool.waitForFinished(kToolMs)) {
             tool.kill();
             tool.waitForFinished(1000);
-            return ::testing::AssertionFailure() << "xdotool " << Text(arguments.join(' ')) << " did not end within "
-                                                 << kToolMs << " ms";
+            return ::testing::AssertionFailure() << Text(program) << " " << Text(arguments.join(' '))
+                                                 << " did not end within " << kToolMs << " ms";
         }
         if (out != nullptr) *out = tool.readAllStandardOutput();
         if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-            return ::testing::AssertionFailure() << "xdotool " << Text(arguments.join(' ')) << " failed: "
+            return ::testing::AssertionFailure() << Text(program) << " " << Text(arguments.join(' ')) << " failed: "
                                                  << tool.readAllStandardError().toStdString();
         }
         return ::testing::AssertionSuccess();
@@ -395,6 +406,81 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
     EXPECT_NEAR(newX - oldX, kDragMmX, 1);
     EXPECT_NEAR(newY - oldY, kDragMmY, 1);
     std::cout << "The editor's run took " << run.elapsed() << " ms" << std::endl;
+}
+
+// A print that fails says so: with the scheduler gone, Print from the File
+// menu shows the print engine's box titled "印刷" over the editor's window
+// (its transient owner); the box takes a key press as a user gives it, and
+// the editor then goes on (Exit from the File menu ends it).
+TEST_F(EditorRun, APrintWithTheSchedulerGoneShowsTheEnginesBoxOverTheWindow) {
+    ASSERT_TRUE(dir.isValid());
+    PrivateCupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.Start(error)) << Text(error);
+    // The editor is started pointing at the scheduler's socket, where
+    // nothing answers now.
+    cups.Halt();
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_TRUE(StartXvfb());
+    ASSERT_TRUE(Xdotool({"version"}));
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    QString why;
+    ASSERT_TRUE(WaitForField(kWindowShownMs, [](const QRect&) { return true; }, why)) << Text(why);
+    QByteArray mainWindow;
+    ASSERT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "Pelma Velmora"}, &mainWindow));
+    mainWindow = mainWindow.trimmed();
+    ASSERT_FALSE(mainWindow.contains('\n')) << "more than one main window: " << mainWindow.toStdString();
+
+    // The window takes the keys (no window manager gives it the focus).
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::fromLatin1(mainWindow)}));
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "p"}));
+    QByteArray box;
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^印刷$"}, &box)) << "no box came";
+    box = box.trimmed();
+    QByteArray owner;
+    ASSERT_TRUE(XTool(QStringLiteral("xprop"), QStringLiteral("x11-utils"), {"-id", QString::fromLatin1(box),
+                                                                            "WM_TRANSIENT_FOR"},
+                      &owner));
+    EXPECT_TRUE(owner.contains("0x" + QByteArray::number(mainWindow.toULongLong(), 16)))
+        << "the box is not the main window's: " << owner.toStdString();
+
+    // The box has the focus: Return presses its OK.
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    QElapsedTimer closing;
+    closing.start();
+    while (Xdotool({"search", "--onlyvisible", "--name", "^印刷$"}) && closing.elapsed() < kStepMs) {
+        QThread::msleep(100);
+    }
+    EXPECT_LT(closing.elapsed(), kStepMs) << "the box did not close on Return";
+
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::fromLatin1(mainWindow)}));
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    ASSERT_TRUE(editor.waitForFinished(kStepMs)) << "the editor did not end after Exit";
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 0);
+}
+
+// ombrel started on a display shows the print engine's box there when the
+// page cannot be printed, and ends with the engine's result once a user has
+// closed it.
+TEST_F(EditorRun, OmbrelOnADisplayShowsTheEnginesBoxAndEndsWithItsResult) {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(StartXvfb());
+    QProcess ombrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("WAYLAND_DISPLAY");
+    ombrel.setProcessEnvironment(environment);
+    ombrel.start(QStringLiteral(VELMORA_BIN_DIR "/ombrel"),
+                 {"/x" + dir.filePath("missing.xml"), "/c" + dir.path()});
+    ASSERT_TRUE(ombrel.waitForStarted(kToolMs)) << Text(ombrel.errorString());
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^印刷$"})) << "no box came";
+    EXPECT_EQ(ombrel.state(), QProcess::Running) << "ombrel ended before the box was closed";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(ombrel.waitForFinished(kStepMs)) << "ombrel did not end when its box was closed";
+    EXPECT_EQ(ombrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ombrel.exitCode(), 1) << "the engine's result: the job file cannot be read";
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include "fakes/TestContext.h"
 #include "editor/BaseImage.h"
 #include "platform/system/DocumentViewer.h"
+#include "platform/system/QtDocumentViewer.h"
 
 #include <QCoreApplication>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,53 @@ TEST_F(ViewCommands, TheBuiltManualLiesBesideTheProgramsAndHelpFindsIt) {
     mnuHelpContents_Click(t.ctx, viewer);
     EXPECT_EQ(viewer.opened, QStringList{manual.fileName()});
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// Help through the desktop's opener (xdg-open, here a script on PATH that
+// notes what it was given): an opener that finds no program for PDF files
+// exits non-zero, and Help then shows message 1204 as when there is no
+// opener at all. One that runs on with the viewer it started is not waited
+// for beyond a few seconds.
+TEST_F(ViewCommands, HelpShowsMessage1204WhenTheOpenerFindsNoViewer) {
+    struct Case {
+        const char* what;
+        const char* script;  // empty: no opener on PATH
+        bool message;
+    };
+    const Case cases[] = {
+        {"no program for PDF files", "exit 3", true},
+        {"the viewer started", "exit 0", false},
+        {"the opener waits for the viewer", "sleep 8", false},
+        {"no opener", "", true},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf");
+    QtDocumentViewer viewer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir bin;
+        const QString given = bin.filePath("given");
+        if (*c.script != '\0') {
+            QFile opener(bin.filePath("xdg-open"));
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + given.toUtf8() + "'\n" + c.script + "\n");
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+        t.messages->calls.clear();
+        QElapsedTimer took;
+        took.start();
+        mnuHelpContents_Click(t.ctx, viewer);
+        EXPECT_LT(took.elapsed(), 6000);
+        qputenv("PATH", savedPath);
+        EXPECT_EQ(t.messages->Numbers(), c.message ? std::vector<std::int32_t>{1204} : std::vector<std::int32_t>{});
+        EXPECT_TRUE(t.boxes->calls.empty()) << "a restart warning";
+        if (*c.script != '\0') {
+            QFile file(given);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == manual.toUtf8()) << "the manual not given";
+        }
+    }
 }
 
 // The manual carries its seven screenshots (the window at 25 % and 100 %,

@@ -48,6 +48,9 @@ public:
     // Ends the scheduler (TERM, then KILL after a bounded wait), restores the
     // environment and removes the server root. Safe to call twice.
     void Stop();
+    // Ends the scheduler as one that has gone away does: the environment
+    // keeps pointing at its socket, where nothing answers, until Stop().
+    void Halt();
     bool Running() const { return pid_ > 0; }
 
     QString SocketPath() const;   // the value CUPS_SERVER holds while running

@@ -49,6 +49,9 @@ public:
     // environment and removes the server root. Safe to call twice.
     void Stop();
     bool Running() const { return pid_ > 0; }
+    // The scheduler's process, for tests that stop it (SIGSTOP) to see a
+    // server that does not answer; -1 when it does not run.
+    pid_t Pid() const { return pid_; }
 
     QString SocketPath() const;   // the value CUPS_SERVER holds while running
     QString QueueName() const { return queue_; }

@@ -52,6 +52,9 @@ public:
     // keeps pointing at its socket, where nothing answers, until Stop().
     void Halt();
     bool Running() const { return pid_ > 0; }
+    // The scheduler's process, for tests that stop it (SIGSTOP) to see a
+    // server that does not answer; -1 when it does not run.
+    pid_t Pid() const { return pid_; }
 
     QString SocketPath() const;   // the value CUPS_SERVER holds while running
     QString QueueName() const { return queue_; }

@@ -5,6 +5,7 @@
 #include "editor/BaseImage.h"
 #include "fakes/TestContext.h"
 #include "fakes/WorkAreaSetup.h"
+#include "support/BenchmarkLayout.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
@@ -176,10 +177,12 @@ void UseProgramServices(TestContext& t, const QString& workFolder) {
     ctx.frmMain.WorkFolderName = workFolder;
 }
 
-// Grid places of the 300 fields: 15 columns of 13 mm, 20 rows of 14 mm,
-// each field 11 x 11 mm.
-constexpr int kColumns = 15;
-constexpr std::int32_t kLeftMm = 6, kTopMm = 8, kPitchXMm = 13, kPitchYMm = 14, kSideMm = 11;
+using benchlayout::kColumns;
+using benchlayout::kLeftMm;
+using benchlayout::kPitchXMm;
+using benchlayout::kPitchYMm;
+using benchlayout::kSideMm;
+using benchlayout::kTopMm;
 // The columns and rows with a guideline at their left or top edge.
 constexpr int kGuideColumns[] = {0, 3, 6, 9, 12};
 constexpr int kGuideRows[] = {0, 4, 8, 12, 16};
@@ -194,54 +197,18 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
     for (const int c : kGuideColumns) AddGuideline(t, 1, kLeftMm + c * kPitchXMm);
     for (const int r : kGuideRows) AddGuideline(t, 0, kTopMm + r * kPitchYMm);
 
-    const std::int32_t kinds[] = {FieldKindCode::String,    FieldKindCode::Image,  FieldKindCode::Line,
-                                  FieldKindCode::Rectangle, FieldKindCode::Circle, FieldKindCode::Stamp};
     const QString picture = BenchFiles::Get().Picture();
     const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm, H = ctx.editor.baseImage.BaseImageHeightMm;
     for (int i = 0; i < kFieldCount; ++i) {
         const int column = i % kColumns, row = i / kColumns;
-        const std::int32_t kind = stringsOnly ? FieldKindCode::String : kinds[i % 6];
+        const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
         const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
         const bool line = kind == FieldKindCode::Line;
         const std::int16_t n =
             AddField(t, kind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& slot = FieldSlotAt(ctx, n);
-        const int k = i / 6;  // the field's number among those of its kind
-        e.FontName = k % 2 == 0 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ Ｐゴシック");
-        e.DispFontSize = 10.5f;
-        e.FontSize = 14;
-        e.FieldName = QStringLiteral("項目%1").arg(i);
-        e.LineWidth = static_cast<std::int16_t>(1 + k % 3);
-        e.LineColor = (k % 5) * 0x203040;
-        e.CompPattern = k % 7;
-        switch (kind) {
-            case FieldKindCode::String:
-                e.DispString = QStringLiteral("御請求金額 %1円").arg(i * 1234);
-                e.FontBold = k % 4 == 0;
-                e.FieldFrame = k % 3 == 0;
-                e.TextAlign = k % 3;
-                e.SizePriority = static_cast<std::uint8_t>(k % 5 == 0 ? 2 : 1);
-                e.ForeColor = 0x000080 * (k % 2);
-                e.RotationAngle = static_cast<std::int16_t>(k % 8 == 0 ? 90 : 0);
-                break;
-            case FieldKindCode::Image:
-                e.DispImage = picture;
-                e.FitMode = static_cast<std::uint8_t>(k % 3);
-                e.RotationAngle = static_cast<std::int16_t>(k % 7 == 0 ? 270 : 0);
-                break;
-            case FieldKindCode::Line: e.ArrowType = k % 4; break;
-            case FieldKindCode::Stamp:
-                e.StampType = k % 3;
-                e.ForeColor = 0x0000FF;
-                e.TopString = QStringLiteral("経理部");
-                e.CenterString = QStringLiteral("2026/12/12");
-                e.BottomString = QStringLiteral("山田");
-                e.CenterFieldName = QStringLiteral("※システム日付");
-                e.StampDateType = k % 5;
-                break;
-            default: break;
-        }
+        benchlayout::Describe(e, i, kind, picture);
         // Groups of three along a row; the fields on a guideline's column
         // or row snapped to it.
         if (row % 2 == 1) slot.GroupNo = static_cast<std::int16_t>(i / 3 + 1);

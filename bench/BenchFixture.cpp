@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFont>
 #include <QImageReader>
@@ -101,7 +102,25 @@ QImage ScanLike(const QImage& page) {
     return grey;
 }
 
-bool WriteGroup4(const QImage& page, const QString& path) {
+// The page as a scanner gives it in black and white: the grey scan's noise
+// and a stronger one on the edges of the strokes, thresholded, so that the
+// edges come out ragged, and scattered specks of dust.
+QImage ScanLikeMono(const QImage& page) {
+    QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    QRandomGenerator noise(2024);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            int v = line[x] + static_cast<int>(noise.bounded(121)) - 60;
+            if (noise.bounded(400) == 0) v = 0;  // a speck
+            line[x] = v < 140 ? 0 : 255;
+        }
+    }
+    return grey.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+// A 1-bit page as Group 4 TIFF in strips of `rowsPerStrip` rows.
+bool WriteGroup4(const QImage& page, const QString& path, int dpi, int rowsPerStrip) {
     const QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tiff) return false;
@@ -111,9 +130,9 @@ bool WriteGroup4(const QImage& page, const QString& path) {
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, mono.height());
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(kPageDpi));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(kPageDpi));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     // In the file 1 is black; in the converted page it is whichever index
     // is the darker colour.
@@ -161,7 +180,9 @@ QImage DrawPicture() {
 }
 
 const char* const kLayoutNames[] = {"LAY/bench_g4_tiff.lay", "LAY/bench_lzw8_tiff.lay",
-                                    "LAY/bench_colour_jpeg.lay"};
+                                    "LAY/bench_colour_jpeg.lay", "LAY/bench_clean_lzw8_tiff.lay"};
+const char* const kPageNames[] = {"TIFF/page_g4.tif", "TIFF/page_lzw8.tif", "TIFF/page.jpg",
+                                  "TIFF/page_clean_lzw8.tif"};
 
 int Index(PageFormat format) { return static_cast<int>(format); }
 
@@ -260,7 +281,7 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
 }  // namespace
 
 const char* FormatName(PageFormat format) {
-    static const char* const names[] = {"g4_tiff", "lzw8_tiff", "colour_jpeg"};
+    static const char* const names[] = {"g4_tiff", "lzw8_tiff", "colour_jpeg", "clean_lzw8_tiff"};
     return names[Index(format)];
 }
 
@@ -303,11 +324,35 @@ void ReportAgainstFloor(benchmark::State& state, double floor, double command, d
 
 struct BenchFiles::Data {
     QTemporaryDir dir;
-    std::array<QString, 3> pages;
+    std::array<QString, kPageFormats.size()> pages;
     QString picture;
-    std::array<QString, 3> layouts;
+    std::array<QString, kPageFormats.size()> layouts;
     QString stringLayout;  // made at its first use
+    // The 200-dpi pages and their layouts, made at their first use.
+    std::array<QString, kPageFormats.size()> pagesAt200, layoutsAt200;
 };
+
+namespace {
+
+// Writes the page of `format` drawn at 400 dpi, or reduced to `dpi`.
+bool WritePage(PageFormat format, const QString& path, int dpi) {
+    const auto at = [dpi](const QImage& page) {
+        if (dpi == kPageDpi) return page;
+        return page.scaled(page.width() * dpi / kPageDpi, page.height() * dpi / kPageDpi, Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    };
+    const QImage plain = at(DrawPage(false));
+    switch (format) {
+        case PageFormat::Group4: return WriteGroup4(ScanLikeMono(plain), path, dpi, 64);
+        case PageFormat::Grey8Lzw: return WriteWith(ScanLike(plain), path, "tiff", 1, dpi);
+        case PageFormat::ColourJpeg: return WriteWith(at(DrawPage(true)), path, "jpeg", 85, dpi);
+        case PageFormat::CleanLzw:
+            return WriteWith(plain.convertToFormat(QImage::Format_Grayscale8), path, "tiff", 1, dpi);
+    }
+    return false;
+}
+
+}  // namespace
 
 BenchFiles::BenchFiles() : d_(std::make_unique<Data>()) {}
 BenchFiles::~BenchFiles() = default;
@@ -329,12 +374,9 @@ const BenchFiles& BenchFiles::Get() {
     registry.close();
     qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
 
-    d.pages = {d.dir.filePath(QStringLiteral("TIFF/page_g4.tif")), d.dir.filePath(QStringLiteral("TIFF/page_lzw8.tif")),
-               d.dir.filePath(QStringLiteral("TIFF/page.jpg"))};
-    const QImage plain = DrawPage(false);
-    if (!WriteGroup4(plain, d.pages[0]) || !WriteWith(ScanLike(plain), d.pages[1], "tiff", 1, kPageDpi) ||
-        !WriteWith(DrawPage(true), d.pages[2], "jpeg", 85, kPageDpi)) {
-        Fail("writing the pages");
+    for (const PageFormat f : kPageFormats) {
+        d.pages[Index(f)] = d.dir.filePath(QString::fromLatin1(kPageNames[Index(f)]));
+        if (!WritePage(f, d.pages[Index(f)], kPageDpi)) Fail("writing the pages");
     }
     d.picture = d.dir.filePath(QStringLiteral("IMAGE/社印.jpg"));
     if (!WriteWith(DrawPicture(), d.picture, "jpeg", 90, 96)) Fail("writing the picture");
@@ -350,9 +392,36 @@ const BenchFiles& BenchFiles::Get() {
 }
 
 QString BenchFiles::WorkFolder() const { return d_->dir.path(); }
-QString BenchFiles::Page(PageFormat format) const { return d_->pages[Index(format)]; }
+QString BenchFiles::Page(PageFormat format, int dpi) const {
+    if (dpi == kPageDpi) return d_->pages[Index(format)];
+    if (dpi != 200) Fail("a page at another resolution");
+    QString& page = d_->pagesAt200[Index(format)];
+    if (page.isEmpty()) {
+        const QFileInfo at400(d_->pages[Index(format)]);
+        page = at400.dir().filePath(at400.completeBaseName() + QStringLiteral("_200.") + at400.suffix());
+        if (!WritePage(format, page, dpi)) Fail("writing a 200-dpi page");
+    }
+    return page;
+}
+
 QString BenchFiles::Picture() const { return d_->picture; }
-QString BenchFiles::Layout(PageFormat format) const { return d_->layouts[Index(format)]; }
+
+QString BenchFiles::Layout(PageFormat format, int dpi) const {
+    if (dpi == kPageDpi) return d_->layouts[Index(format)];
+    QString& layout = d_->layoutsAt200[Index(format)];
+    if (layout.isEmpty()) {
+        const QString page = Page(format, dpi);
+        const QFileInfo at400(d_->layouts[Index(format)]);
+        const QString file = at400.dir().filePath(at400.completeBaseName() + QStringLiteral("_200.lay"));
+        BenchEditor editor;
+        if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
+        SetUpWorkArea(editor.test(), 100, static_cast<std::int16_t>(dpi));
+        editor.ctx().editor.baseImage.BaseImagePath = page;
+        MakeLayout(editor.test(), file);
+        layout = file;
+    }
+    return layout;
+}
 
 QString BenchFiles::StringLayout() const {
     if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
@@ -367,10 +436,10 @@ QString BenchFiles::StringLayout() const {
     return file;
 }
 
-bool DecodePage(PageFormat format) {
+bool DecodePage(PageFormat format, int dpi) {
     QtImageCodec codec;
-    const std::optional<LoadedImage> page = codec.Load(BenchFiles::Get().Page(format));
-    return page.has_value() && page->info.Width == kPageWidthPx;
+    const std::optional<LoadedImage> page = codec.Load(BenchFiles::Get().Page(format, dpi));
+    return page.has_value() && page->info.Width == kPageWidthPx * dpi / kPageDpi;
 }
 
 double DecodeFloorMs(PageFormat format, int runs) {

@@ -13,6 +13,8 @@
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -131,6 +133,32 @@ TEST(QtImageCodec, AFileThatStatesNoResolutionReportsNone) {
     EXPECT_EQ(control.BitmapBits, 8);
     EXPECT_EQ(control.BitmapXRes, 0);
     EXPECT_EQ(control.BitmapYRes, 0);
+}
+
+// A base image is checked (its header) and then loaded: the header is read
+// once, unless the file changed in between.
+TEST(QtImageCodec, AFileCheckedThenLoadedHasItsHeaderReadOnce) {
+    QTemporaryDir dir;
+    const QString path = WriteImage(dir, "page.tif", QImage::Format_Mono, 800, 1100, 200, "tiff");
+    QtImageCodec codec;
+    ImagingControlModel control;
+    control.SetCodec(&codec);
+    ASSERT_EQ(control.GetFileInfo(path, 0, 0), 0);
+    ASSERT_EQ(control.Load(path, 0, 0, -1), 0);
+    EXPECT_EQ(codec.HeaderReads(), 1);
+    EXPECT_EQ(control.BitmapXRes, 200);
+
+    // Rewritten at another resolution: read again, and right.
+    const QString again = WriteImage(dir, "page.tif", QImage::Format_Mono, 800, 1100, 300, "tiff");
+    ASSERT_EQ(again, path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(control.Load(path, 0, 0, -1), 0);
+    EXPECT_EQ(codec.HeaderReads(), 2);
+    EXPECT_EQ(control.BitmapXRes, 300);
 }
 
 TEST(QtImageCodec, GetFileInfoReadsTheHeaderAndOnlyLoadDecodes) {
@@ -379,6 +407,29 @@ int DifferingPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     }
     return differ;
+}
+
+// The page is reduced as far as it is shown: the first paint reduces the
+// rows in view, a scroll the rows it uncovers, a new zoom the rows in view
+// at that zoom; what is shown is what a full paint draws.
+TEST_F(WorkAreaPainting, OnlyTheRowsInViewAreReducedAndEachOnce) {
+    const int inView = view->viewport()->height();
+    ASSERT_LT(inView, 1123);  // the page is 1123 rows high at 48 %
+    EXPECT_EQ(view->ShownCopy().RowsMade(), inView);
+    view->verticalScrollBar()->setValue(100);
+    Settle();
+    EXPECT_EQ(view->ShownCopy().RowsMade(), inView + 100);
+    view->verticalScrollBar()->setValue(40);
+    Settle();
+    EXPECT_EQ(view->ShownCopy().RowsMade(), inView + 100);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0);
+
+    model.PaintZoom = 40;
+    model.ImageDisplayTop = 0;
+    model.ForceRepaint();
+    Settle();
+    EXPECT_EQ(view->ShownCopy().RowsMade(), 2 * inView + 100);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0);
 }
 
 TEST_F(WorkAreaPainting, AScrolledZoomedAndMagnifiedViewShowsWhatAFullPaintDraws) {

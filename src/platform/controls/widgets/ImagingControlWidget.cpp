@@ -301,7 +301,10 @@ void ImagingControlWidget::PaintPicture(QPainter& painter, const QRegion& expose
         return;
     }
     const bool smooth = model_.PaintQuality == 2;
-    if (const QImage* reduced = displayed_.Reduced(model_.Bitmap(), *picture, shown.size(), smooth)) {
+    // Only the rows of the copy that this paint shows need to be made.
+    const QRect rows = (exposed & shown).boundingRect().translated(-shown.topLeft());
+    if (const QImage* reduced = displayed_.Reduced(model_.Bitmap(), *picture, shown.size(), smooth, rows.top(),
+                                                   rows.bottom() + 1)) {
         for (const QRect& r : exposed & shown) painter.drawImage(r.topLeft(), *reduced, r.translated(-shown.topLeft()));
         return;
     }

@@ -44,6 +44,8 @@ public:
     // Shows the view scrolled so that the picture's top-left corner lies at
     // (left, top) in the client; used by the pan window.
     void ScrollTo(int left, int top);
+    // The reduced copy of the picture the client is painted from.
+    const DisplayedPicture& ShownCopy() const { return displayed_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

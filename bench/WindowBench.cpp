@@ -45,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -99,10 +100,37 @@ double DecodeSeconds(PageFormat format, int dpi) {
     return decoded ? seconds : -1;
 }
 
+// The iterations of an action, each timed beside the decode of its own
+// iteration.
+struct BesideDecode {
+    std::vector<double> actions, decodes, ratios;
+
+    // One iteration; false, with the benchmark stopped on `failure`, when
+    // the action or the decode failed.
+    bool Add(benchmark::State& state, double action, double decode, const char* failure) {
+        if (decode <= 0 || action <= 0) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        state.SetIterationTime(action);
+        actions.push_back(action);
+        decodes.push_back(decode);
+        ratios.push_back(action / decode);
+        return true;
+    }
+    // Sets the counters; the figure's numbers, in the order the labels give
+    // them: the median ratio, the action's and the decode's milliseconds.
+    std::array<QString, 3> Report(benchmark::State& state) const {
+        state.counters["decode_ms"] = Median(decodes) * 1000;
+        state.counters["x_decode"] = Median(ratios);
+        return {Number(Median(ratios), 2), Number(Median(actions) * 1000, 1), Number(Median(decodes) * 1000, 1)};
+    }
+};
+
 void BM_OpenInWindow(benchmark::State& state) {
     const auto format = static_cast<PageFormat>(state.range(0));
     const QString layout = BenchFiles::Get().Layout(format);
-    std::vector<double> ratios, opens, decodes;
+    BesideDecode opens;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = EmptyWindow();
@@ -117,21 +145,13 @@ void BM_OpenInWindow(benchmark::State& state) {
             mnuFileOpen_Click(window->ctx());
             return window->ctx().fields.FieldCount == bench::kFieldCount;
         });
-        if (decode <= 0 || open <= 0) {
-            state.SkipWithError("the layout was not opened and painted");
-            return;
-        }
-        state.SetIterationTime(open);
-        opens.push_back(open);
-        decodes.push_back(decode);
-        ratios.push_back(open / decode);
+        if (!opens.Add(state, open, decode, "the layout was not opened and painted")) return;
     }
     const double goal = format == PageFormat::Group4 ? 2.0 : 1.3;
-    state.counters["decode_ms"] = Median(decodes) * 1000;
-    state.counters["x_decode"] = Median(ratios);
+    const std::array<QString, 3> figure = opens.Report(state);
     state.SetLabel(QStringLiteral("open %1 page in the window: %2x decode (%3 ms beside %4 ms; goal <= %5x)")
-                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(ratios), 2),
-                            Number(Median(opens) * 1000, 1), Number(Median(decodes) * 1000, 1), Number(goal, 1))
+                       .arg(QString::fromLatin1(bench::FormatName(format)), figure[0], figure[1], figure[2],
+                            Number(goal, 1))
                        .toStdString());
 }
 
@@ -164,27 +184,19 @@ void BM_ZoomFirstPaint(benchmark::State& state) {
         window.PaintNow();
     }
     int zoom = 100;
-    std::vector<double> ratios, zooms, decodes;
+    BesideDecode zooms;
     for (auto _ : state) {
         zoom = zoom == 100 ? 75 : 100;
         const double decode = DecodeSeconds(format, kDpi);
         const double shown = TimeWithPaint(window, [&] { return ZoomThroughTool(window, zoom); });
-        if (decode <= 0 || shown <= 0) {
-            state.SkipWithError("the zoom was not applied and painted");
-            return;
-        }
-        state.SetIterationTime(shown);
-        zooms.push_back(shown);
-        decodes.push_back(decode);
-        ratios.push_back(shown / decode);
+        if (!zooms.Add(state, shown, decode, "the zoom was not applied and painted")) return;
     }
-    state.counters["decode_ms"] = Median(decodes) * 1000;
-    state.counters["x_decode"] = Median(ratios);
+    const std::array<QString, 3> figure = zooms.Report(state);
     state.SetLabel(QStringLiteral("zoom change on the %1 page at 200 dpi%2: first paint %3x decode (%4 ms beside "
                                   "%5 ms; goal <= 1.5x)")
                        .arg(QString::fromLatin1(bench::FormatName(format)),
-                            selected ? QStringLiteral(", 300 fields selected") : QString(), Number(Median(ratios), 2),
-                            Number(Median(zooms) * 1000, 1), Number(Median(decodes) * 1000, 1))
+                            selected ? QStringLiteral(", 300 fields selected") : QString(), figure[0], figure[1],
+                            figure[2])
                        .toStdString());
 }
 

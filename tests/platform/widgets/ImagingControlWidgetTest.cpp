@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -285,6 +286,47 @@ TEST_F(WorkAreaWidget, AScrollEndsAfterItsPaintOrWithoutOne) {
         EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1) << shown;
         EXPECT_EQ(std::count(events.begin(), events.end(), "paint") > 0, shown) << shown;
     }
+}
+
+// Steps in quick succession (a held arrow key): each step's end waits for
+// its own paint; the wait left by an earlier step does not end a later one
+// before that paint (the program would lay every field out again).
+TEST_F(WorkAreaWidget, AnEarlierStepsWaitDoesNotEndALaterStepBeforeItsPaint) {
+    class HoldPaints : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override { return holding && event->type() == QEvent::Paint; }
+        bool holding = false;
+    } hold;
+    view->viewport()->installEventFilter(&hold);
+    std::vector<std::string> events;
+    model.events.BeginScroll = [&] { events.push_back("begin"); };
+    model.events.PaintNotification = [&](std::int32_t, std::int32_t) { events.push_back("paint"); };
+    model.events.EndScroll = [&] { events.push_back("end"); };
+    const auto runFor = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + 20);
+    runFor(150);
+    ASSERT_GE(events.size(), 3u);
+    ASSERT_EQ(events[1], "paint");
+    ASSERT_EQ(events.back(), "end");
+    events.clear();
+    // The next step's paint is held past the end of the first step's wait.
+    hold.holding = true;
+    bar->setValue(bar->value() + 20);
+    runFor(100);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin"})) << "ended before its paint";
+    hold.holding = false;
+    view->viewport()->update();
+    runFor(100);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[1], "paint");
+    EXPECT_EQ(events.back(), "end");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1);
+    view->viewport()->removeEventFilter(&hold);
 }
 
 TEST_F(WorkAreaWidget, NoScrollingWhileAutoScrollIsOff) {

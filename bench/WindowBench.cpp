@@ -254,6 +254,6 @@ BENCHMARK(BM_ScrollStepInWindow)
     ->Arg(static_cast<int>(PageFormat::Group4))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(400);
+    ->Iterations(1000);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "editor/BaseImage.h"
 #include "fakes/TestContext.h"
 #include "fakes/WorkAreaSetup.h"
+#include "support/BenchmarkLayout.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
@@ -32,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFont>
 #include <QImageReader>
@@ -100,7 +102,25 @@ QImage ScanLike(const QImage& page) {
     return grey;
 }
 
-bool WriteGroup4(const QImage& page, const QString& path) {
+// The page as a scanner gives it in black and white: the grey scan's noise
+// and a stronger one on the edges of the strokes, thresholded, so that the
+// edges come out ragged, and scattered specks of dust.
+QImage ScanLikeMono(const QImage& page) {
+    QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    QRandomGenerator noise(2024);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            int v = line[x] + static_cast<int>(noise.bounded(121)) - 60;
+            if (noise.bounded(400) == 0) v = 0;  // a speck
+            line[x] = v < 140 ? 0 : 255;
+        }
+    }
+    return grey.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+// A 1-bit page as Group 4 TIFF in strips of `rowsPerStrip` rows.
+bool WriteGroup4(const QImage& page, const QString& path, int dpi, int rowsPerStrip) {
     const QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tiff) return false;
@@ -110,9 +130,9 @@ bool WriteGroup4(const QImage& page, const QString& path) {
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, mono.height());
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(kPageDpi));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(kPageDpi));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     // In the file 1 is black; in the converted page it is whichever index
     // is the darker colour.
@@ -160,7 +180,9 @@ QImage DrawPicture() {
 }
 
 const char* const kLayoutNames[] = {"LAY/bench_g4_tiff.lay", "LAY/bench_lzw8_tiff.lay",
-                                    "LAY/bench_colour_jpeg.lay"};
+                                    "LAY/bench_colour_jpeg.lay", "LAY/bench_clean_lzw8_tiff.lay"};
+const char* const kPageNames[] = {"TIFF/page_g4.tif", "TIFF/page_lzw8.tif", "TIFF/page.jpg",
+                                  "TIFF/page_clean_lzw8.tif"};
 
 int Index(PageFormat format) { return static_cast<int>(format); }
 
@@ -176,10 +198,12 @@ void UseProgramServices(TestContext& t, const QString& workFolder) {
     ctx.frmMain.WorkFolderName = workFolder;
 }
 
-// Grid places of the 300 fields: 15 columns of 13 mm, 20 rows of 14 mm,
-// each field 11 x 11 mm.
-constexpr int kColumns = 15;
-constexpr std::int32_t kLeftMm = 6, kTopMm = 8, kPitchXMm = 13, kPitchYMm = 14, kSideMm = 11;
+using benchlayout::kColumns;
+using benchlayout::kLeftMm;
+using benchlayout::kPitchXMm;
+using benchlayout::kPitchYMm;
+using benchlayout::kSideMm;
+using benchlayout::kTopMm;
 // The columns and rows with a guideline at their left or top edge.
 constexpr int kGuideColumns[] = {0, 3, 6, 9, 12};
 constexpr int kGuideRows[] = {0, 4, 8, 12, 16};
@@ -194,54 +218,18 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
     for (const int c : kGuideColumns) AddGuideline(t, 1, kLeftMm + c * kPitchXMm);
     for (const int r : kGuideRows) AddGuideline(t, 0, kTopMm + r * kPitchYMm);
 
-    const std::int32_t kinds[] = {FieldKindCode::String,    FieldKindCode::Image,  FieldKindCode::Line,
-                                  FieldKindCode::Rectangle, FieldKindCode::Circle, FieldKindCode::Stamp};
     const QString picture = BenchFiles::Get().Picture();
     const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm, H = ctx.editor.baseImage.BaseImageHeightMm;
     for (int i = 0; i < kFieldCount; ++i) {
         const int column = i % kColumns, row = i / kColumns;
-        const std::int32_t kind = stringsOnly ? FieldKindCode::String : kinds[i % 6];
+        const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
         const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
         const bool line = kind == FieldKindCode::Line;
         const std::int16_t n =
             AddField(t, kind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& slot = FieldSlotAt(ctx, n);
-        const int k = i / 6;  // the field's number among those of its kind
-        e.FontName = k % 2 == 0 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ Ｐゴシック");
-        e.DispFontSize = 10.5f;
-        e.FontSize = 14;
-        e.FieldName = QStringLiteral("項目%1").arg(i);
-        e.LineWidth = static_cast<std::int16_t>(1 + k % 3);
-        e.LineColor = (k % 5) * 0x203040;
-        e.CompPattern = k % 7;
-        switch (kind) {
-            case FieldKindCode::String:
-                e.DispString = QStringLiteral("御請求金額 %1円").arg(i * 1234);
-                e.FontBold = k % 4 == 0;
-                e.FieldFrame = k % 3 == 0;
-                e.TextAlign = k % 3;
-                e.SizePriority = static_cast<std::uint8_t>(k % 5 == 0 ? 2 : 1);
-                e.ForeColor = 0x000080 * (k % 2);
-                e.RotationAngle = static_cast<std::int16_t>(k % 8 == 0 ? 90 : 0);
-                break;
-            case FieldKindCode::Image:
-                e.DispImage = picture;
-                e.FitMode = static_cast<std::uint8_t>(k % 3);
-                e.RotationAngle = static_cast<std::int16_t>(k % 7 == 0 ? 270 : 0);
-                break;
-            case FieldKindCode::Line: e.ArrowType = k % 4; break;
-            case FieldKindCode::Stamp:
-                e.StampType = k % 3;
-                e.ForeColor = 0x0000FF;
-                e.TopString = QStringLiteral("経理部");
-                e.CenterString = QStringLiteral("2026/12/12");
-                e.BottomString = QStringLiteral("山田");
-                e.CenterFieldName = QStringLiteral("※システム日付");
-                e.StampDateType = k % 5;
-                break;
-            default: break;
-        }
+        benchlayout::Describe(e, i, kind, picture);
         // Groups of three along a row; the fields on a guideline's column
         // or row snapped to it.
         if (row % 2 == 1) slot.GroupNo = static_cast<std::int16_t>(i / 3 + 1);
@@ -293,7 +281,7 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
 }  // namespace
 
 const char* FormatName(PageFormat format) {
-    static const char* const names[] = {"g4_tiff", "lzw8_tiff", "colour_jpeg"};
+    static const char* const names[] = {"g4_tiff", "lzw8_tiff", "colour_jpeg", "clean_lzw8_tiff"};
     return names[Index(format)];
 }
 
@@ -336,11 +324,35 @@ void ReportAgainstFloor(benchmark::State& state, double floor, double command, d
 
 struct BenchFiles::Data {
     QTemporaryDir dir;
-    std::array<QString, 3> pages;
+    std::array<QString, kPageFormats.size()> pages;
     QString picture;
-    std::array<QString, 3> layouts;
+    std::array<QString, kPageFormats.size()> layouts;
     QString stringLayout;  // made at its first use
+    // The 200-dpi pages and their layouts, made at their first use.
+    std::array<QString, kPageFormats.size()> pagesAt200, layoutsAt200;
 };
+
+namespace {
+
+// Writes the page of `format` drawn at 400 dpi, or reduced to `dpi`.
+bool WritePage(PageFormat format, const QString& path, int dpi) {
+    const auto at = [dpi](const QImage& page) {
+        if (dpi == kPageDpi) return page;
+        return page.scaled(page.width() * dpi / kPageDpi, page.height() * dpi / kPageDpi, Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    };
+    const QImage plain = at(DrawPage(false));
+    switch (format) {
+        case PageFormat::Group4: return WriteGroup4(ScanLikeMono(plain), path, dpi, 64);
+        case PageFormat::Grey8Lzw: return WriteWith(ScanLike(plain), path, "tiff", 1, dpi);
+        case PageFormat::ColourJpeg: return WriteWith(at(DrawPage(true)), path, "jpeg", 85, dpi);
+        case PageFormat::CleanLzw:
+            return WriteWith(plain.convertToFormat(QImage::Format_Grayscale8), path, "tiff", 1, dpi);
+    }
+    return false;
+}
+
+}  // namespace
 
 BenchFiles::BenchFiles() : d_(std::make_unique<Data>()) {}
 BenchFiles::~BenchFiles() = default;
@@ -362,12 +374,9 @@ const BenchFiles& BenchFiles::Get() {
     registry.close();
     qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
 
-    d.pages = {d.dir.filePath(QStringLiteral("TIFF/page_g4.tif")), d.dir.filePath(QStringLiteral("TIFF/page_lzw8.tif")),
-               d.dir.filePath(QStringLiteral("TIFF/page.jpg"))};
-    const QImage plain = DrawPage(false);
-    if (!WriteGroup4(plain, d.pages[0]) || !WriteWith(ScanLike(plain), d.pages[1], "tiff", 1, kPageDpi) ||
-        !WriteWith(DrawPage(true), d.pages[2], "jpeg", 85, kPageDpi)) {
-        Fail("writing the pages");
+    for (const PageFormat f : kPageFormats) {
+        d.pages[Index(f)] = d.dir.filePath(QString::fromLatin1(kPageNames[Index(f)]));
+        if (!WritePage(f, d.pages[Index(f)], kPageDpi)) Fail("writing the pages");
     }
     d.picture = d.dir.filePath(QStringLiteral("IMAGE/社印.jpg"));
     if (!WriteWith(DrawPicture(), d.picture, "jpeg", 90, 96)) Fail("writing the picture");
@@ -383,9 +392,36 @@ const BenchFiles& BenchFiles::Get() {
 }
 
 QString BenchFiles::WorkFolder() const { return d_->dir.path(); }
-QString BenchFiles::Page(PageFormat format) const { return d_->pages[Index(format)]; }
+QString BenchFiles::Page(PageFormat format, int dpi) const {
+    if (dpi == kPageDpi) return d_->pages[Index(format)];
+    if (dpi != 200) Fail("a page at another resolution");
+    QString& page = d_->pagesAt200[Index(format)];
+    if (page.isEmpty()) {
+        const QFileInfo at400(d_->pages[Index(format)]);
+        page = at400.dir().filePath(at400.completeBaseName() + QStringLiteral("_200.") + at400.suffix());
+        if (!WritePage(format, page, dpi)) Fail("writing a 200-dpi page");
+    }
+    return page;
+}
+
 QString BenchFiles::Picture() const { return d_->picture; }
-QString BenchFiles::Layout(PageFormat format) const { return d_->layouts[Index(format)]; }
+
+QString BenchFiles::Layout(PageFormat format, int dpi) const {
+    if (dpi == kPageDpi) return d_->layouts[Index(format)];
+    QString& layout = d_->layoutsAt200[Index(format)];
+    if (layout.isEmpty()) {
+        const QString page = Page(format, dpi);
+        const QFileInfo at400(d_->layouts[Index(format)]);
+        const QString file = at400.dir().filePath(at400.completeBaseName() + QStringLiteral("_200.lay"));
+        BenchEditor editor;
+        if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
+        SetUpWorkArea(editor.test(), 100, static_cast<std::int16_t>(dpi));
+        editor.ctx().editor.baseImage.BaseImagePath = page;
+        MakeLayout(editor.test(), file);
+        layout = file;
+    }
+    return layout;
+}
 
 QString BenchFiles::StringLayout() const {
     if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
@@ -400,10 +436,10 @@ QString BenchFiles::StringLayout() const {
     return file;
 }
 
-bool DecodePage(PageFormat format) {
+bool DecodePage(PageFormat format, int dpi) {
     QtImageCodec codec;
-    const std::optional<LoadedImage> page = codec.Load(BenchFiles::Get().Page(format));
-    return page.has_value() && page->info.Width == kPageWidthPx;
+    const std::optional<LoadedImage> page = codec.Load(BenchFiles::Get().Page(format, dpi));
+    return page.has_value() && page->info.Width == kPageWidthPx * dpi / kPageDpi;
 }
 
 double DecodeFloorMs(PageFormat format, int runs) {

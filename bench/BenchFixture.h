@@ -5,8 +5,10 @@
 //
 // BenchFiles (made once per process, in a temporary work folder):
 //   - an A4 page at 400 dpi (3307 x 4677 pixels), a form with Japanese text,
-//     as a Group 4 TIFF, as an 8-bit grey LZW TIFF of a scan (paper grain
-//     and noise) and as a colour JPEG;
+//     as a Group 4 TIFF of a scan (specks, ragged edges, many strips), as an
+//     8-bit grey LZW TIFF of a scan (paper grain and noise), as a colour
+//     JPEG and as a clean 8-bit grey LZW TIFF; on request the same pages at
+//     200 dpi (1654 x 2339), each with its layout;
 //   - a 400 x 400 colour picture (IMAGE/社印.jpg) that the image fields show;
 //   - for each page, a layout (LAY/bench_<format>.lay) written by the layout
 //     writer: 300 fields, 50 of each kind, with Japanese texts, stamps of the
@@ -47,10 +49,15 @@ class QObject;
 
 namespace bench {
 
-enum class PageFormat { Group4, Grey8Lzw, ColourJpeg };
-inline constexpr std::array<PageFormat, 3> kPageFormats{PageFormat::Group4, PageFormat::Grey8Lzw,
-                                                        PageFormat::ColourJpeg};
-const char* FormatName(PageFormat format);  // "g4_tiff", "lzw8_tiff", "colour_jpeg"
+// Group4: a scanned page in black and white, as a scanner writes it (many
+// strips, specks and ragged edges); Grey8Lzw: an 8-bit grey scan with paper
+// grain and noise; ColourJpeg: a colour page; CleanLzw: the same form
+// rendered clean into 8-bit grey, which LZW compresses well.
+enum class PageFormat { Group4, Grey8Lzw, ColourJpeg, CleanLzw };
+inline constexpr std::array<PageFormat, 4> kPageFormats{PageFormat::Group4, PageFormat::Grey8Lzw,
+                                                        PageFormat::ColourJpeg, PageFormat::CleanLzw};
+// "g4_tiff", "lzw8_tiff", "colour_jpeg", "clean_lzw8_tiff"
+const char* FormatName(PageFormat format);
 
 inline constexpr int kPageWidthPx = 3307;
 inline constexpr int kPageHeightPx = 4677;
@@ -67,9 +74,10 @@ public:
     static const BenchFiles& Get();
 
     QString WorkFolder() const;
-    QString Page(PageFormat format) const;
+    // The page and its layout at `dpi`, 400 or 200 (made at the first call).
+    QString Page(PageFormat format, int dpi = kPageDpi) const;
     QString Picture() const;
-    QString Layout(PageFormat format) const;
+    QString Layout(PageFormat format, int dpi = kPageDpi) const;
     // 300 string fields in the places of the fields of Layout(), over the
     // Group 4 page; made at the first call.
     QString StringLayout() const;
@@ -86,7 +94,7 @@ private:
 
 // Decodes the page through the image codec the work area uses, and nothing
 // else: the floor of opening and of the first paint. False when it fails.
-bool DecodePage(PageFormat format);
+bool DecodePage(PageFormat format, int dpi = kPageDpi);
 // The mean of `runs` bare decodes, in milliseconds.
 double DecodeFloorMs(PageFormat format, int runs = 3);
 

@@ -5,4 +5,4 @@
 
 #include "mainwindow/EditorProgram.h"
 
-int main(int argc, char* argv[]) { return RunEditor(argc, argv, true); }
+int main(int argc, char* argv[]) { return RunEditor(argc, argv, EditorRun::UntilLoaded); }

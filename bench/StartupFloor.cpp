@@ -2,7 +2,10 @@
 // an empty Qt main window made and shown, and the bare decode of the page
 // given as the first argument, then the process ends at once. With "paint"
 // as the second argument it exits only after the window's first paint, the
-// floor of the editor's start to its first paint.
+// floor of the editor's start to its first paint. Before it ends it prints
+// the process's memory (ProcessMemory.h).
+
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +26,7 @@ public:
         if (!painting_ && event->type() == QEvent::UpdateRequest) {
             painting_ = true;
             QCoreApplication::sendEvent(watched, event);
+            PrintProcessMemory();
             std::fflush(nullptr);
             std::_Exit(0);
         }
@@ -54,6 +58,7 @@ int main(int argc, char* argv[]) {
     }
     // Ends here, as the editor's start-up benchmark ends at the end of its
     // load handler: neither takes its session down.
+    PrintProcessMemory();
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -4,8 +4,8 @@
 
 #include "../ScratchFolder.h"
 #include "common/FieldKind.h"
+#include "context/DefProp.h"
 #include "context/EditorContext.h"
-#include "layoutfile/DefProp.h"
 #include "layoutfile/DefaultFieldProps.h"
 #include "layoutfile/LayoutFormat.h"
 

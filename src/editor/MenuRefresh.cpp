@@ -4,6 +4,7 @@
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "editor/MenuRules.h"
 #include "fields/FieldTable.h"
 #include "overlays/Guidelines.h"

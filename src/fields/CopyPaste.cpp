@@ -3,12 +3,12 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldOrder.h"
 #include "fields/FieldRecord.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
-#include "properties/ZoomTool.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,13 +6,13 @@
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
 #include "fields/Undo.h"
 #include "overlays/GuidelineSnap.h"
 #include "overlays/Guidelines.h"
-#include "properties/ZoomTool.h"
 
 #include <algorithm>
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "context/DefProp.h"
 #include "fields/FieldSlot.h"
 #include "fields/UndoStore.h"
-#include "layoutfile/DefProp.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "fields/FieldRecord.h"
 
+#include "context/DefProp.h"
 #include "fields/FieldSlot.h"
-#include "layoutfile/DefProp.h"
 #include "platform/controls/LayoutFieldModel.h"
 
 void ReadFieldRecord(const LayoutFieldModel& e, const FieldSlot& s, DefProp& r) {

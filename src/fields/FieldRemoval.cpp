@@ -3,13 +3,13 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldTable.h"
 #include "overlays/Guidelines.h"
 #include "overlays/MoveFrame.h"
 #include "overlays/VagueArea.h"
 #include "platform/controls/Twips.h"
-#include "properties/ZoomTool.h"
 
 #include <array>
 

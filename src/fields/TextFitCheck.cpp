@@ -8,9 +8,9 @@
 #include "common/ToolValueCheck.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/TextMeasure.h"
-#include "properties/PropToolCache.h"
 
 namespace {
 

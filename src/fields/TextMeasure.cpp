@@ -6,6 +6,10 @@
 #include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 namespace {
 
 // The fit search: a coarse pass in steps of 48 pixels, 60 steps, then
@@ -24,14 +28,87 @@ std::int32_t PixelsToMmUp(EditorContext& ctx, std::int32_t pixels) {
     return Vb::ToInt32(mm);
 }
 
-// True when the text, at `pixelSize`, reaches the limits.
-bool Reaches(EditorContext& ctx, const QString& text, std::int32_t pixelSize, double limitW,
-             double limitH) {
+// The text's extent in pixels at `pixelSize`, in the measuring font.
+TextExtent ExtentAt(EditorContext& ctx, const QString& text, std::int32_t pixelSize) {
     ctx.frmMain.Font.Size = static_cast<float>(pixelSize * kPointsPerPixel);
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-    Require(GetStringFieldSize(ctx, text, w, h, 1));
-    return w >= limitW || h >= limitH;
+    TextExtent extent;
+    Require(GetStringFieldSize(ctx, text, extent.cx, extent.cy, 1));
+    return extent;
+}
+
+// The largest size the search tries, and the first one past it.
+constexpr std::int32_t kLargestTried = kCoarseStep * (kCoarseSteps + 1);
+
+// The first pixel size from 1 to kLargestTried at which the text reaches
+// the limits, or kLargestTried + 1 when none does, found as the two passes
+// find it: every coarse step up to the first that reaches, then every pixel
+// of that step.
+std::int32_t FirstReachingByPasses(const std::function<bool(std::int32_t)>& reaches) {
+    std::int32_t k = 1;
+    while (k <= kCoarseSteps && !reaches(kCoarseStep * k)) ++k;
+    std::int32_t s = kCoarseStep * (k - 1) + 1;
+    while (s <= kCoarseStep * k && !reaches(s)) ++s;
+    return s;
+}
+
+// The same size, for a measurer whose extents never shrink as the size
+// grows: then "reaches" holds from one size upwards, and that size is
+// bracketed from a guess and narrowed by halves. The guess scales the
+// extent at the first coarse step to the limits, so that a few
+// measurements find what the passes find in up to 108.
+std::int32_t FirstReachingByBracket(const std::function<bool(std::int32_t)>& reaches,
+                                    const std::function<TextExtent(std::int32_t)>& extentAt, double limitW,
+                                    double limitH) {
+    const TextExtent first = extentAt(kCoarseStep);
+    if (first.cx >= limitW || first.cy >= limitH) {
+        // Reaches at the first step already: below it by halves.
+        std::int32_t fits = 0, reached = kCoarseStep;
+        while (reached - fits > 1) {
+            const std::int32_t mid = fits + (reached - fits) / 2;
+            (reaches(mid) ? reached : fits) = mid;
+        }
+        return reached;
+    }
+    // The size at which each extent, grown in proportion, meets its limit.
+    double guess = kLargestTried + 1;
+    if (first.cx > 0) guess = std::min(guess, limitW * kCoarseStep / first.cx);
+    if (first.cy > 0) guess = std::min(guess, limitH * kCoarseStep / first.cy);
+    std::int32_t probe = static_cast<std::int32_t>(std::clamp(std::ceil(guess), kCoarseStep + 1.0,
+                                                              static_cast<double>(kLargestTried)));
+    // A bracket: the largest size known to fit and the smallest known to
+    // reach (kLargestTried + 1 stands for none), widened from the guess by
+    // doubling steps.
+    std::int32_t fits = kCoarseStep, reached = kLargestTried + 1;
+    std::int32_t step = 1;
+    if (reaches(probe)) {
+        reached = probe;
+        while (reached - fits > 1) {
+            const std::int32_t below = std::max(fits + 1, reached - step);
+            if (!reaches(below)) {
+                fits = below;
+                break;
+            }
+            reached = below;
+            step *= 2;
+        }
+    } else {
+        fits = probe;
+        while (reached - fits > 1) {
+            const std::int32_t above = std::min(kLargestTried + 1, fits + step);
+            if (above > kLargestTried) break;
+            if (reaches(above)) {
+                reached = above;
+                break;
+            }
+            fits = above;
+            step *= 2;
+        }
+    }
+    while (reached - fits > 1) {
+        const std::int32_t mid = fits + (reached - fits) / 2;
+        (reaches(mid) ? reached : fits) = mid;
+    }
+    return reached;
 }
 
 }  // namespace
@@ -85,10 +162,14 @@ bool GetFitFontSize(EditorContext& ctx, std::int32_t widthMm, std::int32_t heigh
             Require(CalcDecPoint(ctx, widthMm * ctx.editor.baseImage.DotsPerMm, limitW, RoundMode::HalfUp, 0));
             Require(CalcDecPoint(ctx, heightMm * ctx.editor.baseImage.DotsPerMm, limitH, RoundMode::HalfUp, 0));
 
-            std::int32_t k = 1;
-            while (k <= kCoarseSteps && !Reaches(ctx, info.Text, kCoarseStep * k, limitW, limitH)) ++k;
-            std::int32_t s = kCoarseStep * (k - 1) + 1;
-            while (s <= kCoarseStep * k && !Reaches(ctx, info.Text, s, limitW, limitH)) ++s;
+            const auto extentAt = [&](std::int32_t px) { return ExtentAt(ctx, info.Text, px); };
+            const auto reaches = [&](std::int32_t px) {
+                const TextExtent e = extentAt(px);
+                return e.cx >= limitW || e.cy >= limitH;
+            };
+            const bool grows = ctx.services.textMeasurer && ctx.services.textMeasurer->ExtentGrowsWithSize();
+            const std::int32_t s = grows ? FirstReachingByBracket(reaches, extentAt, limitW, limitH)
+                                         : FirstReachingByPasses(reaches);
             best = s == 1 ? 1 : s - 1;
         }
         const double scale = ctx.editor.baseImage.BaseImageDpi / kReferenceDpi;

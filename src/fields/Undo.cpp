@@ -3,13 +3,13 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldRecord.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
-#include "properties/ZoomTool.h"
 
 namespace {
 

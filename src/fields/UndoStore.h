@@ -1,7 +1,7 @@
 #pragma once
 
+#include "context/DefProp.h"
 #include "fields/FieldSlot.h"
-#include "layoutfile/DefProp.h"
 #include "overlays/OverlayState.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "layoutfile/FieldKeyValues.h"
 
 #include "common/ErrorConvention.h"
-#include "layoutfile/DefProp.h"
+#include "context/DefProp.h"
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutValueIo.h"
 

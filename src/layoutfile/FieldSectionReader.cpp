@@ -5,13 +5,13 @@
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutItemCheck.h"
 #include "layoutfile/LayoutValueIo.h"
-#include "properties/ZoomTool.h"
 
 #include <cmath>
 #include <limits>

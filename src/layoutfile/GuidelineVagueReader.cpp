@@ -3,13 +3,13 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutItemCheck.h"
 #include "layoutfile/LayoutValueIo.h"
 #include "overlays/Guidelines.h"
-#include "properties/ZoomTool.h"
 
 #include <algorithm>
 #include <optional>

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutItemCheck.h"
 #include "layoutfile/LayoutValueIo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layoutfile/DefProp.h"
+#include "context/DefProp.h"
 #include "layoutfile/PrintSettings.h"
 
 #include <QString>

@@ -42,7 +42,7 @@ QString InstanceName() {
 
 }  // namespace
 
-int RunEditor(int argc, char* argv[], bool untilLoaded) {
+int RunEditor(int argc, char* argv[], EditorRun run) {
     // The arguments as given, before the toolkit takes out its own.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -106,9 +106,10 @@ int RunEditor(int argc, char* argv[], bool untilLoaded) {
         break;
     }
     if (program.Outcome() == LoadOutcome::Fatal) return 1;
-    if (untilLoaded) {
+    if (run == EditorRun::UntilLoaded) {
         std::fflush(nullptr);
         std::_Exit(0);
     }
+    if (run == EditorRun::ShowWhenLoaded) program.ShowSplashWindow(false);
     return app.exec();
 }

@@ -40,10 +40,12 @@ void FrmMainClient::PlaceWorkArea() {
                            static_cast<int>(std::lround(area.Width)), static_cast<int>(std::lround(area.Height)));
 }
 
+// The paint comes from the event loop, once for everything the command
+// changed, not in the middle of the command.
 void FrmMainClient::Refresh() {
     QRegion own(rect());
     if (workArea_->isVisible()) own -= workArea_->geometry();
-    repaint(own);
+    update(own);
 }
 
 void FrmMainClient::PlaceStatusBar() {

@@ -14,8 +14,9 @@ class StatusBarWidget;
 // while it is shown; the rulers and the work area lie where the program
 // places them (RedrawWorkArea). The client keeps the window's inner size in
 // the window model and tells `resized` after every change of its size.
-// The window's Refresh repaints the client at once, except the work area,
-// a control of its own that repaints what changes on it by itself.
+// The window's Refresh has the client repainted by the event loop, except
+// the work area, a control of its own that repaints what changes on it by
+// itself.
 class FrmMainClient final : public QWidget {
     Q_OBJECT
 public:

@@ -4,4 +4,4 @@
 
 #include "mainwindow/EditorProgram.h"
 
-int main(int argc, char* argv[]) { return RunEditor(argc, argv, false); }
+int main(int argc, char* argv[]) { return RunEditor(argc, argv); }

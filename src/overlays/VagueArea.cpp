@@ -3,11 +3,11 @@
 #include "common/ErrorConvention.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldTable.h"
 #include "fields/HandleZones.h"
 #include "overlays/GuidelineSnap.h"
 #include "platform/controls/Twips.h"
-#include "properties/ZoomTool.h"
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "properties/ColorMenus.h"
 #include "properties/ToolProtocol.h"

@@ -5,6 +5,7 @@
 #include "common/ToolValueCheck.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "properties/ColorMenus.h"
 #include "properties/ToolProtocol.h"

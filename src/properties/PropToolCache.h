@@ -21,14 +21,7 @@ using PropToolValue = std::variant<double, bool, QString>;
 // selected fields differ.
 using PropToolCacheEntries = std::array<std::optional<PropToolValue>, kPropToolCacheCount>;
 
-// Entry `entry` of the cache; a number outside 0 to 38 is the runtime's
-// subscript error.
-std::optional<PropToolValue>& PropToolCacheAt(EditorContext& ctx, std::int16_t entry);
-
-// An entry read as a number: a number as it is, a truth value as -1 or 0, a
-// text as the number it spells (a text that is none is a type mismatch).
-// Nothing for an empty entry.
-std::optional<double> PropToolNumber(const std::optional<PropToolValue>& value);
+// Reading an entry (PropToolCacheAt, PropToolNumber): context/ToolValues.h.
 
 // Whether a value the user gave differs from what the tool showed last, by
 // value: an empty entry differs from every value, so a valid edit of a tool

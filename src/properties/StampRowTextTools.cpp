@@ -5,6 +5,7 @@
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/TextFitCheck.h"
 #include "properties/ToolProtocol.h"

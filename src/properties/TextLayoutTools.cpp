@@ -6,6 +6,7 @@
 #include "common/ToolValueCheck.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldTable.h"
 #include "fields/TextFitCheck.h"

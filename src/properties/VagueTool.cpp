@@ -4,6 +4,7 @@
 #include "common/FieldKind.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldSlot.h"
 #include "fields/FieldTable.h"

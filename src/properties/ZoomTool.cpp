@@ -7,6 +7,7 @@
 #include "common/ToolValueCheck.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "editor/BaseImage.h"
 #include "editor/Magnifier.h"
 #include "editor/Rulers.h"
@@ -133,10 +134,6 @@ void ApplyZoom(EditorContext& ctx, bool markModified) {
 }
 
 }  // namespace
-
-double ZoomToolPercent(EditorContext& ctx) {
-    return Vb::Val(ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text());
-}
 
 bool CtlCboZoom(EditorContext& ctx, bool markModified) {
     return Guarded(ctx, "CtlCboZoom", [&] {

@@ -4,10 +4,7 @@
 
 struct EditorContext;
 
-// The zoom in percent: the number at the start of the zoom tool's text (a
-// whole percentage followed by "%"), 0 when the text starts with none.
-// Throws under the error convention when the toolbar has no zoom tool.
-double ZoomToolPercent(EditorContext& ctx);
+// The zoom the tool shows (ZoomToolPercent): context/ToolValues.h.
 
 // The zoom combo "ID_Zoom" (the view tools have no modes and no field
 // list): takes the whole percentage from 1 to 100 left in its text (a

@@ -1,4 +1,5 @@
 #include "common/ToolIds.h"
+#include "context/ToolValues.h"
 #include "editor/BaseImage.h"
 #include "editor/MenuRefresh.h"
 #include "editor/MenuRules.h"

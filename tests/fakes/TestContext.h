@@ -102,8 +102,11 @@ private:
 class FakeTextMeasurer final : public TextMeasurer {
 public:
     TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override;
+    bool ExtentGrowsWithSize() const override { return growsWithSize; }
 
     std::function<TextExtent(const MeasuringFont&, const QByteArray&)> metrics;
+    // What the measurer promises of its metrics (the default ones do grow).
+    bool growsWithSize = false;
     std::vector<MeasuringFont> fonts;
     std::vector<QByteArray> texts;
 };

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "fakes/WorkAreaSetup.h"
 #include "platform/system/CodePage.h"
 #include "properties/PropToolCache.h"

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 constexpr double kMmPerInch = 0.03937007874015748;
@@ -125,6 +128,43 @@ TEST_F(TextMeasureTest, NeverMeasuresMoreThanTheTwoPasses) {
     SetDpi(96);
     EXPECT_EQ(Fit(1000, 1000), 2928);
     EXPECT_EQ(t.measurer->fonts.size(), 108u);
+}
+
+// A measurer whose extents never shrink as the size grows lets the search
+// bracket the fitting size: it finds the size of the two passes in far
+// fewer measurements, for every shape of metrics and every box.
+TEST_F(TextMeasureTest, ABracketedSearchFindsTheSizeOfTheTwoPassesInAFewMeasurements) {
+    struct Shape {
+        const char* name;
+        std::function<TextExtent(double px)> extent;
+    };
+    const Shape shapes[] = {
+        {"proportional", [](double px) { return TextExtent{static_cast<std::int32_t>(px * 3.3), static_cast<std::int32_t>(px * 1.2)}; }},
+        {"offset", [](double px) { return TextExtent{static_cast<std::int32_t>(px) + 12, static_cast<std::int32_t>(px)}; }},
+        {"steps of ten", [](double px) { return TextExtent{static_cast<std::int32_t>(px) / 10 * 10, 1}; }},
+        {"quadratic", [](double px) { return TextExtent{static_cast<std::int32_t>(px * px / 40), 2}; }},
+        {"square root", [](double px) { return TextExtent{static_cast<std::int32_t>(std::sqrt(px) * 20), 1}; }},
+        {"one to one", [](double px) { return TextExtent{static_cast<std::int32_t>(px), 1}; }},
+        {"never reaches", [](double) { return TextExtent{1, 1}; }},
+        {"always reaches", [](double) { return TextExtent{100000, 100000}; }},
+        {"height decides", [](double px) { return TextExtent{1, static_cast<std::int32_t>(px * 1.4)}; }},
+    };
+    const std::pair<std::int32_t, std::int32_t> boxes[] = {{0, 50}, {1, 1}, {4, 100}, {11, 11},  {40, 30},
+                                                           {120, 9}, {597, 104}, {767, 767}, {1000, 1000}};
+    for (const std::int16_t dpi : {96, 200, 400, 600}) {
+        SetDpi(dpi);
+        for (const Shape& shape : shapes) {
+            Metrics(shape.extent);
+            for (const auto& [w, h] : boxes) {
+                t.measurer->growsWithSize = false;
+                const double stepwise = Fit(w, h);
+                t.measurer->growsWithSize = true;
+                t.measurer->fonts.clear();
+                EXPECT_EQ(Fit(w, h), stepwise) << shape.name << " " << w << "x" << h << " at " << dpi;
+                EXPECT_LE(t.measurer->fonts.size(), 24u) << shape.name << " " << w << "x" << h << " at " << dpi;
+            }
+        }
+    }
 }
 
 TEST_F(TextMeasureTest, TheWindowsFontIsPutBackAfterEverySearch) {

@@ -1,6 +1,6 @@
 #include "common/Errors.h"
+#include "context/DefProp.h"
 #include "fakes/TestContext.h"
-#include "layoutfile/DefProp.h"
 #include "layoutfile/DefaultFieldProps.h"
 #include "layoutfile/LayoutValueIo.h"
 

@@ -1,10 +1,10 @@
 #include "fakes/TestContext.h"
-#include "layoutfile/DefProp.h"
-#include "layoutfile/LayoutFixture.h"
-#include "layoutfile/PrintSettings.h"
+#include "context/DefProp.h"
 #include "layoutfile/DefaultFieldProps.h"
 #include "layoutfile/LayoutCodec.h"
+#include "layoutfile/LayoutFixture.h"
 #include "layoutfile/LayoutFormat.h"
+#include "layoutfile/PrintSettings.h"
 #include "overlays/OverlayState.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/CoordinateConversion.h"
+#include "context/DefProp.h"
 #include "fakes/FakeImageCodec.h"
 #include "fakes/TestContext.h"
-#include "layoutfile/DefProp.h"
 #include "layoutfile/PrintSettings.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "layoutfile/DefProp.h"
+#include "context/DefProp.h"
 #include "layoutfile/LayoutFormat.h"
 
 #include <QStringList>

@@ -2,10 +2,10 @@
 // fields, groups, snap links, vague area, guidelines, print settings), and
 // writing the read document gives the same bytes again.
 
-#include "layoutfile/DefProp.h"
+#include "context/DefProp.h"
 #include "layoutfile/LayoutCodec.h"
-#include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutFixture.h"
+#include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutValueIo.h"
 #include "layoutfile/LayoutWriter.h"
 #include "layoutfile/PrintSettings.h"

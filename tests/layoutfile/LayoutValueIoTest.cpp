@@ -1,5 +1,5 @@
 #include "fakes/TestContext.h"
-#include "layoutfile/DefProp.h"
+#include "context/DefProp.h"
 #include "layoutfile/FieldKeyValues.h"
 #include "layoutfile/LayoutValueIo.h"
 #include "platform/system/CodePage.h"

@@ -317,18 +317,22 @@ public:
 };
 
 // The window's Refresh, which the program asks for with every layout of
-// the client, repaints the client and leaves the
-// work area with its fields alone: it repaints what changes on it itself.
-TEST_F(FrmMainClientTest, TheWindowsRefreshLeavesTheWorkAreaAlone) {
+// the client, has the client repainted by the event loop, once however
+// often it was asked in one command (an Open lays the client out several
+// times), and leaves the work area with its fields alone: it repaints what
+// changes on it itself.
+TEST_F(FrmMainClientTest, TheWindowsRefreshRepaintsOnceFromTheEventLoopAndLeavesTheWorkAreaAlone) {
     RulersOn();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     PaintCounter workArea, surface;
     workArea.Watch(client->WorkArea());
     surface.Watch(client, false);
     t.ctx.frmMain.window.Refresh();
-    EXPECT_GT(surface.paints, 0) << "repainted at once";
     ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));
+    EXPECT_EQ(surface.paints, 0) << "not in the middle of the command";
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(surface.paints, 1);
     EXPECT_EQ(workArea.paints, 0);
 }
 

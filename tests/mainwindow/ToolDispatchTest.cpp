@@ -2,6 +2,7 @@
 
 #include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
+#include "context/ToolValues.h"
 #include "editor/BaseImage.h"
 #include "fakes/FakeImageCodec.h"
 #include "fakes/RecordingRefresh.h"

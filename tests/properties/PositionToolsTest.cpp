@@ -1,5 +1,6 @@
 #include "properties/PositionTools.h"
 
+#include "context/ToolValues.h"
 #include "overlays/GuidelineSnap.h"
 #include "overlays/Guidelines.h"
 #include "properties/ApplyCommands.h"

@@ -1,6 +1,7 @@
 #include "properties/PropToolCache.h"
 
 #include "common/Errors.h"
+#include "context/ToolValues.h"
 #include "fakes/TestContext.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CoordinateConversion.h"
+#include "context/ToolValues.h"
 #include "editor/MenuRefresh.h"
 #include "fakes/WorkAreaSetup.h"
 #include "fields/FieldTable.h"

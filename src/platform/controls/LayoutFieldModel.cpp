@@ -163,6 +163,7 @@ bool LayoutFieldModel::LayOut(FieldMargin& margin, const FieldRect& in, FieldRec
 }
 
 void LayoutFieldModel::Redraw() {
+    ++redraws_;
     NotifyView();
 }
 
@@ -226,6 +227,7 @@ void LayoutFieldModel::ResetField(std::span<const bool>, bool, bool) {
     fresh.viewChanged = std::move(viewChanged);
     fresh.focusRequested = std::move(focusRequested);
     fresh.focusRequests = focusRequests;
+    fresh.redraws_ = redraws_ + 1;  // a reset element is drawn anew
     *this = std::move(fresh);
     NotifyView();
 }

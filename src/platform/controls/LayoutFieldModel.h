@@ -157,6 +157,10 @@ public:
 
     // Draws the field anew (after placing it).
     void Redraw();
+    // How many times Redraw was called: a view that keeps what it drew from
+    // outside things (an image field's picture file) looks at them again
+    // when this changes, not when the element is only moved or shown.
+    std::uint32_t Redraws() const { return redraws_; }
     // Fits the drawing to the show size; false for a size the element was
     // not laid out for.
     bool FitToSize(const FieldMargin& margin, std::int32_t width, std::int32_t height);
@@ -204,5 +208,6 @@ private:
     FieldControlType type_;
     bool visible_ = false;
     bool selectMode_ = false;
+    std::uint32_t redraws_ = 0;
     FieldElementLayout layout_;
 };

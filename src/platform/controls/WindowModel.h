@@ -29,7 +29,8 @@ public:
     // The inner size of the window's client (inside its bars) in pixels,
     // kept by the widget.
     float ScaleWidth = 0, ScaleHeight = 0;
-    // Repaints the window at once.
+    // Has the window repainted: the paint comes from the event loop, with
+    // whatever else the command that asked for it changed.
     void Refresh() const {
         if (refreshRequested) refreshRequested();
     }

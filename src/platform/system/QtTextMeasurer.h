@@ -18,6 +18,10 @@
 class QtTextMeasurer final : public TextMeasurer {
 public:
     TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override;
+    // A text's advance is the sum of its glyphs' scaled advances and its
+    // height the font's ascent and descent, each of which grows with the
+    // size of a scalable face.
+    bool ExtentGrowsWithSize() const override { return true; }
 
 private:
     static QString FontKey(const MeasuringFont& font);

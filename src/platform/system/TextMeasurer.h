@@ -28,4 +28,8 @@ class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
     virtual TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) = 0;
+    // True when a text never measures smaller in a larger size of the same
+    // face (neither wider nor higher): the fit search may then bracket the
+    // fitting size instead of stepping up to it, and finds the same size.
+    virtual bool ExtentGrowsWithSize() const { return false; }
 };

@@ -165,4 +165,45 @@ TEST(DisplayedPicture, MakesTheCopyOncePerPictureSizeAndQuality) {
     EXPECT_EQ(shown.Reduced(0, picture, QSize(64, 16), true), nullptr);
 }
 
+// A page is reduced row by row as its rows are shown: the rows asked for
+// are made once, exactly as the whole reduction makes them, and no others;
+// a colour picture is reduced whole at once.
+TEST(DisplayedPicture, MakesOnlyTheRowsShownAndEachAsTheWholeReductionDoes) {
+    const auto page = [](QImage::Format format) {
+        return Picture(QSize(400, 600), format, [](QPainter& p) {
+            p.setPen(QPen(Qt::black, 3));
+            for (int y = 0; y < 600; y += 37) p.drawLine(0, y, 400, y + 90);
+            p.fillRect(40, 200, 120, 50, Qt::darkGray);
+        });
+    };
+    const QSize size(130, 190);
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Grayscale8, QImage::Format_Indexed8}) {
+        for (const bool smooth : {true, false}) {
+            const QImage picture = page(format);
+            const QImage whole = ScalePicture(picture, size, smooth);
+            DisplayedPicture shown;
+            const std::string what = std::to_string(format) + (smooth ? " smooth" : " nearest");
+
+            const QImage* copy = shown.Reduced(3, picture, size, smooth, 40, 60);
+            ASSERT_NE(copy, nullptr) << what;
+            EXPECT_EQ(shown.RowsMade(), 20) << what;
+            EXPECT_EQ(copy->copy(0, 40, 130, 20), whole.copy(0, 40, 130, 20)) << what;
+
+            shown.Reduced(3, picture, size, smooth, 50, 90);  // 30 new rows
+            EXPECT_EQ(shown.RowsMade(), 50) << what;
+            copy = shown.Reduced(3, picture, size, smooth);
+            EXPECT_EQ(shown.RowsMade(), 190) << what;
+            EXPECT_EQ(*copy, whole) << what;
+        }
+    }
+    const QImage colour = Picture(QSize(400, 600), QImage::Format_RGB32, [](QPainter& p) {
+        p.fillRect(10, 10, 200, 300, Qt::red);
+    });
+    DisplayedPicture shown;
+    const QImage* copy = shown.Reduced(4, colour, size, true, 0, 10);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(shown.RowsMade(), 0);
+    EXPECT_EQ(*copy, ScalePicture(colour, size, true));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/controls/ImagingControlModel.h"
 #include "platform/controls/widgets/ElementLayer.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainterPath>
@@ -856,5 +857,60 @@ TEST_F(ElementRepaints, OnePictureFileNamedByFiftyFieldsIsDecodedOnce) {
     EXPECT_EQ(QColor(missing.pixel(first.center() + QPoint(0, first.height() / 4))), QColor(0xE0, 0xE0, 0xE0));
 }
 
+
+// An image field looks at its picture file when it is drawn anew (opening,
+// refreshing, zooming, editing) and when the window becomes active again;
+// moving and showing it, as every scroll step does, leaves the file alone:
+// a file changed meanwhile shows from the next of those on.
+TEST_F(ElementRepaints, APictureFileIsLookedAtWhenTheFieldIsDrawnAnewOrTheWindowIsActiveAgainNotOnAScroll) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("seal.png");
+    const auto write = [&](Qt::GlobalColor colour, int secondsAhead) {
+        QImage picture(120, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsAhead),
+                                     QFileDevice::FileModificationTime));
+    };
+    write(Qt::blue, 0);
+    LayoutFieldModel& e = fields.Load(1);
+    e.FieldKind = FieldKindCode::Image;
+    e.DispImage = path;
+    Place(e, FieldRect{20, 20, 40, 20});
+    Settle();
+    const auto shownColour = [&] { return QColor(Render().pixel(layer->PlaceOf(e).center())); };
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+
+    // A scroll step: ScrollField hides, moves and shows the element.
+    write(Qt::red, 60);
+    for (int step = 0; step < 3; ++step) {
+        e.SetVisible(false);
+        e.Top -= 20 * kTwipsPerPixelY;
+        e.SetVisible(true);
+        Settle();
+    }
+    EXPECT_EQ(layer->Pictures().Decodes(), 1);
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+
+    // Drawn anew (the refresh): the changed file shows.
+    e.Redraw();
+    Settle();
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    EXPECT_EQ(layer->Pictures().Decodes(), 2);
+
+    // Changed while the user worked in another window: back in this one.
+    write(Qt::green, 120);
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    Settle();
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    QApplication::setActiveWindow(&client);
+    Settle();
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    EXPECT_EQ(layer->Pictures().Decodes(), 3);
+}
 
 }  // namespace

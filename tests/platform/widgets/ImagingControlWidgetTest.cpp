@@ -13,6 +13,9 @@
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -131,6 +134,32 @@ TEST(QtImageCodec, AFileThatStatesNoResolutionReportsNone) {
     EXPECT_EQ(control.BitmapBits, 8);
     EXPECT_EQ(control.BitmapXRes, 0);
     EXPECT_EQ(control.BitmapYRes, 0);
+}
+
+// A base image is checked (its header) and then loaded: the header is read
+// once, unless the file changed in between.
+TEST(QtImageCodec, AFileCheckedThenLoadedHasItsHeaderReadOnce) {
+    QTemporaryDir dir;
+    const QString path = WriteImage(dir, "page.tif", QImage::Format_Mono, 800, 1100, 200, "tiff");
+    QtImageCodec codec;
+    ImagingControlModel control;
+    control.SetCodec(&codec);
+    ASSERT_EQ(control.GetFileInfo(path, 0, 0), 0);
+    ASSERT_EQ(control.Load(path, 0, 0, -1), 0);
+    EXPECT_EQ(codec.HeaderReads(), 1);
+    EXPECT_EQ(control.BitmapXRes, 200);
+
+    // Rewritten at another resolution: read again, and right.
+    const QString again = WriteImage(dir, "page.tif", QImage::Format_Mono, 800, 1100, 300, "tiff");
+    ASSERT_EQ(again, path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(control.Load(path, 0, 0, -1), 0);
+    EXPECT_EQ(codec.HeaderReads(), 2);
+    EXPECT_EQ(control.BitmapXRes, 300);
 }
 
 TEST(QtImageCodec, GetFileInfoReadsTheHeaderAndOnlyLoadDecodes) {
@@ -259,6 +288,47 @@ TEST_F(WorkAreaWidget, AScrollEndsAfterItsPaintOrWithoutOne) {
     }
 }
 
+// Steps in quick succession (a held arrow key): each step's end waits for
+// its own paint; the wait left by an earlier step does not end a later one
+// before that paint (the program would lay every field out again).
+TEST_F(WorkAreaWidget, AnEarlierStepsWaitDoesNotEndALaterStepBeforeItsPaint) {
+    class HoldPaints : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override { return holding && event->type() == QEvent::Paint; }
+        bool holding = false;
+    } hold;
+    view->viewport()->installEventFilter(&hold);
+    std::vector<std::string> events;
+    model.events.BeginScroll = [&] { events.push_back("begin"); };
+    model.events.PaintNotification = [&](std::int32_t, std::int32_t) { events.push_back("paint"); };
+    model.events.EndScroll = [&] { events.push_back("end"); };
+    const auto runFor = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + 20);
+    runFor(150);
+    ASSERT_GE(events.size(), 3u);
+    ASSERT_EQ(events[1], "paint");
+    ASSERT_EQ(events.back(), "end");
+    events.clear();
+    // The next step's paint is held past the end of the first step's wait.
+    hold.holding = true;
+    bar->setValue(bar->value() + 20);
+    runFor(100);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin"})) << "ended before its paint";
+    hold.holding = false;
+    view->viewport()->update();
+    runFor(100);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[1], "paint");
+    EXPECT_EQ(events.back(), "end");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1);
+    view->viewport()->removeEventFilter(&hold);
+}
+
 TEST_F(WorkAreaWidget, NoScrollingWhileAutoScrollIsOff) {
     int events = 0;
     model.events.BeginScroll = [&] { ++events; };
@@ -379,6 +449,29 @@ int DifferingPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     }
     return differ;
+}
+
+// The page is reduced as far as it is shown: the first paint reduces the
+// rows in view, a scroll the rows it uncovers, a new zoom the rows in view
+// at that zoom; what is shown is what a full paint draws.
+TEST_F(WorkAreaPainting, OnlyTheRowsInViewAreReducedAndEachOnce) {
+    const int inView = view->viewport()->height();
+    ASSERT_LT(inView, 1123);  // the page is 1123 rows high at 48 %
+    EXPECT_EQ(view->ShownCopy().RowsMade(), inView);
+    view->verticalScrollBar()->setValue(100);
+    Settle();
+    EXPECT_EQ(view->ShownCopy().RowsMade(), inView + 100);
+    view->verticalScrollBar()->setValue(40);
+    Settle();
+    EXPECT_EQ(view->ShownCopy().RowsMade(), inView + 100);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0);
+
+    model.PaintZoom = 40;
+    model.ImageDisplayTop = 0;
+    model.ForceRepaint();
+    Settle();
+    EXPECT_EQ(view->ShownCopy().RowsMade(), 2 * inView + 100);
+    EXPECT_EQ(DifferingPixels(Shown(), Fresh()), 0);
 }
 
 TEST_F(WorkAreaPainting, AScrolledZoomedAndMagnifiedViewShowsWhatAFullPaintDraws) {

@@ -1,6 +1,7 @@
 #include "common/FileOpenDialog.h"
 #include "fakes/ImageFileBytes.h"
 #include "fakes/TestContext.h"
+#include "support/BenchmarkLayout.h"
 #include "fields/TextMeasure.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/FontSubstitution.h"
@@ -105,6 +106,53 @@ TEST(QtTextMeasurer, TheFitSearchAgreesWithTheMeasurement) {
     EXPECT_LE(w, 40);
     EXPECT_LE(h, 30);
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// The program's measurer lets the fit search bracket the size; over every
+// string field of the benchmarks' layout (its texts, faces and boldness, in
+// its box and in boxes far smaller and larger, on the layout's 400-dpi page
+// and on a 200-dpi one) the bracketed search finds the very size of the two
+// passes.
+TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfTheBenchmarkLayout) {
+    // The program's measurer, made to promise nothing: the two passes.
+    class Stepwise final : public TextMeasurer {
+    public:
+        TextExtent Measure(const MeasuringFont& font, const QByteArray& text) override {
+            return inner.Measure(font, text);
+        }
+        QtTextMeasurer inner;
+    };
+    ASSERT_TRUE(QtTextMeasurer().ExtentGrowsWithSize());
+    TestContext bracketed, stepwise;
+    bracketed.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    stepwise.ctx.services.textMeasurer = std::make_unique<Stepwise>();
+    const std::pair<std::int32_t, std::int32_t> boxes[] = {
+        {benchlayout::kSideMm, benchlayout::kSideMm}, {2, 1}, {30, 8}, {597, 104}};
+    int compared = 0;
+    for (const std::int16_t dpi : {400, 200}) {
+        for (TestContext* t : {&bracketed, &stepwise}) {
+            t->ctx.editor.baseImage.BaseImageDpi = dpi;
+            t->ctx.editor.baseImage.DotsPerMm = dpi * 0.03937007874015748;
+        }
+        for (const bool stringsOnly : {false, true}) {
+            for (int i = 0; i < benchlayout::kFieldCount; ++i) {
+                const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
+                if (kind != FieldKindCode::String) continue;
+                LayoutFieldModel e(1, FieldControlType::LayoutField);
+                benchlayout::Describe(e, i, kind, QString());
+                const FitTextInfo info{e.FontName, e.FontBold, e.FontItalic, e.DispString};
+                for (const auto& [w, h] : boxes) {
+                    double fast = -1, passes = -2;
+                    ASSERT_TRUE(GetFitFontSize(bracketed.ctx, w, h, info, fast));
+                    ASSERT_TRUE(GetFitFontSize(stepwise.ctx, w, h, info, passes));
+                    ASSERT_EQ(fast, passes) << "field " << i << " " << w << "x" << h << " at " << dpi;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 2 * (50 + 300) * 4);
+    EXPECT_TRUE(bracketed.messages->calls.empty());
 }
 
 // ---- Image files ----

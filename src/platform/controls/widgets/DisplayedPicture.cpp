@@ -199,7 +199,9 @@ void ShadeRow(const Counter* ones, const InkCounter& counter, const std::vector<
     }
 }
 
-QImage AverageMono(const QImage& picture, QSize size) {
+// Rows [fromRow, toRow) of `out`, the picture reduced to out's size.
+void AverageMono(const QImage& picture, QImage& out, int fromRow, int toRow) {
+    const QSize size = out.size();
     const int W = size.width(), H = size.height();
     const std::vector<int> xs = BoxEdges(picture.width(), W), ys = BoxEdges(picture.height(), H);
     // The paper is the lighter of the two colours; the shades run from it
@@ -212,11 +214,10 @@ QImage AverageMono(const QImage& picture, QSize size) {
 
     const int narrowest = picture.width() / W;
     InkCounter counter(picture, paperIsOne);
-    QImage out(size, QImage::Format_RGB32);
-    for (int j = 0; j < H; ++j) {
-        const int fromRow = ys[static_cast<std::size_t>(j)], toRow = ys[static_cast<std::size_t>(j) + 1];
-        counter.CountBand(fromRow, toRow);
-        const auto rows = static_cast<std::uint64_t>(toRow - fromRow);
+    for (int j = fromRow; j < toRow; ++j) {
+        const int fromSource = ys[static_cast<std::size_t>(j)], toSource = ys[static_cast<std::size_t>(j) + 1];
+        counter.CountBand(fromSource, toSource);
+        const auto rows = static_cast<std::uint64_t>(toSource - fromSource);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
         if (counter.Wide()) {
             ShadeRow(counter.WideCounters(), counter, xs, narrowest, rows, shade, target, W);
@@ -224,16 +225,15 @@ QImage AverageMono(const QImage& picture, QSize size) {
             ShadeRow(counter.ByteCounters(), counter, xs, narrowest, rows, shade, target, W);
         }
     }
-    return out;
 }
 
-QImage SampleMono(const QImage& picture, QSize size) {
+void SampleMono(const QImage& picture, QImage& out, int fromRow, int toRow) {
+    const QSize size = out.size();
     const std::vector<int> xs = NearestSamples(picture.width(), size.width());
     const std::vector<int> ys = NearestSamples(picture.height(), size.height());
     const std::vector<QRgb> colours = IndexColours(picture);
     const bool lsb = picture.format() == QImage::Format_MonoLSB;
-    QImage out(size, QImage::Format_RGB32);
-    for (int j = 0; j < size.height(); ++j) {
+    for (int j = fromRow; j < toRow; ++j) {
         const uchar* line = picture.constScanLine(ys[static_cast<std::size_t>(j)]);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
         for (int i = 0; i < size.width(); ++i) {
@@ -242,7 +242,6 @@ QImage SampleMono(const QImage& picture, QSize size) {
             target[i] = colours[static_cast<std::size_t>(bit)];
         }
     }
-    return out;
 }
 
 // The grey level of each value of an 8-bit picture; empty when some entry
@@ -273,13 +272,13 @@ QRgb Grey(int level) {
     return qRgb(level, level, level);
 }
 
-QImage AverageGrey(const QImage& picture, QSize size, const std::vector<std::uint8_t>& levels) {
-    const int w = picture.width(), W = size.width(), H = size.height();
+void AverageGrey(const QImage& picture, const std::vector<std::uint8_t>& levels, QImage& out, int fromRow,
+                 int toRow) {
+    const int w = picture.width(), W = out.width(), H = out.height();
     const std::vector<int> xs = BoxEdges(w, W), ys = BoxEdges(picture.height(), H);
     const bool identity = IsIdentity(levels);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(w));
-    QImage out(size, QImage::Format_RGB32);
-    for (int j = 0; j < H; ++j) {
+    for (int j = fromRow; j < toRow; ++j) {
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = ys[static_cast<std::size_t>(j)]; y < ys[static_cast<std::size_t>(j) + 1]; ++y) {
             const uchar* line = picture.constScanLine(y);
@@ -305,19 +304,17 @@ QImage AverageGrey(const QImage& picture, QSize size, const std::vector<std::uin
             target[i] = Grey(Mean(sum, factor));
         }
     }
-    return out;
 }
 
-QImage SampleGrey(const QImage& picture, QSize size, const std::vector<std::uint8_t>& levels) {
-    const std::vector<int> xs = NearestSamples(picture.width(), size.width());
-    const std::vector<int> ys = NearestSamples(picture.height(), size.height());
-    QImage out(size, QImage::Format_RGB32);
-    for (int j = 0; j < size.height(); ++j) {
+void SampleGrey(const QImage& picture, const std::vector<std::uint8_t>& levels, QImage& out, int fromRow,
+                int toRow) {
+    const std::vector<int> xs = NearestSamples(picture.width(), out.width());
+    const std::vector<int> ys = NearestSamples(picture.height(), out.height());
+    for (int j = fromRow; j < toRow; ++j) {
         const uchar* line = picture.constScanLine(ys[static_cast<std::size_t>(j)]);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(j));
-        for (int i = 0; i < size.width(); ++i) target[i] = Grey(levels[line[xs[static_cast<std::size_t>(i)]]]);
+        for (int i = 0; i < out.width(); ++i) target[i] = Grey(levels[line[xs[static_cast<std::size_t>(i)]]]);
     }
-    return out;
 }
 
 // The picture as opaque 32-bit pixels; transparent parts become white.
@@ -330,40 +327,92 @@ QImage Opaque(const QImage& picture) {
     return flat;
 }
 
+// Whether the picture is reduced to `size` row by row (a 1-bit or grey page
+// made smaller on both axes).
+bool ReducedRowByRow(const QImage& picture, QSize size) {
+    if (picture.isNull() || size.isEmpty()) return false;
+    if (size.width() >= picture.width() || size.height() >= picture.height()) return false;
+    switch (picture.format()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB: return true;
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Indexed8: return !GreyLevels(picture).empty();
+        default: return false;
+    }
+}
+
+// Rows [fromRow, toRow) of `out`: a picture ReducedRowByRow to out's size.
+void ReduceRows(const QImage& picture, QImage& out, bool smooth, int fromRow, int toRow) {
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min(toRow, out.height());
+    if (fromRow >= toRow) return;
+    if (picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB) {
+        if (smooth) {
+            AverageMono(picture, out, fromRow, toRow);
+        } else {
+            SampleMono(picture, out, fromRow, toRow);
+        }
+        return;
+    }
+    const std::vector<std::uint8_t> levels = GreyLevels(picture);
+    if (smooth) {
+        AverageGrey(picture, levels, out, fromRow, toRow);
+    } else {
+        SampleGrey(picture, levels, out, fromRow, toRow);
+    }
+}
+
 }  // namespace
 
 QImage ScalePicture(const QImage& picture, QSize size, bool smooth) {
     if (picture.isNull() || size.isEmpty()) return {};
-    const bool reduced = size.width() < picture.width() && size.height() < picture.height();
-    const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
-    if (reduced && mono) {
-        return smooth ? AverageMono(picture, size) : SampleMono(picture, size);
-    }
-    if (reduced && (picture.format() == QImage::Format_Grayscale8 || picture.format() == QImage::Format_Indexed8)) {
-        const std::vector<std::uint8_t> levels = GreyLevels(picture);
-        if (!levels.empty()) return smooth ? AverageGrey(picture, size, levels) : SampleGrey(picture, size, levels);
+    if (ReducedRowByRow(picture, size)) {
+        QImage out(size, QImage::Format_RGB32);
+        ReduceRows(picture, out, smooth, 0, size.height());
+        return out;
     }
     const QImage opaque = Opaque(picture);
     if (opaque.size() == size) return opaque;
     return opaque.scaled(size, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
 }
 
-const QImage* DisplayedPicture::Reduced(std::int32_t bitmap, const QImage& picture, QSize size, bool smooth) {
+const QImage* DisplayedPicture::Reduced(std::int32_t bitmap, const QImage& picture, QSize size, bool smooth,
+                                        int fromRow, int toRow) {
     if (bitmap == 0 || size.width() >= picture.width() || size.height() >= picture.height() || size.isEmpty()) {
         Clear();
         return nullptr;
     }
     if (bitmap != bitmap_ || size != size_ || smooth != smooth_ || copy_.isNull()) {
-        copy_ = ScalePicture(picture, size, smooth);
         bitmap_ = bitmap;
         size_ = size;
         smooth_ = smooth;
+        if (ReducedRowByRow(picture, size)) {
+            copy_ = QImage(size, QImage::Format_RGB32);
+            made_.assign(static_cast<std::size_t>(size.height()), false);
+        } else {
+            copy_ = ScalePicture(picture, size, smooth);
+            made_.assign(static_cast<std::size_t>(size.height()), true);
+        }
+    }
+    // The rows asked for that are not made yet, run by run.
+    const int last = std::min(toRow, size.height());
+    for (int row = std::max(fromRow, 0); row < last;) {
+        if (made_[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        int end = row;
+        while (end < last && !made_[static_cast<std::size_t>(end)]) made_[static_cast<std::size_t>(end++)] = true;
+        ReduceRows(picture, copy_, smooth, row, end);
+        rowsMade_ += end - row;
+        row = end;
     }
     return &copy_;
 }
 
 void DisplayedPicture::Clear() {
     copy_ = QImage();
+    made_.clear();
     bitmap_ = 0;
     size_ = QSize();
 }

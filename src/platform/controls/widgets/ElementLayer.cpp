@@ -129,6 +129,12 @@ struct ElementLayer::Element {
     QImage picture;
     bool pictureDue = true;
     bool pending = false;
+    // An image field's picture file as last looked at: its path, its stamp
+    // and the element's redraw count then; stale until first looked at.
+    bool fileLooked = false;
+    QString filePath;
+    std::uint32_t fileRedraws = 0;
+    FieldPictureCache::FileStamp fileStamp;
 };
 
 ElementLayer::ElementLayer(ControlArray<LayoutFieldModel>& fields, ControlArray<LayoutFieldModel>& vagueAreas,
@@ -278,7 +284,7 @@ bool ElementLayer::Sync(Element& element, std::vector<QRect>& repaint) {
     const bool shown = m.Visible();
     const QRect place(element.offset, QSize(WholePixels(m.Width, kTwipsPerPixelX), WholePixels(m.Height, kTwipsPerPixelY)));
     Look look = LookOf(m);
-    if (IsImageField(m)) look.picture = FieldPictureCache::StampOf(m.DispImage);
+    if (IsImageField(m)) look.picture = PictureStamp(element);
     const bool lookChanged = !(look == element.look);
     if (shown == element.shown && place == element.place && m.SelectMode() == element.selected && !lookChanged) {
         return false;
@@ -295,6 +301,31 @@ bool ElementLayer::Sync(Element& element, std::vector<QRect>& repaint) {
         element.pictureDue = true;
     }
     return lookChanged;
+}
+
+FieldPictureCache::FileStamp ElementLayer::PictureStamp(Element& element) {
+    const LayoutFieldModel& m = *element.model;
+    if (!element.fileLooked || element.fileRedraws != m.Redraws() || element.filePath != m.DispImage) {
+        element.fileLooked = true;
+        element.filePath = m.DispImage;
+        element.fileRedraws = m.Redraws();
+        element.fileStamp = FieldPictureCache::StampOf(m.DispImage);
+    }
+    return element.fileStamp;
+}
+
+// Back in the window after working elsewhere (the window passes its
+// activation on to its widgets): the picture files may have changed
+// meanwhile, so each image field looks at its file again.
+bool ElementLayer::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        for (Element* element : stacking_) {
+            if (!IsImageField(*element->model)) continue;
+            element->fileLooked = false;
+            Noted(*element);
+        }
+    }
+    return WorkAreaLayer::event(event);
 }
 
 void ElementLayer::RequestRepaint(const QRegion& region) {

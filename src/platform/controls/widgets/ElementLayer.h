@@ -54,6 +54,12 @@ class ImagingControlModel;
 //   key while that element is hidden or gone, goes on to the work area's
 //   KeyDown.
 //
+// An image field's picture file is looked at (its size and change time)
+// when the element is drawn anew (Redraw: opening, refreshing, zooming,
+// editing), when it names another file, and when the window becomes active
+// again (the file may have been changed in another program meanwhile); not
+// when it is only moved or shown, as on every scroll step.
+//
 // Painting: only what is exposed. The look of a string, stamp, line or
 // circle is kept as a picture at the current zoom, drawn again only when a
 // member it is drawn from changes, and shared by the elements that look
@@ -96,6 +102,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Element;
@@ -108,6 +115,7 @@ private:
     void BroughtToFront(Element& element);
     void SyncPending();
     bool Sync(Element& element, std::vector<QRect>& repaint);
+    FieldPictureCache::FileStamp PictureStamp(Element& element);
     void DropUnusedPictures();
     void RequestRepaint(const QRegion& region);
     QPoint PageOrigin() const;

@@ -73,6 +73,10 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
         });
     }
 
+    paintWait_ = new QTimer(this);
+    paintWait_->setSingleShot(true);
+    connect(paintWait_, &QTimer::timeout, this, [this] { EndScrollIfDue(true); });
+
     model_.viewChanged = [this] { SyncFromModel(); };
     model_.focusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     model_.magnifierChanged = [this] { RepaintLens(); };
@@ -202,10 +206,12 @@ void ImagingControlWidget::ScrollEnded() {
 // The program tells by the paint notifications whether a scroll was shown
 // (it re-lays out everything at the end of a scroll that was not), so the
 // end of a scroll comes after the notification of the paint it asked for.
+// The wait for a paint that does not come runs from the latest step: a
+// wait left by an earlier step would end a later one before its paint.
 void ImagingControlWidget::EndScrollAfterPaint() {
     endScrollDue_ = true;
     QTimer::singleShot(0, this, [this] { EndScrollIfDue(false); });
-    QTimer::singleShot(kPaintWaitMs, this, [this] { EndScrollIfDue(true); });
+    paintWait_->start(kPaintWaitMs);
 }
 
 void ImagingControlWidget::EndScrollIfDue(bool evenBeforePaint) {
@@ -301,7 +307,10 @@ void ImagingControlWidget::PaintPicture(QPainter& painter, const QRegion& expose
         return;
     }
     const bool smooth = model_.PaintQuality == 2;
-    if (const QImage* reduced = displayed_.Reduced(model_.Bitmap(), *picture, shown.size(), smooth)) {
+    // Only the rows of the copy that this paint shows need to be made.
+    const QRect rows = (exposed & shown).boundingRect().translated(-shown.topLeft());
+    if (const QImage* reduced = displayed_.Reduced(model_.Bitmap(), *picture, shown.size(), smooth, rows.top(),
+                                                   rows.bottom() + 1)) {
         for (const QRect& r : exposed & shown) painter.drawImage(r.topLeft(), *reduced, r.translated(-shown.topLeft()));
         return;
     }

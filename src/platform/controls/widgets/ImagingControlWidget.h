@@ -9,6 +9,7 @@
 #include <optional>
 
 class ClientLayer;
+class QTimer;
 class ImagingControlModel;
 class PanWindow;
 
@@ -44,6 +45,8 @@ public:
     // Shows the view scrolled so that the picture's top-left corner lies at
     // (left, top) in the client; used by the pan window.
     void ScrollTo(int left, int top);
+    // The reduced copy of the picture the client is painted from.
+    const DisplayedPicture& ShownCopy() const { return displayed_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +106,8 @@ private:
     bool paintDue_ = false;
     bool endScrollDue_ = false;
     bool notificationPosted_ = false;
+    // Ends a scroll whose paint does not come, this long after its latest step.
+    QTimer* paintWait_ = nullptr;
     ViewState shown_;  // what the client shows or is about to show
     std::optional<QPoint> pointer_;  // over the client; the lens follows it
     QPointer<ClientLayer> lensLayer_;

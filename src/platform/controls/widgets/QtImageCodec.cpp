@@ -62,15 +62,25 @@ LoadedImage QtImageCodec::FromQImage(QImage image) {
     return loaded;
 }
 
+std::optional<ImageFileInfo> QtImageCodec::Header(const QString& path) {
+    const FileStamp stamp = StampOfFile(path);
+    if (stamp.exists && path == headerPath_ && stamp == headerStamp_) return header_;
+    header_ = ReadImageFileHeader(path);
+    ++headerReads_;
+    headerPath_ = path;
+    headerStamp_ = stamp;
+    return header_;
+}
+
 std::optional<ImageFileInfo> QtImageCodec::ReadInfo(const QString& path) {
-    return ReadImageFileHeader(path);
+    return Header(path);
 }
 
 std::optional<LoadedImage> QtImageCodec::Load(const QString& path) {
     // The header gives the depth and the resolution as the file states them
     // (Qt puts its screen default in place of a missing resolution); the
     // decoder gives the pixels.
-    const std::optional<ImageFileInfo> header = ReadImageFileHeader(path);
+    const std::optional<ImageFileInfo> header = Header(path);
     if (!header) return std::nullopt;
     QImage image = Read(path);
     if (image.isNull()) return std::nullopt;

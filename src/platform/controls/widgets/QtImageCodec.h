@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/controls/ImageCodec.h"
+#include "platform/system/FileStamp.h"
 
 #include <QImage>
 
 // The program's image codec for TIFF, JPEG and BMP files: sizes, depths and
 // resolutions from the file headers (0 dots per inch where a file states
 // none), pixels from Qt's image readers (TIFF through the image-formats
-// plugin); TIFF files written as 24-bit RGB with their resolution.
+// plugin); TIFF files written as 24-bit RGB with their resolution. The
+// header last read is kept with the file's stamp, so that loading a file
+// just checked (a base image is checked, then loaded) reads its header once.
 class QtImageCodec final : public ImageCodec {
 public:
     std::optional<ImageFileInfo> ReadInfo(const QString& path) override;
@@ -20,4 +23,16 @@ public:
     static const QImage* PixelsOf(const LoadedImage& image);
     // A picture made from pixels, with its size, depth and resolution.
     static LoadedImage FromQImage(QImage image);
+
+    // How many times a file's header was read.
+    int HeaderReads() const { return headerReads_; }
+
+private:
+    // The header of `path`, the kept one while the file is unchanged.
+    std::optional<ImageFileInfo> Header(const QString& path);
+
+    QString headerPath_;
+    FileStamp headerStamp_;
+    std::optional<ImageFileInfo> header_;
+    int headerReads_ = 0;
 };

@@ -1,0 +1,154 @@
+// The editor's start-up as the user waits for it, as whole processes run in
+// turn with their floor, on the shared layout (BenchFixture: 300 fields,
+// 50 of each kind, over the A4 400-dpi page):
+//
+//   BM_StartupToLoaded/<format>  `bench_startup_first_paint loaded
+//                                /l<layout> /t<page>` (the editor started
+//                                with the layout and the page on its command
+//                                line, to the first paint of its main window
+//                                with the page and the fields; the splash's
+//                                two seconds left out) beside
+//                                `bench_startup_floor <page> paint` (an empty
+//                                Qt main window shown and painted, and the
+//                                page decoded), one after the other in each
+//                                iteration. The label gives the median of
+//                                the iterations' differences (goal: at most
+//                                30 ms over the floor) and of the processes'
+//                                memory at that first paint as the system
+//                                counts it, resident set (VmRSS) and its peak
+//                                (VmHWM), over the floor's (goal: at most
+//                                12 MB over the floor).
+//
+// The children inherit the environment (QT_QPA_PLATFORM, offscreen unless
+// set; the work folder's registry file that the fixture names); the editor
+// takes an instance name of its own. Under Xvfb start the server with
+// -noreset (see the README).
+
+#include "BenchFixture.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using bench::BenchFiles;
+using bench::PageFormat;
+
+// One finished run of a program.
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    long rssKb = -1, hwmKb = -1;  // as the program printed them at its end
+};
+
+// Runs `program` with `arguments`, reads what it prints and waits for it.
+Run RunProgram(const QString& program, const QStringList& arguments) {
+    Run run;
+    std::vector<std::string> words{program.toStdString()};
+    for (const QString& a : arguments) words.push_back(a.toLocal8Bit().toStdString());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::int64_t start = bench::NowNs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
+    }
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.seconds = bench::SecondsSince(start);
+    const std::size_t at = printed.rfind("memory: ");
+    if (at != std::string::npos) std::sscanf(printed.c_str() + at, "memory: VmRSS %ld VmHWM %ld", &run.rssKb, &run.hwmKb);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.rssKb > 0;
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+void BM_StartupToLoaded(benchmark::State& state) {
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const QString page = BenchFiles::Get().Page(format);
+    const QString layout = BenchFiles::Get().Layout(format);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString editor = folder + QStringLiteral("/bench_startup_first_paint");
+    const QString floor = folder + QStringLiteral("/bench_startup_floor");
+    qputenv("VELMORA_INSTANCE_NAME", QByteArray("velmora-startup-bench-") + QByteArray::number(getpid()));
+    const QStringList editorArguments{QStringLiteral("loaded"), QStringLiteral("/l") + layout,
+                                      QStringLiteral("/t") + page};
+    const QStringList floorArguments{page, QStringLiteral("paint")};
+    // The first runs write the settings files and warm the file cache.
+    RunProgram(editor, editorArguments);
+    RunProgram(floor, floorArguments);
+
+    std::vector<double> added, floors, rssAdded, hwmAdded, rssFloor;
+    for (auto _ : state) {
+        const Run f = RunProgram(floor, floorArguments);
+        const Run e = RunProgram(editor, editorArguments);
+        if (!f.ok || !e.ok) {
+            state.SkipWithError("a program did not reach its first paint");
+            return;
+        }
+        state.SetIterationTime(e.seconds);
+        added.push_back((e.seconds - f.seconds) * 1000);
+        floors.push_back(f.seconds * 1000);
+        rssAdded.push_back(static_cast<double>(e.rssKb - f.rssKb) / 1024);
+        hwmAdded.push_back(static_cast<double>(e.hwmKb - f.hwmKb) / 1024);
+        rssFloor.push_back(static_cast<double>(f.rssKb) / 1024);
+    }
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["added_ms"] = Median(added);
+    state.counters["rss_added_mb"] = Median(rssAdded);
+    state.counters["hwm_added_mb"] = Median(hwmAdded);
+    state.SetLabel(QStringLiteral("start to page and 300 fields painted (%1): floor %2 ms + %3 ms (goal <= floor + 30 "
+                                  "ms); memory at that paint: floor %4 MB + %5 MB VmRSS, + %6 MB VmHWM (goal <= "
+                                  "floor + 12 MB)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(floors), 0),
+                            Number(Median(added), 1), Number(Median(rssFloor), 1), Number(Median(rssAdded), 1),
+                            Number(Median(hwmAdded), 1))
+                       .toStdString());
+}
+
+BENCHMARK(BM_StartupToLoaded)
+    ->Arg(static_cast<int>(PageFormat::Group4))
+    ->Arg(static_cast<int>(PageFormat::CleanLzw))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+}  // namespace

@@ -1,0 +1,259 @@
+// What the user waits for in the whole main window (menus, the six
+// toolbars, the rulers, the work area with its layers, the status bar), on
+// the shared layouts (BenchFixture: 300 fields, 50 of each kind, 10
+// guidelines and a vague area over an A4 page). Each benchmark times the
+// user's action up to the end of the paint it causes and sets as its label
+// the figure with its floor, measured in the same iterations, and its goal:
+//
+//   BM_OpenInWindow/<format>       the Open command (the file dialog answers
+//                                  at once) on a window that shows no layout,
+//                                  to the first paint of the page and its
+//                                  fields; floor: the bare decode of the page
+//                                  (goal: at most 2.0x for the Group 4 page,
+//                                  1.3x for the others)
+//   BM_ZoomFirstPaint/<format>/<selected>  a zoom typed into the zoom tool
+//                                  (100 % and 75 % in turn) on the 200-dpi
+//                                  page, to the end of its paint, with no
+//                                  field or all 300 selected; floor: the bare
+//                                  decode of that page (goal: at most 1.5x)
+//   BM_ScrollStepInWindow/<format> one 20-pixel step of the vertical scroll
+//                                  bar, painted, with the fields, guidelines,
+//                                  vague area and rulers following; the
+//                                  label gives the median and the 90th
+//                                  percentile of the steps (goal: 90th
+//                                  percentile under 2 ms)
+//
+// A ratio is the median of the iterations' own ratios (each action beside
+// the decode of its own iteration), so that the machine's load drifting
+// between iterations moves both alike.
+
+#include "BenchFixture.h"
+
+#include "common/ToolIds.h"
+#include "editor/Rulers.h"
+#include "editor/ViewBars.h"
+#include "fakes/TestContext.h"
+#include "fields/FieldTable.h"
+#include "mainwindow/FileCommands.h"
+#include "mainwindow/FrmMain.h"
+#include "properties/ZoomTool.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using bench::BenchFiles;
+using bench::BenchWindow;
+using bench::PageFormat;
+
+// The value below which `share` of the values lie (nearest rank).
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::max(0.0, std::ceil(share * static_cast<double>(values.size())) - 1));
+    return values[std::min(rank, values.size() - 1)];
+}
+
+double Median(const std::vector<double>& values) { return Percentile(values, 0.5); }
+
+QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// A window that shows no layout, with the rulers and the status bar on, as
+// the user has it before opening one.
+std::unique_ptr<BenchWindow> EmptyWindow() {
+    auto window = std::make_unique<BenchWindow>();
+    EditorContext& ctx = window->ctx();
+    ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
+    toolbar.Tools().Item(ToolId::Ruler).SetState(1);
+    toolbar.Tools().Item(ToolId::Statusbar).SetState(1);
+    if (!ShowRuler(ctx, true) || !ShowStatusBar(ctx, true) || !RedrawWorkArea(ctx)) return nullptr;
+    window->PaintNow();
+    return window;
+}
+
+// Times `action` up to the end of the paint it causes, in seconds; a
+// negative time when it failed or painted nothing.
+template <class Action>
+double TimeWithPaint(BenchWindow& window, Action action) {
+    const std::int64_t paintsBefore = window.Paints();
+    const std::int64_t start = bench::NowNs();
+    const bool done = action();
+    window.PaintNow();
+    const double seconds = bench::SecondsSince(start);
+    if (!done || window.MessagesShown() || window.Paints() == paintsBefore) return -1;
+    return seconds;
+}
+
+double DecodeSeconds(PageFormat format, int dpi) {
+    const std::int64_t start = bench::NowNs();
+    const bool decoded = bench::DecodePage(format, dpi);
+    const double seconds = bench::SecondsSince(start);
+    return decoded ? seconds : -1;
+}
+
+// The iterations of an action, each timed beside the decode of its own
+// iteration.
+struct BesideDecode {
+    std::vector<double> actions, decodes, ratios;
+
+    // One iteration; false, with the benchmark stopped on `failure`, when
+    // the action or the decode failed.
+    bool Add(benchmark::State& state, double action, double decode, const char* failure) {
+        if (decode <= 0 || action <= 0) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        state.SetIterationTime(action);
+        actions.push_back(action);
+        decodes.push_back(decode);
+        ratios.push_back(action / decode);
+        return true;
+    }
+    // Sets the counters; the figure's numbers, in the order the labels give
+    // them: the median ratio, the action's and the decode's milliseconds.
+    std::array<QString, 3> Report(benchmark::State& state) const {
+        state.counters["decode_ms"] = Median(decodes) * 1000;
+        state.counters["x_decode"] = Median(ratios);
+        return {Number(Median(ratios), 2), Number(Median(actions) * 1000, 1), Number(Median(decodes) * 1000, 1)};
+    }
+};
+
+void BM_OpenInWindow(benchmark::State& state) {
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const QString layout = BenchFiles::Get().Layout(format);
+    BesideDecode opens;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = EmptyWindow();
+        state.ResumeTiming();
+        if (!window) {
+            state.SkipWithError("the window could not be set up");
+            return;
+        }
+        const double decode = DecodeSeconds(format, bench::kPageDpi);
+        window->test().fileDialog->Choose(layout);
+        const double open = TimeWithPaint(*window, [&] {
+            mnuFileOpen_Click(window->ctx());
+            return window->ctx().fields.FieldCount == bench::kFieldCount;
+        });
+        if (!opens.Add(state, open, decode, "the layout was not opened and painted")) return;
+    }
+    const double goal = format == PageFormat::Group4 ? 2.0 : 1.3;
+    const std::array<QString, 3> figure = opens.Report(state);
+    state.SetLabel(QStringLiteral("open %1 page in the window: %2x decode (%3 ms beside %4 ms; goal <= %5x)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), figure[0], figure[1], figure[2],
+                            Number(goal, 1))
+                       .toStdString());
+}
+
+// The zoom typed into the zoom tool, as the user does.
+bool ZoomThroughTool(BenchWindow& window, int zoom) {
+    window.ctx().frmMain.SSActiveToolBars1.UserEditText(ToolId::Zoom, QString::number(zoom) + "%");
+    return CtlCboZoom(window.ctx(), true);
+}
+
+void BM_ZoomFirstPaint(benchmark::State& state) {
+    constexpr int kDpi = 200;
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const bool selected = state.range(1) != 0;
+    BenchWindow window;
+    if (!window.OpenFile(BenchFiles::Get().Layout(format, kDpi))) {
+        state.SkipWithError("the layout could not be opened");
+        return;
+    }
+    EditorContext& ctx = window.ctx();
+    if (selected) {
+        std::vector<std::int16_t> all;
+        std::int16_t count = 0;
+        GetTrgField(ctx, false, all, count, true);
+        for (std::int16_t i = 0; i < count; ++i) {
+            if (!ChangeSelectMode(ctx, all[static_cast<std::size_t>(i)], true)) {
+                state.SkipWithError("the fields could not be selected");
+                return;
+            }
+        }
+        window.PaintNow();
+    }
+    int zoom = 100;
+    BesideDecode zooms;
+    for (auto _ : state) {
+        zoom = zoom == 100 ? 75 : 100;
+        const double decode = DecodeSeconds(format, kDpi);
+        const double shown = TimeWithPaint(window, [&] { return ZoomThroughTool(window, zoom); });
+        if (!zooms.Add(state, shown, decode, "the zoom was not applied and painted")) return;
+    }
+    const std::array<QString, 3> figure = zooms.Report(state);
+    state.SetLabel(QStringLiteral("zoom change on the %1 page at 200 dpi%2: first paint %3x decode (%4 ms beside "
+                                  "%5 ms; goal <= 1.5x)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)),
+                            selected ? QStringLiteral(", 300 fields selected") : QString(), figure[0], figure[1],
+                            figure[2])
+                       .toStdString());
+}
+
+void BM_ScrollStepInWindow(benchmark::State& state) {
+    const auto format = static_cast<PageFormat>(state.range(0));
+    BenchWindow window;
+    if (!window.Open(format)) {
+        state.SkipWithError("the layout could not be opened");
+        return;
+    }
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : window.window().findChildren<QScrollBar*>()) {
+        if (b->orientation() == Qt::Vertical && b->isVisible() && b->maximum() >= 40) bar = b;
+    }
+    if (bar == nullptr) {
+        state.SkipWithError("the page fits the view: nothing to scroll");
+        return;
+    }
+    int step = 20;
+    std::vector<double> steps;
+    for (auto _ : state) {
+        if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
+        const double shown = TimeWithPaint(window, [&] {
+            bar->setValue(bar->value() + step);
+            return true;
+        });
+        if (shown <= 0) {
+            state.SkipWithError("a step was not painted");
+            return;
+        }
+        state.SetIterationTime(shown);
+        steps.push_back(shown);
+    }
+    const double median = Median(steps) * 1000, p90 = Percentile(steps, 0.9) * 1000;
+    state.counters["median_ms"] = median;
+    state.counters["p90_ms"] = p90;
+    state.SetLabel(QStringLiteral("scroll step in the window on the %1 page: median %2 ms, p90 %3 ms (goal: p90 < 2 ms)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(median, 2), Number(p90, 2))
+                       .toStdString());
+}
+
+void Formats(benchmark::internal::Benchmark* b) {
+    for (const PageFormat format : bench::kPageFormats) b->Arg(static_cast<int>(format));
+}
+
+void ZoomCases(benchmark::internal::Benchmark* b) {
+    for (const PageFormat format : {PageFormat::Group4, PageFormat::Grey8Lzw}) {
+        for (const int selected : {0, 1}) b->Args({static_cast<int>(format), selected});
+    }
+}
+
+BENCHMARK(BM_OpenInWindow)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ZoomFirstPaint)->Apply(ZoomCases)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScrollStepInWindow)
+    ->Arg(static_cast<int>(PageFormat::Group4))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+
+}  // namespace

@@ -60,6 +60,9 @@ public:
     virtual std::optional<std::vector<JOB_INFO_1>> EnumJobs(PrinterHandle printer) = 0;
     // One job of the printer; nothing when it is not (or no longer) there.
     virtual std::optional<JOB_INFO_1> GetJob(PrinterHandle printer, std::int32_t jobId) = 0;
+    // Cancels a job of the printer; false when it was not cancelled (it is
+    // not there, has ended already, or the spooler refused).
+    virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId) = 0;
 };
 
 }  // namespace printqueue

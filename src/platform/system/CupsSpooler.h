@@ -22,6 +22,7 @@ public:
         printqueue::PrinterHandle printer) override;
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override;
+    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 
 private:
     const QByteArray* NameOf(printqueue::PrinterHandle printer) const;

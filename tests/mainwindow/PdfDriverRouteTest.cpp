@@ -94,12 +94,13 @@ TEST_F(PdfDriverRoute, TheSamplePdfBecomesTheShownBaseImage) {
     EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
     EXPECT_TRUE(t.boxes->calls.empty());
 
-    // An A4 page (595.3 x 841.9 points) at the driver's 200 dpi.
+    // An A4 page (595.3 x 841.9 points) at the 288 dpi of the editor's own
+    // route: its whole points four times.
     const auto& image = ctx.editor.baseImage;
     EXPECT_EQ(image.BaseImagePath, sample);
-    EXPECT_EQ(image.BaseImageDpi, 200);
-    EXPECT_EQ(image.BaseImageWidthPx, 1654);
-    EXPECT_EQ(image.BaseImageHeightPx, 2339);
+    EXPECT_EQ(image.BaseImageDpi, 288);
+    EXPECT_EQ(image.BaseImageWidthPx, 2380);
+    EXPECT_EQ(image.BaseImageHeightPx, 3368);
     EXPECT_EQ(image.BaseImageWidthMm, 210);
     EXPECT_EQ(image.BaseImageHeightMm, 297);
     EXPECT_EQ(image.BaseImageBpp, 24);
@@ -111,7 +112,8 @@ TEST_F(PdfDriverRoute, TheSamplePdfBecomesTheShownBaseImage) {
     QString error;
     QFile file(sample);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(tiffdriver::RenderFirstPage(file.readAll(), 200, expected, error)) << error.toStdString();
+    double dpi = 0;
+    ASSERT_TRUE(tiffdriver::RenderFirstPage(file.readAll(), expected, dpi, error)) << error.toStdString();
     EXPECT_TRUE(shown->convertToFormat(QImage::Format_RGB888) == expected);
 }
 

@@ -18,7 +18,9 @@ struct EditorContext;
 // were. While the page renders only repaints run; no input is handled.
 std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath);
 
-// Page 1 of the PDF that BaseImagePath names as the TIFF ConvertedImagePath
-// through the printer-driver route. True when the conversion ran to its end
-// (the caller checks the TIFF); false after a reported failure.
+// Page 1 of the PDF that BaseImagePath names through the printer-driver
+// route, written beside "TEMP/dummy.tif" (TakeDriverPage puts it in place).
+// A job that the wait gave up on, or that stopped in an error, is cancelled.
+// True when the conversion ran to its end (TakeDriverPage checks the page);
+// false after a reported failure.
 bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath);

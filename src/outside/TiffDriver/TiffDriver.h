@@ -18,9 +18,10 @@
 namespace tiffdriver {
 
 // The most pixels a page may have at the resolution it is rendered at: a
-// larger page is refused before it is drawn (poppler would need four bytes a
+// larger page is refused before it is drawn (poppler needs four bytes a
 // pixel). Well above the sheets the resolution table names (an A3 page at
-// 216 dpi has 9 million), so that only pages of several metres are refused.
+// 216 dpi has 9 million): 4096 x 4096 pixels are a square sheet of 1.4 m at
+// 72 dpi, of 2.9 m at the 36 dpi of sheets from B0 up.
 inline constexpr qint64 kLargestPagePixels = qint64(1) << 24;
 
 // The CUPS scheme (and program name) of the backend.

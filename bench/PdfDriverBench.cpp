@@ -2,7 +2,7 @@
 // route, side by side in one run with what it cannot go faster than:
 // - backend: the driver program alone, started as CUPS starts it, on the
 //   same PDF (process start to exit: read the block, render page 1 at
-//   200 dpi, write the TIFF);
+//   288 dpi, write the TIFF);
 // - scheduler: the same job through the private CUPS scheduler's queue,
 //   submitted and watched by a plain reader polling every 2 ms;
 // - conversion: ConvertTiffFromPDF with the editor's real engine, shared
@@ -11,7 +11,6 @@
 // longer than the scheduler's run of the job, which is the driver's own
 // work plus the scheduler's part.
 
-#include "CommonMemoryBlock.h"
 #include "PrivateCupsServer.h"
 #include "TestPdf.h"
 #include "TsComMem.h"
@@ -41,6 +40,16 @@ constexpr const char* kQueue = "VelmoraTiff";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// A block of this process announcing `base` in `folder`, and its ticket
+// (good for one job).
+QByteArray Announce(std::int32_t& handle, const QString& folder, const char* base) {
+    TSLCreateCommonMemory(&handle);
+    TSLSetCommonMemory(0, 1124, QFile::encodeName(folder + u'/').constData(), base);
+    char ticket[TSL_TICKET_BYTES] = {};
+    TSLGetCommonMemoryTicket(ticket, sizeof ticket);
+    return ticket;
+}
+
 void BM_PdfDriverRoute(benchmark::State& state) {
     velmora::testsupport::PrivateCupsServer server;
     QString error;
@@ -66,7 +75,8 @@ void BM_PdfDriverRoute(benchmark::State& state) {
     ctx.services.spooler = std::make_unique<CupsSpooler>();
     ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>();
     ctx.editor.baseImage.BaseImagePath = pdf;
-    const QString converted = t.Path(QStringLiteral("TEMP/dummy.tif"));
+    // The conversion's page, before the editor puts it in place.
+    const QString converted = t.Path(QStringLiteral("TEMP/dummy.converting.tif"));
     const QString direct = t.Path(QStringLiteral("direct"));
     QDir().mkpath(direct);
     const QByteArray user = getpwuid(geteuid())->pw_name;
@@ -75,19 +85,23 @@ void BM_PdfDriverRoute(benchmark::State& state) {
     for (auto _ : state) {
         // The driver program alone.
         std::int32_t handle = 0;
-        TSLCreateCommonMemory(&handle);
-        TSLSetCommonMemory(0, 1124, QFile::encodeName(direct + u'/').constData(), "page");
+        const QByteArray ticket = Announce(handle, direct, "page");
         QProcess backend;
         auto start = Clock::now();
         backend.start(QStringLiteral(VELMORA_TIFF_BACKEND),
                       {QStringLiteral("1"), QString::fromLocal8Bit(user), QStringLiteral("page"), QStringLiteral("1"),
-                       QString(), pdf});
+                       QStringLiteral(TSL_TICKET_OPTION "=") + QString::fromLatin1(ticket), pdf});
         const bool ran = backend.waitForFinished(60000) && backend.exitCode() == 0;
         const double b = Ms(Clock::now() - start);
+        TSLFreeCommonMemory(handle);
 
         // The same job through the scheduler, watched by a plain reader.
+        cups_option_t* options = nullptr;
+        const int optionCount = cupsAddOption(TSL_TICKET_OPTION, Announce(handle, direct, "page").constData(), 0, &options);
         start = Clock::now();
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, kQueue, QFile::encodeName(pdf).constData(), "page", 0, nullptr);
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, kQueue, QFile::encodeName(pdf).constData(), "page",
+                                       optionCount, options);
+        cupsFreeOptions(optionCount, options);
         int jobState = 0;
         while (job > 0 && jobState < IPP_JSTATE_CANCELED && Clock::now() - start < std::chrono::seconds(60)) {
             cups_job_t* jobs = nullptr;

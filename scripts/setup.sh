@@ -41,8 +41,9 @@ build_project() {
 # "PrintInfo.ini" gives. CUPS queue names hold no blanks, so the built-in
 # default "ORVIK Tessaline" cannot be a queue: the key must name one. The
 # backend is installed for root only (mode 0700), so that CUPS runs it as
-# root: it reads the submitting user's shared block and writes the page as
-# that user. Needs root (or sudo) and a running CUPS scheduler.
+# root: it takes on the owner of the shared block that the job's ticket
+# names and writes the page as that user. Needs root (or sudo) and a running
+# CUPS scheduler.
 install_tiff_driver() {
   local work=$1
   local ini="$work/PrintInfo.ini"
@@ -67,8 +68,8 @@ install_tiff_driver() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo install -o root -g root -m 0700 "$BUILD_DIR/bin/velmoratiff" /usr/lib/cups/backend/velmoratiff
-  # A job the driver refuses (no place announced) is aborted; the queue
-  # keeps working for the next one.
+  # A job the driver refuses (no matching ticket, a page it cannot render)
+  # is aborted; the queue keeps working for the next one.
   $sudo lpadmin -p "$queue" -E -v velmoratiff:/ -D "Velmora TIFF driver" -o printer-error-policy=abort-job
   echo "The printer-driver queue \"$queue\" is ready."
 }

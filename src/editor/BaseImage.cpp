@@ -7,9 +7,8 @@
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "editor/PdfConversion.h"
+#include "editor/PdfDriverConversion.h"
 #include "editor/ViewBars.h"
-
-#include <QThread>
 
 namespace {
 
@@ -20,8 +19,6 @@ constexpr std::int32_t kPdfOptionMissing = 5011;
 constexpr std::int32_t kPdfDriverMissing = 5012;
 // The result of the direct conversion for a PDF that cannot be opened.
 constexpr std::int32_t kPdfNotOpened = -2;
-// The wait after the printer driver's conversion before its TIFF is read.
-constexpr unsigned long kAfterDriverMs = 500;
 // The TIFF a PDF page becomes, in the work folder.
 const QString kConvertedImage = QStringLiteral("TEMP\\dummy.tif");
 
@@ -175,9 +172,9 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
                 QString pdfPath = chosen;
                 Require(ConvertTiffFromPDF(ctx, pdfPath));
             }
-            // The driver closes the file a moment after its job ends.
-            QThread::msleep(kAfterDriverMs);
-            if (!ImagePasses(ctx, converted)) {
+            bool usable = false;
+            Require(TakeDriverPage(ctx, converted, usable));
+            if (!usable) {
                 abandoned = true;
                 return;
             }

@@ -137,6 +137,9 @@ struct PdfFacts {
     // The base image is a PDF, shown through its converted TIFF.
     bool BaseImageIsPdf = false;
     QString ConvertedImagePath;
+    // The last printer-driver conversion gave up waiting on the driver's
+    // queue (its job was cancelled).
+    bool DriverQueueSilent = false;
 };
 
 // The names of the document-type list as last read, and the stamp of the

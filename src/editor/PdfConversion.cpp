@@ -19,17 +19,6 @@ constexpr std::int32_t kTiffFormat = 87;
 constexpr std::int32_t kTiffBits = 24;
 constexpr std::int32_t kSaveQuality = 2;
 
-// A page fits a sheet of `shortSide` x `longSide` points in either
-// orientation.
-bool Fits(std::int32_t x, std::int32_t y, std::int32_t shortSide, std::int32_t longSide) {
-    return (x <= longSide && y <= shortSide) || (x <= shortSide && y <= longSide);
-}
-
-// A page is at least the sheet in either orientation.
-bool AtLeast(std::int32_t x, std::int32_t y, std::int32_t shortSide, std::int32_t longSide) {
-    return (x >= longSide && y >= shortSide) || (x >= shortSide && y >= longSide);
-}
-
 // A size in points as whole points, the way a page reports its size.
 std::int32_t WholePoints(double points) {
     if (!std::isfinite(points) || points <= 0 || points > std::numeric_limits<std::int16_t>::max()) {
@@ -75,14 +64,6 @@ std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& 
 }
 
 }  // namespace
-
-PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y) {
-    if (Fits(x, y, 595, 842)) return {4, 1};     // A4
-    if (Fits(x, y, 842, 1191)) return {3, 1};    // A3
-    if (Fits(x, y, 1191, 1684)) return {2, 1};   // A2
-    if (AtLeast(x, y, 2920, 4127)) return {1, 2};  // B0 and larger
-    return {1, 1};
-}
 
 std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPageSize& size) {
     const std::int32_t x = WholePoints(size.width);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PdfPageScale.h"
 #include "platform/controls/ImageCodec.h"
 
 #include <QString>
@@ -10,20 +11,6 @@
 struct EditorContext;
 class PdfDocument;
 struct PdfPageSize;
-
-// The zoom at which a PDF page of `x` x `y` whole points becomes a base
-// image: multiplier / divisor of its size in points, and so 72 x multiplier
-// / divisor dots per inch, which keeps the page's physical size. By the
-// first sheet the page fits in either orientation: A4 4/1, A3 3/1, A2 2/1;
-// a page of at least B0 1/2; any other 1/1.
-struct PdfPageScale {
-    std::int32_t multiplier = 1;
-    std::int32_t divisor = 1;
-    double Dpi() const { return 72.0 * multiplier / divisor; }
-    std::int32_t ZoomPercent() const { return multiplier * 100 / divisor; }
-    bool operator==(const PdfPageScale&) const = default;
-};
-PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y);
 
 // The first page of `document`, whose size is `size`, as a base image: its
 // size in whole points at the scale of that size (ScaleForPdfPage), in whole
@@ -44,7 +31,9 @@ std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPa
 // were. While the page renders only repaints run; no input is handled.
 std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath);
 
-// Page 1 of the PDF that BaseImagePath names as the TIFF ConvertedImagePath
-// through the printer-driver route. True when the conversion ran to its end
-// (the caller checks the TIFF); false after a reported failure.
+// Page 1 of the PDF that BaseImagePath names through the printer-driver
+// route, written beside "TEMP/dummy.tif" (TakeDriverPage puts it in place).
+// A job that the wait gave up on, or that stopped in an error, is cancelled.
+// True when the conversion ran to its end (TakeDriverPage checks the page);
+// false after a reported failure.
 bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath);

@@ -1,12 +1,16 @@
 // The printer-driver route of a PDF base image: the driver is told through
 // the shared block where the page goes, the PDF is handed to the print
 // engine, and the driver's queue is watched until the job has ended. Every
-// wait is bounded; while it waits only paint events run.
+// wait is bounded; while it waits only paint events run. The page is written
+// beside "dummy.tif" under a name of its own and replaces it only once it
+// has passed the image check, so a failed conversion leaves the page on
+// show and its file as they were.
 
 #include "editor/PdfConversion.h"
 #include "editor/PdfDriverConversion.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FileOpenDialog.h"
 #include "common/IniHelpers.h"
 #include "common/Messages.h"
 #include "context/EditorContext.h"
@@ -16,8 +20,10 @@
 #include "platform/system/CodePage.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -27,7 +33,13 @@ using namespace std::chrono_literals;
 // not handle it.
 constexpr std::int32_t kDriverMessageNumber = 1124;
 const QString kConvertedFolder = QStringLiteral("TEMP");
-const QString kConvertedBaseName = QStringLiteral("dummy");
+// The driver writes the page as "<name>.tif" here; it becomes "dummy.tif".
+const QString kPendingBaseName = QStringLiteral("dummy.converting");
+constexpr std::int32_t kImageUnusable = 1206;
+// Why the page is missing when the driver's queue did not answer in time.
+const QString kQueueSilent = QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。");
+// The wait after the driver's job before its page is read.
+constexpr unsigned long kAfterDriverMs = 500;
 
 template <class Service>
 Service& Need(const std::unique_ptr<Service>& service) {
@@ -111,6 +123,10 @@ private:
     printqueue::PrinterHandle handle_;
 };
 
+QString PendingPagePath(const EditorContext& ctx) {
+    return WorkFolderPath(ctx, kConvertedFolder) + u'/' + kPendingBaseName + QStringLiteral(".tif");
+}
+
 }  // namespace
 
 printqueue::JobWatchSettings DriverJobWatchSettings() {
@@ -138,18 +154,20 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         SharedBlock block(memory);
         if (const std::int32_t rc = block.Create(); rc != 0) ShowBlockError(ctx, "Create Memory Error!->", rc);
 
+        // A page an earlier conversion left behind is not taken for this one.
         const QString folder = WorkFolderPath(ctx, kConvertedFolder);
-        const QString converted = folder + u'/' + kConvertedBaseName + QStringLiteral(".tif");
+        const QString pending = PendingPagePath(ctx);
         bool exists = false;
-        Require(CheckFileExist(ctx, converted, exists));
-        if (exists && !QFile::remove(converted)) Raise(VbError::PermissionDenied);
+        Require(CheckFileExist(ctx, pending, exists));
+        if (exists && !QFile::remove(pending)) Raise(VbError::PermissionDenied);
+        ctx.editor.pdf.DriverQueueSilent = false;
 
         // The folder always ends in exactly one separator.
         QString announced = folder;
         while (announced.endsWith(u'/')) announced.chop(1);
         announced += u'/';
         const QByteArray folderText = CodePage::ToSystem(announced);
-        const QByteArray baseText = CodePage::ToSystem(kConvertedBaseName);
+        const QByteArray baseText = CodePage::ToSystem(kPendingBaseName);
         if (const std::int32_t rc = memory.TSLSetCommonMemory(MainWindowHandle(ctx), kDriverMessageNumber,
                                                               folderText.constData(), baseText.constData());
             rc != 0) {
@@ -166,9 +184,41 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         bool started = false;
         if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
 
-        printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, DriverJobWatchSettings());
+        const printqueue::JobWatchResult watched =
+            printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, DriverJobWatchSettings());
+        // A job the wait gave up on, or that stopped in an error, is not
+        // left in the queue to print later.
+        const printqueue::JobWatchEnd end = watched.end;
+        if (watched.job && end != printqueue::JobWatchEnd::Finished && end != printqueue::JobWatchEnd::LeftQueue) {
+            printqueue::CancelPrinterJob(spooler, printer.Handle(), watched.job->JobId);
+        }
+        ctx.editor.pdf.DriverQueueSilent =
+            end == printqueue::JobWatchEnd::TimedOut || end == printqueue::JobWatchEnd::Cancelled;
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
         return true;
+    });
+}
+
+bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable) {
+    usable = false;
+    return Guarded(ctx, "TakeDriverPage", [&] {
+        // The driver closes the file a moment after its job ends.
+        QThread::msleep(kAfterDriverMs);
+        const QString pending = PendingPagePath(ctx);
+        bool passed = false;
+        QString reason = kQueueSilent;
+        if (!ctx.editor.pdf.DriverQueueSilent) Require(CheckImageFile(ctx, pending, true, passed, reason));
+        if (!passed) {
+            QFile::remove(pending);
+            Require(ShowMessage(ctx, kImageUnusable, ctx.common.MsgResult, kProgramTitle, reason,
+                                MainWindowHandle(ctx)));
+            return;
+        }
+        // In one step, so that "dummy.tif" is always a whole page.
+        if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(converted).constData()) != 0) {
+            Raise(VbError::PermissionDenied);
+        }
+        usable = true;
     });
 }

@@ -5,6 +5,17 @@
 
 #include "editor/printqueue/PrintQueue.h"
 
+#include <QString>
+
+struct EditorContext;
+
 // How the route watches the driver's queue for its job: polled ten times a
 // second, at most 15 s for the job to show up and 60 s for it to end.
 printqueue::JobWatchSettings DriverJobWatchSettings();
+
+// After ConvertTiffFromPDF: the page the driver wrote, when it passes the
+// image check, replaces `converted` ("TEMP/dummy.tif") and `usable` is
+// true. Otherwise message 1206 says why (the check's reason, or that the
+// driver's print queue did not answer), the page is removed and
+// `converted` stays as it was. False after an unexpected error (reported).
+bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable);

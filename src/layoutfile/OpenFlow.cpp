@@ -13,6 +13,7 @@
 #include "editor/NewFieldTools.h"
 #include "editor/PrintHandOff.h"
 #include "editor/PdfConversion.h"
+#include "editor/PdfDriverConversion.h"
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "fields/FieldDisplay.h"
@@ -24,8 +25,6 @@
 #include "overlays/VagueArea.h"
 #include "properties/ViewOptionTools.h"
 #include "properties/ZoomTool.h"
-
-#include <QThread>
 
 namespace {
 
@@ -80,7 +79,11 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
         QString path = image;
         Require(ConvertTiffFromPDF(ctx, path));
         pdf.ConvertedImagePath = ConversionTarget(ctx);
-        QThread::msleep(500);
+        // The page has been checked, with a message of its own when refused.
+        bool usable = false;
+        Require(TakeDriverPage(ctx, pdf.ConvertedImagePath, usable));
+        if (!usable) return std::nullopt;
+        checkIt = false;
         return pdf.ConvertedImagePath;
     }
     pdf.BaseImageIsPdf = true;

@@ -13,6 +13,7 @@
 #include "editor/KeyboardHook.h"
 #include "editor/MenuRefresh.h"
 #include "editor/PdfConversion.h"
+#include "editor/PdfDriverConversion.h"
 #include "editor/PrintHandOff.h"
 #include "fields/FieldRemoval.h"
 #include "layoutfile/DefaultFieldProps.h"
@@ -21,7 +22,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <array>
 
@@ -33,8 +33,6 @@ constexpr std::int32_t kNoPdfOption = 5011;
 constexpr std::int32_t kNoDriverPrinter = 5012;
 constexpr std::int32_t kNoPdfRenderer = 1215;
 constexpr std::int32_t kUnreadablePdf = -2;
-// The pause after a driver conversion before the file is read.
-constexpr unsigned long kAfterDriverMs = 500;
 
 const QString kEditorInfo = QStringLiteral("EditorInfo.ini");
 const QString kPrintInfo = QStringLiteral("PrintInfo.ini");
@@ -125,13 +123,19 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
                 show = test = false;
             } else {
                 QString pdfPath = imagePath;
-                if (!ConvertTiffFromPDF(ctx, pdfPath)) {
+                bool usable = false;
+                if (!ConvertTiffFromPDF(ctx, pdfPath) || !TakeDriverPage(ctx, target, usable)) {
                     image.BaseImagePath = previous;
                     throw AlreadyReported{};
                 }
                 pdf.ConvertedImagePath = target;
-                QThread::msleep(kAfterDriverMs);
-                fileToTest = target;
+                // The page has been checked, with a message of its own when
+                // refused.
+                test = false;
+                if (!usable) {
+                    image.BaseImagePath = previous;
+                    show = false;
+                }
             }
         } else {
             image.BaseImagePath = imagePath;

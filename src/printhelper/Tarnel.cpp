@@ -165,7 +165,7 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     const printqueue::PrinterHandle handle = queue.handle;
     const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
     QString error;
-    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), error)) {
+    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), QByteArray(), error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
         return kPrintStepFailed;
     }
@@ -252,6 +252,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
 
         SharedBlock block(s.commonMemory);
+        QByteArray ticket;
         if (!outputPath.isEmpty()) {
             if (const std::int32_t rc = block.Create(); rc != 0) {
                 s.err << "Create Memory Error!->" << rc << '\n';
@@ -281,10 +282,16 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
+            // The job carries the block's ticket: the driver writes for it
+            // only.
+            if (const std::int32_t rc = s.commonMemory.Ticket(ticket); rc != 0) {
+                s.err << "Set Memory Error!->" << rc << '\n';
+                return kPdfSetupFailed;
+            }
         }
 
         QString error;
-        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), error)) {
+        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), ticket, error)) {
             s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
             return kPdfSetupFailed;
         }

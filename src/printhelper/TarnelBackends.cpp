@@ -293,10 +293,14 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
 }
 
 bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, const QString& title,
-                                QString& error) {
+                                const QByteArray& driverTicket, QString& error) {
+    cups_option_t* options = nullptr;
+    const int optionCount =
+        driverTicket.isEmpty() ? 0 : cupsAddOption(TSL_TICKET_OPTION, driverTicket.constData(), 0, &options);
     const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(),
-                                  QFile::encodeName(pdf).constData(), title.toUtf8().constData(), 0,
-                                  nullptr);
+                                  QFile::encodeName(pdf).constData(), title.toUtf8().constData(),
+                                  optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (id <= 0) {
         error = QString::fromUtf8(cupsLastErrorString());
         return false;
@@ -327,5 +331,12 @@ std::int32_t TsComMemLibrary::Set(std::int32_t windowHandle, std::int32_t messag
 }
 
 std::int32_t TsComMemLibrary::Free(std::int32_t handle) { return TSLFreeCommonMemory(handle); }
+
+std::int32_t TsComMemLibrary::Ticket(QByteArray& ticket) {
+    QByteArray buffer(TSL_TICKET_BYTES, '\0');
+    const std::int32_t rc = TSLGetCommonMemoryTicket(buffer.data(), TSL_TICKET_BYTES);
+    ticket = rc == 0 ? QByteArray(buffer.constData()) : QByteArray();
+    return rc;
+}
 
 }  // namespace tarnel

@@ -45,7 +45,7 @@ public:
 class CupsPrintSubmission final : public PrintProgram {
 public:
     bool Print(const QString& printer, const QString& pdf, const QString& title,
-               QString& error) override;
+               const QByteArray& driverTicket, QString& error) override;
 };
 
 class TsComMemLibrary final : public CommonMemory {
@@ -54,6 +54,7 @@ public:
     std::int32_t Set(std::int32_t windowHandle, std::int32_t messageNumber,
                      const QByteArray& folder, const QByteArray& baseName) override;
     std::int32_t Free(std::int32_t handle) override;
+    std::int32_t Ticket(QByteArray& ticket) override;
 };
 
 // Runs a program with an argument vector in a process group of its own,

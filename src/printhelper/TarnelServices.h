@@ -43,10 +43,11 @@ public:
 class PrintProgram {
 public:
     virtual ~PrintProgram() = default;
-    // Hands `pdf` to the print system for `printer`; false, with `error`
-    // set, when that failed.
+    // Hands `pdf` to the print system for `printer`; a job for the
+    // file-writing driver carries the shared block's `driverTicket` (empty
+    // for any other job). False, with `error` set, when that failed.
     virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
-                       QString& error) = 0;
+                       const QByteArray& driverTicket, QString& error) = 0;
 };
 
 // Reads PDF files before they go to the print system.
@@ -66,6 +67,8 @@ public:
     virtual std::int32_t Set(std::int32_t windowHandle, std::int32_t messageNumber,
                              const QByteArray& folder, const QByteArray& baseName) = 0;
     virtual std::int32_t Free(std::int32_t handle) = 0;
+    // The ticket of the block created last, for the print job.
+    virtual std::int32_t Ticket(QByteArray& ticket) = 0;
 };
 
 struct TarnelLimits {

@@ -104,24 +104,29 @@ protected:
 };
 
 // The driver is told the work folder's "TEMP" with one separator at its end
-// and the base name "dummy"; the PDF that BaseImagePath names is handed to
+// and a name beside "dummy"; the PDF that BaseImagePath names is handed to
 // the engine with the block in place; the hourglass and the flag hold
-// during the conversion only; the block is released once.
+// during the conversion only; the block is released once. The page on show
+// keeps its file; a page an earlier conversion left is not taken for this
+// one's.
 TEST_F(DriverConversion, AnnouncesTheTempFolderAndHandsOffThePdf) {
     ctx.frmMain.WorkFolderName = t.dir.path() + QStringLiteral("/");
     spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
     spooler->SetJobAt(400ms, kJob, JOB_STATUS_PRINTED);
-    const QString old = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "old page");
+    const QString shown = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+    const QString left = t.WriteBytes(QStringLiteral("TEMP/dummy.converting.tif"), "an earlier page");
 
     EXPECT_TRUE(Convert());
 
     EXPECT_EQ(shm->calls, (std::vector<std::string>{"create", "set", "free"}));
     EXPECT_EQ(shm->folder, t.dir.path() + QStringLiteral("/TEMP/"));
-    EXPECT_EQ(shm->baseName, QStringLiteral("dummy"));
+    EXPECT_EQ(shm->baseName, QStringLiteral("dummy.converting"));
     EXPECT_EQ(shm->message, 1124);
     EXPECT_EQ(shm->window, ctx.frmMain.window.hWnd);
     EXPECT_EQ(shm->live, 0);
-    EXPECT_FALSE(QFileInfo::exists(old)) << "the previous page is gone before the driver writes";
+    EXPECT_TRUE(QFileInfo::exists(shown));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(spooler->cancels.empty());
 
     ASSERT_EQ(EngineEntries(), std::vector<std::string>{"LxPdfToTiff"});
     EXPECT_EQ(t.engines->calls.front().jobFile, pdf);
@@ -137,11 +142,15 @@ TEST_F(DriverConversion, AnnouncesTheTempFolderAndHandsOffThePdf) {
 
 // How the queue watch ends for each course of the job, and when (virtual
 // time from the hand-off). Every course ends; none waits longer than its
-// limit; a job that ends is taken within one poll of its end.
+// limit; a job that ends is taken within one poll of its end. A job that
+// the wait gives up on, or that stops in an error, is cancelled, so that it
+// does not print later; when the wait gave up, the queue did not answer.
 struct Course {
     const char* name;
     std::function<void(ScriptedSpooler&, VirtualQueueWait&)> script;
     std::chrono::milliseconds earliest, latest;
+    bool cancelled = false;
+    bool silent = false;
 };
 
 class DriverJobCourse : public DriverConversion, public ::testing::WithParamInterface<Course> {};
@@ -158,6 +167,8 @@ TEST_P(DriverJobCourse, EndsWithinItsBound) {
     EXPECT_EQ(shm->calls.back(), "free");
     EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
     EXPECT_TRUE(t.boxes->calls.empty());
+    EXPECT_EQ(spooler->cancels, c.cancelled ? std::vector<std::int32_t>{kJob} : std::vector<std::int32_t>{});
+    EXPECT_EQ(ctx.editor.pdf.DriverQueueSilent, c.silent);
 }
 
 const auto kPoll = DriverJobWatchSettings().pollInterval;
@@ -193,10 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                21s, 21s + kPoll},
         Course{"PausedForGood",
                [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PAUSED); },
-               kFinish, kFinish + kPoll},
+               kFinish, kFinish + kPoll, true, true},
         Course{"StuckPrinting",
                [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING); },
-               kFinish, kFinish + kPoll},
+               kFinish, kFinish + kPoll, true, true},
         Course{"Deleted",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
@@ -214,14 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    s.SetJobAt(1s, kJob, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT);
                },
-               1s, 1s + kPoll},
+               1s, 1s + kPoll, true, false},
         Course{"NeverArrives", [](ScriptedSpooler&, VirtualQueueWait&) {}, kAppear, kAppear + kPoll},
         Course{"CancelledWhileStuck",
                [](ScriptedSpooler& s, VirtualQueueWait& w) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    w.cancelAfter = 5s;
                },
-               5s, 5s + kPoll}),
+               5s, 5s + kPoll, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the route waits it pumps events through its host (the program's
@@ -296,5 +307,53 @@ TEST_F(DriverConversion, AnUnexpectedErrorReleasesEverything) {
     EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
     EXPECT_EQ(ctx.frmMain.window.MousePointer(), CursorCode::Default);
 }
+
+// After the conversion: the driver's page replaces "dummy.tif" only once it
+// has passed the image check; otherwise message 1206 says why and the page
+// on show keeps its file.
+struct TakenPage {
+    const char* name;
+    bool written;       // the driver wrote its page
+    bool queueSilent;   // the wait gave up on the driver's queue
+    bool usable;
+    const char* reason;  // of message 1206 (none when usable)
+};
+void PrintTo(const TakenPage& c, std::ostream* os) { *os << c.name; }
+
+class DriverPageTaking : public DriverConversion, public ::testing::WithParamInterface<TakenPage> {};
+
+TEST_P(DriverPageTaking, ReplacesThePageOnShowOnlyWhenItPasses) {
+    const TakenPage& c = GetParam();
+    const QString shown = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+    const QString pending = t.Path(QStringLiteral("TEMP/dummy.converting.tif"));
+    if (c.written) f.AddImage(QStringLiteral("TEMP/dummy.converting.tif"));
+    ctx.editor.pdf.DriverQueueSilent = c.queueSilent;
+
+    bool usable = !c.usable;
+    ASSERT_TRUE(TakeDriverPage(ctx, shown, usable));
+
+    EXPECT_EQ(usable, c.usable);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    QFile file(shown);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll() == "page on show", !c.usable);
+    if (c.usable) {
+        EXPECT_TRUE(t.messages->calls.empty());
+    } else {
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+        EXPECT_EQ(t.messages->Texts(), QStringList{QString::fromUtf8(c.reason)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DriverPageTaking,
+    ::testing::Values(TakenPage{"Written", true, false, true, ""},
+                      TakenPage{"NoPage", false, false, false, "ファイルが見つかりません。"},
+                      TakenPage{"QueueDidNotAnswer", false, true, false,
+                                "PDF 変換用のプリンタの印刷キューが応答しませんでした。"},
+                      // A page written after the wait gave up is not taken.
+                      TakenPage{"WrittenTooLate", true, true, false,
+                                "PDF 変換用のプリンタの印刷キューが応答しませんでした。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

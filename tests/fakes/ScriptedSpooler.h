@@ -82,6 +82,20 @@ public:
         return std::nullopt;
     }
 
+    // A job that is listed and has not ended is deleted at once.
+    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override {
+        cancels.push_back(jobId);
+        if (printer != kHandle) return false;
+        Play();
+        for (auto& j : jobs_) {
+            if (j.JobId == jobId && (j.Status & (printqueue::JOB_STATUS_PRINTED | printqueue::JOB_STATUS_DELETED)) == 0) {
+                j.Status = printqueue::JOB_STATUS_DELETED;
+                return true;
+            }
+        }
+        return false;
+    }
+
     QString printerName = QStringLiteral("Queue");
     std::int32_t attributes = 0;
     bool openFails = false;
@@ -90,6 +104,7 @@ public:
     int listReads = 0;
     int jobReads = 0;
     int closes = 0;
+    std::vector<std::int32_t> cancels;  // the jobs asked to be cancelled
 
 private:
     struct Step {

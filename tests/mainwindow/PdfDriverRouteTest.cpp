@@ -1,14 +1,17 @@
 // A PDF opened as the base image by the printer-driver route on real parts:
 // a private CUPS scheduler with the driver's queue on our backend, the real
-// print engine, shared-memory library and CUPS spooler, and the imaging
-// control decoding the page the driver wrote.
+// print engine, shared-memory library, path library and CUPS spooler, and
+// the imaging control decoding the page the driver wrote.
 
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
+#include "fakes/ScriptedSpooler.h"
 #include "fakes/TestContext.h"
 #include "layoutfile/LayoutFixture.h"
+#include "mainwindow/FileCommands.h"
 #include "mainwindow/MainWindowStartup.h"
 #include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsSpooler.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/SharedMemoryLibrary.h"
@@ -16,6 +19,8 @@
 #include "TiffDriver.h"
 
 #include <QFileInfo>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,22 @@ protected:
         ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
     }
     void TearDown() override { unsetenv("VELMORA_REGISTRY"); }
+
+    // PDF base images offered, through the driver's route.
+    void OfferPdfs() {
+        PdfFacts& pdf = ctx.editor.pdf;
+        pdf.PdfMode = 1;
+        pdf.PdfOptionInstalled = true;
+        pdf.PdfToTiffConvert = 1;
+        pdf.PdfDriverPresent = true;
+        ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(LX_LIBRARY_DIR));
+    }
+    QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
 
     PrivateCupsServer server;
     LayoutFixture f;
@@ -100,13 +121,9 @@ TEST_F(PdfDriverRoute, APdfOnTheCommandLineStartsANewLayoutOnTheDriversPage) {
 // into "TEMP/dummy.tif" of the work folder, the page passes the image check
 // and the work area shows it with its facts, while the layout names the PDF.
 TEST_F(PdfDriverRoute, TheSamplePdfBecomesTheShownBaseImage) {
-    const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
     ASSERT_TRUE(QFileInfo::exists(sample)) << "the sample PDF is missing";
-    PdfFacts& pdf = ctx.editor.pdf;
-    pdf.PdfMode = 1;
-    pdf.PdfOptionInstalled = true;
-    pdf.PdfToTiffConvert = 1;
-    pdf.PdfDriverPresent = true;
+    const PdfFacts& pdf = ctx.editor.pdf;
+    OfferPdfs();
     t.fileDialog->Choose(sample);
 
     QString path;
@@ -128,12 +145,13 @@ TEST_F(PdfDriverRoute, TheSamplePdfBecomesTheShownBaseImage) {
     EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
     EXPECT_TRUE(t.boxes->calls.empty());
 
-    // An A4 page (595.3 x 841.9 points) at the driver's 200 dpi.
+    // An A4 page (595.3 x 841.9 points) at the 288 dpi of the editor's own
+    // route: its whole points four times.
     const auto& image = ctx.editor.baseImage;
     EXPECT_EQ(image.BaseImagePath, sample);
-    EXPECT_EQ(image.BaseImageDpi, 200);
-    EXPECT_EQ(image.BaseImageWidthPx, 1654);
-    EXPECT_EQ(image.BaseImageHeightPx, 2339);
+    EXPECT_EQ(image.BaseImageDpi, 288);
+    EXPECT_EQ(image.BaseImageWidthPx, 2380);
+    EXPECT_EQ(image.BaseImageHeightPx, 3368);
     EXPECT_EQ(image.BaseImageWidthMm, 210);
     EXPECT_EQ(image.BaseImageHeightMm, 297);
     EXPECT_EQ(image.BaseImageBpp, 24);
@@ -145,8 +163,66 @@ TEST_F(PdfDriverRoute, TheSamplePdfBecomesTheShownBaseImage) {
     QString error;
     QFile file(sample);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(tiffdriver::RenderFirstPage(file.readAll(), 200, expected, error)) << error.toStdString();
+    double dpi = 0;
+    ASSERT_TRUE(tiffdriver::RenderFirstPage(file.readAll(), expected, dpi, error)) << error.toStdString();
     EXPECT_TRUE(shown->convertToFormat(QImage::Format_RGB888) == expected);
+}
+
+// A layout over a PDF opened by the driver route, then a text file named
+// "bad.pdf" chosen as the new base image: message 1206, and the page on show
+// keeps its file "TEMP/dummy.tif", so the layout still saves with its
+// thumbnail.
+TEST_F(PdfDriverRoute, AFailedConversionKeepsThePageOnShow) {
+    OfferPdfs();
+    const QString layout = t.WriteFile(QStringLiteral("LAY/over-pdf.lay"),
+                                       QStringLiteral("[config]\r\n画像名=") + sample + QStringLiteral("\r\n"));
+    t.fileDialog->Choose(layout);
+    mnuFileOpen_Click(ctx);
+    ASSERT_EQ(ctx.layoutFile.CurrentLayoutPath, layout)
+        << t.messages->Texts().join(u'\n').toStdString() << server.LogTail().toStdString();
+    const QString converted = t.Path(QStringLiteral("TEMP/dummy.tif"));
+    const QByteArray page = Read(converted);
+    ASSERT_FALSE(page.isEmpty());
+
+    t.fileDialog->Choose(t.WriteBytes(QStringLiteral("bad.pdf"), "a text file, not a PDF\n"));
+    mnuFileGetBaseImg_Click(ctx);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    EXPECT_EQ(Read(converted), page);
+    EXPECT_FALSE(QFileInfo::exists(t.Path(QStringLiteral("TEMP/dummy.converting.tif"))));
+    EXPECT_EQ(ctx.editor.baseImage.BaseImagePath, sample);
+    EXPECT_TRUE(t.boxes->calls.empty());
+
+    t.messages->calls.clear();
+    mnuFileSave_Click(ctx);
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(t.boxes->calls.empty()) << "no restart warning";
+    EXPECT_TRUE(QFileInfo::exists(t.Path(QStringLiteral("LAY/over-pdf.bmp"))));
+    EXPECT_FALSE(ctx.editor.LayoutModified);
+}
+
+// With the driver's queue stopped the job waits in it: when the wait gives
+// up (on a virtual clock here, the queue is real), the job is cancelled and
+// message 1206 says that the print queue did not answer; the page on show
+// keeps its file.
+TEST_F(PdfDriverRoute, AStoppedDriverQueueIsGivenUpAndItsJobCancelled) {
+    OfferPdfs();
+    ctx.services.conversionWait = std::make_unique<VirtualQueueWait>();
+    const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+    QString error;
+    ASSERT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+
+    t.fileDialog->Choose(sample);
+    QString path;
+    bool abandoned = false;
+    ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned));
+    EXPECT_TRUE(abandoned);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    EXPECT_EQ(t.messages->Texts(), QStringList{QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。")});
+    EXPECT_EQ(Read(converted), "page on show");
+
+    const QList<int> jobs = server.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    EXPECT_EQ(server.WaitForJobEnd(jobs.front(), std::chrono::seconds(5)).state, IPP_JSTATE_CANCELED);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The file-writing printer driver, run by a private CUPS scheduler as the
-// backend of a queue of its own: it writes page 1 of a job where the
-// submitting user's shared block says, and nothing for anyone else.
+// backend of a queue of its own: it writes page 1 of a job where the shared
+// block that the job's ticket names says, as the block's owner, and nothing
+// for any other job. The blocks are held by other processes, run as a
+// second user where the machine lets the test make one.
 
+#include "BlockHolder.h"
 #include "CommonMemoryBlock.h"
 #include "PrivateCupsServer.h"
 #include "TestPdf.h"
+#include "ThrowawayUser.h"
 #include "TiffDriver.h"
 #include "TsComMem.h"
 
@@ -18,15 +22,19 @@
 #include <cups/ipp.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 
+using velmora::testsupport::BlockHolder;
 using velmora::testsupport::PrivateCupsServer;
+using velmora::testsupport::ThrowawayUser;
 
 namespace {
 
@@ -71,7 +79,7 @@ TiffFacts ReadTiff(const QString& path) {
     return f;
 }
 
-// The calling user's block, released at the end of the test.
+// A block of the test process itself, released at the end of the test.
 class OwnBlock {
 public:
     OwnBlock() { created = TSLCreateCommonMemory(&handle) == 0; }
@@ -85,36 +93,12 @@ public:
     bool created = false;
 };
 
-// A block under `uid`'s name that the calling user holds: complete, naming
-// `folder`, but not the named user's own.
-class ForeignBlock {
-public:
-    ForeignBlock(uid_t uid, const QString& folder) : name_(tscommem::BlockName(uid)) {
-        shm_unlink(name_.c_str());
-        const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) return;
-        if (ftruncate(fd, sizeof(tscommem::CommonMemoryRecord)) == 0) {
-            void* map = mmap(nullptr, sizeof(tscommem::CommonMemoryRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (map != MAP_FAILED) {
-                auto* r = static_cast<tscommem::CommonMemoryRecord*>(map);
-                std::memcpy(r->magic, "TSCMEM1", 8);
-                r->ownerUid = uid;
-                r->messageNumber = kDriverMessage;
-                std::strncpy(r->folder, QFile::encodeName(folder + u'/').constData(), sizeof r->folder - 1);
-                std::strncpy(r->baseName, "page", sizeof r->baseName - 1);
-                r->complete = 1;
-                munmap(map, sizeof(tscommem::CommonMemoryRecord));
-                made = true;
-            }
-        }
-        close(fd);
-    }
-    ~ForeignBlock() { shm_unlink(name_.c_str()); }
-    bool made = false;
-
-private:
-    std::string name_;
-};
+// The job options that carry `ticket` (none for an empty one).
+QMap<QByteArray, QByteArray> TicketOption(const QByteArray& ticket) {
+    QMap<QByteArray, QByteArray> options;
+    if (!ticket.isEmpty()) options.insert(TSL_TICKET_OPTION, ticket);
+    return options;
+}
 
 class TiffDriverQueue : public ::testing::Test {
 protected:
@@ -127,134 +111,288 @@ protected:
             startError_ = error;
             server_.reset();
         }
+        user_ = std::make_unique<ThrowawayUser>();
     }
-    static void TearDownTestSuite() { server_.reset(); }
+    static void TearDownTestSuite() {
+        server_.reset();
+        // The second user's folders for blocks go with the user.
+        if (user_->Available()) {
+            for (const char* base : {"/dev/shm", "/tmp"}) {
+                QDir(QStringLiteral("%1/velmora-blocks-%2").arg(QLatin1String(base)).arg(user_->Uid())).removeRecursively();
+            }
+        }
+        user_.reset();
+    }
 
     void SetUp() override {
         // A test that needs the real scheduler fails with the reason when it
         // cannot have it.
         ASSERT_TRUE(server_) << "the private CUPS scheduler with the driver's queue did not start: "
                              << startError_.toStdString();
+        if (!user_->Available()) std::printf("[ NOTE     ] one user only: %s\n", qPrintable(user_->Reason()));
         ASSERT_TRUE(out_.isValid());
+        ASSERT_TRUE(user_->Give(out_.path()));
         ASSERT_TRUE(velmora::testsupport::WriteFile(pdf_, velmora::testsupport::SquarePdf()));
     }
 
-    // Prints `file` to the driver's queue (as `user` when given) and waits
-    // for the job to end; its IPP state.
-    int Print(const QString& file, const QString& user = QString()) {
+    // The user whose blocks the tests announce: the second user, else the
+    // test's own.
+    static uid_t Owner() { return user_->Available() ? user_->Uid() : geteuid(); }
+    static QString OwnerName() {
+        return user_->Available() ? user_->Name() : QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    }
+
+    // A block of the owner's that announces `base` in `folder` (the test's
+    // output folder when empty).
+    void Hold(BlockHolder& holder, const QByteArray& base, const QString& folder = QString(),
+              const QProcessEnvironment& env = Environment()) {
         QString error;
-        const auto id = server_->PrintFile(file, error, QString::fromLatin1(kQueue), QStringLiteral("page"), user);
+        ASSERT_TRUE(holder.Start(QStringLiteral(BLOCK_HOLDER), (folder.isEmpty() ? out_.path() : folder) + u'/', base,
+                                 *user_, error, env))
+            << error.toStdString();
+    }
+    // The environment of the block's holder: no runtime folder, as for a
+    // user without a session.
+    static QProcessEnvironment Environment() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        return env;
+    }
+
+    std::optional<int> Submit(const QString& file, const QByteArray& ticket, const QString& user = QString()) {
+        QString error;
+        const auto id = server_->PrintFile(file, error, QString::fromLatin1(kQueue), QStringLiteral("page"), user,
+                                           TicketOption(ticket));
         EXPECT_TRUE(id) << error.toStdString();
+        return id;
+    }
+    int EndOf(const std::optional<int>& id) {
         if (!id) return 0;
         const auto result = server_->WaitForJobEnd(*id);
         EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         return result.state;
     }
+    // Prints `file` to the driver's queue with `ticket` (as `user` when
+    // given) and waits for the job to end; its IPP state.
+    int Print(const QString& file, const QByteArray& ticket, const QString& user = QString()) {
+        return EndOf(Submit(file, ticket, user));
+    }
 
     QStringList Written() const { return QDir(out_.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString Out(const char* name) const { return out_.filePath(QString::fromLatin1(name)); }
 
     static inline std::unique_ptr<PrivateCupsServer> server_;
+    static inline std::unique_ptr<ThrowawayUser> user_;
     static inline QString startError_;
     QTemporaryDir out_;
     QTemporaryDir in_;
     QString pdf_ = in_.filePath(QStringLiteral("square.pdf"));
 };
 
-TEST_F(TiffDriverQueue, WritesPageOneWhereTheSubmittingUsersBlockSays) {
-    OwnBlock block;
-    ASSERT_TRUE(block.created);
-    ASSERT_TRUE(block.Announce(out_.path() + u'/', "page"));
+// A job that carries the block's ticket gets its page, written as the
+// block's owner whatever user the job names, readable by that user only.
+TEST_F(TiffDriverQueue, WritesPageOneAsTheBlocksOwner) {
+    BlockHolder holder;
+    Hold(holder, "page");
 
-    EXPECT_EQ(Print(pdf_), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_EQ(Print(pdf_, holder.Ticket(), QStringLiteral("root")), IPP_JSTATE_COMPLETED)
+        << server_->LogTail().toStdString();
 
     // The one file, whole, nothing left beside it.
     EXPECT_EQ(Written(), QStringList{QStringLiteral("page.tif")});
-    const QString tiff = out_.filePath(QStringLiteral("page.tif"));
+    const QString tiff = Out("page.tif");
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(tiff).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, geteuid()) << "written as the job's user";
-    EXPECT_EQ(st.st_gid, getpwuid(geteuid())->pw_gid) << "with the user's own group";
+    EXPECT_EQ(st.st_uid, Owner()) << "written as the block's owner";
+    EXPECT_EQ(st.st_gid, getpwuid(Owner())->pw_gid) << "with the owner's own group";
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     const TiffFacts f = ReadTiff(tiff);
     ASSERT_TRUE(f.opened);
-    // The 595 x 842 point page at the driver's 200 dpi (1652.8 x 2338.9 pixels,
-    // rounded), 24-bit, with its resolution in inches.
-    EXPECT_EQ(f.width, 1653u);
-    EXPECT_EQ(f.height, 2339u);
+    // The 595 x 842 point page at the 288 dpi the editor gives an A4 page
+    // (4 pixels a point), 24-bit, with its resolution in inches.
+    EXPECT_EQ(f.width, 2380u);
+    EXPECT_EQ(f.height, 3368u);
     EXPECT_EQ(f.samples, 3);
     EXPECT_EQ(f.bits, 8);
     EXPECT_EQ(f.unit, RESUNIT_INCH);
-    EXPECT_FLOAT_EQ(f.xres, 200.0f);
-    EXPECT_FLOAT_EQ(f.yres, 200.0f);
+    EXPECT_FLOAT_EQ(f.xres, 288.0f);
+    EXPECT_FLOAT_EQ(f.yres, 288.0f);
     ASSERT_FALSE(f.rows.empty());
     // Page 1 itself, the right way up: the square near the top left is
     // black, the page around it white.
-    EXPECT_LT(f.Grey(400, 470), 30);
-    EXPECT_GT(f.Grey(400, 1500), 225);
-    EXPECT_GT(f.Grey(1000, 470), 225);
+    EXPECT_LT(f.Grey(576, 680), 30);
+    EXPECT_GT(f.Grey(576, 2000), 225);
+    EXPECT_GT(f.Grey(1500, 680), 225);
+    EXPECT_TRUE(holder.Release());
 }
 
-// A job whose user has not announced a place of their own, or whose
-// document cannot be rendered, writes nothing and ends in error; the queue
-// stays usable.
+// A job that the block's holder did not submit, or whose page cannot be
+// rendered, writes nothing and ends failed; the queue stays usable.
 struct RefusedJob {
     const char* name;
-    bool ownBlock;          // the calling user announces the folder
-    bool foreignBlock;      // a block under nobody's name, held by the caller
-    const char* user;       // the job's user (empty: the caller)
-    bool notAPdf;           // the document is not a PDF
+    // The options of the job, from the holder's ticket.
+    std::function<QByteArray(const QByteArray& ticket)> ticket;
+    bool holderEnded;   // the holder has ended without freeing its block
+    QByteArray pdf;     // the document (the square page when empty)
 };
+void PrintTo(const RefusedJob& c, std::ostream* os) { *os << c.name; }
 
 class TiffDriverRefusal : public TiffDriverQueue, public ::testing::WithParamInterface<RefusedJob> {};
 
-TEST_P(TiffDriverRefusal, WritesNothingAndAbortsTheJob) {
+TEST_P(TiffDriverRefusal, WritesNothingAndTheJobEndsFailed) {
     const RefusedJob& c = GetParam();
-    std::optional<OwnBlock> own;
-    if (c.ownBlock) {
-        own.emplace();
-        ASSERT_TRUE(own->created);
-        ASSERT_TRUE(own->Announce(out_.path() + u'/', "page"));
-    }
-    std::optional<ForeignBlock> foreign;
-    if (c.foreignBlock) {
-        foreign.emplace(65534, out_.path());
-        ASSERT_TRUE(foreign->made);
-    }
+    BlockHolder holder;
+    Hold(holder, "page");
+    const QByteArray ticket = c.ticket(holder.Ticket());
+    if (c.holderEnded) holder.Kill();
     QString file = pdf_;
-    if (c.notAPdf) {
-        file = in_.filePath(QStringLiteral("text.pdf"));
-        ASSERT_TRUE(velmora::testsupport::WriteFile(file, "not a PDF at all\n"));
+    if (!c.pdf.isEmpty()) {
+        file = in_.filePath(QStringLiteral("job.pdf"));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(file, c.pdf));
     }
 
-    EXPECT_EQ(Print(file, QString::fromLatin1(c.user)), IPP_JSTATE_ABORTED) << server_->LogTail().toStdString();
+    // Submitted in the name of the block's owner, as anyone can.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Print(file, ticket, OwnerName()), IPP_JSTATE_ABORTED) << server_->LogTail().toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
 
-    // The queue still takes the next job of a user who did announce a place.
-    if (!own) {
-        own.emplace();
-        ASSERT_TRUE(own->created);
-    }
-    ASSERT_TRUE(own->Announce(out_.path() + u'/', "after"));
-    EXPECT_EQ(Print(pdf_), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(out_.filePath(QStringLiteral("after.tif"))));
+    // The queue still takes the next job of a holder.
+    BlockHolder next;
+    Hold(next, "after");
+    EXPECT_EQ(Print(pdf_, next.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Out("after.tif")));
+}
+
+QByteArray SpoilToken(QByteArray ticket) {
+    ticket[0] = ticket[0] == '0' ? '1' : '0';
+    return ticket;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, TiffDriverRefusal,
-    ::testing::Values(RefusedJob{"NoBlock", false, false, "", false},
-                      RefusedJob{"AnotherUsersJob", true, false, "nobody", false},
-                      RefusedJob{"BlockHeldByAnotherUser", false, true, "nobody", false},
-                      RefusedJob{"NotAPdf", true, false, "", true}),
+    ::testing::Values(
+        RefusedJob{"NoTicket", [](const QByteArray&) { return QByteArray(); }, false, {}},
+        RefusedJob{"AWrongToken", SpoilToken, false, {}},
+        RefusedJob{"ATicketWithoutItsToken", [](const QByteArray& t) { return t.mid(t.indexOf(':') + 1); }, false, {}},
+        RefusedJob{"TheHolderHasEnded", [](const QByteArray& t) { return t; }, true, {}},
+        RefusedJob{"NotAPdf", [](const QByteArray& t) { return t; }, false, "not a PDF at all\n"},
+        // 200 inches square: at the 36 dpi of the largest sheets still
+        // 7200 x 7200 pixels, more than the driver renders.
+        RefusedJob{"APageOf14400Points", [](const QByteArray& t) { return t; }, false,
+                   velmora::testsupport::OnePagePdf("0 0 0 rg 72 72 144 144 re f", 14400, 14400)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A ticket is good for one job: seen in the queue, it cannot be used for a
+// second page.
+TEST_F(TiffDriverQueue, ATicketIsGoodForOneJob) {
+    BlockHolder holder;
+    Hold(holder, "page");
+    ASSERT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    ASSERT_TRUE(QFile::remove(Out("page.tif")));
+    EXPECT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_ABORTED);
+    EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
+}
+
+// Two conversions of one user at once: each block names its own file, and
+// each file gets its own job's page.
+TEST_F(TiffDriverQueue, TwoConversionsAtOnceEachGetTheirOwnPage) {
+    const QString a3 = in_.filePath(QStringLiteral("a3.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(a3, velmora::testsupport::OnePagePdf("", 842, 1191)));
+    BlockHolder first;
+    BlockHolder second;
+    Hold(first, "first");
+    Hold(second, "second");
+
+    const auto a = Submit(pdf_, first.Ticket());
+    const auto b = Submit(a3, second.Ticket());
+    EXPECT_EQ(EndOf(a), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_EQ(EndOf(b), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_TRUE(first.Release());
+    EXPECT_TRUE(second.Release());
+
+    // The A4 page at 288 dpi, the A3 page at 216 dpi.
+    const TiffFacts one = ReadTiff(Out("first.tif"));
+    const TiffFacts two = ReadTiff(Out("second.tif"));
+    EXPECT_EQ(std::make_pair(one.width, one.height), std::make_pair(2380u, 3368u));
+    EXPECT_EQ(std::make_pair(two.width, two.height), std::make_pair(2526u, 3573u));
+}
+
+// Another user who takes the name of the owner's folder for blocks first
+// does not stop the owner's conversion: the block goes to a new folder of
+// the owner's own.
+TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
+    QStringList squatted;
+    QProcessEnvironment env = Environment();
+    QTemporaryDir open;
+    if (user_->Available()) {
+        for (const QString base : {QStringLiteral("/dev/shm"), QStringLiteral("/tmp")}) {
+            // The owner's earlier tests made the folder: it goes first.
+            const QString folder = base + QStringLiteral("/velmora-blocks-%1").arg(user_->Uid());
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkdir(folder)) << folder.toStdString();
+            chmod(QFile::encodeName(folder).constData(), 0777);
+            squatted << folder;
+        }
+    } else {
+        // One user only: the runtime folder is one that others could
+        // create in.
+        ASSERT_TRUE(open.isValid());
+        chmod(QFile::encodeName(open.path()).constData(), 0777);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), open.path());
+        squatted << open.path();
+    }
+
+    BlockHolder holder;
+    Hold(holder, "page", QString(), env);
+    const QByteArray path = holder.Ticket().mid(holder.Ticket().indexOf(':') + 1);
+    for (const QString& folder : squatted) {
+        EXPECT_FALSE(path.startsWith(QFile::encodeName(folder) + '/')) << path.toStdString();
+    }
+    EXPECT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Out("page.tif")));
+    EXPECT_TRUE(holder.Release());
+    // The block's own folder goes with it.
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    for (const QString& folder : squatted) QDir(folder).removeRecursively();
+}
+
+// A writer that was killed left its temporary files; the next conversion
+// for the same name removes those of a writer that is gone, and leaves a
+// running writer's and those of other names.
+TEST_F(TiffDriverQueue, TemporaryFilesOfKilledWritersAreRemoved) {
+    const char* const kStale = "page.tif.AbC123.part";
+    const char* const kRunning = "page.tif.Kept12.part";
+    const char* const kOther = "other.tif.Qwe123.part";
+    for (const char* name : {kStale, kRunning, kOther}) {
+        ASSERT_TRUE(velmora::testsupport::WriteFile(Out(name), "half a page"));
+        ASSERT_TRUE(user_->Give(Out(name)));
+    }
+    const int running = open(QFile::encodeName(Out(kRunning)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX), 0);
+
+    BlockHolder holder;
+    Hold(holder, "page");
+    EXPECT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    close(running);
+
+    QStringList expected{QString::fromLatin1(kOther), QStringLiteral("page.tif"), QString::fromLatin1(kRunning)};
+    expected.sort();
+    EXPECT_EQ(Written(), expected);
+}
+
 // The print engine's hand-off to the driver's queue: the queue is the one
-// "DrvNameTessaline" of the work folder's "PrintInfo.ini" names; the answer
+// "DrvNameTessaline" of the work folder's "PrintInfo.ini" names; the job
+// carries the ticket of the block the calling process made last; the answer
 // is 0 once the scheduler has the job, else the number of the message that
 // says why not.
 struct HandOffCase {
     const char* name;
     const char* printInfo;  // nullptr: no "PrintInfo.ini"
     bool pdfExists;
+    bool withBlock;         // the calling process has announced "handoff"
     std::int32_t answer;
     bool jobOnQueue;
 };
@@ -272,6 +410,12 @@ TEST_P(LxPdfToTiffHandOff, AnswersAsTheQueueTakesTheJob) {
         ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")), c.printInfo));
     }
     setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
+    std::optional<OwnBlock> block;
+    if (c.withBlock) {
+        block.emplace();
+        ASSERT_TRUE(block->created);
+        ASSERT_TRUE(block->Announce(out_.path() + u'/', "handoff"));
+    }
     QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
     using Entry = std::int32_t (*)(const char*, const char*);
     const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
@@ -286,18 +430,21 @@ TEST_P(LxPdfToTiffHandOff, AnswersAsTheQueueTakesTheJob) {
     const QList<int> after = server_->AllJobIds(error);
     EXPECT_EQ(after.size(), before.size() + (c.jobOnQueue ? 1 : 0));
     if (c.jobOnQueue && after.size() > before.size()) {
-        // No block is announced here: the driver ends the job without a page.
-        EXPECT_EQ(server_->WaitForJobEnd(after.back()).state, IPP_JSTATE_ABORTED);
+        // Without a block the driver ends the job without a page.
+        EXPECT_EQ(server_->WaitForJobEnd(after.back()).state, c.withBlock ? IPP_JSTATE_COMPLETED : IPP_JSTATE_ABORTED)
+            << server_->LogTail().toStdString();
+        EXPECT_EQ(QFileInfo::exists(Out("handoff.tif")), c.withBlock);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, LxPdfToTiffHandOff,
     ::testing::Values(
-        HandOffCase{"Submitted", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, 0, true},
-        HandOffCase{"PdfMissing", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", false, 1219, false},
-        HandOffCase{"QueueNotThere", "[Print]\r\nDrvNameTessaline=NoSuchQueue\r\n", true, 5012, false},
-        HandOffCase{"NoPrintInfo", nullptr, true, 5012, false}),
+        HandOffCase{"SubmittedWithTheTicket", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, true, 0, true},
+        HandOffCase{"SubmittedWithoutABlock", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, false, 0, true},
+        HandOffCase{"PdfMissing", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", false, true, 1219, false},
+        HandOffCase{"QueueNotThere", "[Print]\r\nDrvNameTessaline=NoSuchQueue\r\n", true, true, 5012, false},
+        HandOffCase{"NoPrintInfo", nullptr, true, false, 5012, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where a block's texts send the page.

@@ -1,58 +1,285 @@
-// The per-user shared block: owner-only, written whole, cut at character
-// boundaries, gone after the free, and never taken from another user.
+// The shared block: one of its own for every Create, private to its user,
+// in a folder only that user can create in, and good for one job that
+// carries its ticket while its holder runs.
 
 #include "CommonMemoryBlock.h"
 #include "TsComMem.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string ShmPath() { return "/dev/shm" + tscommem::BlockName(geteuid()); }
+using tscommem::ClaimResult;
 
-TEST(TsComMem, CreateSetReadFree) {
-    std::int32_t handle = 0;
-    ASSERT_EQ(TSLCreateCommonMemory(&handle), 0);
-    EXPECT_GT(handle, 0);
+// XDG_RUNTIME_DIR names `value` while this lives (unset for nothing).
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const std::optional<QString>& value) {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previous_ = old;
+        if (value) {
+            setenv("XDG_RUNTIME_DIR", QFile::encodeName(*value).constData(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    ~RuntimeFolder() {
+        if (previous_) {
+            setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+struct Stat {
+    bool exists = false;
     struct stat st {};
-    ASSERT_EQ(stat(ShmPath().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(st.st_uid, geteuid());
-
-    tscommem::BlockContents read;
-    EXPECT_FALSE(tscommem::ReadCommonMemory(geteuid(), read));  // nothing written yet
-
-    ASSERT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", "result"), 0);
-    ASSERT_TRUE(tscommem::ReadCommonMemory(geteuid(), read));
-    EXPECT_EQ(read.messageNumber, 1124);
-    EXPECT_EQ(read.folder, "/tmp/out/");
-    EXPECT_EQ(read.baseName, "result");
-    // Another user's block is never taken for this one's.
-    EXPECT_FALSE(tscommem::ReadCommonMemory(geteuid() + 1, read));
-
-    ASSERT_EQ(TSLFreeCommonMemory(handle), 0);
-    EXPECT_NE(stat(ShmPath().c_str(), &st), 0);
-    EXPECT_FALSE(tscommem::ReadCommonMemory(geteuid(), read));
-    EXPECT_EQ(TSLFreeCommonMemory(handle), TSL_E_ARGUMENT);  // freed once only
+};
+Stat LinkStat(const std::string& path) {
+    Stat s;
+    s.exists = lstat(path.c_str(), &s.st) == 0;
+    return s;
 }
 
-TEST(TsComMem, WrongCallsAreRefused) {
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The ticket of the block created last.
+tscommem::Ticket LastTicket() {
+    char text[TSL_TICKET_BYTES];
+    tscommem::Ticket ticket;
+    EXPECT_EQ(TSLGetCommonMemoryTicket(text, sizeof text), 0);
+    EXPECT_TRUE(tscommem::ParseTicket(text, ticket)) << text;
+    return ticket;
+}
+
+// Blocks made under a private runtime folder of the test's own.
+class Blocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime_.isValid());
+        ASSERT_TRUE(QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // Makes a block announcing `base` in /tmp/out/; its handle.
+    std::int32_t Make(const char* base, bool announce = true) {
+        std::int32_t handle = 0;
+        EXPECT_EQ(TSLCreateCommonMemory(&handle), 0);
+        if (announce) EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", base), 0);
+        return handle;
+    }
+    ClaimResult Claim(const tscommem::Ticket& ticket, tscommem::BlockContents& out) {
+        uid_t owner = 0;
+        const ClaimResult found = tscommem::FindBlockOwner(ticket.blockPath, owner);
+        if (found != ClaimResult::Claimed) return found;
+        EXPECT_EQ(owner, geteuid());
+        return tscommem::ClaimCommonMemory(ticket, owner, out);
+    }
+
+    QTemporaryDir runtime_;
+    RuntimeFolder env_{runtime_.path()};
+};
+
+TEST_F(Blocks, EachCreateMakesAPrivateBlockOfItsOwn) {
+    const std::int32_t a = Make("first");
+    const tscommem::Ticket ta = LastTicket();
+    const std::int32_t b = Make("second");
+    const tscommem::Ticket tb = LastTicket();
+    EXPECT_NE(a, b);
+    EXPECT_NE(ta.blockPath, tb.blockPath);
+    EXPECT_NE(ta.token, tb.token);
+
+    // Both in the runtime folder's own sub-folder, which only the user may
+    // enter, each a file only the user may read.
+    const std::string folder = QFile::encodeName(runtime_.path()).toStdString() + "/velmora-blocks";
+    EXPECT_EQ(FolderOf(ta.blockPath), folder);
+    EXPECT_EQ(FolderOf(tb.blockPath), folder);
+    const Stat f = LinkStat(folder);
+    ASSERT_TRUE(f.exists);
+    EXPECT_TRUE(S_ISDIR(f.st.st_mode));
+    EXPECT_EQ(f.st.st_mode & 0777, 0700u);
+    for (const auto* t : {&ta, &tb}) {
+        const Stat s = LinkStat(t->blockPath);
+        ASSERT_TRUE(s.exists) << t->blockPath;
+        EXPECT_TRUE(S_ISREG(s.st.st_mode));
+        EXPECT_EQ(s.st.st_mode & 0777, 0600u);
+        EXPECT_EQ(s.st.st_uid, geteuid());
+    }
+
+    // Each job finds its own file.
+    tscommem::BlockContents read;
+    ASSERT_EQ(Claim(ta, read), ClaimResult::Claimed);
+    EXPECT_EQ(read.baseName, "first");
+    EXPECT_EQ(read.folder, "/tmp/out/");
+    EXPECT_EQ(read.messageNumber, 1124);
+    ASSERT_EQ(Claim(tb, read), ClaimResult::Claimed);
+    EXPECT_EQ(read.baseName, "second");
+
+    // Freeing one leaves the other.
+    EXPECT_EQ(TSLFreeCommonMemory(a), 0);
+    EXPECT_FALSE(LinkStat(ta.blockPath).exists);
+    EXPECT_TRUE(LinkStat(tb.blockPath).exists);
+    EXPECT_EQ(TSLFreeCommonMemory(b), 0);
+    EXPECT_FALSE(LinkStat(tb.blockPath).exists);
+    char text[TSL_TICKET_BYTES];
+    EXPECT_EQ(TSLGetCommonMemoryTicket(text, sizeof text), TSL_E_NOT_CREATED);
+    EXPECT_EQ(TSLFreeCommonMemory(b), TSL_E_ARGUMENT);  // freed once only
+}
+
+// What a job's ticket gets of a block that something has happened to.
+struct ClaimCase {
+    const char* name;
+    bool announce;
+    // Spoils the ticket or the block at its path.
+    std::function<void(tscommem::Ticket&)> spoil;
+    ClaimResult result;
+};
+void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockClaim : public Blocks, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(BlockClaim, AJobTakesTheBlockOnlyWithItsTokenWhileItsHolderRuns) {
+    const ClaimCase& c = GetParam();
+    const std::int32_t handle = Make("page", c.announce);
+    tscommem::Ticket ticket = LastTicket();
+    if (c.spoil) c.spoil(ticket);
+    tscommem::BlockContents read;
+    EXPECT_EQ(Claim(ticket, read), c.result);
+    if (c.result == ClaimResult::Claimed) EXPECT_EQ(read.baseName, "page");
+    EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
+}
+
+// Writes `value` into the block's record at `offset`.
+template <class T>
+void Poke(const std::string& path, std::size_t offset, T value) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, &value, sizeof value, static_cast<off_t>(offset)), static_cast<ssize_t>(sizeof value));
+    close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tickets, BlockClaim,
+    ::testing::Values(
+        ClaimCase{"TheRightTicket", true, nullptr, ClaimResult::Claimed},
+        ClaimCase{"AWrongToken", true, [](tscommem::Ticket& t) { t.token[7] ^= 1; }, ClaimResult::WrongToken},
+        ClaimCase{"NothingAnnouncedYet", false, nullptr, ClaimResult::NoBlock},
+        ClaimCase{"NoSuchBlock", true, [](tscommem::Ticket& t) { t.blockPath += "x"; }, ClaimResult::NoBlock},
+        ClaimCase{"UsedByAnotherJob", true,
+                  [](tscommem::Ticket& t) {
+                      uid_t owner = 0;
+                      tscommem::BlockContents read;
+                      ASSERT_EQ(tscommem::FindBlockOwner(t.blockPath, owner), ClaimResult::Claimed);
+                      ASSERT_EQ(tscommem::ClaimCommonMemory(t, owner, read), ClaimResult::Claimed);
+                  },
+                  ClaimResult::AlreadyUsed},
+        // The holder's id now names a process that started at another
+        // time: the id was reused, the holder has ended.
+        ClaimCase{"HolderEnded", true,
+                  [](tscommem::Ticket& t) {
+                      Poke<std::uint64_t>(t.blockPath, offsetof(tscommem::CommonMemoryRecord, holderStart),
+                                          *tscommem::ProcessStartTime(getpid()) + 1);
+                  },
+                  ClaimResult::HolderGone},
+        ClaimCase{"ReadableByOthers", true,
+                  [](tscommem::Ticket& t) { ASSERT_EQ(chmod(t.blockPath.c_str(), 0644), 0); },
+                  ClaimResult::NotPrivate},
+        ClaimCase{"InAnOpenFolder", true,
+                  [](tscommem::Ticket& t) { ASSERT_EQ(chmod(FolderOf(t.blockPath).c_str(), 0755), 0); },
+                  ClaimResult::NotPrivate}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A block whose holder ended without freeing it is removed by the next
+// Create of its user.
+TEST_F(Blocks, ABlockLeftByAnEndedHolderIsRemoved) {
+    const std::int32_t left = Make("left");
+    const tscommem::Ticket ticket = LastTicket();
+    Poke<std::int32_t>(ticket.blockPath, offsetof(tscommem::CommonMemoryRecord, holderPid), 0);
+    const std::int32_t next = Make("next");
+    EXPECT_FALSE(LinkStat(ticket.blockPath).exists);
+    EXPECT_EQ(TSLFreeCommonMemory(next), 0);
+    EXPECT_EQ(TSLFreeCommonMemory(left), 0);
+}
+
+// A runtime folder that is not the user's alone is not used: the blocks go
+// to the user's private folder under /dev/shm (or /tmp) instead.
+struct FolderCase {
+    const char* name;
+    std::function<QString(const QString& scratch)> runtime;  // nothing: unset
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(BlockFolder, IsPrivateToTheUser) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString runtime = GetParam().runtime ? GetParam().runtime(scratch.path()) : QString();
+    const RuntimeFolder env(GetParam().runtime ? std::optional<QString>(runtime) : std::nullopt);
+
+    std::int32_t handle = 0;
+    ASSERT_EQ(TSLCreateCommonMemory(&handle), 0);
+    const tscommem::Ticket ticket = LastTicket();
+    const std::string folder = FolderOf(ticket.blockPath);
+    EXPECT_NE(folder.rfind(QFile::encodeName(scratch.path()).toStdString(), 0), 0u)
+        << folder << " is inside the runtime folder that others can enter";
+    const std::string fallback = "/velmora-blocks-" + std::to_string(geteuid());
+    EXPECT_TRUE(folder == "/dev/shm" + fallback || folder == "/tmp" + fallback) << folder;
+    const Stat f = LinkStat(folder);
+    EXPECT_TRUE(S_ISDIR(f.st.st_mode));
+    EXPECT_EQ(f.st.st_uid, geteuid());
+    EXPECT_EQ(f.st.st_mode & 0777, 0700u);
+    EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtime, BlockFolder,
+    ::testing::Values(
+        FolderCase{"Unset", nullptr},
+        FolderCase{"OpenToOthers",
+                   [](const QString& scratch) {
+                       chmod(QFile::encodeName(scratch).constData(), 0777);
+                       return scratch;
+                   }},
+        FolderCase{"ALinkToAPrivateFolder",
+                   [](const QString& scratch) {
+                       QDir(scratch).mkdir(QStringLiteral("real"));
+                       chmod(QFile::encodeName(scratch + QStringLiteral("/real")).constData(), 0700);
+                       QFile::link(scratch + QStringLiteral("/real"), scratch + QStringLiteral("/link"));
+                       return scratch + QStringLiteral("/link");
+                   }},
+        FolderCase{"Relative", [](const QString&) { return QStringLiteral("run/user"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLCreateCommonMemory(nullptr), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/", "x"), TSL_E_NOT_CREATED);
+    char text[TSL_TICKET_BYTES];
+    EXPECT_EQ(TSLGetCommonMemoryTicket(text, sizeof text), TSL_E_NOT_CREATED);
     EXPECT_EQ(TSLFreeCommonMemory(12345), TSL_E_ARGUMENT);
     std::int32_t handle = 0;
     ASSERT_EQ(TSLCreateCommonMemory(&handle), 0);
     EXPECT_EQ(TSLSetCommonMemory(0, 1124, nullptr, "x"), TSL_E_ARGUMENT);
+    EXPECT_EQ(TSLGetCommonMemoryTicket(nullptr, 10), TSL_E_ARGUMENT);
+    EXPECT_EQ(TSLGetCommonMemoryTicket(text, 20), TSL_E_ARGUMENT);  // too short for the ticket
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
 }
 
-TEST(TsComMem, LongTextsAreCutAtACharacterBoundary) {
+TEST_F(Blocks, LongTextsAreCutAtACharacterBoundary) {
     // "あ" is 0x82 0xA0 in code page 932.
     EXPECT_EQ(tscommem::CutAtCharBoundary("ab\x82\xA0", 3), 2u);
     EXPECT_EQ(tscommem::CutAtCharBoundary("ab\x82\xA0", 4), 4u);
@@ -66,29 +293,31 @@ TEST(TsComMem, LongTextsAreCutAtACharacterBoundary) {
     std::string folder(tscommem::kFolderBytes * 2, 'f');
     ASSERT_EQ(TSLSetCommonMemory(0, 1124, folder.c_str(), base.c_str()), 0);
     tscommem::BlockContents read;
-    ASSERT_TRUE(tscommem::ReadCommonMemory(geteuid(), read));
+    ASSERT_EQ(Claim(LastTicket(), read), ClaimResult::Claimed);
     EXPECT_EQ(read.baseName, std::string(tscommem::kBaseNameBytes - 2, 'n'));
     EXPECT_EQ(read.folder.size(), tscommem::kFolderBytes - 1);
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
 }
 
-TEST(TsComMem, ANameHeldByAnotherUsersObjectIsNotUsed) {
-    if (geteuid() != 0) {
-        // Only root can make an object owned by someone else; as any other
-        // user the check above (another uid's block is not read) stands.
-        tscommem::BlockContents read;
-        EXPECT_FALSE(tscommem::ReadCommonMemory(0, read));
-        return;
+// Tickets as a job option carries them: 32 hex digits, ":", a plain
+// absolute path.
+TEST(BlockTicket, ReadsOnlyWhatItWrites) {
+    tscommem::Ticket t;
+    for (std::size_t i = 0; i < t.token.size(); ++i) t.token[i] = static_cast<unsigned char>(i * 17);
+    t.blockPath = "/dev/shm/velmora-blocks-0/block-12-AbC123";
+    const std::string text = tscommem::FormatTicket(t);
+    EXPECT_EQ(text, "00112233445566778899aabbccddeeff:/dev/shm/velmora-blocks-0/block-12-AbC123");
+    tscommem::Ticket back;
+    ASSERT_TRUE(tscommem::ParseTicket(text, back));
+    EXPECT_EQ(back.token, t.token);
+    EXPECT_EQ(back.blockPath, t.blockPath);
+
+    for (const char* bad : {"", "00112233445566778899aabbccddeeff", "00112233445566778899aabbccddeeff:",
+                            "00112233445566778899aabbccddeef:/x", "00112233445566778899aabbccddeeFF:/x",
+                            "00112233445566778899aabbccddeeff:relative", "00112233445566778899aabbccddeeff:/a b",
+                            "00112233445566778899aabbccddeeff:/a,b"}) {
+        EXPECT_FALSE(tscommem::ParseTicket(bad, back)) << bad;
     }
-    const std::string name = tscommem::BlockName(0);
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(fchown(fd, 65534, 65534), 0);
-    close(fd);
-    std::int32_t handle = 0;
-    EXPECT_EQ(TSLCreateCommonMemory(&handle), TSL_E_FOREIGN);
-    EXPECT_EQ(handle, 0);
-    shm_unlink(name.c_str());
 }
 
 }  // namespace

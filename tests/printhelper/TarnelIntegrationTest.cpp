@@ -29,8 +29,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CommonMemoryBlock.h"
-
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using namespace std::chrono_literals;
@@ -47,10 +45,13 @@ struct TarnelRun {
 // Where tarnel keeps its LibreOffice profile between runs: a folder of the
 // test's own, so that every test run starts without one.
 QString g_cacheHome;
+// Its runtime folder, where its shared blocks for the driver live.
+QString g_runtimeHome;
 
 QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     auto env = QProcessEnvironment::systemEnvironment();
     if (!g_cacheHome.isEmpty()) env.insert(QStringLiteral("XDG_CACHE_HOME"), g_cacheHome);
+    if (!g_runtimeHome.isEmpty()) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), g_runtimeHome);
     if (!printer.isEmpty()) {
         env.insert(QStringLiteral("LPDEST"), printer);
         env.insert(QStringLiteral("PRINTER"), printer);
@@ -115,9 +116,18 @@ protected:
         QString error;
         ASSERT_TRUE(cache_.isValid());
         g_cacheHome = cache_.path();
+        ASSERT_TRUE(runtime_.isValid());
+        g_runtimeHome = runtime_.path();
         ASSERT_TRUE(server_.Start(error)) << error.toStdString();
     }
-    void TearDown() override { g_cacheHome.clear(); }
+    void TearDown() override {
+        g_cacheHome.clear();
+        g_runtimeHome.clear();
+    }
+    // The shared blocks tarnel has left.
+    QStringList Blocks() const {
+        return QDir(runtime_.filePath(QStringLiteral("velmora-blocks"))).entryList(QDir::Files | QDir::Hidden);
+    }
     // The one job the queue printed since `known` jobs, and its PDF.
     QString OnlyNewOutput(int known) {
         QString error;
@@ -129,6 +139,7 @@ protected:
         return result.outputPath;
     }
     QTemporaryDir cache_;
+    QTemporaryDir runtime_;
     PrivateCupsServer server_;
 };
 
@@ -143,8 +154,27 @@ TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
     run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p"), out.path() + "/page.tif"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(1)), ReadAll(pdf));
-    tscommem::BlockContents block;
-    EXPECT_FALSE(tscommem::ReadCommonMemory(geteuid(), block));
+    EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
+}
+
+// A PDF for the file-writing driver: the job carries the ticket of
+// tarnel's block, and the driver writes the page where the output path
+// says, readable by its owner only.
+TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
+                                        QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+    QTemporaryDir out;
+    const auto run = RunTarnel({kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
+                                QStringLiteral("/p") + out.path() + "/page.tif"},
+                               QStringLiteral("VelmoraTiff"));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString() << server_.LogTail().toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(out.filePath(QStringLiteral("page.tif"))).constData(), &st), 0)
+        << server_.LogTail().toStdString();
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 
 TEST_F(TarnelIntegration, FailuresEndWithTheLowByteAndTellTheFullCode) {

@@ -68,10 +68,11 @@ class FakePrintProgram final : public PrintProgram {
 public:
     FakePrintProgram(ScriptedSpooler& spooler, VirtualQueueWait& clock)
         : spooler_(spooler), clock_(clock) {}
-    bool Print(const QString& printer, const QString& pdf, const QString&,
+    bool Print(const QString& printer, const QString& pdf, const QString&, const QByteArray& driverTicket,
                QString& error) override {
         printers << printer;
         files << pdf;
+        tickets << driverTicket;
         pdfExisted = QFile::exists(pdf);
         if (!starts) {
             error = QStringLiteral("scripted refusal");
@@ -93,6 +94,7 @@ public:
     std::int32_t jobId = 50;
     QStringList printers;
     QStringList files;
+    QByteArrayList tickets;
     bool pdfExisted = false;
 
 private:
@@ -124,7 +126,11 @@ public:
         live = false;
         return freeResult;
     }
-    std::int32_t createResult = 0, setResult = 0, freeResult = 0;
+    std::int32_t Ticket(QByteArray& ticket) override {
+        ticket = ticketResult == 0 && live ? QByteArray("ticket of 77") : QByteArray();
+        return ticketResult;
+    }
+    std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0;
     int creates = 0, sets = 0, frees = 0;
     bool live = false;
     std::int32_t message = 0, window = -1;
@@ -271,6 +277,7 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
     } cases[] = {
         {[](FakeCommonMemory& m) { m.createResult = 13; }, "Create Memory Error!->13\n"},
         {[](FakeCommonMemory& m) { m.setResult = 9001; }, "Set Memory Error!->9001\n"},
+        {[](FakeCommonMemory& m) { m.ticketResult = 9002; }, "Set Memory Error!->9002\n"},
         {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
     };
     for (const auto& c : cases) {
@@ -288,6 +295,8 @@ TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     EXPECT_EQ(rig.memory.message, 1124);
     EXPECT_EQ(rig.memory.folder, QByteArray("/tmp/out/"));
     EXPECT_EQ(rig.memory.base, QByteArray("result"));
+    // The job carries the block's ticket, so that the driver writes for it.
+    EXPECT_EQ(rig.program.tickets, QByteArrayList{"ticket of 77"});
 
     // Without a separator: an empty folder and the name less its extension;
     // the Windows separator is taken as well. Japanese names in code page 932.
@@ -308,6 +317,7 @@ TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     ASSERT_EQ(plain.Run({plain.Path("a.pdf")}), 0);
     EXPECT_EQ(plain.memory.creates, 0);
     EXPECT_EQ(plain.memory.sets, 0);
+    EXPECT_EQ(plain.program.tickets, QByteArrayList{QByteArray()});
 }
 
 TEST(Tarnel, OfficeDocumentsGoToTheirSuiteAndTheirPdfIsPrinted) {

@@ -395,7 +395,8 @@ bool PrivateCupsServer::SetQueueEnabled(const QString& name, bool enabled, QStri
 
 std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& error,
                                                 const QString& queue, const QString& title,
-                                                const QString& user) {
+                                                const QString& user,
+                                                const QMap<QByteArray, QByteArray>& options) {
     Connection c(SocketPath());
     if (!c.http) {
         error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
@@ -404,8 +405,14 @@ std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& er
     const QString q = queue.isEmpty() ? queue_ : queue;
     const QByteArray previousUser = cupsUser();
     if (!user.isEmpty()) cupsSetUser(user.toUtf8().constData());
+    cups_option_t* list = nullptr;
+    int count = 0;
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        count = cupsAddOption(it.key().constData(), it.value().constData(), count, &list);
+    }
     const int id = cupsPrintFile2(c.http, q.toUtf8().constData(), path.toLocal8Bit().constData(),
-                                  title.toUtf8().constData(), 0, nullptr);
+                                  title.toUtf8().constData(), count, list);
+    cupsFreeOptions(count, list);
     if (!user.isEmpty()) cupsSetUser(previousUser.constData());
     if (id <= 0) {
         error = QString::fromUtf8(cupsLastErrorString());

@@ -11,6 +11,8 @@
 // The scheduler runs as the test's user (or as root, whose backend then runs
 // as root too), never touches /etc/cups and needs no network.
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -75,11 +77,13 @@ public:
     bool SetQueueEnabled(const QString& name, bool enabled, QString& error);
 
     // Submits a file to a queue (the default queue when empty), in the name
-    // of `user` when one is given; the job id or nothing, with `error` set.
+    // of `user` when one is given, with the job options `options`; the job
+    // id or nothing, with `error` set.
     std::optional<int> PrintFile(const QString& path, QString& error,
                                  const QString& queue = QString(),
                                  const QString& title = QStringLiteral("velmora test"),
-                                 const QString& user = QString());
+                                 const QString& user = QString(),
+                                 const QMap<QByteArray, QByteArray>& options = {});
 
     // Waits until the job ends (completed, canceled or aborted) or `limit`
     // runs out, polling the scheduler on a monotonic clock.

@@ -1,8 +1,9 @@
 #pragma once
 
 // A one-page PDF written byte by byte, for tests that need a PDF without a
-// toolkit to draw it: an A4 page (595 x 842 points) whose content stream is
-// `content` (PDF page operators, points from the bottom-left corner).
+// toolkit to draw it: a page of `width` x `height` points (A4 unless given)
+// whose content stream is `content` (PDF page operators, points from the
+// bottom-left corner).
 
 #include <QByteArray>
 #include <QFile>
@@ -12,7 +13,7 @@
 
 namespace velmora::testsupport {
 
-inline QByteArray OnePagePdf(const QByteArray& content) {
+inline QByteArray OnePagePdf(const QByteArray& content, int width = 595, int height = 842) {
     std::vector<qsizetype> offsets;
     QByteArray pdf = "%PDF-1.4\n";
     const auto object = [&](const QByteArray& body) {
@@ -21,7 +22,8 @@ inline QByteArray OnePagePdf(const QByteArray& content) {
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width) + ' ' +
+           QByteArray::number(height) + "] /Contents 4 0 R >>");
     object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     const qsizetype xref = pdf.size();
     pdf += "xref\n0 " + QByteArray::number(static_cast<qlonglong>(offsets.size() + 1)) + "\n0000000000 65535 f \n";
@@ -35,7 +37,7 @@ inline QByteArray OnePagePdf(const QByteArray& content) {
 
 // A black square 2 inches wide whose top-left corner is 1 inch from the
 // page's left edge and about 1.36 inches from its top: at 200 dpi it covers
-// the pixels (200..600, 272..672).
+// the pixels (200..600, 272..672), at 288 dpi (288..864, 392..968).
 inline QByteArray SquarePdf() { return OnePagePdf("0 0 0 rg 72 600 144 144 re f"); }
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {

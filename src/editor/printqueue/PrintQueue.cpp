@@ -57,6 +57,14 @@ bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t job
     }
 }
 
+bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId) {
+    try {
+        return spooler.CancelJob(printer, jobId);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool IsJobStatusNormal(std::int32_t status) { return (status & kAbnormalBits) == 0; }
 
 std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode) {

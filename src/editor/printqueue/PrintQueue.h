@@ -26,6 +26,9 @@ bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INF
 bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t jobId,
                        JOB_INFO_1& job);
 
+// Cancels a job of the printer: false when it was not cancelled.
+bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId);
+
 // False when the status carries error, offline, paper out, blocked or user
 // intervention.
 bool IsJobStatusNormal(std::int32_t status);

@@ -64,6 +64,9 @@ public:
     // (it cannot be reached, or did not answer in time), in words; empty
     // when the server answered.
     virtual QString ServerFailure() { return {}; }
+    // Cancels a job of the printer; false when it was not cancelled (it is
+    // not there, has ended already, or the spooler refused).
+    virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId) = 0;
 };
 
 }  // namespace printqueue

@@ -5,6 +5,7 @@
 
 #include "EngineReport.h"
 #include "LayoutPage.h"
+#include "TsComMem.h"
 
 #include "platform/system/CodePage.h"
 #include "platform/system/IniStore.h"
@@ -22,6 +23,7 @@
 #include <cups/cups.h>
 
 #include <cstdint>
+#include <dlfcn.h>
 
 #define LX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -140,9 +142,28 @@ LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std
     return static_cast<std::int32_t>(failure);
 }
 
+namespace {
+
+// The ticket of the shared block this process created last for the driver,
+// from the shared-block library the caller has loaded; empty when it has
+// none (the driver then writes nothing for the job).
+QByteArray CurrentDriverTicket() {
+    void* library = dlopen("libTsComMem.so", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return QByteArray();
+    using Entry = std::int32_t (*)(char*, std::int32_t);
+    const auto entry = reinterpret_cast<Entry>(dlsym(library, "TSLGetCommonMemoryTicket"));
+    QByteArray ticket(TSL_TICKET_BYTES, '\0');
+    const bool got = entry != nullptr && entry(ticket.data(), TSL_TICKET_BYTES) == 0;
+    dlclose(library);
+    return got ? QByteArray(ticket.constData()) : QByteArray();
+}
+
+}  // namespace
+
 // Hands the PDF `pdfPath` to the file-writing printer driver's queue and
-// returns once the scheduler has taken the job; the driver writes the page
-// where the caller's shared block says. The queue is the printer named by
+// returns once the scheduler has taken the job; the job carries the ticket
+// of the caller's shared block, and the driver writes the page where that
+// block says. The queue is the printer named by
 // "DrvNameTessaline" in "PrintInfo.ini" of the work folder. 0 when the job
 // was taken, else the number of the message that says why not.
 LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
@@ -157,8 +178,13 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
         if (dest == nullptr) return kNoDriverMessage;
         cupsFreeDests(1, dest);
+        const QByteArray ticket = CurrentDriverTicket();
+        cups_option_t* options = nullptr;
+        const int optionCount =
+            ticket.isEmpty() ? 0 : cupsAddOption(TSL_TICKET_OPTION, ticket.constData(), 0, &options);
         const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdf).constData(),
-                                       QFileInfo(pdf).fileName().toUtf8().constData(), 0, nullptr);
+                                       QFileInfo(pdf).fileName().toUtf8().constData(), optionCount, options);
+        cupsFreeOptions(optionCount, options);
         if (job > 0) return 0;
         const ipp_status_t status = cupsLastError();
         return status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS

@@ -1,21 +1,28 @@
 #include "TiffDriver.h"
 
 #include "CommonMemoryBlock.h"
+#include "TsComMem.h"
+#include "common/PdfPageScale.h"
 #include "platform/system/CodePage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <poppler-qt6.h>
 #include <tiffio.h>
 
 #include <cups/backend.h>
+#include <cups/cups.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,9 +56,10 @@ bool ReadAll(int fd, QByteArray& bytes, QString& error) {
     }
 }
 
-// Takes on the job's user for everything after the document is read: the
-// page is rendered and written with that user's rights, groups and primary
-// group only. A backend that is not root can act only for its own user.
+// Takes on the block's owner for everything after the document is read:
+// the block is read and the page rendered and written with that user's
+// rights, groups and primary group only. A backend that is not root can act
+// only for its own user.
 bool BecomeUser(const passwd& user, QString& error) {
     const uid_t me = geteuid();
     if (me != 0) {
@@ -72,6 +80,45 @@ bool BecomeUser(const passwd& user, QString& error) {
         return false;
     }
     return true;
+}
+
+
+// A writer's temporary file "<target>.XXXXXX.part", created with mode 0600
+// and locked for as long as the writer runs: a file of that form without a
+// lock was left by a writer that was killed. `temp` receives its name.
+int CreateLockedPart(const QByteArray& target, QByteArray& temp) {
+    // A cleaner may take a new file between its creation and its lock; it
+    // is then gone, and another is made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temp = target + ".XXXXXX.part";
+        const int fd = mkostemps(temp.data(), 5, O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Removes the temporary files of `path` that no running writer holds.
+void RemoveStaleParts(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QStringList parts =
+        QDir(target.absolutePath()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : parts) {
+        // "<name>.XXXXXX.part" exactly.
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6 + 5) continue;
+        const QByteArray part = QFile::encodeName(target.absolutePath() + QLatin1Char('/') + name);
+        const int fd = open(part.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlink(part.constData());
+        }
+        close(fd);
+    }
 }
 
 }  // namespace
@@ -96,7 +143,7 @@ bool TargetFromBlock(const QByteArray& folderBytes, const QByteArray& baseBytes,
     return true;
 }
 
-bool RenderFirstPage(const QByteArray& pdf, int dpi, QImage& page, QString& error) {
+bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& error) {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
     if (!document || document->isLocked()) {
         error = QStringLiteral("the job's document is not a PDF that can be opened");
@@ -113,27 +160,64 @@ bool RenderFirstPage(const QByteArray& pdf, int dpi, QImage& page, QString& erro
         error = QStringLiteral("page 1 of the job's PDF cannot be read");
         return false;
     }
-    const QImage rendered = first->renderToImage(dpi, dpi);
-    if (rendered.isNull()) {
-        error = QStringLiteral("page 1 of the job's PDF cannot be rendered at %1 dpi").arg(dpi);
+    // The page in whole points, scaled as the editor scales a page of that
+    // size, in whole pixels.
+    const QSizeF points = first->pageSizeF();
+    constexpr double kLargestSide = 1e6;
+    if (!(points.width() >= 1 && points.height() >= 1 && points.width() < kLargestSide &&
+          points.height() < kLargestSide)) {
+        error = QStringLiteral("page 1 of the job's PDF has no usable size");
+        return false;
+    }
+    const auto x = static_cast<std::int32_t>(std::lround(points.width()));
+    const auto y = static_cast<std::int32_t>(std::lround(points.height()));
+    const PdfPageScale scale = ScaleForPdfPage(x, y);
+    const qint64 width = std::llround(static_cast<double>(x) * scale.multiplier / scale.divisor);
+    const qint64 height = std::llround(static_cast<double>(y) * scale.multiplier / scale.divisor);
+    dpi = scale.Dpi();
+    if (width * height > kLargestPagePixels) {
+        error = QStringLiteral("page 1 of the job's PDF (%1 x %2 points) would be %3 x %4 pixels at %5 dpi, "
+                               "more than the %6 the driver renders")
+                    .arg(x)
+                    .arg(y)
+                    .arg(width)
+                    .arg(height)
+                    .arg(dpi)
+                    .arg(kLargestPagePixels);
+        return false;
+    }
+    const QImage rendered = first->renderToImage(dpi, dpi, 0, 0, static_cast<int>(width), static_cast<int>(height));
+    // Poppler gives a smaller or empty picture when it cannot draw the page.
+    if (rendered.isNull() || rendered.width() != width || rendered.height() != height) {
+        error = QStringLiteral("page 1 of the job's PDF could not be rendered whole at %1 dpi (%2 x %3 pixels)")
+                    .arg(dpi)
+                    .arg(width)
+                    .arg(height);
         return false;
     }
     page = rendered.convertToFormat(QImage::Format_RGB888);
-    return !page.isNull();
+    if (page.isNull()) {
+        error = QStringLiteral("page 1 of the job's PDF does not fit in memory");
+        return false;
+    }
+    return true;
 }
 
-bool WriteTiff(const QImage& page, int dpi, const QString& path, QString& error) {
+bool WriteTiff(const QImage& page, double dpi, const QString& path, QString& error) {
     const QImage rgb = page.format() == QImage::Format_RGB888 ? page : page.convertToFormat(QImage::Format_RGB888);
+    RemoveStaleParts(path);
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX.part";
-    const int fd = mkstemps(temp.data(), 5);
+    QByteArray temp;
+    const int fd = CreateLockedPart(target, temp);
     if (fd < 0) {
         error = QStringLiteral("cannot create a file beside %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    fchmod(fd, 0644);
-    bool ok = false;
-    if (TIFF* tif = TIFFFdOpen(fd, temp.constData(), "w")) {
+    // The lock lives on this second descriptor until the file is in place:
+    // libtiff closes the first.
+    const int lock = dup(fd);
+    bool ok = lock >= 0;
+    if (TIFF* tif = ok ? TIFFFdOpen(fd, temp.constData(), "w") : nullptr) {
         const auto width = static_cast<std::uint32_t>(rgb.width());
         const auto height = static_cast<std::uint32_t>(rgb.height());
         ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
@@ -152,19 +236,18 @@ bool WriteTiff(const QImage& page, int dpi, const QString& path, QString& error)
         ok = ok && TIFFFlush(tif) == 1;
         TIFFClose(tif);  // closes fd
     } else {
+        ok = false;
         close(fd);
     }
     if (ok && rename(temp.constData(), target.constData()) != 0) {
         error = QStringLiteral("cannot put the page in place as %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        unlink(temp.constData());
-        return false;
-    }
-    if (!ok) {
+        ok = false;
+    } else if (!ok) {
         error = QStringLiteral("cannot write the TIFF for %1").arg(path);
-        unlink(temp.constData());
-        return false;
     }
-    return true;
+    if (!ok) unlink(temp.constData());
+    if (lock >= 0) close(lock);
+    return ok;
 }
 
 int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
@@ -177,30 +260,33 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
         Log(log, QStringLiteral("usage: %1 job-id user title copies options [file]").arg(QLatin1String(kScheme)));
         return CUPS_BACKEND_FAILED;
     }
-    const std::string& userName = args[2];
-    const passwd* found = getpwnam(userName.c_str());
+    // The job's ticket names the block that says where the page goes; the
+    // user name the job gives is anyone's to set and is not looked at.
+    cups_option_t* options = nullptr;
+    const int optionCount = cupsParseOptions(args[5].c_str(), 0, &options);
+    const char* ticketText = cupsGetOption(TSL_TICKET_OPTION, optionCount, options);
+    tscommem::Ticket ticket;
+    const bool hasTicket = ticketText != nullptr && tscommem::ParseTicket(ticketText, ticket);
+    cupsFreeOptions(optionCount, options);
+    if (!hasTicket) {
+        Log(log, QStringLiteral("the job carries no ticket of a program that announced an output file; nothing written"));
+        return CUPS_BACKEND_FAILED;
+    }
+    uid_t owner = 0;
+    if (const tscommem::ClaimResult found = tscommem::FindBlockOwner(ticket.blockPath, owner);
+        found != tscommem::ClaimResult::Claimed) {
+        Log(log, QString::fromLatin1(tscommem::ClaimResultText(found)) + QStringLiteral("; nothing written"));
+        return CUPS_BACKEND_FAILED;
+    }
+    const passwd* found = getpwuid(owner);
     if (found == nullptr) {
-        Log(log, QStringLiteral("the job's user %1 is not known here; nothing written").arg(QString::fromLocal8Bit(userName.c_str())));
+        Log(log, QStringLiteral("the owner %1 of the announced block is not known here; nothing written").arg(owner));
         return CUPS_BACKEND_FAILED;
     }
     const passwd user = *found;
 
-    // The user's own block says where the page goes; without one (or with a
-    // block that another user holds) the job writes nothing.
-    tscommem::BlockContents block;
-    if (!tscommem::ReadCommonMemory(user.pw_uid, block)) {
-        Log(log, QStringLiteral("user %1 has announced no output file; nothing written")
-                     .arg(QString::fromLocal8Bit(userName.c_str())));
-        return CUPS_BACKEND_FAILED;
-    }
-    Target target;
-    QString error;
-    if (!TargetFromBlock(QByteArray::fromStdString(block.folder), QByteArray::fromStdString(block.baseName), target, error)) {
-        Log(log, error + QStringLiteral("; nothing written"));
-        return CUPS_BACKEND_FAILED;
-    }
-
     QByteArray document;
+    QString error;
     int fd = 0;
     if (args.size() == 7) {
         fd = open(args[6].c_str(), O_RDONLY | O_CLOEXEC);
@@ -220,9 +306,23 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
         Log(log, error + QStringLiteral("; nothing written"));
         return CUPS_BACKEND_FAILED;
     }
+    // The block is the job's only when its token matches, its program still
+    // runs and no other job has taken it.
+    tscommem::BlockContents block;
+    if (const tscommem::ClaimResult claim = tscommem::ClaimCommonMemory(ticket, owner, block);
+        claim != tscommem::ClaimResult::Claimed) {
+        Log(log, QString::fromLatin1(tscommem::ClaimResultText(claim)) + QStringLiteral("; nothing written"));
+        return CUPS_BACKEND_FAILED;
+    }
+    Target target;
+    if (!TargetFromBlock(QByteArray::fromStdString(block.folder), QByteArray::fromStdString(block.baseName), target, error)) {
+        Log(log, error + QStringLiteral("; nothing written"));
+        return CUPS_BACKEND_FAILED;
+    }
     QImage page;
-    if (!RenderFirstPage(document, kDriverDpi, page, error) || !WriteTiff(page, kDriverDpi, target.FilePath(), error)) {
-        Log(log, error);
+    double dpi = 0;
+    if (!RenderFirstPage(document, page, dpi, error) || !WriteTiff(page, dpi, target.FilePath(), error)) {
+        Log(log, error + QStringLiteral("; nothing written"));
         return CUPS_BACKEND_FAILED;
     }
     std::fprintf(log, "INFO: page 1 written to %s\n", QFile::encodeName(target.FilePath()).constData());

@@ -2,9 +2,10 @@
 
 // The file-writing printer driver: a CUPS backend that turns the first page
 // of a PDF job into a TIFF file. Where the file goes is not part of the job:
-// the submitting user's shared-memory block (TsComMem) names the folder and
-// the base name, so a job writes only where its own user asked, and as that
-// user.
+// the job carries the ticket of a shared block (TsComMem), and the block
+// names the folder and the base name. The driver writes only for a job whose
+// ticket matches a block whose announcing program still runs, once per
+// block, and as the block's owner; the user name a job gives is not used.
 
 #include <QByteArray>
 #include <QImage>
@@ -16,8 +17,12 @@
 
 namespace tiffdriver {
 
-// The resolution of the pages the driver writes, in dots per inch.
-inline constexpr int kDriverDpi = 200;
+// The most pixels a page may have at the resolution it is rendered at: a
+// larger page is refused before it is drawn (poppler needs four bytes a
+// pixel). Well above the sheets the resolution table names (an A3 page at
+// 216 dpi has 9 million): 4096 x 4096 pixels are a square sheet of 1.4 m at
+// 72 dpi, of 2.9 m at the 36 dpi of sheets from B0 up.
+inline constexpr qint64 kLargestPagePixels = qint64(1) << 24;
 
 // The CUPS scheme (and program name) of the backend.
 inline constexpr const char* kScheme = "velmoratiff";
@@ -36,13 +41,19 @@ struct Target {
 bool TargetFromBlock(const QByteArray& folder, const QByteArray& baseName, Target& target,
                      QString& error);
 
-// Page 1 of `pdf` rendered at `dpi`, as 24-bit RGB.
-bool RenderFirstPage(const QByteArray& pdf, int dpi, QImage& page, QString& error);
+// Page 1 of `pdf` as 24-bit RGB, at the resolution the editor's own PDF
+// route gives a page of its size (ScaleForPdfPage: large sheets at lower
+// resolutions), which `dpi` receives. False with `error` set when the PDF
+// cannot be read, the page would have more than kLargestPagePixels pixels,
+// or poppler did not render the whole page.
+bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& error);
 
-// Writes `page` as an LZW-compressed 24-bit RGB TIFF with its
-// resolution (`dpi`, in inches) to `path`: through a temporary file in the
-// same folder, renamed into place, so a file at `path` is always whole.
-bool WriteTiff(const QImage& page, int dpi, const QString& path, QString& error);
+// Writes `page` as an LZW-compressed 24-bit RGB TIFF with its resolution
+// (`dpi`, in inches) to `path`, readable by its owner only: through a
+// temporary file "<name>.XXXXXX.part" in the same folder, renamed into place,
+// so a file at `path` is always whole. Temporary files of `path` that a
+// writer left behind when it was killed are removed first.
+bool WriteTiff(const QImage& page, double dpi, const QString& path, QString& error);
 
 // The whole backend: `args` as CUPS passes them (program, job id, user,
 // title, copies, options, [file]); messages for the scheduler's log go to

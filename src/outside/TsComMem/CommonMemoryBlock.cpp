@@ -1,14 +1,75 @@
 #include "CommonMemoryBlock.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tscommem {
+namespace {
 
-std::string BlockName(uid_t uid) { return "/velmora-tscommem-" + std::to_string(uid); }
+// Only the owner may read or write it.
+bool OwnerOnly(const struct stat& st) { return (st.st_mode & 077) == 0; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Equal without telling by its time where they differ.
+bool SameToken(const Token& a, const Token& b) {
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+// Closes a descriptor and unmaps a mapping on every way out.
+struct Mapped {
+    int fd = -1;
+    void* map = MAP_FAILED;
+    ~Mapped() {
+        if (map != MAP_FAILED) munmap(map, sizeof(CommonMemoryRecord));
+        if (fd >= 0) close(fd);
+    }
+};
+
+}  // namespace
+
+std::optional<std::uint64_t> ProcessStartTime(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    // The command name stands in parentheses and may hold blanks and
+    // parentheses itself; the fields after the last ")" start with the
+    // state (field 3). The start time is field 22.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int number = 3; number <= 22; ++number) {
+        if (!(fields >> field)) return std::nullopt;
+    }
+    try {
+        std::size_t used = 0;
+        const unsigned long long start = std::stoull(field, &used);
+        if (used != field.size()) return std::nullopt;
+        return start;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool HolderAlive(std::int32_t pid, std::uint64_t start) {
+    const auto now = ProcessStartTime(pid);
+    return now && *now == start;
+}
 
 std::size_t CutAtCharBoundary(const char* text, std::size_t limit) {
     std::size_t i = 0;
@@ -22,32 +83,101 @@ std::size_t CutAtCharBoundary(const char* text, std::size_t limit) {
     return i;
 }
 
-bool ReadCommonMemory(uid_t uid, BlockContents& out) {
-    const std::string name = BlockName(uid);
-    const int fd = shm_open(name.c_str(), O_RDONLY | O_NOFOLLOW, 0);
-    if (fd < 0) return false;
+bool IsTicketPath(std::string_view path) {
+    if (path.empty() || path.front() != '/' || path.size() > kLongestBlockPath) return false;
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '.' || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::string FormatTicket(const Ticket& ticket) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char b : ticket.token) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0xF];
+    }
+    return text + ':' + ticket.blockPath;
+}
+
+bool ParseTicket(std::string_view text, Ticket& ticket) {
+    constexpr std::size_t kHexDigits = kTokenBytes * 2;
+    if (text.size() <= kHexDigits + 1 || text[kHexDigits] != ':') return false;
+    Token token{};
+    for (std::size_t i = 0; i < kTokenBytes; ++i) {
+        const int high = HexValue(text[2 * i]);
+        const int low = HexValue(text[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        token[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    const std::string_view path = text.substr(kHexDigits + 1);
+    if (!IsTicketPath(path)) return false;
+    ticket.token = token;
+    ticket.blockPath = std::string(path);
+    return true;
+}
+
+const char* ClaimResultText(ClaimResult result) {
+    switch (result) {
+        case ClaimResult::Claimed: return "the block is the job's";
+        case ClaimResult::NoBlock: return "no output file is announced under the job's ticket";
+        case ClaimResult::NotPrivate: return "the block of the job's ticket is not private to one user";
+        case ClaimResult::HolderGone: return "the program that announced the output file has ended";
+        case ClaimResult::WrongToken: return "the job's ticket does not match the announced block";
+        case ClaimResult::AlreadyUsed: return "another job has already taken the announced block";
+    }
+    return "unknown";
+}
+
+ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner) {
+    struct stat block {};
+    if (lstat(blockPath.c_str(), &block) != 0) return ClaimResult::NoBlock;
+    if (!S_ISREG(block.st_mode) || !OwnerOnly(block)) return ClaimResult::NotPrivate;
+    const std::size_t slash = blockPath.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : blockPath.substr(0, slash);
+    struct stat parent {};
+    if (lstat(folder.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode) || parent.st_uid != block.st_uid ||
+        !OwnerOnly(parent)) {
+        return ClaimResult::NotPrivate;
+    }
+    owner = block.st_uid;
+    return ClaimResult::Claimed;
+}
+
+ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, BlockContents& out) {
+    Mapped m;
+    m.fd = open(ticket.blockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (m.fd < 0) return errno == ENOENT ? ClaimResult::NoBlock : ClaimResult::NotPrivate;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != uid ||
-        static_cast<std::size_t>(st.st_size) < sizeof(CommonMemoryRecord)) {
-        close(fd);
-        return false;
+    if (fstat(m.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner || !OwnerOnly(st)) {
+        return ClaimResult::NotPrivate;
     }
-    void* map = mmap(nullptr, sizeof(CommonMemoryRecord), PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return false;
+    if (static_cast<std::size_t>(st.st_size) < sizeof(CommonMemoryRecord)) return ClaimResult::NoBlock;
+    m.map = mmap(nullptr, sizeof(CommonMemoryRecord), PROT_READ | PROT_WRITE, MAP_SHARED, m.fd, 0);
+    if (m.map == MAP_FAILED) return ClaimResult::NotPrivate;
+    auto* record = static_cast<CommonMemoryRecord*>(m.map);
+    if (std::memcmp(record->magic, kMagic, sizeof kMagic) != 0 ||
+        std::atomic_ref<std::uint32_t>(record->complete).load(std::memory_order_acquire) != 1) {
+        return ClaimResult::NoBlock;
+    }
+    if (!HolderAlive(record->holderPid, record->holderStart)) return ClaimResult::HolderGone;
+    if (!SameToken(record->token, ticket.token)) return ClaimResult::WrongToken;
+    std::uint32_t unclaimed = 0;
+    if (!std::atomic_ref<std::uint32_t>(record->claimed).compare_exchange_strong(unclaimed, 1)) {
+        return ClaimResult::AlreadyUsed;
+    }
     CommonMemoryRecord copy;
-    std::memcpy(&copy, map, sizeof copy);
-    munmap(map, sizeof(CommonMemoryRecord));
-    if (std::memcmp(copy.magic, "TSCMEM1", 8) != 0 || copy.ownerUid != uid || copy.complete != 1) {
-        return false;
-    }
+    std::memcpy(&copy, record, sizeof copy);
     copy.folder[kFolderBytes - 1] = '\0';
     copy.baseName[kBaseNameBytes - 1] = '\0';
     out.windowHandle = copy.windowHandle;
     out.messageNumber = copy.messageNumber;
     out.folder = copy.folder;
     out.baseName = copy.baseName;
-    return true;
+    return ClaimResult::Claimed;
 }
 
 }  // namespace tscommem

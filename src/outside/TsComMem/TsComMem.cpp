@@ -1,5 +1,6 @@
-// The shared-memory library: one block per user, created with owner-only
-// access, written by the printing program and read by the printer driver.
+// The shared-block library: one block per job, made exclusively with
+// owner-only access in a folder only its user can create in, written by the
+// printing program and read by the printer driver (see TsComMem.h).
 
 #include "TsComMem.h"
 
@@ -7,11 +8,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +24,17 @@ using tscommem::CommonMemoryRecord;
 
 namespace {
 
+// Where a block lives. `ofThisProcess`: a folder made under a new name for
+// this process only, removed with its last block.
+struct BlockFolder {
+    std::string path;
+    bool ofThisProcess = false;
+};
+
 struct OpenBlock {
     CommonMemoryRecord* record = nullptr;
-    std::string name;
+    std::string path;
+    BlockFolder folder;
 };
 
 std::mutex g_lock;
@@ -35,46 +48,129 @@ void CopyText(char* to, std::size_t size, const char* from) {
     std::memset(to + n, 0, size - n);
 }
 
+// A folder, not a link, of the calling user's, that no one else may enter.
+bool PrivateFolder(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// The runtime folder when it is private, else "velmora-blocks-<uid>" under
+// /dev/shm (or /tmp); when another user took that name first, or it is not
+// a private folder, a new folder of this process's own beside it.
+std::optional<BlockFolder> ChooseFolder(int& error) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && tscommem::IsTicketPath(runtime) && PrivateFolder(runtime)) {
+        const std::string folder = std::string(runtime) + "/velmora-blocks";
+        mkdir(folder.c_str(), 0700);
+        if (PrivateFolder(folder)) return BlockFolder{folder, false};
+    }
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+        struct stat st {};
+        if (lstat(base, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const std::string folder = std::string(base) + "/velmora-blocks-" + std::to_string(geteuid());
+        if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+            if (PrivateFolder(folder)) return BlockFolder{folder, false};
+        }
+        std::string unique = folder + "-XXXXXX";
+        if (mkdtemp(unique.data()) != nullptr) return BlockFolder{unique, true};
+        error = errno;
+    }
+    return std::nullopt;
+}
+
+// Removes the blocks in `folder` that processes of this user left behind
+// when they ended without freeing them.
+void RemoveDeadBlocks(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, "block-", 6) != 0) continue;
+        const std::string path = folder + '/' + entry->d_name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        CommonMemoryRecord record;
+        const bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                           pread(fd, &record, sizeof record, 0) == static_cast<ssize_t>(sizeof record);
+        close(fd);
+        // A block still being made has no mark yet: it is left alone.
+        if (whole && std::memcmp(record.magic, tscommem::kMagic, sizeof tscommem::kMagic) == 0 &&
+            !tscommem::HolderAlive(record.holderPid, record.holderStart)) {
+            unlink(path.c_str());
+        }
+    }
+    closedir(dir);
+}
+
+bool RandomToken(tscommem::Token& token) {
+    std::size_t got = 0;
+    while (got < token.size()) {
+        const ssize_t n = getrandom(token.data() + got, token.size() - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void ReleaseFolder(const BlockFolder& folder) {
+    if (folder.ofThisProcess) rmdir(folder.path.c_str());
+}
+
 }  // namespace
 
 extern "C" std::int32_t TSLCreateCommonMemory(std::int32_t* handle) {
     if (handle == nullptr) return TSL_E_ARGUMENT;
     *handle = 0;
-    const uid_t uid = geteuid();
-    const std::string name = tscommem::BlockName(uid);
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    // A name that someone else's object holds is not ours to use.
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int e = errno;
-        close(fd);
-        return e;
+    int error = ENOENT;
+    const std::optional<BlockFolder> folder = ChooseFolder(error);
+    if (!folder) return error;
+    if (!folder->ofThisProcess) RemoveDeadBlocks(folder->path);
+
+    tscommem::Token token{};
+    const std::optional<std::uint64_t> start = tscommem::ProcessStartTime(getpid());
+    if (!start || !RandomToken(token)) {
+        error = start ? errno : ESRCH;
+        ReleaseFolder(*folder);
+        return error;
     }
-    if (st.st_uid != uid) {
-        close(fd);
-        return TSL_E_FOREIGN;
+    // A name of its own, made exclusively with mode 0600.
+    std::string path = folder->path + "/block-" + std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        ReleaseFolder(*folder);
+        return error;
     }
-    if (fchmod(fd, 0600) != 0 || ftruncate(fd, sizeof(CommonMemoryRecord)) != 0) {
-        const int e = errno;
-        close(fd);
-        return e;
+    void* map = MAP_FAILED;
+    if (fchmod(fd, 0600) == 0 && ftruncate(fd, sizeof(CommonMemoryRecord)) == 0) {
+        map = mmap(nullptr, sizeof(CommonMemoryRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }
-    void* map = mmap(nullptr, sizeof(CommonMemoryRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    const int mapError = errno;
+    error = errno;
     close(fd);
-    if (map == MAP_FAILED) return mapError;
+    const auto fail = [&](int code) {
+        if (map != MAP_FAILED) munmap(map, sizeof(CommonMemoryRecord));
+        unlink(path.c_str());
+        ReleaseFolder(*folder);
+        return code;
+    };
+    if (map == MAP_FAILED) return fail(error);
+
+    auto* record = static_cast<CommonMemoryRecord*>(map);
+    record->ownerUid = geteuid();
+    record->holderPid = getpid();
+    record->holderStart = *start;
+    record->token = token;
+    std::atomic_thread_fence(std::memory_order_release);
+    std::memcpy(record->magic, tscommem::kMagic, sizeof tscommem::kMagic);
 
     std::lock_guard guard(g_lock);
-    if (g_nextHandle == INT32_MAX) {
-        munmap(map, sizeof(CommonMemoryRecord));
-        return EMFILE;
-    }
-    auto* record = static_cast<CommonMemoryRecord*>(map);
-    std::memcpy(record->magic, "TSCMEM1", 8);
-    record->ownerUid = uid;
+    if (g_nextHandle == INT32_MAX) return fail(EMFILE);
     const std::int32_t h = g_nextHandle++;
-    g_blocks[h] = OpenBlock{record, name};
+    g_blocks[h] = OpenBlock{record, path, *folder};
     g_lastHandle = h;
     *handle = h;
     return 0;
@@ -99,6 +195,17 @@ extern "C" std::int32_t TSLSetCommonMemory(std::int32_t windowHandle, std::int32
     return 0;
 }
 
+extern "C" std::int32_t TSLGetCommonMemoryTicket(char* ticket, std::int32_t size) {
+    if (ticket == nullptr || size <= 0) return TSL_E_ARGUMENT;
+    std::lock_guard guard(g_lock);
+    const auto it = g_blocks.find(g_lastHandle);
+    if (it == g_blocks.end()) return TSL_E_NOT_CREATED;
+    const std::string text = tscommem::FormatTicket({it->second.record->token, it->second.path});
+    if (text.size() >= static_cast<std::size_t>(size)) return TSL_E_ARGUMENT;
+    std::memcpy(ticket, text.c_str(), text.size() + 1);
+    return 0;
+}
+
 extern "C" std::int32_t TSLFreeCommonMemory(std::int32_t handle) {
     std::lock_guard guard(g_lock);
     const auto it = g_blocks.find(handle);
@@ -107,9 +214,7 @@ extern "C" std::int32_t TSLFreeCommonMemory(std::int32_t handle) {
     g_blocks.erase(it);
     if (g_lastHandle == handle) g_lastHandle = 0;
     munmap(block.record, sizeof(CommonMemoryRecord));
-    // The object goes when the last of this process's handles to it goes.
-    bool stillOpen = false;
-    for (const auto& [h, other] : g_blocks) stillOpen = stillOpen || other.name == block.name;
-    if (!stillOpen && shm_unlink(block.name.c_str()) != 0 && errno != ENOENT) return errno;
-    return 0;
+    const int removed = unlink(block.path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    ReleaseFolder(block.folder);
+    return removed;
 }

@@ -1,22 +1,31 @@
 #pragma once
 
-// The shared-memory block through which a program tells the file-writing
-// printer driver where its next job's output goes: one POSIX shared-memory
-// object per user, readable and writable by that user only. Texts are in
+// The shared block through which a program tells the file-writing printer
+// driver where its next job's output goes. Each Create makes a block of its
+// own: a file of mode 0600 under a new name, made exclusively in a folder
+// that only the calling user can create in (its runtime folder when that is
+// private, else a private folder of its own under /dev/shm or /tmp). The
+// block holds a random token and the calling process; the job that the
+// program then prints carries the block's ticket (TSL_TICKET_OPTION), and
+// the driver writes only for that job, as the block's owner. Texts are in
 // code page 932. Every function returns 0 on success, else an error code
 // (an errno value, or one of the TSL_E_* codes below).
 
 #include <cstdint>
 
-#define TSL_E_ARGUMENT 9001    // a null pointer or a handle that is not open
-#define TSL_E_NOT_CREATED 9002 // Set before any Create of this process
-#define TSL_E_FOREIGN 9003     // the block's name is held by another user's object
+#define TSL_E_ARGUMENT 9001    // a null pointer, a short buffer, or a handle that is not open
+#define TSL_E_NOT_CREATED 9002 // Set or a ticket asked for before any Create of this process
+
+// The job option that carries a block's ticket, and the buffer a ticket
+// always fits in (with its terminating zero).
+#define TSL_TICKET_OPTION "velmora-driver-ticket"
+#define TSL_TICKET_BYTES 1024
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// Creates (or opens) the calling user's block; `handle` receives its handle.
+// Makes a new block for one job; `handle` receives its handle.
 __attribute__((visibility("default"))) std::int32_t TSLCreateCommonMemory(std::int32_t* handle);
 // Writes the record for the next job into the block created last: the
 // window handle and message number of the asking program, the output folder
@@ -25,7 +34,12 @@ __attribute__((visibility("default"))) std::int32_t TSLCreateCommonMemory(std::i
 __attribute__((visibility("default"))) std::int32_t TSLSetCommonMemory(
     std::int32_t windowHandle, std::int32_t messageNumber, const char* folder,
     const char* baseName);
-// Releases the block: unmapped, and removed from the system.
+// The ticket of the block created last, as the print job carries it in the
+// option TSL_TICKET_OPTION: written with its terminating zero into `ticket`
+// of `size` bytes (TSL_TICKET_BYTES always suffice).
+__attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryTicket(char* ticket,
+                                                                             std::int32_t size);
+// Releases the block: unmapped and removed.
 __attribute__((visibility("default"))) std::int32_t TSLFreeCommonMemory(std::int32_t handle);
 
 #ifdef __cplusplus

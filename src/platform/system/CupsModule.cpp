@@ -68,6 +68,11 @@ std::optional<JOB_INFO_1> DynamicSpooler::GetJob(PrinterHandle printer, std::int
     return spooler ? spooler->GetJob(printer, jobId) : std::nullopt;
 }
 
+bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler != nullptr && spooler->CancelJob(printer, jobId);
+}
+
 DynamicPrinterList::DynamicPrinterList(std::shared_ptr<CupsModule> module) : module_(std::move(module)) {}
 
 QStringList DynamicPrinterList::InstalledPrinters() {

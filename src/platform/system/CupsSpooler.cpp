@@ -232,3 +232,13 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     const auto state = ReadPrinterState(*name);
     return JOB_INFO_1{jobId, JobStatusFromCups(jobState, state ? state->reasons : QStringList())};
 }
+
+bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
+    const QByteArray* name = NameOf(printer);
+    if (name == nullptr || jobId <= 0) return false;
+    _http_s* http = Http();
+    if (http == nullptr) return false;
+    const bool cancelled = cupsCancelJob2(http, name->constData(), jobId, 0) <= IPP_STATUS_OK_CONFLICTING;
+    NoteServer();
+    return cancelled;
+}

@@ -35,6 +35,7 @@ public:
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
+    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 
 private:
     struct PrinterState;

@@ -109,8 +109,10 @@ TEST_F(PdfDriverRoute, APdfOnTheCommandLineStartsANewLayoutOnTheDriversPage) {
     EXPECT_EQ(pdf.ConvertedImagePath, t.Path(QStringLiteral("TEMP/dummy.tif")));
     const auto& image = ctx.editor.baseImage;
     EXPECT_EQ(image.BaseImagePath, sample);
-    EXPECT_EQ(image.BaseImageDpi, 200);
-    EXPECT_EQ(image.BaseImageWidthPx, 1654);
+    // The driver renders an A4 page as the direct route does: 595 points at
+    // 288 dpi.
+    EXPECT_EQ(image.BaseImageDpi, 288);
+    EXPECT_EQ(image.BaseImageWidthPx, 2380);
     EXPECT_EQ(image.BaseImageHeightMm, 297);
     EXPECT_NE(ctx.frmMain.ledWorkArea.Bitmap(), 0);
     EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);

@@ -225,7 +225,7 @@ const ToolClickRoute kClickRoutes[] = {
     {&Id::ScalingNormal, "CtlOptScale", [](EditorContext& ctx, Tool&) { return Checked(CtlOptScale(ctx, false)); }},
     {&Id::ScalingHigh, "CtlOptScale", [](EditorContext& ctx, Tool&) { return Checked(CtlOptScale(ctx, false)); }},
     // The image path chooser, help and the settings dialog.
-    {&Id::Refer, "cmdRefer_Click", [](EditorContext& ctx, Tool&) { return Checked(cmdRefer_Click(ctx)); }},
+    {&Id::Refer, "cmdRefer_Click", Run<cmdRefer_Click>},
     {&Id::Help, "mnuHelpContents_Click", HelpTool},
     {&Id::Version, "mnuHelpAbout_Click", Run<mnuHelpAbout_Click>},
     {&Id::Env, "mnuEnv_Click", EnvTool},
@@ -412,8 +412,8 @@ void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool) {
     });
 }
 
-bool cmdRefer_Click(EditorContext& ctx) {
-    return HandleEvent(ctx, "cmdRefer_Click", [&] {
+void cmdRefer_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "cmdRefer_Click", [&] {
         QString path;
         bool cancelled = false;
         Require(GetImgFieldPath(ctx, path, cancelled));

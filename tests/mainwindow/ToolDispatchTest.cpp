@@ -469,6 +469,22 @@ TEST_F(ToolDispatch, TheReferButtonAppliesTheChosenPicture) {
     EXPECT_NE(E(i).DispImage, before);
 }
 
+// The picture chooser reports its own failure: one restart warning, and the
+// click goes on to make the selection the defaults, as after every command.
+TEST_F(ToolDispatch, AFailedPictureDialogWarnsOnceAndTheDefaultsStepFollows) {
+    const std::int16_t i = Add(FieldKindCode::Image, 100, 100, 30, 30);
+    Select({i});
+    t.ctx.layoutFile.DefPropTable[FieldKindCode::Image].CompPattern = 99;
+    t.ctx.frmMain.MenuHeaderOpen = true;
+    t.fileDialog->Fail();
+    Bars().UserClick(Id::Refer);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+    ASSERT_EQ(t.boxes->calls.size(), 1u) << "one restart warning";
+    EXPECT_TRUE(t.boxes->calls[0].text.contains(QStringLiteral("起動し直して")));
+    EXPECT_FALSE(t.ctx.frmMain.MenuHeaderOpen);
+    EXPECT_EQ(t.ctx.layoutFile.DefPropTable[FieldKindCode::Image].CompPattern, E(i).CompPattern);
+}
+
 TEST_F(ToolDispatch, TheBarsChangingRefreshTheMenus) {
     t.ctx.editor.LayoutModified = true;
     Bars().UserSetBarVisible(ToolBarName::StampProp, false);

@@ -11,12 +11,14 @@
 #include "platform/controls/CursorCodes.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/ToolbarView.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -84,6 +86,11 @@ void FrmMain::Form_Resize() {
 
 void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
     // On the work area the release of the right button opens the context
+void FrmMain::mouseReleaseEvent(QMouseEvent* event) {
+    Form_MouseUp(ctx_, ButtonMaskOf(event->button()));
+    QMainWindow::mouseReleaseEvent(event);
+}
+
     // menu (through the work area's handlers); elsewhere the window's own
     // menu of its bars opens.
     if (workArea_->rect().contains(workArea_->mapFrom(this, event->pos()))) {

@@ -6,6 +6,7 @@
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
+#include "editor/NewFieldTools.h"
 #include "editor/ViewBars.h"
 #include "fields/FieldTable.h"
 #include "mainwindow/EditCommands.h"
@@ -77,13 +78,11 @@ Then OpenMenu(EditorContext& ctx, Tool&) {
 }
 
 // A creation tool pressed starts its drawing (the vague area's drawing
-// ends); released, drawing ends and nothing else happens.
+// ends); released, every creation tool is up and drawing ends, with no
+// default-property step.
 template <void (*Command)(EditorContext&)>
 Then CreationTool(EditorContext& ctx, Tool& tool) {
-    if (tool.State() == 0) {
-        ctx.editor.mouse.EditMode = EditMode::Idle;
-        return Then::End;
-    }
+    if (tool.State() == 0) return SetMakeFieldMode(ctx, QString()) ? Then::End : Then::Failed;
     ctx.editor.mouse.VagueEditMode = VagueEditMode::Idle;
     Command(ctx);
     return Then::Defaults;

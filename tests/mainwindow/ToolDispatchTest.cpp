@@ -218,14 +218,14 @@ TEST_F(ToolDispatch, CutAndDeleteAndAReleasedCreationToolSkipTheDefaults) {
     EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::NewString);
     EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::Idle);
     EXPECT_TRUE(Defaults().FontBold);
-    // Released (our toolbar keeps a pressed member of a group down when it
-    // is clicked again; the handler still serves a release): drawing ends
-    // and nothing else.
+    // Clicked again, it is released: drawing ends and nothing else.
     E(a).FontBold = E(b).FontBold = false;
-    T(Id::NewStr).SetState(0);
-    SSActiveToolBars1_ToolClick(t.ctx, T(Id::NewStr));
+    t.ctx.frmMain.MenuHeaderOpen = true;
+    Bars().UserClick(Id::NewStr);
+    EXPECT_EQ(T(Id::NewStr).State(), 0);
     EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
     EXPECT_TRUE(Defaults().FontBold);
+    EXPECT_TRUE(t.ctx.frmMain.MenuHeaderOpen);
     // Cut and Delete take the selection away: the defaults stay as they
     // were, not those of the fields that went.
     for (const QString& id : {Id::Cut, Id::DeleteField}) {
@@ -244,8 +244,8 @@ TEST_F(ToolDispatch, TheVagueAreaToolSetsTheDrawingModes) {
     Bars().UserClick(Id::NewVagueArea);
     EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::NewArea);
     EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
-    T(Id::NewVagueArea).SetState(0);
-    SSActiveToolBars1_ToolClick(t.ctx, T(Id::NewVagueArea));
+    Bars().UserClick(Id::NewVagueArea);  // clicked again: released
+    EXPECT_EQ(T(Id::NewVagueArea).State(), 0);
     EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::Idle);
 }
 

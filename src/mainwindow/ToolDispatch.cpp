@@ -71,9 +71,13 @@ Then RunWithoutDefaults(EditorContext& ctx, Tool&) {
 // A Boolean procedure: false goes to the failure handling.
 Then Checked(bool ok) { return ok ? Then::Defaults : Then::Failed; }
 
+// A menu opens: the window takes the keyboard focus, so that a value typed
+// into a tool box and not applied yet is applied before a command of the
+// menu runs.
 Then OpenMenu(EditorContext& ctx, Tool&) {
     ctx.frmMain.ToolMenuOpen = true;
     ctx.frmMain.MenuHeaderOpen = true;
+    ctx.frmMain.window.SetFocus();
     return Then::End;
 }
 
@@ -137,8 +141,13 @@ Then HelpTool(EditorContext& ctx, Tool&) {
     return Then::Defaults;
 }
 
-Then PrintTool(EditorContext& ctx, Tool&) {
-    mnuFilePrint_Click(ctx);
+// Print and preview hand over the layout as the tool boxes show it: the
+// window takes the keyboard focus first, so a value typed into a box and
+// not applied yet is applied.
+template <void (*Command)(EditorContext&)>
+Then HandOffTool(EditorContext& ctx, Tool&) {
+    ctx.frmMain.window.SetFocus();
+    Command(ctx);
     return Then::Defaults;
 }
 
@@ -170,9 +179,9 @@ const ToolClickRoute kClickRoutes[] = {
     {&Id::LoadBaseImg, "mnuFileGetBaseImg_Click", RunBusy<mnuFileGetBaseImg_Click>},
     {&Id::Save, "mnuFileSave_Click", Run<mnuFileSave_Click>},
     {&Id::SaveAs, "mnuFileSaveAs_Click", Run<mnuFileSaveAs_Click>},
-    {&Id::Preview, "mnuFilePreview_Click", Run<mnuFilePreview_Click>},
+    {&Id::Preview, "mnuFilePreview_Click", HandOffTool<mnuFilePreview_Click>},
     {&Id::Exit, "mnuFileExit_Click", Run<mnuFileExit_Click>},
-    {&Id::Print, "mnuFilePrint_Click", PrintTool},
+    {&Id::Print, "mnuFilePrint_Click", HandOffTool<mnuFilePrint_Click>},
     // Editing.
     {&Id::Undo, "mnuEditUndo_Click", Run<mnuEditUndo_Click>},
     {&Id::Copy, "mnuEditCopy_Click", Run<mnuEditCopy_Click>},

@@ -21,7 +21,7 @@ export VELMORA_REGISTRY="$REGISTRY"
 
 EDITOR="$BUILD_DIR/bin/velmora"
 if [ $# -eq 0 ]; then
-  set -- "/l$WORK/LAY/sample.lay"
+  set -- /l "$WORK/LAY/sample.lay"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the editor runs on a virtual screen (Xvfb) until you press Ctrl+C." >&2

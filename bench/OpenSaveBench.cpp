@@ -86,8 +86,8 @@ void BM_PreviewFirstPaint(benchmark::State& state) {
     double loadMs = 0, layoutMs = 0, renderMs = 0, windowMs = 0;
     for (auto _ : state) {
         const std::int64_t start = NowNs();
-        LayoutPage::Failure failure = LayoutPage::Failure::None;
-        const auto page = LayoutPage::Load(job, info.absolutePath(), failure);
+        LayoutPage::Problem problem;
+        const auto page = LayoutPage::Load(job, info.absolutePath(), problem);
         if (!page) {
             state.SkipWithError("page refused");
             return;

@@ -3,8 +3,13 @@
 // at build time on any platform plugin (offscreen on a machine without a
 // display). The manual's pictures (`![caption](name.png)`) are read from the
 // pictures folder and fitted to the width of the page; a picture that is
-// not there is left out, with a warning, so the manual still builds.
+// not there is left out, with a warning, so the manual still builds. The
+// text layer holds the manual's own characters, so that a viewer finds and
+// copies what the pages show.
 
+#include "PdfTextLayer.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -14,6 +19,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -88,26 +94,37 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "manual_pdf: cannot read %s\n", argv[1]);
         return 1;
     }
+    // The PDF writer finds the text of a glyph through the font's character
+    // map. Shaped runs (those of Latin letters and the digits after them)
+    // can come out in glyphs no character maps to, which then have no text:
+    // "A4" would read "A". The manual's scripts need no shaping, so its
+    // glyphs are taken straight from the character map.
+    QFont font(QStringLiteral("Noto Sans CJK JP"), 10);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     QTextDocument manual;
-    manual.setDefaultFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    manual.setDefaultFont(font);
     manual.setMarkdown(QString::fromUtf8(source.readAll()));
     PlacePictures(manual, QDir(argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString()));
 
-    // Written whole or not at all: a failed run leaves no half manual.
-    QSaveFile target(QString::fromLocal8Bit(argv[2]));
-    if (!target.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "manual_pdf: cannot write %s\n", argv[2]);
-        return 1;
-    }
+    QByteArray written;
     {
-        QPdfWriter pdf(&target);
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
         pdf.setTitle(QStringLiteral("Pelma Velmora ユーザーマニュアル"));
         pdf.setCreator(QStringLiteral("Velmora"));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                       QPageLayout::Millimeter));
         manual.print(&pdf);
     }
-    if (!target.commit()) {
+    QFont bold = font;
+    bold.setBold(true);
+    MendTextLayer(written, TextLayerRepairs(manual.toPlainText(),
+                                            {QRawFont::fromFont(font), QRawFont::fromFont(bold)}));
+
+    // Written whole or not at all: a failed run leaves no half manual.
+    QSaveFile target(QString::fromLocal8Bit(argv[2]));
+    if (!target.open(QIODevice::WriteOnly) || target.write(written) != written.size() || !target.commit()) {
         std::fprintf(stderr, "manual_pdf: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/SwitchArguments.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,14 +14,6 @@ namespace {
 // its NUL.
 constexpr std::int32_t kPathBufferSize = 4096;
 const QString kLayoutFolder = QStringLiteral("LAY");
-
-// The switch letter an argument stands for, or nothing.
-std::optional<QChar> SwitchLetter(const QString& argument) {
-    if (argument.size() < 2 || argument[0] != u'/') return std::nullopt;
-    const QChar letter = argument[1];
-    if (letter == u'l' || letter == u't' || letter == u'd') return letter;
-    return std::nullopt;
-}
 
 // The text less the blanks (U+0020 only) at both ends.
 QString TrimBlanks(const QString& text) {
@@ -58,16 +51,11 @@ std::optional<QString> ConvertPath(EditorContext& ctx, const QString& value) {
 
 CommandSwitches ParseCommandArguments(const QStringList& arguments) {
     CommandSwitches switches;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const std::optional<QChar> letter = SwitchLetter(arguments[i]);
-        if (!letter) continue;
-        QString value = TrimBlanks(arguments[i].mid(2));
-        if (value.isEmpty() && i + 1 < arguments.size() && !SwitchLetter(arguments[i + 1])) {
-            value = TrimBlanks(arguments[++i]);
-        }
-        if (*letter == u'l') switches.layout = value;
-        if (*letter == u't') switches.image = value;
-        if (*letter == u'd') switches.folder = value;
+    for (const ArgumentItem& item : ScanSwitchArguments(arguments, u"ltd")) {
+        if (item.kind != ArgumentItem::Kind::Switch) continue;
+        if (item.letter == u'l') switches.layout = TrimBlanks(item.text);
+        if (item.letter == u't') switches.image = TrimBlanks(item.text);
+        if (item.letter == u'd') switches.folder = TrimBlanks(item.text);
     }
     return switches;
 }

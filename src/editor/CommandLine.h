@@ -9,12 +9,11 @@ struct EditorContext;
 
 // The switches of the program's argument vector: "l" a layout to open, "t"
 // a TIFF or PDF image for a new layout, "d" a sub-folder of "LAY" for the
-// layout files. A switch is one argument that begins with "/" and its
-// letter (case-sensitive). Its value is the rest of that argument less the
-// blanks (U+0020) at both ends ("/" is allowed in it); when that is empty,
-// the next argument, which it consumes, unless that one is itself a switch
-// (the value is then empty). Other arguments are ignored; the last
-// occurrence of a letter wins.
+// layout files. Switches are read as every program of the system reads them
+// (platform/system/SwitchArguments.h): "/l /tmp/x.lay" and "/l/tmp/x.lay"
+// both name /tmp/x.lay. The letters are case-sensitive, a value loses the
+// blanks (U+0020) at both ends, other arguments and letters are ignored, and
+// the last occurrence of a letter wins.
 struct CommandSwitches {
     std::optional<QString> layout;  // "l"
     std::optional<QString> image;   // "t"

@@ -2,6 +2,7 @@
 
 #include "common/ErrorConvention.h"
 #include "context/EditorContext.h"
+#include "platform/system/PdfDocuments.h"
 
 #include <cmath>
 #include <limits>
@@ -49,11 +50,7 @@ std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& 
     if (!document) return kNotOpened;
     const std::optional<PdfPageSize> size = document->FirstPageSize();
     if (!size) return kNotOpened;
-    const std::int32_t x = WholePoints(size->width);
-    const std::int32_t y = WholePoints(size->height);
-    const PdfPageScale scale = ScaleForPdfPage(x, y);
-    std::optional<LoadedImage> page = document->RenderFirstPage(scale.Dpi(), ScaledPixels(x, scale),
-                                                                ScaledPixels(y, scale));
+    std::optional<LoadedImage> page = RenderPdfBaseImage(*document, *size);
     if (!page) return kFailed;
 
     // The page goes through the hidden control, which writes the TIFF; the
@@ -61,8 +58,8 @@ std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& 
     // the picture on show.
     ImagingControlModel& clip = ctx.frmMain.LedClipBoard;
     ImagingControlModel& area = ctx.frmMain.ledWorkArea;
+    const auto dpi = static_cast<std::int16_t>(page->info.XRes);
     if (clip.PastePicture(std::move(*page)) != 0) return kFailed;
-    const auto dpi = static_cast<std::int16_t>(std::lround(scale.Dpi()));
     clip.BitmapXRes = dpi;
     clip.BitmapYRes = dpi;
     const bool saved = clip.Save(tiffPath, kTiffFormat, kTiffBits, kSaveQuality, 0) == 0;
@@ -85,6 +82,13 @@ PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y) {
     if (Fits(x, y, 1191, 1684)) return {2, 1};   // A2
     if (AtLeast(x, y, 2920, 4127)) return {1, 2};  // B0 and larger
     return {1, 1};
+}
+
+std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPageSize& size) {
+    const std::int32_t x = WholePoints(size.width);
+    const std::int32_t y = WholePoints(size.height);
+    const PdfPageScale scale = ScaleForPdfPage(x, y);
+    return document.RenderFirstPage(scale.Dpi(), ScaledPixels(x, scale), ScaledPixels(y, scale));
 }
 
 std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {

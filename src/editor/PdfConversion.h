@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/controls/ImageCodec.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 struct EditorContext;
+class PdfDocument;
+struct PdfPageSize;
 
 // The zoom at which a PDF page of `x` x `y` whole points becomes a base
 // image: multiplier / divisor of its size in points, and so 72 x multiplier
@@ -19,6 +24,15 @@ struct PdfPageScale {
     bool operator==(const PdfPageScale&) const = default;
 };
 PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y);
+
+// The first page of `document`, whose size is `size`, as a base image: its
+// size in whole points at the scale of that size (ScaleForPdfPage), in whole
+// pixels, stating the scale's resolution. The editor's conversion and the
+// print and preview engines both make the page this way, so that a field
+// stands on the same spot of the page in the editor and on paper. Nothing
+// when the page cannot be rendered; RuntimeError (overflow) for a size no
+// page has.
+std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPageSize& size);
 
 // Page 1 of the PDF `pdfPath` rendered at the scale of its size as the
 // 24-bit TIFF `tiffPath` with its resolution, and handed to the work area

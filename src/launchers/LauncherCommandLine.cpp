@@ -1,16 +1,10 @@
 #include "launchers/LauncherCommandLine.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/SwitchArguments.h"
 
 namespace launchers {
 namespace {
-
-bool IsSwitch(const QString& arg) {
-    if (arg.size() < 2 || arg[0] != QLatin1Char('/')) return false;
-    const QChar c = arg[1];
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
 
 // The value in code page 932, cut at a character boundary to fit.
 QByteArray Encode(const QString& value) {
@@ -41,11 +35,10 @@ std::int32_t StartFlags(LauncherKind kind) {
 LauncherRequest ParseLauncherCommandLine(LauncherKind kind, const QStringList& args) {
     LauncherRequest request;
     request.flags = StartFlags(kind);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (!IsSwitch(args[i])) continue;  // text that is no switch's value
-        const QChar letter = args[i][1];
-        QString value = args[i].mid(2);
-        if (value.isEmpty() && i + 1 < args.size() && !IsSwitch(args[i + 1])) value = args[++i];
+    for (const ArgumentItem& item : ScanSwitchArguments(args, u"cx")) {
+        if (item.kind != ArgumentItem::Kind::Switch) continue;  // text that is no switch's value
+        const QChar letter = item.letter;
+        const QString& value = item.text;
         if (letter == QLatin1Char('c')) {
             request.folder = Encode(value);
             request.flags = (request.flags & ~kFolderNotGiven) | kFolderGiven;

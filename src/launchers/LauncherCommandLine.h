@@ -1,11 +1,11 @@
 #pragma once
 
 // The command line of the two launchers: "/c" with a folder, "/x" with a job
-// file, "/p" and (ombrel) "/s". A switch is an argument that begins with "/"
-// and a letter; its value is the rest of that argument or, when that is
-// empty, the next argument unless that is a switch itself. Other letters,
-// upper-case ones and arguments that are no switch's value are ignored; a
-// later switch of a letter overwrites an earlier one.
+// file, "/p" and (ombrel) "/s", read as every program of the system reads its
+// switches (platform/system/SwitchArguments.h): "/x /tmp/job.xml" and
+// "/x/tmp/job.xml" both name /tmp/job.xml. Values are taken exactly as
+// written. Other letters, upper-case ones and arguments that are no switch's
+// value are ignored; a later switch of a letter overwrites an earlier one.
 
 #include <QByteArray>
 #include <QStringList>

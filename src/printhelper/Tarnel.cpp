@@ -49,15 +49,28 @@ private:
     printqueue::PrinterHandle handle_;
 };
 
+// ": " and why the print server failed the last spooler call, when it did.
+QString ServerFault(printqueue::Spooler& spooler) {
+    const QString failure = spooler.ServerFailure();
+    return failure.isEmpty() ? QString() : QStringLiteral(": ") + failure;
+}
+
 // The default printer, opened, with the jobs queued before ours: without
 // them no job could be told for the new one. `failure` is the exit code
-// when there is no default printer (always a failed printing step), when it
-// cannot be opened or when its queue cannot be read (`openFailure`); 0 when
-// all went well. The printer is closed with this object.
+// when there is no default printer (always a failed printing step), when
+// the print server does not answer, when the printer cannot be opened or
+// when its queue cannot be read (`openFailure`); 0 when all went well. The
+// printer is closed with this object.
 struct DefaultQueue {
     DefaultQueue(TarnelServices& s, std::int32_t openFailure) {
         printer = s.spooler.DefaultPrinterName();
         if (printer.isEmpty()) {
+            const QString server = s.spooler.ServerFailure();
+            if (!server.isEmpty()) {
+                s.err << "tarnel: cannot learn the default printer: " << server << '\n';
+                failure = openFailure;
+                return;
+            }
             s.err << "tarnel: there is no default printer\n";
             failure = kPrintStepFailed;
             return;
@@ -65,14 +78,14 @@ struct DefaultQueue {
         handle = s.spooler.OpenPrinter(printer);
         opened.emplace(s.spooler, handle);
         if (handle == 0) {
-            s.err << "tarnel: cannot open the printer " << printer << '\n';
+            s.err << "tarnel: cannot open the printer " << printer << ServerFault(s.spooler) << '\n';
             failure = openFailure;
             return;
         }
         std::int32_t count = 0;
         bool direct = false;
         if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
-            s.err << "tarnel: cannot read the queue of " << printer << '\n';
+            s.err << "tarnel: cannot read the queue of " << printer << ServerFault(s.spooler) << '\n';
             failure = openFailure;
         }
     }
@@ -120,6 +133,12 @@ struct HandOff {
     QString detail;
 };
 
+// Whether the PDF at `path` can be read and has a page to print.
+bool HasPrintablePages(TarnelServices& s, const QString& path) {
+    const std::optional<int> pages = s.pdf.PageCount(path);
+    return pages && *pages > 0;
+}
+
 std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QString& path) {
     QTemporaryDir folder;
     if (!folder.isValid()) {
@@ -131,6 +150,12 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     if (converted.outcome != OfficeConversion::Outcome::Converted) {
         s.err << "tarnel: the office suite could not convert " << path << ": " << converted.detail
               << '\n';
+        return kPrintStepFailed;
+    }
+    // A document the suite could not make sense of must not print as
+    // pages of something else, nor as nothing.
+    if (!HasPrintablePages(s, converted.pdfPath)) {
+        s.err << "tarnel: the office suite made no readable page of " << path << '\n';
         return kPrintStepFailed;
     }
     // Printed in the foreground: done once the job is wholly in the queue.
@@ -178,7 +203,7 @@ QString DocumentType(const QString& path) {
     return QLatin1Char('.') + (dot < 0 ? QString() : name.mid(dot + 1).toLower());
 }
 
-std::chrono::milliseconds JobFinishLimitSetting() {
+TarnelLimits ProgramLimits() {
     const RegistryStore registry(RegistryStore::DefaultFile());
     const auto value = registry.QueryValue(
         HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Sorvel"),
@@ -196,7 +221,9 @@ std::chrono::milliseconds JobFinishLimitSetting() {
     }
     if (minutes < 1) minutes = 2;
     minutes = std::min<long long>(minutes, 24 * 60);
-    return std::chrono::minutes(minutes);
+    TarnelLimits limits;
+    limits.jobFinish = std::chrono::minutes(minutes);
+    return limits;
 }
 
 std::int32_t PrintWordDoc(TarnelServices& s, const QString& path) {
@@ -214,6 +241,10 @@ std::int32_t PrintPowerPointDoc(TarnelServices& s, const QString& path) {
 std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t waitMode,
                          const QString& outputPath) {
     try {
+        if (!HasPrintablePages(s, path)) {
+            s.err << "tarnel: " << path << " is no PDF that can be read, or has no page\n";
+            return kPdfSetupFailed;
+        }
         const DefaultQueue queue(s, kPdfSetupFailed);
         if (queue.failure != 0) return queue.failure;
         const QString& printer = queue.printer;
@@ -329,7 +360,10 @@ std::int32_t TarnelMain(const QStringList& args, TarnelServices& s) {
     if (result < kUnexpectedError || result > kPdfSetupFailed) {
         if (result != kPrinted) result = kUnexpectedError;
     }
-    if (result != kPrinted) {
+    if (s.wait.CancelRequested()) {
+        // The program ends by its stop signal, not with a code.
+        s.err << "tarnel: asked to stop; what it had started is ended and its files removed\n";
+    } else if (result != kPrinted) {
         s.err << "tarnel: " << result << " (exit status " << ProcessExitStatus(result)
               << "): " << ExitCodeMeaning(result);
         if (!detail.isEmpty()) s.err << ": " << detail;

@@ -31,8 +31,9 @@ std::int32_t PrintPdfDoc(TarnelServices& services, const QString& path, std::int
 // alone when there is none).
 QString DocumentType(const QString& path);
 
-// How long a print job may take to finish: the "WaitTime" setting (minutes;
-// 2 when missing or below 1), read from the registry.
-std::chrono::milliseconds JobFinishLimitSetting();
+// The limits tarnel runs with: those of TarnelLimits, with the time a print
+// job may take to finish from the "WaitTime" setting of the registry
+// (minutes; 2 when missing or below 1).
+TarnelLimits ProgramLimits();
 
 }  // namespace tarnel

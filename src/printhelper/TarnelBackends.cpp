@@ -1,6 +1,7 @@
 #include "printhelper/TarnelBackends.h"
 
 #include "TsComMem.h"
+#include "printhelper/Tarnel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,12 +13,57 @@
 #include <QUrl>
 
 #include <cups/cups.h>
+#include <poppler/qt6/poppler-qt6.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <thread>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarnel {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a run that is waited for looks at the stop request.
+constexpr std::chrono::milliseconds kStopCheck{50};
+// How long the processes of a killed run may take to end.
+constexpr std::chrono::milliseconds kGroupEnd{5000};
+
+// What LibreOffice says when the document does not load with its filter.
+constexpr char kNotLoaded[] = "source file could not be loaded";
+
+bool Readable(int fd) {
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+// Kills every process of the run's group and waits (bounded) until each has
+// ended: the leader through `p`, the others by reaping them, since they come
+// to this process (a subreaper) as their parents end. Only then may the
+// files they were writing be removed.
+void EndGroup(QProcess& p, pid_t group) {
+    ::kill(-group, SIGKILL);
+    // The leader is reaped by `p`: the others may be reaped only after it.
+    if (p.state() != QProcess::NotRunning &&
+        !p.waitForFinished(static_cast<int>(kGroupEnd.count()))) {
+        return;
+    }
+    const auto deadline = Clock::now() + kGroupEnd;
+    while (true) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(-group, &status, WNOHANG);
+        if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
+        if (reaped < 0 || Clock::now() >= deadline) return;  // ECHILD: none left
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 QString FindProgram(const QString& name, const QString& fallback) {
     const QString found = QStandardPaths::findExecutable(name);
@@ -95,11 +141,20 @@ private:
 }  // namespace
 
 ProgramRun RunProgram(const QString& program, const QStringList& args,
-                      std::chrono::milliseconds limit) {
+                      std::chrono::milliseconds limit, int stopFd,
+                      const QProcessEnvironment& environment) {
     ProgramRun run;
+    if (Readable(stopFd)) {
+        run.stopped = true;
+        return run;
+    }
+    // What the run leaves behind when a parent of it ends comes to this
+    // process, so that EndGroup can tell when all of it has ended.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
+    p.setProcessEnvironment(environment);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
     // Its own process group, so that everything it started can be ended.
@@ -110,19 +165,39 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
         return run;
     }
     run.started = true;
-    const qint64 group = p.processId();
-    const int ms = static_cast<int>(std::min<long long>(limit.count(), INT32_MAX));
-    run.finished = p.waitForFinished(ms);
-    if (!run.finished) {
-        ::kill(static_cast<pid_t>(-group), SIGKILL);
-        p.waitForFinished(5000);
-    } else {
-        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const auto group = static_cast<pid_t>(p.processId());
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto slice = std::clamp(left, std::chrono::milliseconds(0), kStopCheck);
+        if (p.waitForFinished(static_cast<int>(slice.count())) ||
+            p.state() == QProcess::NotRunning) {
+            run.finished = true;
+            break;
+        }
+        if (Readable(stopFd)) {
+            run.stopped = true;
+            break;
+        }
+        if (Clock::now() >= deadline) break;
     }
+    if (run.finished) run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     // Whatever it left running in its group ends with it.
-    ::kill(static_cast<pid_t>(-group), SIGKILL);
+    EndGroup(p, group);
     run.output = QString::fromLocal8Bit(p.readAll()).trimmed();
     return run;
+}
+
+QString ImportFilter(const QString& documentType) {
+    static const std::pair<const char*, const char*> kFilters[] = {
+        {".docx", "MS Word 2007 XML"}, {".docm", "MS Word 2007 XML VBA"}, {".doc", "MS Word 97"},
+        {".xls", "MS Excel 97"},       {".ppt", "MS PowerPoint 97"},
+    };
+    for (const auto& [type, filter] : kFilters) {
+        if (documentType == QLatin1String(type)) return QString::fromLatin1(filter);
+    }
+    return QString();
 }
 
 OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QString& document,
@@ -139,11 +214,16 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
     }
     const QString profile = outputFolder + QStringLiteral("/profile");
     const QString pdfFolder = outputFolder + QStringLiteral("/pdf");
-    if (!QDir().mkpath(pdfFolder)) {
-        result.detail = QStringLiteral("cannot make ") + pdfFolder;
-        return result;
+    const QString tempFolder = outputFolder + QStringLiteral("/tmp");
+    for (const QString& folder : {pdfFolder, tempFolder}) {
+        if (!QDir().mkpath(folder)) {
+            result.detail = QStringLiteral("cannot make ") + folder;
+            return result;
+        }
     }
-    const QStringList args{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+    QStringList args{
         QStringLiteral("-env:UserInstallation=") +
             QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
         QStringLiteral("--headless"),
@@ -152,20 +232,28 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
         QStringLiteral("--norestore"),
         QStringLiteral("--nodefault"),
         QStringLiteral("--nolockcheck"),
-        QStringLiteral("--convert-to"),
-        QString::fromLatin1(PdfFilter(kind)),
-        QStringLiteral("--outdir"),
-        pdfFolder,
-        // Absolute, so that no document name is taken for an option.
-        QFileInfo(document).absoluteFilePath(),
     };
+    const QString type = DocumentType(document);
+    if (const QString filter = ImportFilter(type); !filter.isEmpty()) {
+        args << QStringLiteral("--infilter=") + filter;
+    }
+    args << QStringLiteral("--convert-to") << QString::fromLatin1(PdfFilter(kind))
+         << QStringLiteral("--outdir") << pdfFolder
+         // Absolute, so that no document name is taken for an option.
+         << QFileInfo(document).absoluteFilePath();
     const ProfileTemplate profileTemplate;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool fromTemplate = profileTemplate.CopyTo(profile);
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const ProgramRun run = RunProgram(soffice, args, std::max(left, std::chrono::milliseconds(1)));
+        const ProgramRun run = RunProgram(soffice, args, std::max(left, std::chrono::milliseconds(1)),
+                                          stopFd_, environment);
+        if (run.stopped) {
+            result.outcome = OfficeConversion::Outcome::Stopped;
+            result.detail = QStringLiteral("LibreOffice was ended: tarnel was asked to stop");
+            return result;
+        }
         if (!run.started) {
             result.detail = QStringLiteral("LibreOffice did not start: ") + run.output;
             return result;
@@ -182,6 +270,12 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
             if (!fromTemplate) profileTemplate.Keep(profile);
             result.outcome = OfficeConversion::Outcome::Converted;
             result.pdfPath = pdfFolder + QLatin1Char('/') + pdfs.first();
+            return result;
+        }
+        // A document that does not load with its type's filter is at fault
+        // itself, not the profile.
+        if (run.output.contains(QLatin1String(kNotLoaded))) {
+            result.detail = QStringLiteral("LibreOffice cannot load it as a %1 document").arg(type);
             return result;
         }
         if (fromTemplate) {
@@ -208,6 +302,21 @@ bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, cons
         return false;
     }
     return true;
+}
+
+PopplerPdfReader::PopplerPdfReader() {
+    // A file that is no PDF is a result, not a message on the terminal.
+    Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+}
+
+std::optional<int> PopplerPdfReader::PageCount(const QString& path) {
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked()) return std::nullopt;
+    const int pages = document->numPages();
+    for (int i = 0; i < pages; ++i) {
+        if (!document->page(i)) return std::nullopt;
+    }
+    return pages;
 }
 
 std::int32_t TsComMemLibrary::Create(std::int32_t& handle) { return TSLCreateCommonMemory(&handle); }

@@ -1,21 +1,43 @@
 #pragma once
 
 // Tarnel's own back-ends: LibreOffice in headless mode for office documents,
-// CUPS for handing a PDF to the print system, and our TsComMem library.
+// CUPS for handing a PDF to the print system, poppler for reading PDFs and
+// our TsComMem library.
 
 #include "printhelper/TarnelServices.h"
+
+#include <QProcessEnvironment>
 
 namespace tarnel {
 
 // Converts with LibreOffice (soffice --headless --convert-to pdf), with a
-// profile of its own in the output folder, so that no other LibreOffice of
-// the user is disturbed or reused; the whole process group is killed when it
-// does not end within the limit.
+// profile and a temporary folder of its own in the output folder, so that no
+// other LibreOffice of the user is disturbed or reused and nothing it writes
+// outlives the output folder. The document is opened with the import
+// filter its extension names, so that a file that is not of its type fails
+// to load instead of being read as something else (plain text). The whole
+// process group is killed when it does not end within the limit, or as soon
+// as `stopFd` (when not -1) becomes readable.
 class LibreOfficeConverter final : public OfficeConverter {
 public:
+    explicit LibreOfficeConverter(int stopFd = -1) : stopFd_(stopFd) {}
     OfficeConversion ConvertToPdf(OfficeKind kind, const QString& document,
                                   const QString& outputFolder,
                                   std::chrono::milliseconds limit) override;
+
+private:
+    int stopFd_;
+};
+
+// LibreOffice's import filter for a document type (".docx", ".xls", ...);
+// empty for a type it is not given one for.
+QString ImportFilter(const QString& documentType);
+
+// Page counts by poppler.
+class PopplerPdfReader final : public PdfReader {
+public:
+    PopplerPdfReader();
+    std::optional<int> PageCount(const QString& path) override;
 };
 
 // Submits the file to the CUPS server as a print job; returns once the
@@ -35,15 +57,21 @@ public:
 };
 
 // Runs a program with an argument vector in a process group of its own,
-// within `limit`; the group is killed when the limit runs out. The exit code,
-// or nothing when it did not start or end; `output` holds what it wrote.
+// within `limit`; the group is killed when the limit runs out or when
+// `stopFd` (when not -1) is readable, and also after the program ended, so
+// that nothing it started outlives the run: every process of the group has
+// ended (and is reaped) when this returns. The exit code, or nothing when it
+// did not start or end; `output` holds what it wrote.
 struct ProgramRun {
     bool started = false;
     bool finished = false;
+    bool stopped = false;  // ended because stopFd became readable
     int exitCode = -1;
     QString output;
 };
 ProgramRun RunProgram(const QString& program, const QStringList& args,
-                      std::chrono::milliseconds limit);
+                      std::chrono::milliseconds limit, int stopFd = -1,
+                      const QProcessEnvironment& environment =
+                          QProcessEnvironment::systemEnvironment());
 
 }  // namespace tarnel

@@ -2,6 +2,8 @@
 
 #include "printhelper/TarnelExitCodes.h"
 
+#include "platform/system/SwitchArguments.h"
+
 namespace tarnel {
 namespace {
 
@@ -15,16 +17,7 @@ bool Unquote(QString& text) {
     return true;
 }
 
-bool IsAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
 }  // namespace
-
-bool IsSwitch(const QString& arg) {
-    return arg.size() >= 2 && arg[0] == QLatin1Char('/') && IsAsciiLetter(arg[1]);
-}
 
 std::int32_t ParseCommandLine(const QStringList& args, TarnelCommand& command, QString& detail) {
     command = TarnelCommand{};
@@ -32,21 +25,19 @@ std::int32_t ParseCommandLine(const QStringList& args, TarnelCommand& command, Q
         detail = QStringLiteral("no document given");
         return kBadCommandLine;
     }
-    // The path and its following words, then each switch with its value and
-    // following words.
+    // The path and its following words, then each switch, its letter and
+    // value, with its following words. The first argument is the path even
+    // when it looks like a switch.
     QString path = args[0];
     QStringList switches;
-    qsizetype i = 1;
-    for (; i < args.size() && !IsSwitch(args[i]); ++i) path += QLatin1Char(' ') + args[i];
-    while (i < args.size()) {
-        QString text = args[i].mid(1);
-        ++i;
-        if (text.size() == 1 && i < args.size() && !IsSwitch(args[i])) {
-            text += args[i];
-            ++i;
+    for (const ArgumentItem& item : ScanSwitchArguments(args, u"op", 1)) {
+        if (item.kind == ArgumentItem::Kind::Switch) {
+            switches << item.letter + item.text;
+        } else if (switches.isEmpty()) {
+            path += QLatin1Char(' ') + item.text;
+        } else {
+            switches.last() += QLatin1Char(' ') + item.text;
         }
-        for (; i < args.size() && !IsSwitch(args[i]); ++i) text += QLatin1Char(' ') + args[i];
-        switches << text;
     }
     if (switches.size() > 2) {
         detail = QStringLiteral("more than two switches");

@@ -1,11 +1,11 @@
 #pragma once
 
 // Tarnel's command line: the document path first, then at most two
-// switches. A switch is an argument that begins with "/" and a letter; its
-// value is the rest of that argument ("/" allowed) or, when that is empty,
-// the next argument unless that is a switch itself. Arguments that follow the
-// path or a switch's value without being switches join that text with a
-// space, as the words of one command line would.
+// switches, read as every program of the system reads its switches
+// (platform/system/SwitchArguments.h): "/p /tmp/out.tif" and
+// "/p/tmp/out.tif" both name /tmp/out.tif. Arguments that follow the path or
+// a switch's value without being switches join that text with a space, as
+// the words of one command line would.
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +25,5 @@ struct TarnelCommand {
 // without a digit, a quoted path without its closing quote), with `detail`
 // saying what was wrong.
 std::int32_t ParseCommandLine(const QStringList& args, TarnelCommand& command, QString& detail);
-
-// True for an argument that is a switch: "/" and a letter.
-bool IsSwitch(const QString& arg);
 
 }  // namespace tarnel

@@ -14,13 +14,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace tarnel {
 
 enum class OfficeKind { WordProcessor, Spreadsheet, Presentation };
 
 struct OfficeConversion {
-    enum class Outcome { Converted, Failed, TimedOut };
+    // Stopped: ended because tarnel was asked to stop.
+    enum class Outcome { Converted, Failed, TimedOut, Stopped };
     Outcome outcome = Outcome::Failed;
     QString pdfPath;  // the PDF written, when converted
     QString detail;   // why not
@@ -29,9 +31,10 @@ struct OfficeConversion {
 class OfficeConverter {
 public:
     virtual ~OfficeConverter() = default;
-    // Opens `document` without showing it and writes it as a PDF into
-    // `outputFolder`, within `limit`; a run that does not end in time is
-    // killed.
+    // Opens `document` as the type its extension names, without showing
+    // it, and writes it as a PDF into `outputFolder`, within `limit`; a run
+    // that does not end in time, or is asked to stop, is killed with all it
+    // started before this returns.
     virtual OfficeConversion ConvertToPdf(OfficeKind kind, const QString& document,
                                           const QString& outputFolder,
                                           std::chrono::milliseconds limit) = 0;
@@ -44,6 +47,15 @@ public:
     // set, when that failed.
     virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
                        QString& error) = 0;
+};
+
+// Reads PDF files before they go to the print system.
+class PdfReader {
+public:
+    virtual ~PdfReader() = default;
+    // The number of pages of the PDF at `path`, each of which can be read;
+    // nothing when the file is no PDF that can be read.
+    virtual std::optional<int> PageCount(const QString& path) = 0;
 };
 
 // The shared block's three calls, as the library answers them (0 = done).
@@ -60,7 +72,7 @@ struct TarnelLimits {
     std::chrono::milliseconds officeConversion{120000};
     std::chrono::milliseconds jobAppear{15000};  // for the print job to show up
     std::chrono::milliseconds jobFinish{120000}; // for it to finish ("WaitTime")
-    std::chrono::milliseconds poll{50};
+    std::chrono::milliseconds poll{1000};        // one queue read a second
 };
 
 struct TarnelServices {
@@ -68,9 +80,10 @@ struct TarnelServices {
     PrintProgram& printProgram;
     printqueue::Spooler& spooler;
     CommonMemory& commonMemory;
-    printqueue::QueueWaitHost& wait;
+    printqueue::QueueWaitHost& wait;  // its cancel request: tarnel was asked to stop
     TarnelLimits limits;
     QTextStream& err;  // where failures are told
+    PdfReader& pdf;
 };
 
 }  // namespace tarnel

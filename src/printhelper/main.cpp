@@ -3,6 +3,7 @@
 
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsSpooler.h"
+#include "printhelper/StopSignals.h"
 #include "printhelper/Tarnel.h"
 #include "printhelper/TarnelBackends.h"
 #include "printhelper/TarnelExitCodes.h"
@@ -17,14 +18,19 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
-    tarnel::LibreOfficeConverter office;
+    // A stop signal ends LibreOffice and the queue watch; the run then
+    // unwinds (temporary folder, shared block) and the program ends by it.
+    const tarnel::StopSignals stop;
+    tarnel::LibreOfficeConverter office(stop.Fd());
     tarnel::CupsPrintSubmission printProgram;
     CupsSpooler spooler;
     tarnel::TsComMemLibrary commonMemory;
-    printqueue::SystemQueueWait wait;
+    printqueue::SystemQueueWait wait(nullptr, [&stop] { return stop.Requested(); });
+    tarnel::PopplerPdfReader pdf;
     QTextStream err(stderr);
-    tarnel::TarnelLimits limits;
-    limits.jobFinish = tarnel::JobFinishLimitSetting();
-    tarnel::TarnelServices services{office, printProgram, spooler, commonMemory, wait, limits, err};
-    return tarnel::ProcessExitStatus(tarnel::TarnelMain(args, services));
+    tarnel::TarnelServices services{office, printProgram, spooler, commonMemory, wait,
+                                    tarnel::ProgramLimits(), err, pdf};
+    const std::int32_t code = tarnel::TarnelMain(args, services);
+    stop.EndByReceivedSignal();
+    return tarnel::ProcessExitStatus(code);
 }

@@ -102,8 +102,13 @@ void EditorOnScreen::WriteFiles() {
 }
 
 ::testing::AssertionResult EditorOnScreen::Xdotool(const QStringList& arguments, QByteArray* out) {
+    return XTool(QStringLiteral("xdotool"), QStringLiteral("xdotool"), arguments, out);
+}
+
+::testing::AssertionResult EditorOnScreen::XTool(const QString& program, const QString& package,
+                                                 const QStringList& arguments, QByteArray* out) {
     QString why;
-    if (!screen.Xdotool(arguments, why, out)) return ::testing::AssertionFailure() << Text(why);
+    if (!screen.Run(program, package, arguments, why, out)) return ::testing::AssertionFailure() << Text(why);
     return ::testing::AssertionSuccess();
 }
 

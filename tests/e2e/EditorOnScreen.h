@@ -56,6 +56,9 @@ protected:
     void WriteFiles();
     ::testing::AssertionResult StartScreen();
     ::testing::AssertionResult Xdotool(const QStringList& arguments, QByteArray* out = nullptr);
+    // Another X client (of the Debian package `package`) on the screen.
+    ::testing::AssertionResult XTool(const QString& program, const QString& package, const QStringList& arguments,
+                                     QByteArray* out = nullptr);
     // The editor with these arguments, on the screen.
     void StartEditor(const QStringList& arguments);
 

@@ -10,6 +10,8 @@
 
 #include "EditorOnScreen.h"
 
+#include "PrivateCupsServer.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -32,6 +34,8 @@ constexpr int kDragMmY = 10;
 
 const QString kMovedSection = QStringLiteral("1");
 
+using velmora::testsupport::PrivateCupsServer;
+
 using EditorRun = EditorOnScreen;
 
 TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChanges) {
@@ -42,7 +46,7 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
 
     QElapsedTimer sinceStart;
     sinceStart.start();
-    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l" + layout, "/t" + page}));
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout, "/t", page}));
 
     // The splash comes first; the main window with the layout after it. The
     // rectangle is 40 x 20 mm at zoom 100 on a 96-dpi screen.
@@ -124,6 +128,74 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
     EXPECT_NEAR(newX - oldX, kDragMmX, 1);
     EXPECT_NEAR(newY - oldY, kDragMmY, 1);
     std::cout << "The editor's run took " << run.elapsed() << " ms" << std::endl;
+}
+
+// A print that fails says so: with the scheduler gone, Print from the File
+// menu shows the print engine's box titled "印刷" over the editor's window
+// (its transient owner); the box takes a key press as a user gives it, and
+// the editor then goes on (Exit from the File menu ends it).
+TEST_F(EditorRun, APrintWithTheSchedulerGoneShowsTheEnginesBoxOverTheWindow) {
+    PrivateCupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.Start(error)) << Text(error);
+    // The editor is started pointing at the scheduler's socket, where
+    // nothing answers now.
+    cups.Halt();
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout, "/t", page}));
+    QString why;
+    ASSERT_TRUE(WaitForField(kWindowShownMs, [](const QRect&) { return true; }, why)) << Text(why);
+    QByteArray mainWindow;
+    ASSERT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "Pelma Velmora"}, &mainWindow));
+    mainWindow = mainWindow.trimmed();
+    ASSERT_FALSE(mainWindow.contains('\n')) << "more than one main window: " << mainWindow.toStdString();
+
+    // The window takes the keys (no window manager gives it the focus).
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::fromLatin1(mainWindow)}));
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "p"}));
+    QByteArray box;
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^印刷$"}, &box)) << "no box came";
+    box = box.trimmed();
+    QByteArray owner;
+    ASSERT_TRUE(XTool(QStringLiteral("xprop"), QStringLiteral("x11-utils"),
+                      {"-id", QString::fromLatin1(box), "WM_TRANSIENT_FOR"}, &owner));
+    EXPECT_TRUE(owner.contains("0x" + QByteArray::number(mainWindow.toULongLong(), 16)))
+        << "the box is not the main window's: " << owner.toStdString();
+
+    // The box has the focus: Return presses its OK.
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    QElapsedTimer closing;
+    closing.start();
+    while (Xdotool({"search", "--onlyvisible", "--name", "^印刷$"}) && closing.elapsed() < kStepMs) {
+        QThread::msleep(100);
+    }
+    EXPECT_LT(closing.elapsed(), kStepMs) << "the box did not close on Return";
+
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::fromLatin1(mainWindow)}));
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    ASSERT_TRUE(editor.waitForFinished(kStepMs)) << "the editor did not end after Exit";
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 0);
+}
+
+// ombrel started on a display shows the print engine's box there when the
+// page cannot be printed, and ends with the engine's result once a user has
+// closed it.
+TEST_F(EditorRun, OmbrelOnADisplayShowsTheEnginesBoxAndEndsWithItsResult) {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(StartScreen());
+    QProcess ombrel;
+    ombrel.setProcessEnvironment(screen.Environment());
+    ombrel.start(QStringLiteral(VELMORA_BIN_DIR "/ombrel"),
+                 {"/x" + dir.filePath("missing.xml"), "/c" + dir.path()});
+    ASSERT_TRUE(ombrel.waitForStarted(kStepMs)) << Text(ombrel.errorString());
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^印刷$"})) << "no box came";
+    EXPECT_EQ(ombrel.state(), QProcess::Running) << "ombrel ended before the box was closed";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(ombrel.waitForFinished(kStepMs)) << "ombrel did not end when its box was closed";
+    EXPECT_EQ(ombrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ombrel.exitCode(), 1) << "the engine's result: the job file cannot be read";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
     void StartOnLayout() {
         ASSERT_NO_FATAL_FAILURE(WriteFiles());
         ASSERT_TRUE(StartScreen());
-        ASSERT_NO_FATAL_FAILURE(StartEditor({"/l" + layout}));
+        ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
         ASSERT_TRUE(WaitForLayout());
         ASSERT_NO_FATAL_FAILURE(FindMainWindow());
     }
@@ -204,7 +204,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteFiles());
         WriteToolbarLayout();
         ASSERT_TRUE(StartScreen());
-        ASSERT_NO_FATAL_FAILURE(StartEditor({"/l" + layout}));
+        ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
         ASSERT_TRUE(WaitForLayout());
         ASSERT_NO_FATAL_FAILURE(FindMainWindow());
         QRect rectangleTool;
@@ -259,7 +259,7 @@ TEST_F(EditorWindow, ASizeLimitMessageClosesOnAClickOfItsButtonAndLeavesThePoint
 TEST_F(EditorWindow, TheSaveAsDialogLeavesThePointerFree) {
     ASSERT_NO_FATAL_FAILURE(WriteFiles());
     ASSERT_TRUE(StartScreen());
-    ASSERT_NO_FATAL_FAILURE(StartEditor({"/t" + page}));
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/t", page}));
     ASSERT_NO_FATAL_FAILURE(FindMainWindow());
     ASSERT_TRUE(Click(main.place.center()));  // the keys to the page, as Ctrl+S wants them
     ASSERT_TRUE(Hover(main.place.center()));

@@ -124,6 +124,7 @@ bool VirtualScreen::Start(QString& why) {
 QProcessEnvironment VirtualScreen::Environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_);
+    environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     return environment;
 }
@@ -147,15 +148,17 @@ std::optional<Frame> VirtualScreen::Settled(int ms, QString& why) const {
     return std::nullopt;
 }
 
-bool VirtualScreen::Xdotool(const QStringList& arguments, QString& why, QByteArray* out) const {
+bool VirtualScreen::Run(const QString& program, const QString& package, const QStringList& arguments, QString& why,
+                        QByteArray* out) const {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_);
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    const QString call = QStringLiteral("xdotool ") + arguments.join(u' ');
+    tool.start(program, arguments);
+    const QString call = program + u' ' + arguments.join(u' ');
     if (!tool.waitForStarted(kToolMs)) {
-        why = QStringLiteral("xdotool cannot start (install the package xdotool): ") + tool.errorString();
+        why = program + QStringLiteral(" cannot start (install the package ") + package + QStringLiteral("): ") +
+              tool.errorString();
         return false;
     }
     if (!tool.waitForFinished(kToolMs)) {

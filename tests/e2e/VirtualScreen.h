@@ -60,8 +60,8 @@ public:
     // Starts Xvfb on the first free display number; false with the reason.
     bool Start(QString& why);
     const QString& Display() const { return display_; }
-    // The environment of a program on this screen: DISPLAY set and Qt's
-    // X11 platform chosen.
+    // The environment of a program on this screen: DISPLAY set, no Wayland
+    // display, and Qt's X11 platform chosen.
     QProcessEnvironment Environment() const;
 
     std::optional<Frame> Read(QString& why) const;
@@ -69,9 +69,14 @@ public:
     // paint is caught half done; nothing after `ms`.
     std::optional<Frame> Settled(int ms, QString& why) const;
 
-    // Runs xdotool with the arguments; its output in `out`. False with the
-    // reason when it cannot run, fails or does not end in time.
-    bool Xdotool(const QStringList& arguments, QString& why, QByteArray* out = nullptr) const;
+    // Runs the X client `program` (of the Debian package `package`) on the
+    // screen; its output in `out`. False with the reason when it cannot run,
+    // fails or does not end in time.
+    bool Run(const QString& program, const QString& package, const QStringList& arguments, QString& why,
+             QByteArray* out = nullptr) const;
+    bool Xdotool(const QStringList& arguments, QString& why, QByteArray* out = nullptr) const {
+        return Run(QStringLiteral("xdotool"), QStringLiteral("xdotool"), arguments, why, out);
+    }
     // The visible windows of a process, with their places.
     std::vector<ScreenWindow> WindowsOf(qint64 pid, QString& why) const;
 

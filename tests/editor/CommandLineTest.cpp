@@ -32,13 +32,17 @@ TEST(GetCommand, ReadsTheSwitchesOfTheArgumentVector) {
         {"a path with / in the switch's argument", {"/l/home/u/a.lay"}, "/home/u/a.lay", "", "LAY"},
         {"a path with / as the next argument", {"/l", "/home/u/a.lay"}, "/home/u/a.lay", "", "LAY"},
         {"a value in one argument keeps its /", {"/t C:/lay/x.tif"}, "", "C:/lay/x.tif", "LAY"},
-        {"a next argument that is a switch is not consumed", {"/l", "/t", "x.tif"}, "", "x.tif", "LAY"},
-        {"a next argument starting with a switch letter is a switch", {"/l", "/tmp/a.lay"}, "", "mp/a.lay", "LAY"},
+        {"a next argument that is a bare switch is not consumed", {"/l", "/t", "x.tif"}, "", "x.tif", "LAY"},
+        {"an empty value before a bare switch", {"/t", "/l", "a.lay"}, "a.lay", "", "LAY"},
+        {"a next argument that is a switch with a value is a value", {"/t", "/lx.lay"}, "", "/lx.lay", "LAY"},
+        {"a path starting with a switch letter is a value", {"/l", "/tmp/a.lay"}, "/tmp/a.lay", "", "LAY"},
+        {"a bare switch of an unknown letter takes nothing", {"/x", "/l/a.lay"}, "/a.lay", "", "LAY"},
+        {"an upper-case bare switch takes nothing", {"/L", "/ta.tif"}, "", "a.tif", "LAY"},
         {"a switch at the end has an empty value", {"/t"}, "", "", "LAY"},
         {"an empty folder value", {"/d"}, "", "", "LAY\\"},
         {"blanks around the value and inside it", {"/l   a b.lay  "}, "a b.lay", "", "LAY"},
         {"blanks around the next argument", {"/l", "  spaced.lay "}, "spaced.lay", "", "LAY"},
-        {"a rest of blanks takes the next argument", {"/l  ", "x.lay"}, "x.lay", "", "LAY"},
+        {"a rest of blanks is an empty value", {"/l  ", "x.lay"}, "", "", "LAY"},
         {"only U+0020 is a blank", {"/l\tA.lay\t"}, "\tA.lay\t", "", "LAY"},
         {"quotation marks stay in the value", {"/l\"a b.lay\""}, "\"a b.lay\"", "", "LAY"},
         {"other arguments and letters are ignored",
@@ -57,6 +61,32 @@ TEST(GetCommand, ReadsTheSwitchesOfTheArgumentVector) {
         EXPECT_EQ(image, QString::fromUtf8(c.image)) << c.name;
         EXPECT_EQ(t.ctx.editor.LayoutDataFolder, QString::fromUtf8(c.folder)) << c.name;
         EXPECT_TRUE(t.messages->calls.empty()) << c.name;
+    }
+}
+
+// Paths under folders whose names begin with a switch letter ("/tmp",
+// "/lib", "/data", "/dev", "/dist") name themselves when given as the
+// argument after their switch, for each switch; and in the switch's own
+// argument as well.
+TEST(GetCommand, APathAfterABareSwitchIsItsValue) {
+    const char* const folders[] = {"/tmp", "/lib", "/data", "/dev", "/dist", "/l", "/t"};
+    for (const char* folder : folders) {
+        const QString base = QString::fromLatin1(folder);
+        const QString layout = base + "/x.lay", image = base + "/page.tif", sub = base + "/sub";
+        const QStringList forms[] = {
+            {"/l", layout, "/t", image, "/d", sub},
+            {"/d", sub, "/t", image, "/l", layout},
+            {"/l" + layout, "/t" + image, "/d" + sub},
+        };
+        for (const QStringList& arguments : forms) {
+            TestContext t;
+            t.ctx.editor.CommandArguments = arguments;
+            QString readLayout, readImage;
+            ASSERT_TRUE(GetCommand(t.ctx, readLayout, readImage)) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(readLayout, layout) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(readImage, image) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(t.ctx.editor.LayoutDataFolder, "LAY\\" + sub) << arguments.join(u' ').toStdString();
+        }
     }
 }
 

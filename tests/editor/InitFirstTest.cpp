@@ -4,6 +4,10 @@
 #include "common/FieldKind.h"
 #include "properties/PropertyTables.h"
 #include "fakes/TestContext.h"
+#include "fakes/WorkAreaSetup.h"
+#include "fields/Undo.h"
+#include "overlays/GuidelineCommands.h"
+#include "overlays/Guidelines.h"
 
 #include <QFile>
 
@@ -91,6 +95,29 @@ TEST(InitFirst, KeepsTheValuesReadAsTheyAre) {
     EXPECT_EQ(t.ctx.editor.MovePx, -3);
     EXPECT_EQ(t.ctx.overlays.GuidelineLimit, 1);
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// With more guideline slots than the ten of the default, the undo store has
+// room for a guideline in every slot: a snapshot of a full table is taken
+// and brings every guideline back.
+TEST(InitFirst, TheUndoStoreHoldsAGuidelineInEverySlot) {
+    TestContext t;
+    SetUpWorkArea(t);
+    t.WriteFile("EditorInfo.ini", "[Editor]\r\nGuidelineLimit=15\r\n");
+    ASSERT_TRUE(InitFirst(t.ctx));
+    std::vector<std::int16_t> made;
+    for (std::int32_t pos = 10; pos <= 150; pos += 10) made.push_back(AddGuideline(t, 0, pos));
+    ASSERT_EQ(made.size(), 15u);
+
+    EXPECT_TRUE(StockUndo(t.ctx));
+    ASSERT_TRUE(DeleteGuideline(t.ctx, made));
+    EXPECT_TRUE(SetUndo(t.ctx));
+    std::vector<std::int16_t> restored;
+    std::int16_t count = 0;
+    ASSERT_TRUE(GetTrgGuideline(t.ctx, false, restored, count));
+    EXPECT_EQ(count, 15);
+    EXPECT_EQ(GuidelineAt(t.ctx, 14).Pos, 150);
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
 }
 
 // Every number read is checked before it is used as a step, a code or a

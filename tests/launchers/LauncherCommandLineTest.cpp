@@ -30,9 +30,11 @@ TEST(LauncherCommandLine, Table) {
          "/w/TEMP/job.xml", "/w/TEMP", 21},
         {"values in the next argument", O, {"/x", "job.xml", "/c", "w dir"},
          "job.xml", "w dir", 2 | 4 | 16},
-        {"a next argument that begins with / and a letter is a switch", O, {"/x", "/w/job.xml"},
-         "", "", 26},
-        {"a value that is a switch is not taken", O, {"/c", "/p"}, "", "", 1 | 4 | 16},
+        {"a next argument that begins with / and a letter is a value", O, {"/x", "/w/job.xml"},
+         "/w/job.xml", "", 26},
+        {"a value that is a bare switch is not taken", O, {"/c", "/p"}, "", "", 1 | 4 | 16},
+        {"p and s take no value", O, {"/p", "/x/w/job.xml", "/s", "/c/w"}, "/w/job.xml", "/w", 1 | 4 | 32},
+        {"a bare switch of another letter takes nothing", Q, {"/q", "/x/w/job.xml"}, "/w/job.xml", "", 9},
         {"values kept exactly, spaces and quotes", Q, {"/x job file.xml ", "/c\"quoted\""},
          " job file.xml ", "\"quoted\"", 1 | 4},
         {"quessa ignores s", Q, {"/s"}, "", "", 9},
@@ -54,6 +56,31 @@ TEST(LauncherCommandLine, Table) {
         EXPECT_EQ(r.jobFile, c.jobFile) << c.name;
         EXPECT_EQ(r.folder, c.folder) << c.name;
         EXPECT_EQ(r.flags, c.flags) << c.name;
+    }
+}
+
+// Job files and folders under folders whose names begin with a letter
+// ("/tmp", "/lib", "/data", "/dev", "/c", "/x") are the values of their
+// switches when given as the next argument, in both launchers; and in the
+// switch's own argument as well.
+TEST(LauncherCommandLine, APathAfterABareSwitchIsItsValue) {
+    const char* const folders[] = {"/tmp", "/lib", "/data", "/dev", "/c", "/x", "/p"};
+    for (const char* folder : folders) {
+        const QString base = QString::fromLatin1(folder);
+        const QString job = base + "/TEMP/TempToDll.xml", work = base + "/TEMP";
+        const QStringList forms[] = {
+            {"/x", job, "/c", work, "/p"},
+            {"/p", "/c", work, "/x", job},
+            {"/x" + job, "/c" + work, "/p"},
+        };
+        for (const LauncherKind kind : {Q, O}) {
+            for (const QStringList& args : forms) {
+                const LauncherRequest r = ParseLauncherCommandLine(kind, args);
+                EXPECT_EQ(r.jobFile, job.toLatin1()) << args.join(u' ').toStdString();
+                EXPECT_EQ(r.folder, work.toLatin1()) << args.join(u' ').toStdString();
+                EXPECT_EQ(r.flags, kind == Q ? (1 | 4) : (1 | 4 | 16)) << args.join(u' ').toStdString();
+            }
+        }
     }
 }
 

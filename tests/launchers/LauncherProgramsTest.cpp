@@ -253,7 +253,7 @@ TEST_F(SampleJob, QuessaShowsThePageAndEndsWhenItsWindowCloses) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PATH));
     env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
-    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + job, "/c" + folder, "/p"}, env);
+    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", job, "/c", folder, "/p"}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
 
     const QImage page(shot);
@@ -278,29 +278,35 @@ TEST_F(SampleJob, QuessaShowsThePageAndEndsWhenItsWindowCloses) {
 }
 
 // A job the engine cannot read: no window, and quessa still ends with 0.
+// On a platform that shows nothing the engine's message, which says what
+// failed, goes to standard error instead of a box nobody could close.
 TEST_F(SampleJob, QuessaEndsWithZeroWhenTheEngineRefusesTheJob) {
     const QString shot = dir.filePath("preview.png");
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PATH));
     env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
-    const ProgramRun run =
-        RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + dir.filePath("missing.xml"), "/c" + folder}, env);
+    const QString missing = dir.filePath("missing.xml");
+    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", missing, "/c", folder}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(shot));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("印刷プレビューを表示できませんでした。\n"
+                                                "印刷ジョブのファイルを読み込めません。\n") + missing))
+        << run.err.toStdString();
 }
 
 // Without any display the preview has nowhere to be shown: quessa still
 // ends with 0 (not ended by Qt), and standard error says why.
 TEST_F(SampleJob, QuessaWithoutADisplayEndsWithZero) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x" + job, "/c" + folder}, env);
+    const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", job, "/c", folder}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << run.err.toStdString();
 }
 
 // ombrel, started without any display, prints the sample page on the
 // default printer (the private scheduler's PDF queue) and ends with 0; a job
-// it cannot read ends with the engine's reason (1) and prints nothing.
+// it cannot read ends with the engine's reason (1), prints nothing, and the
+// engine says what failed on standard error.
 TEST_F(SampleJob, OmbrelPrintsThePageWithoutADisplay) {
     PrivateCupsServer cups;
     QString error;
@@ -309,13 +315,16 @@ TEST_F(SampleJob, OmbrelPrintsThePageWithoutADisplay) {
     for (const QString& name : env.keys()) printEnv.insert(name, env.value(name));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) printEnv.remove(QString::fromLatin1(name));
 
-    const ProgramRun refused =
-        RunProgram(QStringLiteral(OMBREL_PATH), {"/x" + dir.filePath("missing.xml"), "/c" + folder}, printEnv);
+    const QString missing = dir.filePath("missing.xml");
+    const ProgramRun refused = RunProgram(QStringLiteral(OMBREL_PATH), {"/x", missing, "/c", folder}, printEnv);
     EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("印刷できませんでした。\n印刷ジョブのファイルを読み込めません。\n") +
+                                     missing))
+        << refused.err.toStdString();
     QList<int> jobs = cups.AllJobIds(error);
     EXPECT_TRUE(jobs.isEmpty()) << error.toStdString();
 
-    const ProgramRun run = RunProgram(QStringLiteral(OMBREL_PATH), {"/x" + job, "/c" + folder, "/p"}, printEnv);
+    const ProgramRun run = RunProgram(QStringLiteral(OMBREL_PATH), {"/x", job, "/c", folder, "/p"}, printEnv);
     ASSERT_EQ(run.status, 0) << run.err.toStdString() << cups.LogTail().toStdString();
     jobs = cups.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();

@@ -127,6 +127,39 @@ TEST(FrmMainPlacement, AKeptRectangleOpensWholeOnTheScreen) {
     }
 }
 
+// The rectangle the window had at exit is kept in twips (15 a pixel) and is
+// where the next start places it: closing and starting again does not move
+// the window.
+TEST(FrmMainPlacement, TheWindowOpensWhereItWasClosed) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed(area.x() + 48, area.y() + 36, std::min(640, area.width() - 96),
+                       std::min(480, area.height() - 72));
+    TestContext t;
+    QDir(t.dir.path()).mkpath("TEMP");
+    {
+        FrmMain window(t.ctx);
+        ASSERT_EQ(window.FormLoad(), LoadOutcome::Loaded);
+        window.show();
+        window.setGeometry(placed);
+        ASSERT_EQ(window.geometry(), placed);
+        ASSERT_TRUE(window.close());
+    }
+    const QByteArray kept = t.ReadBytes("EditorInfo.ini");
+    const auto key = [](const char* name, int pixels) {
+        return QByteArray(name) + "=" + QByteArray::number(pixels * 15) + "\r\n";
+    };
+    EXPECT_TRUE(kept.contains(key("PosX", placed.x()))) << kept.constData();
+    EXPECT_TRUE(kept.contains(key("PosY", placed.y()))) << kept.constData();
+    EXPECT_TRUE(kept.contains(key("Width", placed.width()))) << kept.constData();
+    EXPECT_TRUE(kept.contains(key("Height", placed.height()))) << kept.constData();
+
+    TestContext next;
+    next.ctx.frmMain.WorkFolderName = t.dir.path();
+    FrmMain again(next.ctx);
+    ASSERT_EQ(again.FormLoad(), LoadOutcome::Loaded);
+    EXPECT_EQ(again.geometry(), placed);
+}
+
 TEST_F(FrmMainTest, ARightClickOnTheWorkAreaPopsUpTheContextMenu) {
     auto* area = window.findChild<ImagingControlWidget*>();
     ASSERT_NE(area, nullptr);

@@ -87,11 +87,9 @@ TEST_F(MainWindowStartup, WithoutArgumentsStartsAnEmptyLayout) {
     EXPECT_TRUE(t.boxes->calls.empty());
 }
 
-// An image on the command line starts a new, unsaved layout on it. Paths
-// are given in the switch's own argument: as a separate argument a path
-// under /tmp or /data would itself read as a switch.
+// An image on the command line starts a new, unsaved layout on it.
 TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
-    EXPECT_EQ(Load({"/t" + kSample}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
     EXPECT_NE(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImagePath, kSample);
     EXPECT_EQ(t.ctx.editor.baseImage.BaseImageDpi, 200);
@@ -107,7 +105,7 @@ TEST_F(MainWindowStartup, AnImageOnTheCommandLineStartsANewLayoutOnIt) {
 TEST_F(MainWindowStartup, APdfOnTheCommandLineStartsANewLayoutOnItsPage) {
     const QString pdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
     OfferDirectPdfRoute();
-    EXPECT_EQ(Load({"/t" + pdf}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/t", pdf}), LoadOutcome::Loaded);
     EXPECT_EQ(t.ctx.editor.pdf.PdfMode, 3);
     EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
     EXPECT_EQ(t.ctx.editor.pdf.ConvertedImagePath, t.Path("TEMP/dummy.tif"));
@@ -130,7 +128,7 @@ TEST_F(MainWindowStartup, ALayoutOnAPdfOpensOverItsPage) {
     QDir(t.dir.path()).mkpath("LAY");
     const QString layout = t.WriteFile("LAY/on-pdf.lay", "[config]\r\n画像名=" + pdf + "\r\n"
                                        "[0]\r\n属性=四角\r\n位置X=10\r\n位置Y=20\r\n幅=30\r\n高さ=10\r\n");
-    EXPECT_EQ(Load({"/l" + layout}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/l", layout}), LoadOutcome::Loaded);
     EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, layout);
     EXPECT_EQ(t.ctx.fields.FieldCount, 1);
     EXPECT_TRUE(t.ctx.editor.pdf.BaseImageIsPdf);
@@ -179,7 +177,7 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
         if (c.component) t.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
         if (c.driverQueue) t.printers->printers = {"ORVIK Tessaline"};
         t.pdfRenderer->installed = c.renderer;
-        t.ctx.editor.CommandArguments = {"/t" + file};
+        t.ctx.editor.CommandArguments = {"/t", file};
         EXPECT_EQ(FormLoad(t.ctx), LoadOutcome::Loaded) << c.name;
         EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{c.message}) << c.name;
         if (!t.messages->calls.empty()) {
@@ -192,9 +190,24 @@ TEST_F(MainWindowStartup, AnImageThatCannotBeShownLeavesAnEmptyLayout) {
     }
 }
 
+// A direct-route conversion that fails otherwise than on an unreadable PDF
+// (here the page cannot be written: "TEMP/dummy.tif" is a folder) stops
+// start-up with the restart warning alone; no image is shown.
+TEST_F(MainWindowStartup, AFailedPdfConversionStopsTheLoad) {
+    OfferDirectPdfRoute();
+    ASSERT_TRUE(QDir(t.dir.path()).mkpath("TEMP/dummy.tif"));
+    EXPECT_EQ(Load({"/t", QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf")}), LoadOutcome::Stopped);
+    EXPECT_TRUE(Restarted());
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    EXPECT_TRUE(t.ctx.editor.baseImage.BaseImagePath.isEmpty());
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
+}
+
 // A layout that does not open leaves an empty, unmodified layout.
 TEST_F(MainWindowStartup, ALayoutThatDoesNotOpenLeavesAnEmptyLayout) {
-    EXPECT_EQ(Load({"/l" + t.Path("a.lay"), "/t" + kSample}), LoadOutcome::Loaded);
+    EXPECT_EQ(Load({"/l", t.Path("a.lay"), "/t", kSample}), LoadOutcome::Loaded);
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
     EXPECT_TRUE(t.ctx.layoutFile.CurrentLayoutPath.isEmpty());
     EXPECT_EQ(t.ctx.frmMain.window.Caption(), "Pelma Velmora");
@@ -215,7 +228,7 @@ TEST_F(MainWindowStartup, APathThatCannotBeConvertedStopsTheLoad) {
 // running with unsized tables.
 TEST_F(MainWindowStartup, AFailedSetUpIsFatal) {
     t.WriteFile("EditorInfo.ini", "[Editor]\r\nMovePx=ten\r\n");
-    EXPECT_EQ(Load({"/t" + kSample}), LoadOutcome::Fatal);
+    EXPECT_EQ(Load({"/t", kSample}), LoadOutcome::Fatal);
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(Restarted());
     EXPECT_EQ(t.ctx.frmMain.ledWorkArea.Bitmap(), 0);
@@ -268,7 +281,7 @@ TEST_F(MainWindowStartup, ACloseDuringABusyCommandIsRefused) {
 // The save prompt comes first: Cancel keeps the window open with the hook in
 // place and nothing written; No closes and writes every file.
 TEST_F(MainWindowStartup, ShutDownAsksToSaveBeforeAnythingElse) {
-    ASSERT_EQ(Load({"/t" + kSample}), LoadOutcome::Loaded);
+    ASSERT_EQ(Load({"/t", kSample}), LoadOutcome::Loaded);
     QFile::remove(t.Path("Velmora.atb"));
     t.messages->answers = {2, 7};
     bool cancel = false;
@@ -367,6 +380,27 @@ TEST_F(MainWindowStartup, ShutDownCarriesThePrintSettingsOver) {
     bool cancel = false;
     ASSERT_TRUE(Close(cancel));
     EXPECT_EQ(t.ReadBytes("PrintInfo.ini"), Golden("PrintInfo.after.golden.ini"));
+}
+
+// "PdfMode" 0 is written as 3 when the PDF component is installed at exit,
+// also when it was installed during the run; without it, 0 stays.
+TEST_F(MainWindowStartup, ShutDownOffersPdfPagesWhenTheComponentIsInstalledByThen) {
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    ASSERT_EQ(t.ctx.editor.pdf.PdfMode, 0);
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    EXPECT_TRUE(t.ReadBytes("PrintInfo.ini").contains("\r\nPdfMode=0\r\n"));
+
+    TestContext next;
+    next.ctx.frmMain.WorkFolderName = t.dir.path();
+    ASSERT_EQ(FormLoad(next.ctx), LoadOutcome::Loaded);
+    ASSERT_EQ(next.ctx.editor.pdf.PdfMode, 0);
+    next.SetRegistry("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n");
+    FormQueryUnload(next.ctx, ClosingWindow{}, cancel);
+    ASSERT_FALSE(cancel);
+    EXPECT_EQ(next.ctx.editor.pdf.PdfMode, 3);
+    const QByteArray written = t.ReadBytes("PrintInfo.ini");
+    EXPECT_TRUE(written.contains("\r\nPdfMode=3\r\n")) << written.constData();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "editor/PdfConversion.h"
 #include "fakes/TestContext.h"
 #include "layoutfile/LayoutFixture.h"
+#include "mainwindow/MainWindowStartup.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CupsSpooler.h"
 #include "platform/system/ImageEngines.h"
@@ -61,6 +62,39 @@ protected:
     EditorContext& ctx = f.ctx;
     int pumps = 0;
 };
+
+// A PDF named on the command line while "PrintInfo.ini" chooses the driver
+// route: start-up has the driver write page 1 to "TEMP/dummy.tif", tests and
+// shows that page (200 dpi, not the PDF) and starts a new layout that names
+// the PDF.
+TEST_F(PdfDriverRoute, APdfOnTheCommandLineStartsANewLayoutOnTheDriversPage) {
+    const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    t.SetRegistry(QStringLiteral("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=%1\r\n"
+                                 "[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1\r\n")
+                      .arg(t.dir.path()));
+    t.WriteFile(QStringLiteral("PrintInfo.ini"), QStringLiteral("[Print]\r\nDrvNameTessaline=%1\r\n"
+                                                               "[PDF]\r\nPdfMode=1\r\nPdfToTiffConvert=1\r\n")
+                                                     .arg(QString::fromLatin1(kQueue)));
+    t.printers->printers = {QString::fromLatin1(kQueue)};
+    ctx.editor.CommandArguments = {QStringLiteral("/t"), sample};
+
+    ASSERT_EQ(FormLoad(ctx), LoadOutcome::Loaded) << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString()
+                                           << server.LogTail().toStdString();
+    EXPECT_TRUE(t.boxes->calls.empty());
+    const PdfFacts& pdf = ctx.editor.pdf;
+    EXPECT_EQ(pdf.PdfToTiffConvert, 1);
+    EXPECT_TRUE(pdf.BaseImageIsPdf);
+    EXPECT_EQ(pdf.ConvertedImagePath, t.Path(QStringLiteral("TEMP/dummy.tif")));
+    const auto& image = ctx.editor.baseImage;
+    EXPECT_EQ(image.BaseImagePath, sample);
+    EXPECT_EQ(image.BaseImageDpi, 200);
+    EXPECT_EQ(image.BaseImageWidthPx, 1654);
+    EXPECT_EQ(image.BaseImageHeightMm, 297);
+    EXPECT_NE(ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);
+    EXPECT_TRUE(ctx.editor.LayoutModified);
+}
 
 // The sample PDF chosen as the base image: the driver writes its page 1
 // into "TEMP/dummy.tif" of the work folder, the page passes the image check

@@ -79,7 +79,7 @@ protected:
 TEST_F(TwoInstances, TheSecondBringsTheFirstForwardAndEnds) {
     Start(first);
     ASSERT_TRUE(Answering(30000)) << "the first instance never listened";
-    Start(second, {"/t" + work + "/none.tif"});
+    Start(second, {"/t", work + "/none.tif"});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

@@ -5,12 +5,17 @@
 #include "fakes/TestContext.h"
 #include "editor/BaseImage.h"
 #include "platform/system/DocumentViewer.h"
+#include "platform/system/QtDocumentViewer.h"
 
 #include <QCoreApplication>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +161,53 @@ TEST_F(ViewCommands, TheBuiltManualLiesBesideTheProgramsAndHelpFindsIt) {
     EXPECT_TRUE(t.messages->calls.empty());
 }
 
+// Help through the desktop's opener (xdg-open, here a script on PATH that
+// notes what it was given): an opener that finds no program for PDF files
+// exits non-zero, and Help then shows message 1204 as when there is no
+// opener at all. One that runs on with the viewer it started is not waited
+// for beyond a few seconds.
+TEST_F(ViewCommands, HelpShowsMessage1204WhenTheOpenerFindsNoViewer) {
+    struct Case {
+        const char* what;
+        const char* script;  // empty: no opener on PATH
+        bool message;
+    };
+    const Case cases[] = {
+        {"no program for PDF files", "exit 3", true},
+        {"the viewer started", "exit 0", false},
+        {"the opener waits for the viewer", "sleep 8", false},
+        {"no opener", "", true},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf");
+    QtDocumentViewer viewer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir bin;
+        const QString given = bin.filePath("given");
+        if (*c.script != '\0') {
+            QFile opener(bin.filePath("xdg-open"));
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + given.toUtf8() + "'\n" + c.script + "\n");
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+        t.messages->calls.clear();
+        QElapsedTimer took;
+        took.start();
+        mnuHelpContents_Click(t.ctx, viewer);
+        EXPECT_LT(took.elapsed(), 6000);
+        qputenv("PATH", savedPath);
+        EXPECT_EQ(t.messages->Numbers(), c.message ? std::vector<std::int32_t>{1204} : std::vector<std::int32_t>{});
+        EXPECT_TRUE(t.boxes->calls.empty()) << "a restart warning";
+        if (*c.script != '\0') {
+            QFile file(given);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == manual.toUtf8()) << "the manual not given";
+        }
+    }
+}
+
 // The manual carries its seven screenshots (the window at 25 % and 100 %,
 // their thumbnails, the fields, the guidelines, the drag frames), drawn by
 // the shot programs when it was built; a picture that could not be drawn
@@ -175,6 +227,40 @@ TEST_F(ViewCommands, TheBuiltManualHoldsItsPictures) {
         if (columns.size() > 10 && columns[2] == QStringLiteral("image")) pictures.insert(columns[10]);
     }
     EXPECT_EQ(pictures.size(), 7);
+}
+
+// The manual's text layer holds what its pages show, so that a viewer finds
+// it: digits after Latin letters ("A4", "200x200"), and characters that the
+// font draws with the glyph of another ("用", "大", "示", "・"), in every
+// section. Compared without blanks and line breaks, which the extraction
+// places by the lines of the page.
+TEST_F(ViewCommands, TheBuiltManualCanBeSearchedForWhatItsPagesShow) {
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf");
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-q"), manual, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000)) << "pdftotext (poppler-utils) did not run: "
+                                                << extract.errorString().toStdString();
+    ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
+    QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    const char* const expected[] = {
+        // The introduction and "1. 画面の構成".
+        "スキャンした帳票の画像", "用紙サイズ「A4」", "解像度「200x200(dpi)」", "「210.1x297.1(mm)」",
+        "A列・B列（JIS）", "「表示」→「ｽﾃｰﾀｽﾊﾞｰ」で表示・非表示",
+        // "2. ファイルの操作".
+        "ﾍﾞｰｽ画像読込み", "「ﾌｧｲﾙ」→「ｶﾗｰﾓｰﾄﾞ」", "「ﾌｧｲﾙ」→「画質ﾓｰﾄﾞ」", "解像度が100〜600dpiのもの",
+        // "3. 表示の操作".
+        "表示の操作（「表示」メニュー）", "倍率を2倍または半分にします", "最新の情報に更新",
+        // "4. フィールド".
+        "線幅（1〜655ピクセル）", "幅597mm・高さ104mm", "10回前まで戻せます", "合成ﾊﾟﾀｰﾝ",
+        // "5. ガイドラインとスナップ" and "6. 曖昧位置エリア".
+        "「水平ｶﾞｲﾄﾞﾗｲﾝ作成」", "「GuidelineLimit」（既定10本）", "「曖昧位置ｴﾘｱ削除」",
+        // "7. 印刷", "8. 設定ファイル", "9. 困ったときは".
+        "「ﾂｰﾙ」→「環境設定」", "EditorInfo.ini（「Editor」の項）", "「解像度が範囲外です。」",
+    };
+    for (const char* piece : expected) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "PreviewWindow.h"
 #include "PrivateCupsServer.h"
 
+#include "editor/PdfConversion.h"
 #include "layoutfile/StampDate.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
@@ -11,7 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLibrary>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -23,22 +28,24 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
 using velmora::testsupport::PrivateCupsServer;
 
+const QString kSamplePdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+
 // A work folder with an A4 page at 100 dpi and, in its TEMP folder, a layout
 // with a black rectangle 20 mm from the left, 30 mm from the top, 100 x 50
 // mm, and the job file that names both.
-class Engines : public ::testing::Test {
-protected:
+struct EngineWork {
     QTemporaryDir work;
     QString folder;
     QString job;
     QByteArray savedRegistry;
 
-    Engines() {
+    EngineWork() {
         LayoutPage::EnsureApplication();
         savedRegistry = qgetenv("VELMORA_REGISTRY");
         const QString registry = work.filePath("registry.ini");
@@ -56,12 +63,65 @@ protected:
               "[config]\r\n画像名=TIFF\\page.tif\r\n[0]\r\n属性=四角\r\n位置X=20\r\n位置Y=30\r\n"
               "幅=100\r\n高さ=50\r\n線幅=4\r\n線色=0,0,0\r\n");
         job = folder + "/TempToDll.xml";
+        WriteJob(work.filePath("TIFF/page.tif"));
+    }
+
+    // The job file as the editor writes it, naming the base image `image`.
+    void WriteJob(const QString& image) {
         Write(job, "<?xml version=\"1.0\" encoding=\"shift-jis\"?>\r\n<Plot>\r\n<DrawingList>\r\n<Drawing>\r\n"
-                   "<SerialNo>1</SerialNo>\r\n<FileName Type=\"0\">\"" + work.filePath("TIFF/page.tif") +
+                   "<SerialNo>1</SerialNo>\r\n<FileName Type=\"0\">\"" + image +
                    "\"</FileName>\r\n<Copies>1</Copies>\r\n<Layout>TempToDll</Layout>\r\n</Drawing>\r\n"
                    "</DrawingList>\r\n<PrintJobList Mode=\"1\" />\r\n</Plot>\r\n");
     }
-    ~Engines() override {
+
+    // The sample page made into a PDF as the base image, under a magenta
+    // rectangle 20 mm from the left, 30 mm from the top, 100 x 50 mm; the
+    // job names the PDF, as the editor's job for a PDF base image does.
+    void UseSamplePdf() {
+        QDir(work.path()).mkpath("PDF");
+        const QString pdf = work.filePath("PDF/sample.pdf");
+        ASSERT_TRUE(QFile::copy(kSamplePdf, pdf));
+        Write(folder + "/TempToDll.lay",
+              "[config]\r\n画像名=PDF\\sample.pdf\r\n[0]\r\n属性=四角\r\n位置X=20\r\n位置Y=30\r\n"
+              "幅=100\r\n高さ=50\r\n線幅=4\r\n線色=255,0,255\r\n");
+        WriteJob(pdf);
+    }
+
+    // The engines' entries, from the libraries as the editor loads them.
+    using PrintEntry = std::int32_t (*)(const char*, const char*, std::int32_t);
+    using PreviewEntry = std::int32_t (*)(const char*, const char*, std::int32_t, std::int32_t);
+    template <typename Entry>
+    static Entry EngineEntry(const char* library, const char* entry) {
+        QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/lib") + QLatin1String(library));
+        EXPECT_TRUE(engine.load()) << engine.errorString().toStdString();
+        return reinterpret_cast<Entry>(engine.resolve(entry));
+    }
+    std::int32_t Print() {
+        const auto print = EngineEntry<PrintEntry>("LxPrintImage", "LxPrintImage");
+        if (print == nullptr) return -1;
+        const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+        return print(j.constData(), f.constData(), 21);
+    }
+    std::int32_t Preview(std::int32_t ownerWindow) {
+        const auto preview = EngineEntry<PreviewEntry>("LxPreviewImage", "LxPreviewImage");
+        if (preview == nullptr) return -1;
+        const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
+        return preview(j.constData(), f.constData(), ownerWindow, 4);
+    }
+
+    // `pdf` drawn by pdftoppm with `options` (its resolution or size among
+    // them).
+    QImage DrawPdf(const QString& pdf, const QStringList& options) {
+        QProcess pdftoppm;
+        const QString prefix = work.filePath("drawn");
+        QFile::remove(prefix + ".png");
+        pdftoppm.start("pdftoppm", options + QStringList{"-png", "-singlefile", pdf, prefix});
+        EXPECT_TRUE(pdftoppm.waitForFinished(30000)) << "pdftoppm (poppler-utils) did not end";
+        const QImage drawn(prefix + ".png");
+        EXPECT_FALSE(drawn.isNull()) << "pdftoppm (poppler-utils) made no picture";
+        return drawn;
+    }
+    ~EngineWork() {
         if (savedRegistry.isEmpty()) {
             qunsetenv("VELMORA_REGISTRY");
         } else {
@@ -76,23 +136,12 @@ protected:
         PrivateCupsServer cups;
         QString error;
         ASSERT_TRUE(cups.Start(error)) << error.toStdString();
-        QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
-        ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
-        using Entry = std::int32_t (*)(const char*, const char*, std::int32_t);
-        const auto print = reinterpret_cast<Entry>(engine.resolve("LxPrintImage"));
-        ASSERT_NE(print, nullptr);
-        const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
-        ASSERT_EQ(print(j.constData(), f.constData(), 21), 0) << cups.LogTail().toStdString();
+        ASSERT_EQ(Print(), 0) << cups.LogTail().toStdString();
         const QList<int> jobs = cups.AllJobIds(error);
         ASSERT_EQ(jobs.size(), 1) << error.toStdString();
         const auto result = cups.WaitForJob(jobs.front());
         ASSERT_TRUE(result.completed) << result.error.toStdString();
-
-        QProcess pdftoppm;
-        const QString prefix = work.filePath("printed");
-        pdftoppm.start("pdftoppm", options + QStringList{"-png", "-singlefile", result.outputPath, prefix});
-        ASSERT_TRUE(pdftoppm.waitForFinished(30000));
-        printed = QImage(prefix + ".png");
+        printed = DrawPdf(result.outputPath, options);
         ASSERT_FALSE(printed.isNull());
     }
 
@@ -131,10 +180,12 @@ protected:
     }
 };
 
+class Engines : public ::testing::Test, public EngineWork {};
+
 TEST_F(Engines, TheJobsPageHasTheBaseImageSizeAndTheFields) {
-    LayoutPage::Failure failure = LayoutPage::Failure::Layout;
-    const auto page = LayoutPage::Load(job, folder, failure);
-    ASSERT_TRUE(page) << static_cast<int>(failure);
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(job, folder, problem);
+    ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
     EXPECT_NEAR(page->SizeMm().width(), 210.0, 0.5);
     EXPECT_NEAR(page->SizeMm().height(), 297.0, 0.5);
     EXPECT_EQ(page->ImageDpi(), 100.0);
@@ -165,9 +216,9 @@ TEST_F(Engines, AOneBitPageDrawnSmallerKeepsItsInk) {
     scan.setDotsPerMeterY(15748);
     ASSERT_TRUE(scan.save(work.filePath("TIFF/page.tif"), "TIFF"));
 
-    LayoutPage::Failure failure = LayoutPage::Failure::None;
-    const auto page = LayoutPage::Load(job, folder, failure);
-    ASSERT_TRUE(page) << static_cast<int>(failure);
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(job, folder, problem);
+    ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
     ASSERT_EQ(page->ImageDpi(), 400.0);
     ASSERT_TRUE(page->Prepare(50));
     const QImage image = page->Render(50);  // each drawn pixel covers 8 x 8 scan pixels
@@ -280,9 +331,9 @@ void ExpectEveryKindInItsPlace(const QImage& image, double dpi) {
 // printer's resolutions.
 TEST_F(Engines, EveryKindOfFieldIsDrawnWhereTheLayoutPutsIt) {
     WriteEveryKind(work, folder, QString(), QStringLiteral("2024年3月5日"));
-    LayoutPage::Failure failure = LayoutPage::Failure::None;
-    const auto page = LayoutPage::Load(job, folder, failure);
-    ASSERT_TRUE(page) << static_cast<int>(failure);
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(job, folder, problem);
+    ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
     for (const double dpi : {100.0, 300.0}) {
         SCOPED_TRACE(dpi);
         ExpectEveryKindInItsPlace(page->Render(dpi), dpi);
@@ -297,9 +348,9 @@ TEST_F(Engines, AStampRowNamingTheSystemDatePrintsTodaysDate) {
     const QRect stamp = PixelsOf(kKinds[5].mm, dpi).adjusted(-4, -4, 4, 4);
     const auto render = [&](const QString& name, const QString& text) {
         WriteEveryKind(work, folder, name, text);
-        LayoutPage::Failure failure = LayoutPage::Failure::None;
-        const auto page = LayoutPage::Load(job, folder, failure);
-        EXPECT_TRUE(page) << static_cast<int>(failure);
+        LayoutPage::Problem problem;
+        const auto page = LayoutPage::Load(job, folder, problem);
+        EXPECT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
         return page ? page->Render(dpi).copy(stamp) : QImage();
     };
     QDate today;
@@ -320,11 +371,11 @@ TEST_F(Engines, AStampRowNamingTheSystemDatePrintsTodaysDate) {
 
 TEST_F(Engines, AJobWithoutItsLayoutIsRefused) {
     QFile::remove(folder + "/TempToDll.lay");
-    LayoutPage::Failure failure = LayoutPage::Failure::None;
-    EXPECT_FALSE(LayoutPage::Load(job, folder, failure));
-    EXPECT_EQ(failure, LayoutPage::Failure::Layout);
-    EXPECT_FALSE(LayoutPage::Load(folder + "/none.xml", folder, failure));
-    EXPECT_EQ(failure, LayoutPage::Failure::JobFile);
+    LayoutPage::Problem problem;
+    EXPECT_FALSE(LayoutPage::Load(job, folder, problem));
+    EXPECT_EQ(problem.failure, LayoutPage::Failure::Layout);
+    EXPECT_FALSE(LayoutPage::Load(folder + "/none.xml", folder, problem));
+    EXPECT_EQ(problem.failure, LayoutPage::Failure::JobFile);
 }
 
 // The thumbnail: a small bitmap of the page with its fields.
@@ -419,8 +470,8 @@ TEST_F(Engines, ThumbnailShowsThePageFileAsItIsNow) {
 // The preview window opens with the page fitted to its room as laid out
 // on the screen, follows the room while fitted, and zooms.
 TEST_F(Engines, PreviewShowsThePageFittedAndZooms) {
-    LayoutPage::Failure failure = LayoutPage::Failure::None;
-    const auto page = LayoutPage::Load(job, folder, failure);
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(job, folder, problem);
     ASSERT_TRUE(page);
     const QImage image = page->Render(100);
     PreviewWindow window(image, QStringLiteral("印刷プレビュー"));
@@ -464,11 +515,6 @@ TEST_F(Engines, PreviewShowsThePageFittedAndZooms) {
 
 // The engine's entry shows the window modally and returns when it closes.
 TEST_F(Engines, PreviewEngineReturnsWhenItsWindowCloses) {
-    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPreviewImage"));
-    ASSERT_TRUE(engine.load()) << engine.errorString().toStdString();
-    using Entry = std::int32_t (*)(const char*, const char*, std::int32_t, std::int32_t);
-    const auto preview = reinterpret_cast<Entry>(engine.resolve("LxPreviewImage"));
-    ASSERT_NE(preview, nullptr);
     bool shown = false;
     QTimer::singleShot(300, [&] {
         if (QWidget* w = QApplication::activeModalWidget()) {
@@ -476,8 +522,7 @@ TEST_F(Engines, PreviewEngineReturnsWhenItsWindowCloses) {
             w->close();
         }
     });
-    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder);
-    EXPECT_EQ(preview(j.constData(), f.constData(), 0, 4), 0);
+    EXPECT_EQ(Preview(0), 0);
     EXPECT_TRUE(shown);
 }
 
@@ -502,6 +547,275 @@ TEST_F(Engines, ThePrintedPageShowsEveryKindOfField) {
     ASSERT_NEAR(printed.width(), 827, 2);
     ExpectEveryKindInItsPlace(printed.convertToFormat(QImage::Format_RGB32), 100);
 }
+
+// While it lives, each modal window that comes up goes to `seen` once it
+// has settled on the screen; `seen` must close it.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (window == nullptr || !window->isVisible()) return;
+            if (++ticks_ < 3) return;
+            ticks_ = 0;
+            seen_(window);
+        });
+        timer_.start();
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+    QTimer timer_;
+    int ticks_ = 0;
+};
+
+// The failure boxes an engine shows, answered with OK as a user does.
+struct FailureBoxes {
+    int count = 0;
+    QString title, text;
+    QWidget* owner = nullptr;
+    ModalWatch watch{[this](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr) {
+            window->close();
+            return;
+        }
+        ++count;
+        title = box->windowTitle();
+        text = box->text();
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    }};
+};
+
+const QRgb kMagenta = qRgb(255, 0, 255);
+
+// The magenta rectangle of UseSamplePdf (20 to 120 mm across, 30 to 80 mm
+// down) in `image` drawn at `dpi`: its ink along every edge, and none away
+// from the outline.
+void ExpectMagentaRectangle(const QImage& image, double dpi) {
+    const double k = dpi / 25.4;
+    const int grace = std::max(2, static_cast<int>(std::ceil(1.5 * k)));
+    const QRect outline = QRectF(20 * k, 30 * k, 100 * k, 50 * k).toRect();
+    const auto near = [&](int cx, int cy) {
+        for (int y = cy - grace; y <= cy + grace; ++y) {
+            for (int x = cx - grace; x <= cx + grace; ++x) {
+                if (image.valid(x, y) && IsInk(image.pixel(x, y), kMagenta)) return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 1; i < 10; ++i) {
+        const int x = outline.left() + outline.width() * i / 10;
+        const int y = outline.top() + outline.height() * i / 10;
+        EXPECT_TRUE(near(outline.left(), y)) << "left edge at " << y;
+        EXPECT_TRUE(near(outline.right(), y)) << "right edge at " << y;
+        EXPECT_TRUE(near(x, outline.top())) << "top edge at " << x;
+        EXPECT_TRUE(near(x, outline.bottom())) << "bottom edge at " << x;
+    }
+    const QRect band = outline.adjusted(-grace, -grace, grace, grace);
+    const QRect hole = outline.adjusted(grace, grace, -grace, -grace);
+    int stray = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsInk(image.pixel(x, y), kMagenta) && (!band.contains(x, y) || hole.contains(x, y))) ++stray;
+        }
+    }
+    EXPECT_EQ(stray, 0) << "magenta away from the rectangle's outline";
+}
+
+// `image` against the sample PDF's page as pdftoppm draws it at the same
+// size, outside `skip` (where the fields lie): the share of the page's ink
+// that `image` shows within a pixel, and the share of `image`'s dark pixels
+// that lie where the page has no ink within two.
+void ExpectTheSamplePage(const QImage& image, const QImage& page, const QRect& skip) {
+    ASSERT_EQ(image.size(), page.size());
+    const auto darkest = [](const QImage& picture, int cx, int cy, int reach) {
+        int gray = 255;
+        for (int y = cy - reach; y <= cy + reach; ++y) {
+            for (int x = cx - reach; x <= cx + reach; ++x) {
+                if (picture.valid(x, y)) gray = std::min(gray, qGray(picture.pixel(x, y)));
+            }
+        }
+        return gray;
+    };
+    int ink = 0, shown = 0, dark = 0, stray = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (skip.contains(x, y)) continue;
+            if (qGray(page.pixel(x, y)) < 128) {
+                ++ink;
+                if (darkest(image, x, y, 1) < 192) ++shown;
+            }
+            if (qGray(image.pixel(x, y)) < 96) {
+                ++dark;
+                if (darkest(page, x, y, 2) >= 224) ++stray;
+            }
+        }
+    }
+    ASSERT_GT(ink, 1000) << "the sample page drawn by pdftoppm is blank";
+    EXPECT_GT(shown, ink * 9 / 10) << "of the page's " << ink << " ink pixels only " << shown << " are shown";
+    EXPECT_LT(stray, dark / 20 + 1) << stray << " of " << dark << " dark pixels are not the page's";
+}
+
+// A layout over a PDF base image: the engines draw the PDF's first page,
+// rendered as the editor makes a base image of it (an A4 page at 288 dpi),
+// and the fields where the layout puts them on that page.
+TEST_F(Engines, APdfBaseImageIsItsFirstPageAtTheEditorsResolution) {
+    ASSERT_NO_FATAL_FAILURE(UseSamplePdf());
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(job, folder, problem);
+    ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
+    EXPECT_EQ(page->ImageDpi(), ScaleForPdfPage(595, 842).Dpi());
+    EXPECT_EQ(page->ImageDpi(), 288.0);
+    EXPECT_NEAR(page->SizeMm().width(), 595 / 72.0 * 25.4, 0.01);
+    EXPECT_NEAR(page->SizeMm().height(), 842 / 72.0 * 25.4, 0.01);
+}
+
+TEST_F(Engines, APdfBaseImageIsPrintedWithTheFieldsWhereTheyWerePut) {
+    ASSERT_NO_FATAL_FAILURE(UseSamplePdf());
+    const double dpi = 100;
+    QImage printed;
+    ASSERT_NO_FATAL_FAILURE(PrintAndDraw({"-r", "100"}, printed));
+    printed = printed.convertToFormat(QImage::Format_RGB32);
+    const QImage page = DrawPdf(kSamplePdf, {"-scale-to-x", QString::number(printed.width()), "-scale-to-y",
+                                             QString::number(printed.height())});
+    ASSERT_NEAR(printed.width(), 595 / 72.0 * dpi, 2);
+    ASSERT_NEAR(printed.height(), 842 / 72.0 * dpi, 2);
+    ExpectMagentaRectangle(printed, dpi);
+    const double k = dpi / 25.4;
+    ExpectTheSamplePage(printed, page, QRectF(18 * k, 28 * k, 104 * k, 54 * k).toRect());
+}
+
+// The preview window's picture: the page at the size the window gives it,
+// with the fields in place. The window is made tall enough for the page at
+// about 100 dpi.
+TEST_F(Engines, APdfBaseImageIsPreviewedWithTheFieldsWhereTheyWerePut) {
+    ASSERT_NO_FATAL_FAILURE(UseSamplePdf());
+    QImage shown;
+    ModalWatch watch([&](QWidget* window) {
+        window->resize(900, 1300);
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        if (const auto* picture = window->findChild<QLabel*>(QStringLiteral("page"))) {
+            shown = picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        window->close();
+    });
+    ASSERT_EQ(Preview(0), 0);
+    ASSERT_FALSE(shown.isNull()) << "no preview window with the page";
+    const double dpi = shown.width() / (595 / 72.0);
+    ASSERT_GT(dpi, 80) << "the preview window did not grow";
+    EXPECT_NEAR(shown.height(), 842 / 72.0 * dpi, 2);
+    const QImage page = DrawPdf(kSamplePdf, {"-scale-to-x", QString::number(shown.width()), "-scale-to-y",
+                                             QString::number(shown.height())});
+    ExpectMagentaRectangle(shown, dpi);
+    const double k = dpi / 25.4;
+    ExpectTheSamplePage(shown, page, QRectF(18 * k, 28 * k, 104 * k, 54 * k).toRect());
+}
+
+// Each way a print fails tells the user what failed, in a box owned by the
+// calling program's main window, before the engine returns its code.
+TEST_F(Engines, AFailedPrintSaysWhatFailedBeforeItReturns) {
+    QMainWindow mainWindow;
+    mainWindow.show();
+    struct Case {
+        const char* what;
+        std::function<void(EngineWork&, PrivateCupsServer&)> make;
+        LayoutPage::Failure code;
+        std::function<QStringList(EngineWork&, PrivateCupsServer&)> says;
+    };
+    const auto image = [](EngineWork& e) { return e.work.filePath("TIFF/page.tif"); };
+    const Case cases[] = {
+        {"the scheduler stopped", [](EngineWork&, PrivateCupsServer& cups) { cups.Halt(); },
+         LayoutPage::Failure::Printer,
+         [](EngineWork&, PrivateCupsServer& cups) {
+             return QStringList{"印刷サーバー", cups.SocketPath(), "に接続できません"};
+         }},
+        {"the default queue is missing",
+         [](EngineWork&, PrivateCupsServer&) {
+             qputenv("LPDEST", "Removed");
+             qputenv("PRINTER", "Removed");
+         },
+         LayoutPage::Failure::Printer,
+         [](EngineWork&, PrivateCupsServer&) { return QStringList{"プリンター「Removed」がありません"}; }},
+        {"the base image cannot be read",
+         [&](EngineWork& e, PrivateCupsServer&) { Write(image(e), "not a picture"); },
+         LayoutPage::Failure::BaseImage,
+         [&](EngineWork& e, PrivateCupsServer&) { return QStringList{"ベース画像を読み込めません", image(e)}; }},
+        {"the base image is missing", [&](EngineWork& e, PrivateCupsServer&) { QFile::remove(image(e)); },
+         LayoutPage::Failure::BaseImage,
+         [&](EngineWork& e, PrivateCupsServer&) {
+             return QStringList{"ベース画像を読み込めません", image(e), "ファイルが見つかりません"};
+         }},
+        {"the PDF base image is no PDF",
+         [](EngineWork& e, PrivateCupsServer&) {
+             e.UseSamplePdf();
+             Write(e.work.filePath("PDF/sample.pdf"), "not a PDF");
+         },
+         LayoutPage::Failure::BaseImage,
+         [](EngineWork& e, PrivateCupsServer&) {
+             return QStringList{"ベース画像を読み込めません", e.work.filePath("PDF/sample.pdf")};
+         }},
+        {"the job file is missing", [](EngineWork& e, PrivateCupsServer&) { QFile::remove(e.job); },
+         LayoutPage::Failure::JobFile,
+         [](EngineWork& e, PrivateCupsServer&) {
+             return QStringList{"印刷ジョブのファイルを読み込めません", e.job, "ファイルが見つかりません"};
+         }},
+        {"the layout file is missing",
+         [](EngineWork& e, PrivateCupsServer&) { QFile::remove(e.folder + "/TempToDll.lay"); },
+         LayoutPage::Failure::Layout,
+         [](EngineWork& e, PrivateCupsServer&) {
+             return QStringList{"レイアウトファイルを読み込めません", e.folder + "/TempToDll.lay"};
+         }},
+    };
+    const QByteArray savedDest = qgetenv("LPDEST");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineWork e;
+        PrivateCupsServer cups;
+        QString error;
+        ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+        c.make(e, cups);
+        FailureBoxes boxes;
+        EXPECT_EQ(e.Print(), static_cast<std::int32_t>(c.code));
+        EXPECT_EQ(boxes.count, 1);
+        EXPECT_EQ(boxes.title, QStringLiteral("印刷"));
+        EXPECT_TRUE(boxes.text.startsWith(QStringLiteral("印刷できませんでした。"))) << boxes.text.toStdString();
+        for (const QString& part : c.says(e, cups)) {
+            EXPECT_TRUE(boxes.text.contains(part)) << boxes.text.toStdString() << "\nlacks " << part.toStdString();
+        }
+        EXPECT_EQ(boxes.owner, &mainWindow) << "the box is not the main window's";
+        QString jobsError;
+        if (cups.Running()) {
+            EXPECT_TRUE(cups.AllJobIds(jobsError).isEmpty()) << "a page went to the printer";
+        }
+    }
+    EXPECT_EQ(qgetenv("LPDEST"), savedDest);
+}
+
+// The preview's failure box is owned by the window the caller named, or by
+// its main window when it named none.
+TEST_F(Engines, AFailedPreviewSaysWhatFailedInTheCallersWindow) {
+    QMainWindow mainWindow;
+    mainWindow.show();
+    QWidget named;
+    named.setProperty("lxWindowHandle", 7);
+    named.show();
+    Write(work.filePath("TIFF/page.tif"), "not a picture");
+    for (const auto& [handle, owner] : {std::pair<std::int32_t, QWidget*>{7, &named}, {0, &mainWindow}}) {
+        SCOPED_TRACE(handle);
+        FailureBoxes boxes;
+        EXPECT_EQ(Preview(handle), static_cast<std::int32_t>(LayoutPage::Failure::BaseImage));
+        EXPECT_EQ(boxes.count, 1);
+        EXPECT_EQ(boxes.title, QStringLiteral("印刷プレビュー"));
+        EXPECT_TRUE(boxes.text.startsWith(QStringLiteral("印刷プレビューを表示できませんでした。\n"
+                                                         "ベース画像を読み込めません。\n") +
+                                          work.filePath("TIFF/page.tif")))
+            << boxes.text.toStdString();
+        EXPECT_EQ(boxes.owner, owner);
+    }
+}
 }  // namespace
 
 namespace {
@@ -523,10 +837,10 @@ TEST(SampleLayout, RendersOverTheSamplePage) {
     job.write(CodePage::ToSystem("<Plot><DrawingList><Drawing><FileName Type=\"0\">\"" + samples +
                                  "/TIFF/sample.tif\"</FileName><Layout>sample</Layout></Drawing></DrawingList></Plot>"));
     job.close();
-    LayoutPage::Failure failure = LayoutPage::Failure::None;
-    const auto page = LayoutPage::Load(job.fileName(), temp.path(), failure);
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(job.fileName(), temp.path(), problem);
     qputenv("VELMORA_REGISTRY", saved);
-    ASSERT_TRUE(page) << static_cast<int>(failure);
+    ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
     const QImage image = page->Render(50);
     EXPECT_FALSE(image.isNull());
     if (const QByteArray shot = qgetenv("VELMORA_SAMPLE_SHOT"); !shot.isEmpty()) image.save(shot);

@@ -264,14 +264,25 @@ TEST(CupsModule, AMissingOrForeignModuleAnswersLikeAnUnreachableServer) {
 }
 
 // The editor itself links neither poppler nor libcups: the loader does not
-// map them before main.
+// map them before main. The launchers link their engines (the print
+// engine libcups) but not poppler: the engines load the renderer module on
+// the first PDF page.
 TEST(EditorProgram, LinksNeitherPopplerNorCups) {
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VELMORA_PROGRAM)});
-    ASSERT_TRUE(ldd.waitForFinished(30000)) << "ldd did not run";
-    ASSERT_EQ(ldd.exitCode(), 0) << ldd.readAllStandardError().toStdString();
-    const QString listed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
-    EXPECT_TRUE(listed.contains(QStringLiteral("libQt6Widgets"))) << listed.toStdString();
-    EXPECT_FALSE(listed.contains(QStringLiteral("libpoppler"))) << listed.toStdString();
-    EXPECT_FALSE(listed.contains(QStringLiteral("libcups"))) << listed.toStdString();
+    struct Case {
+        const char* program;
+        bool withoutCups;
+    };
+    for (const Case& c : {Case{VELMORA_PROGRAM, true}, Case{QUESSA_PROGRAM, false}, Case{OMBREL_PROGRAM, false}}) {
+        SCOPED_TRACE(c.program);
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {QString::fromUtf8(c.program)});
+        ASSERT_TRUE(ldd.waitForFinished(30000)) << "ldd did not run";
+        ASSERT_EQ(ldd.exitCode(), 0) << ldd.readAllStandardError().toStdString();
+        const QString listed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        EXPECT_TRUE(listed.contains(QStringLiteral("libQt6Widgets"))) << listed.toStdString();
+        EXPECT_FALSE(listed.contains(QStringLiteral("libpoppler"))) << listed.toStdString();
+        if (c.withoutCups) {
+            EXPECT_FALSE(listed.contains(QStringLiteral("libcups"))) << listed.toStdString();
+        }
+    }
 }

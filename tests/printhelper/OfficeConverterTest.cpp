@@ -1,6 +1,7 @@
-// The LibreOffice back-end on a stand-in soffice: a run that hangs is ended
-// with everything it started, a run that writes no PDF is a failure, and the
-// kept profile is reused, or dropped when a run on it fails.
+// The LibreOffice back-end on a stand-in soffice: a run that hangs or is
+// asked to stop is ended with everything it started, a run that writes no
+// PDF is a failure, and the kept profile is reused, or dropped when a run on
+// it fails for another reason than the document.
 
 #include "printhelper/TarnelBackends.h"
 
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace tarnel;
 using namespace std::chrono_literals;
@@ -33,6 +37,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 [ -f "$profile/user/kept-marker" ] && : > "$out/../ran-on-kept-profile"
+echo run >> "$out/../runs"
 case "$FAKE_SOFFICE_MODE" in
   hang)
     sleep 1000 &
@@ -40,6 +45,9 @@ case "$FAKE_SOFFICE_MODE" in
     echo $$ >> "$FAKE_SOFFICE_PIDS"
     wait ;;
   nopdf) exit 0 ;;
+  unloadable)
+    echo "Error: source file could not be loaded"
+    exit 0 ;;
   *)
     mkdir -p "$profile/user"
     echo settings > "$profile/user/registrymodifications.xcu"
@@ -47,16 +55,6 @@ case "$FAKE_SOFFICE_MODE" in
     printf '%%PDF-1.4\n' > "$out/${name%.*}.pdf" ;;
 esac
 )";
-
-bool Gone(pid_t pid) {
-    if (::kill(pid, 0) != 0) return true;
-    // A zombie waiting for its parent counts as ended.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && line.mid(close + 2, 1) == "Z";
-}
 
 class OfficeConverterTest : public ::testing::Test {
 protected:
@@ -85,10 +83,25 @@ protected:
         qunsetenv("FAKE_SOFFICE_MODE");
         qunsetenv("FAKE_SOFFICE_PIDS");
     }
-    OfficeConversion Convert(const char* mode, const QString& folder, std::chrono::milliseconds limit = 20s) {
+    OfficeConversion Convert(const char* mode, const QString& folder, std::chrono::milliseconds limit = 20s,
+                             int stopFd = -1) {
         qputenv("FAKE_SOFFICE_MODE", mode);
         QDir().mkpath(folder);
-        return LibreOfficeConverter().ConvertToPdf(OfficeKind::WordProcessor, document_, folder, limit);
+        return LibreOfficeConverter(stopFd).ConvertToPdf(OfficeKind::WordProcessor, document_, folder, limit);
+    }
+    // The process ids the hanging stand-in wrote: its own and its child's.
+    QList<pid_t> HangingPids() const {
+        QFile f(work_.filePath(QStringLiteral("pids")));
+        QList<pid_t> pids;
+        if (!f.open(QIODevice::ReadOnly)) return pids;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty()) pids << line.trimmed().toInt();
+        }
+        return pids;
+    }
+    int Runs(const QString& folder) const {
+        QFile f(folder + QStringLiteral("/runs"));
+        return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
     }
     QString Kept() const { return cache_.path() + QStringLiteral("/velmora/tarnel-office-profile"); }
 
@@ -98,26 +111,47 @@ protected:
 };
 
 TEST_F(OfficeConverterTest, ARunThatHangsIsEndedWithWhatItStarted) {
-    const QString pids = work_.filePath(QStringLiteral("pids"));
-    qputenv("FAKE_SOFFICE_PIDS", pids.toLocal8Bit());
+    qputenv("FAKE_SOFFICE_PIDS", work_.filePath(QStringLiteral("pids")).toLocal8Bit());
     const auto start = std::chrono::steady_clock::now();
     const auto r = Convert("hang", work_.filePath(QStringLiteral("run")), 700ms);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.outcome, OfficeConversion::Outcome::TimedOut);
     EXPECT_LT(took, 5s);
-    QFile f(pids);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    int checked = 0;
-    for (const QByteArray& line : lines) {
-        if (line.trimmed().isEmpty()) continue;
-        const pid_t pid = line.trimmed().toInt();
-        // Ended processes may wait a moment for their parent to take them.
-        for (int i = 0; i < 100 && !Gone(pid); ++i) std::this_thread::sleep_for(20ms);
-        EXPECT_TRUE(Gone(pid)) << pid;
-        ++checked;
-    }
-    EXPECT_EQ(checked, 2);  // the stand-in and the child it started
+    const QList<pid_t> pids = HangingPids();
+    EXPECT_EQ(pids.size(), 2);  // the stand-in and the child it started
+    // Ended, and reaped, before the conversion returned.
+    for (const pid_t pid : pids) EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << pid;
+}
+
+// A stop request (the pipe the signal handler writes to) ends the run at
+// once with all it started, and a request that came before the run starts
+// none.
+TEST_F(OfficeConverterTest, AStopRequestEndsTheRunWithWhatItStarted) {
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    qputenv("FAKE_SOFFICE_PIDS", work_.filePath(QStringLiteral("pids")).toLocal8Bit());
+    const auto start = std::chrono::steady_clock::now();
+    std::thread signaller([&] {
+        // Once the stand-in and its child run.
+        for (int i = 0; i < 500 && HangingPids().size() < 2; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(::write(stop[1], "x", 1), 1);
+    });
+    const QString folder = work_.filePath(QStringLiteral("run"));
+    const auto r = Convert("hang", folder, 60s, stop[0]);
+    const auto took = std::chrono::steady_clock::now() - start;
+    signaller.join();
+    EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Stopped) << r.detail.toStdString();
+    EXPECT_LT(took, 10s);
+    const QList<pid_t> pids = HangingPids();
+    EXPECT_EQ(pids.size(), 2);
+    for (const pid_t pid : pids) EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << pid;
+    EXPECT_EQ(Runs(folder), 1);  // not run again on a new profile
+
+    const QString later = work_.filePath(QStringLiteral("later"));
+    EXPECT_EQ(Convert("pdf", later, 20s, stop[0]).outcome, OfficeConversion::Outcome::Stopped);
+    EXPECT_EQ(Runs(later), 0);
+    ::close(stop[0]);
+    ::close(stop[1]);
 }
 
 TEST_F(OfficeConverterTest, ARunThatWritesNoPdfFails) {
@@ -144,9 +178,21 @@ TEST_F(OfficeConverterTest, TheFirstProfileIsKeptReusedAndDroppedAfterAFailure) 
     ASSERT_EQ(r.outcome, OfficeConversion::Outcome::Converted);
     EXPECT_TRUE(QFileInfo::exists(work_.filePath(QStringLiteral("two/ran-on-kept-profile"))));
 
-    // A failure on a copy runs again on a new profile and drops the kept one.
-    r = Convert("nopdf", work_.filePath(QStringLiteral("three")));
+    // A document that does not load is its own fault: no second run, and
+    // the kept profile stays.
+    const QString unloadable = work_.filePath(QStringLiteral("unloadable"));
+    r = Convert("unloadable", unloadable);
     EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Failed);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("cannot load it as a .docx document"))) << r.detail.toStdString();
+    EXPECT_EQ(Runs(unloadable), 1);
+    EXPECT_TRUE(QFileInfo::exists(Kept()));
+
+    // Any other failure on a copy runs again on a new profile and drops the
+    // kept one.
+    const QString three = work_.filePath(QStringLiteral("three"));
+    r = Convert("nopdf", three);
+    EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Failed);
+    EXPECT_EQ(Runs(three), 2);
     EXPECT_FALSE(QFileInfo::exists(Kept()));
 }
 

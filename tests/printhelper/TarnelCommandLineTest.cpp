@@ -34,16 +34,15 @@ TEST(TarnelCommandLine, Table) {
         {"wait mode 7 counts as 0", {"/d/a.pdf", "/o7"}, 0, "/d/a.pdf", 0, {}},
         {"wait mode with a letter", {"/d/a.pdf", "/ox"}, 3020, {}, 0, {}},
         {"wait mode with nothing", {"/d/a.pdf", "/o"}, 3020, {}, 0, {}},
-        {"wait mode whose next argument is a switch", {"/d/a.pdf", "/o", "/p/t/x.tif"}, 3020, {}, 0, {}},
+        {"wait mode whose next argument is a bare switch", {"/d/a.pdf", "/o", "/p", "x.tif"}, 3020, {}, 0, {}},
         {"two wait modes: the first wins", {"/d/a.pdf", "/o1", "/o0"}, 0, "/d/a.pdf", 1, {}},
         {"output path with slashes", {"/d/a.pdf", "/p/out/r.tif"}, 0, "/d/a.pdf", 0, "/out/r.tif"},
         {"output path in the next argument", {"/d/a.pdf", "/p", "out/r.tif"}, 0, "/d/a.pdf", 0, "out/r.tif"},
-        // A value that begins with "/" and a letter is a switch of its own:
-        // write "/p/tmp/r.tif".
-        {"an output path in the next argument that looks like a switch is one",
-         {"/d/a.pdf", "/p", "/tmp/r.tif"}, 0, "/d/a.pdf", 0, {}},
-        {"... and read as a wait mode when its letter is o",
-         {"/d/a.pdf", "/p", "/out/r.tif"}, 3020, {}, 0, {}},
+        {"an output path in the next argument that begins with a letter", {"/d/a.pdf", "/p", "/out/r.tif"}, 0,
+         "/d/a.pdf", 0, "/out/r.tif"},
+        {"an output path before a bare switch is empty", {"/d/a.pdf", "/p", "/o", "1"}, 0, "/d/a.pdf", 1, {}},
+        {"a bare switch of another letter takes nothing", {"/d/a.pdf", "/q", "/p/x.tif"}, 0, "/d/a.pdf", 0,
+         "/x.tif"},
         {"quoted output path", {"/d/a.pdf", "/p\"/o u/r.tif\""}, 0, "/d/a.pdf", 0, "/o u/r.tif"},
         {"output path words join", {"/d/a.pdf", "/p/o", "u/r.tif"}, 0, "/d/a.pdf", 0, "/o u/r.tif"},
         {"output path without its closing quote", {"/d/a.pdf", "/p\"/o/r.tif"}, 3020, {}, 0, {}},
@@ -67,6 +66,35 @@ TEST(TarnelCommandLine, Table) {
         EXPECT_EQ(command.documentPath, c.path) << c.name;
         EXPECT_EQ(command.waitMode, c.waitMode) << c.name;
         EXPECT_EQ(command.outputPath, c.output) << c.name;
+    }
+}
+
+// An output path under a folder whose name begins with a letter ("/tmp",
+// "/lib", "/data", "/dev", "/o", "/p") keeps its whole path when given as the
+// argument after "/p", before or after the wait mode; and in the switch's
+// own argument as well. The document lies in the same folder.
+TEST(TarnelCommandLine, AnOutputPathAfterABareSwitchIsItsValue) {
+    const char* const folders[] = {"/tmp", "/lib", "/data", "/dev", "/o", "/p"};
+    for (const char* folder : folders) {
+        const QString base = QString::fromLatin1(folder);
+        const QString document = base + "/a.pdf", output = base + "/out/page.tif";
+        const struct {
+            QStringList args;
+            std::int32_t waitMode;
+        } forms[] = {
+            {{document, "/p", output}, 0},
+            {{document, "/o", "1", "/p", output}, 1},
+            {{document, "/p", output, "/o1"}, 1},
+            {{document, "/p" + output, "/o", "1"}, 1},
+        };
+        for (const auto& form : forms) {
+            TarnelCommand command;
+            QString detail;
+            EXPECT_EQ(ParseCommandLine(form.args, command, detail), 0) << form.args.join(u' ').toStdString();
+            EXPECT_EQ(command.documentPath, document) << form.args.join(u' ').toStdString();
+            EXPECT_EQ(command.outputPath, output) << form.args.join(u' ').toStdString();
+            EXPECT_EQ(command.waitMode, form.waitMode) << form.args.join(u' ').toStdString();
+        }
     }
 }
 

@@ -1,15 +1,30 @@
 // The tarnel program as a caller runs it, on the private CUPS scheduler and
 // the installed LibreOffice: a PDF and a document of each office type are
-// printed to the PDF queue and the queue's output is checked.
+// printed to the PDF queue and the queue's output is checked; damaged
+// documents and unreadable PDFs are refused with nothing queued; a stop
+// signal during a conversion leaves nothing behind; and a scheduler that
+// does not answer is named as such.
 
 #include "PrivateCupsServer.h"
+#include "editor/printqueue/QueueWait.h"
+#include "platform/system/CupsSpooler.h"
+#include "printhelper/Tarnel.h"
+#include "printhelper/TarnelBackends.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +33,7 @@
 
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -32,8 +48,7 @@ struct TarnelRun {
 // test's own, so that every test run starts without one.
 QString g_cacheHome;
 
-TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
-    QProcess p;
+QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     auto env = QProcessEnvironment::systemEnvironment();
     if (!g_cacheHome.isEmpty()) env.insert(QStringLiteral("XDG_CACHE_HOME"), g_cacheHome);
     if (!printer.isEmpty()) {
@@ -41,7 +56,12 @@ TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString())
         env.insert(QStringLiteral("PRINTER"), printer);
     }
     env.insert(QStringLiteral("VELMORA_REGISTRY"), QStringLiteral("/nonexistent/registry.ini"));
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
+    QProcess p;
+    p.setProcessEnvironment(TarnelEnvironment(printer));
     p.start(QStringLiteral(TARNEL_PATH), args);
     TarnelRun run;
     if (!p.waitForStarted(10000)) {
@@ -62,6 +82,31 @@ TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString())
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The process groups of the processes whose command line holds `marker`
+// and whose name is `name` (any name when empty).
+QList<pid_t> GroupsOfProcesses(const QString& marker, const QByteArray& name = {}) {
+    QList<pid_t> groups;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric) continue;
+        const QByteArray cmdline = ReadAll(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.contains(marker.toUtf8())) continue;
+        if (!name.isEmpty() && ReadAll(QStringLiteral("/proc/%1/comm").arg(entry)).trimmed() != name) continue;
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/%1/stat").arg(entry));
+        // pid (comm) state ppid pgrp ...
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2) groups << static_cast<pid_t>(fields[2].toInt());
+    }
+    return groups;
 }
 
 class TarnelIntegration : public ::testing::Test {
@@ -95,7 +140,7 @@ TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
     EXPECT_EQ(ReadAll(OnlyNewOutput(0)), ReadAll(pdf));
 
     QTemporaryDir out;
-    run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p") + out.path() + "/page.tif"});
+    run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p"), out.path() + "/page.tif"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(1)), ReadAll(pdf));
     tscommem::BlockContents block;
@@ -128,6 +173,8 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
     };
     const Doc docs[] = {
         {"hello.docx", "Velmora word check"},
+        {"hello.doc", "Velmora word check"},
+        {"hello.docm", "Velmora word check"},
         {"hello.xls", "Velmora"},
         {"hello.ppt", "Velmora slide check"},
     };
@@ -145,6 +192,133 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
             << d.file << ": " << facts.text.toStdString();
         EXPECT_TRUE(QFileInfo(kept).isDir()) << d.file;
     }
+}
+
+// Office documents that are not of the type their extension names, or are
+// cut short, print nothing: LibreOffice must not read them as something else
+// (plain text: pages of garbage). A PDF poppler cannot read prints nothing
+// either.
+TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray noise(6000, '\0');
+    QRandomGenerator generator(20240613);
+    for (char& c : noise) c = static_cast<char>(generator.bounded(256));
+    const QByteArray xls = ReadAll(kData + QStringLiteral("/hello.xls"));
+    ASSERT_GT(xls.size(), 3000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int code;  // the process ends with its low byte
+    } cases[] = {
+        {"noise.docx", noise, 3024},
+        {"noise.xls", noise, 3024},
+        {"noise.ppt", noise, 3024},
+        {"cut.xls", xls.left(3000), 3024},
+        {"cut.pdf", ReadAll(kData + QStringLiteral("/hello.pdf")).left(300), 3025},
+        {"text.pdf", "Dear reader,\nthis is no PDF.\n", 3025},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        const auto run = RunTarnel({path});
+        EXPECT_EQ(run.status, c.code & 0xFF) << c.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::number(c.code))) << c.name << ": " << run.err.toStdString();
+        QString error;
+        EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << c.name << error.toStdString();
+    }
+}
+
+// A stop signal while LibreOffice converts: tarnel ends LibreOffice with all
+// it started, removes its temporary folder and ends by that signal.
+TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // tarnel's temporary folder, and LibreOffice's under it, are made in
+        // here, so the run's processes are known by it.
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        auto env = TarnelEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        QProcess tarnel;
+        tarnel.setProcessEnvironment(env);
+        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.docx")});
+        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+
+        // Known to be converting once LibreOffice's own process runs, a
+        // moment later.
+        QList<pid_t> groups;
+        QElapsedTimer waited;
+        waited.start();
+        while (groups.isEmpty() && waited.elapsed() < 60000 && tarnel.state() == QProcess::Running) {
+            std::this_thread::sleep_for(50ms);
+            groups = GroupsOfProcesses(temp.path(), "soffice.bin");
+        }
+        ASSERT_FALSE(groups.isEmpty()) << signal << ": LibreOffice did not start within 60 s; "
+                                       << tarnel.readAllStandardError().toStdString();
+        std::this_thread::sleep_for(1s);
+        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
+        ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
+
+        EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
+        EXPECT_EQ(tarnel.exitCode(), signal);
+        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << err.toStdString();
+        for (const pid_t group : groups) {
+            EXPECT_TRUE(::kill(-group, 0) != 0 && errno == ESRCH) << signal << ": group " << group << " remains";
+        }
+        EXPECT_TRUE(GroupsOfProcesses(temp.path()).isEmpty()) << signal;
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << signal;
+        QString error;
+        EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << signal << error.toStdString();
+    }
+}
+
+// A scheduler that does not answer (stopped with SIGSTOP) is named as such,
+// whether the default printer is named in the environment or must be asked
+// of the server, within the server's answer limit, and nothing is printed.
+TEST_F(TarnelIntegration, AServerThatDoesNotAnswerIsNamed) {
+    const auto answerLimit = 2s;
+    ASSERT_GT(server_.Pid(), 0);
+    ASSERT_EQ(::kill(server_.Pid(), SIGSTOP), 0);
+    struct Thaw {
+        pid_t pid;
+        ~Thaw() { ::kill(pid, SIGCONT); }
+    } thaw{server_.Pid()};
+    const QByteArray lpdest = qgetenv("LPDEST");
+    const QByteArray printerVar = qgetenv("PRINTER");
+    for (const bool named : {true, false}) {
+        if (named) {
+            qputenv("LPDEST", lpdest);
+            qputenv("PRINTER", printerVar);
+        } else {
+            qunsetenv("LPDEST");
+            qunsetenv("PRINTER");
+        }
+        tarnel::LibreOfficeConverter office;
+        tarnel::CupsPrintSubmission printProgram;
+        CupsSpooler spooler(answerLimit);
+        tarnel::TsComMemLibrary memory;
+        printqueue::SystemQueueWait wait;
+        tarnel::PopplerPdfReader pdf;
+        QString errText;
+        QTextStream err(&errText);
+        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait,
+                                        tarnel::TarnelLimits{}, err, pdf};
+        QElapsedTimer took;
+        took.start();
+        const std::int32_t code = tarnel::TarnelMain({kData + QStringLiteral("/hello.pdf")}, services);
+        EXPECT_EQ(code, 3025) << named << errText.toStdString();
+        EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 2 s"))) << errText.toStdString();
+        EXPECT_FALSE(errText.contains(QStringLiteral("no default printer"))) << errText.toStdString();
+        EXPECT_LT(took.elapsed(), 15000) << named;
+    }
+    qputenv("LPDEST", lpdest);
+    qputenv("PRINTER", printerVar);
+    ::kill(server_.Pid(), SIGCONT);
+    QString error;
+    EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << error.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "fakes/ScriptedSpooler.h"
 #include "printhelper/Tarnel.h"
+#include "printhelper/TarnelBackends.h"
 #include "printhelper/TarnelExitCodes.h"
 
 #include <QDir>
@@ -22,6 +23,21 @@ using printqueue::JOB_STATUS_PRINTING;
 
 namespace {
 
+const QString kHelloPdf = QStringLiteral(VELMORA_PRINT_DATA "/hello.pdf");
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// Stands in for the office suite: writes `pdf` (a real one-page PDF unless
+// a test says otherwise) as the converted document.
 class FakeOffice final : public OfficeConverter {
 public:
     OfficeConversion ConvertToPdf(OfficeKind kind, const QString& document,
@@ -35,13 +51,12 @@ public:
         r.detail = QStringLiteral("scripted");
         if (outcome == OfficeConversion::Outcome::Converted) {
             r.pdfPath = outputFolder + QStringLiteral("/out.pdf");
-            QFile f(r.pdfPath);
-            f.open(QIODevice::WriteOnly);
-            f.write("%PDF-1.4\n");
+            WriteFile(r.pdfPath, pdf);
         }
         return r;
     }
     OfficeConversion::Outcome outcome = OfficeConversion::Outcome::Converted;
+    QByteArray pdf = ReadAll(kHelloPdf);
     std::vector<OfficeKind> kinds;
     QStringList documents;
     std::chrono::milliseconds lastLimit{0};
@@ -118,21 +133,16 @@ public:
 
 struct Rig {
     Rig() {
-        const auto write = [&](const char* name, const QByteArray& bytes) {
-            QFile f(dir.filePath(QString::fromLatin1(name)));
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-        };
-        for (const char* name : {"a.pdf", "B.PDF", "a.docx", "a.doc", "a.docm", "a.xls", "a.ppt",
-                                 "a.xlsx", "a.pptx", "noext", "my doc.pdf"}) {
-            write(name, "x");
+        for (const char* name : {"a.pdf", "B.PDF", "my doc.pdf"}) WriteFile(Path(name), ReadAll(kHelloPdf));
+        for (const char* name : {"a.docx", "a.doc", "a.docm", "a.xls", "a.ppt", "a.xlsx", "a.pptx", "noext"}) {
+            WriteFile(Path(name), "x");
         }
         QDir(dir.path()).mkdir(QStringLiteral("folder.pdf"));
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     std::int32_t Run(QStringList args) {
-        TarnelServices services{office, program, spooler, memory, clock, limits, err};
+        TarnelServices services{office, program, spooler, memory, clock, limits, err, pdf};
         const std::int32_t code = TarnelMain(args, services);
         err.flush();
         return code;
@@ -144,9 +154,25 @@ struct Rig {
     FakeOffice office;
     FakePrintProgram program{spooler, clock};
     FakeCommonMemory memory;
+    PopplerPdfReader pdf;
     TarnelLimits limits{10s, 15s, 120s, 100ms};
     QString errText;
     QTextStream err{&errText};
+};
+
+// Points the registry at a file of the test's own for the life of the
+// object: one that holds `contents`, or none at all when it is empty.
+class TestRegistry {
+public:
+    explicit TestRegistry(const QByteArray& contents = {}) {
+        const QString file = dir_.filePath(QStringLiteral("registry.ini"));
+        if (!contents.isEmpty()) WriteFile(file, contents);
+        qputenv("VELMORA_REGISTRY", QFile::encodeName(file));
+    }
+    ~TestRegistry() { qunsetenv("VELMORA_REGISTRY"); }
+
+private:
+    QTemporaryDir dir_;
 };
 
 struct ExitCase {
@@ -257,7 +283,7 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
 
 TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     Rig rig;
-    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p/tmp/out/result.tif"}), 0) << rig.errText.toStdString();
+    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p", "/tmp/out/result.tif"}), 0) << rig.errText.toStdString();
     EXPECT_EQ(rig.memory.sets, 1);
     EXPECT_EQ(rig.memory.message, 1124);
     EXPECT_EQ(rig.memory.folder, QByteArray("/tmp/out/"));
@@ -326,6 +352,101 @@ TEST(Tarnel, WaitModesAndLimits) {
     EXPECT_EQ(late.Run({late.Path("a.pdf")}), 3025);
     EXPECT_GE(late.clock.Elapsed(), 15s);
     EXPECT_LT(late.clock.Elapsed(), 16s);
+}
+
+// A PDF that cannot be read, and an office document whose conversion gave
+// none with a page, are refused before anything reaches the queue: a
+// document must not print as pages of something else, nor as nothing.
+TEST(Tarnel, UnreadablePdfsAreRefusedBeforeAnythingIsQueued) {
+    const QByteArray hello = ReadAll(kHelloPdf);
+    ASSERT_FALSE(hello.isEmpty());
+    // The one page is taken out of the page tree: a PDF without pages.
+    QByteArray pageless = hello;
+    pageless.replace("/Kids [3 0 R] /Count 1", "/Kids [] /Count 0     ");
+    ASSERT_NE(pageless, hello);
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        std::int32_t code;
+    } cases[] = {
+        {"truncated pdf", "t.pdf", hello.left(300), kPdfSetupFailed},
+        {"text under a pdf name", "t.pdf", "Dear reader,\nthis is no PDF.\n", kPdfSetupFailed},
+        {"empty pdf", "t.pdf", "", kPdfSetupFailed},
+        {"pdf without pages", "t.pdf", pageless, kPdfSetupFailed},
+        {"suite wrote a truncated pdf", "t.docx", hello.left(300), kPrintStepFailed},
+        {"suite wrote a pdf without pages", "t.xls", pageless, kPrintStepFailed},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        const QString path = rig.dir.filePath(QString::fromLatin1(c.file));
+        if (DocumentType(path) == QLatin1String(".pdf")) {
+            WriteFile(path, c.bytes);
+        } else {
+            WriteFile(path, "x");
+            rig.office.pdf = c.bytes;
+        }
+        EXPECT_EQ(rig.Run({path, "/p/tmp/out/r.tif"}), c.code) << c.name << rig.errText.toStdString();
+        EXPECT_TRUE(rig.program.files.isEmpty()) << c.name;
+        EXPECT_EQ(rig.memory.creates, 0) << c.name;
+        EXPECT_TRUE(rig.errText.contains(QStringLiteral("page"))) << c.name << rig.errText.toStdString();
+    }
+}
+
+// The program reads the queue once a second while it waits for its job to
+// show up and then to finish, whatever the other tests' rigs use. Besides
+// one read a second come the list read before the job is handed over and
+// the first status read that follows the list read at once.
+TEST(Tarnel, TheProgramReadsTheQueueOnceASecond) {
+    const TestRegistry registry;
+    const auto expectOneReadASecond = [](Rig& rig, const char* name) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rig.clock.Elapsed()).count();
+        const int reads = rig.spooler.listReads + rig.spooler.jobReads;
+        EXPECT_LE(reads, seconds + 3) << name << ": " << rig.spooler.listReads << " list reads, "
+                                      << rig.spooler.jobReads << " job reads in " << seconds << " s";
+    };
+    Rig printed;
+    printed.limits = ProgramLimits();
+    printed.program.appearAfter = 2500ms;
+    printed.program.step = 10s;
+    printed.program.statuses = {JOB_STATUS_PRINTING, JOB_STATUS_PRINTED};
+    ASSERT_EQ(printed.Run({printed.Path("a.pdf"), "/o1"}), 0) << printed.errText.toStdString();
+    EXPECT_GE(printed.clock.Elapsed(), 12s);
+    EXPECT_GE(printed.spooler.jobReads, 10);
+    expectOneReadASecond(printed, "printed after 10 s");
+
+    Rig late;
+    late.limits = ProgramLimits();
+    late.program.appears = false;
+    EXPECT_EQ(late.Run({late.Path("a.pdf")}), kPdfSetupFailed);
+    EXPECT_GE(late.clock.Elapsed(), 15s);
+    expectOneReadASecond(late, "never shows up");
+}
+
+// "WaitTime" counts minutes: a job that does not finish is given up that
+// many minutes after it showed up; without the setting, after two.
+TEST(Tarnel, WaitTimeIsInMinutes) {
+    const struct {
+        const char* name;
+        QByteArray registry;
+        std::chrono::seconds limit;
+    } cases[] = {
+        {"3", "[SOFTWARE\\ORVIK\\PelmaSolution\\Sorvel]\r\nWaitTime=3\r\n", 180s},
+        {"dword 10", "[SOFTWARE\\ORVIK\\PelmaSolution\\Sorvel]\r\nWaitTime=dword:0000000a\r\n", 600s},
+        {"0", "[SOFTWARE\\ORVIK\\PelmaSolution\\Sorvel]\r\nWaitTime=0\r\n", 120s},
+        {"missing", "", 120s},
+    };
+    for (const auto& c : cases) {
+        const TestRegistry registry(c.registry);
+        Rig rig;
+        rig.limits = ProgramLimits();
+        rig.program.statuses = {JOB_STATUS_PRINTING};
+        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), "/o1"}), kPrintStepFailed) << c.name;
+        EXPECT_TRUE(rig.errText.contains(QStringLiteral("did not finish"))) << c.name;
+        const auto watched = rig.clock.Elapsed() - rig.program.appearAfter;
+        EXPECT_GE(watched, c.limit) << c.name;
+        EXPECT_LT(watched, c.limit + 2s) << c.name;
+    }
 }
 
 }  // namespace

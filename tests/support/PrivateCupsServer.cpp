@@ -302,6 +302,12 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
 }
 
 void PrivateCupsServer::Stop() {
+    Halt();
+    RestoreEnvironment();
+    root_.reset();
+}
+
+void PrivateCupsServer::Halt() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         const auto deadline = Clock::now() + 5s;
@@ -320,8 +326,6 @@ void PrivateCupsServer::Stop() {
         }
         pid_ = -1;
     }
-    RestoreEnvironment();
-    root_.reset();
 }
 
 void PrivateCupsServer::RestoreEnvironment() {

@@ -48,7 +48,13 @@ public:
     // Ends the scheduler (TERM, then KILL after a bounded wait), restores the
     // environment and removes the server root. Safe to call twice.
     void Stop();
+    // Ends the scheduler as one that has gone away does: the environment
+    // keeps pointing at its socket, where nothing answers, until Stop().
+    void Halt();
     bool Running() const { return pid_ > 0; }
+    // The scheduler's process, for tests that stop it (SIGSTOP) to see a
+    // server that does not answer; -1 when it does not run.
+    pid_t Pid() const { return pid_; }
 
     QString SocketPath() const;   // the value CUPS_SERVER holds while running
     QString QueueName() const { return queue_; }

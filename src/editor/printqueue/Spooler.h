@@ -60,6 +60,10 @@ public:
     virtual std::optional<std::vector<JOB_INFO_1>> EnumJobs(PrinterHandle printer) = 0;
     // One job of the printer; nothing when it is not (or no longer) there.
     virtual std::optional<JOB_INFO_1> GetJob(PrinterHandle printer, std::int32_t jobId) = 0;
+    // Why the last call came back empty when the print server was at fault
+    // (it cannot be reached, or did not answer in time), in words; empty
+    // when the server answered.
+    virtual QString ServerFailure() { return {}; }
 };
 
 }  // namespace printqueue

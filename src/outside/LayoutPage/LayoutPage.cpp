@@ -3,7 +3,9 @@
 #include "CompImagePaths.h"
 
 #include "common/ErrorConvention.h"
+#include "common/IniHelpers.h"
 #include "context/EditorContext.h"
+#include "editor/PdfConversion.h"
 #include "fields/FieldDisplay.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
@@ -15,8 +17,10 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/FileStamp.h"
 #include "platform/system/LinuxUserNameSource.h"
+#include "platform/system/PdfDocuments.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/RegistryStore.h"
+#include "platform/system/RenderedPdfDocuments.h"
 #include "platform/system/SystemClock.h"
 
 #include <QApplication>
@@ -28,6 +32,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -35,15 +41,22 @@
 namespace LayoutPage {
 namespace {
 
-// An engine shows no message box: a refused layout is the engine's result.
+// The editor's readers show no numbered message inside an engine: the
+// engine tells the user what failed itself (ReportFailure).
 class QuietMessages final : public MessageLibrary {
 public:
-    std::int32_t PublicShowMessage(std::int32_t number, const char*, const char*, std::int32_t) override {
+    std::int32_t PublicShowMessage(std::int32_t number, const char*, const char* text, std::int32_t) override {
         last = number;
+        lastText = text == nullptr ? QString() : CodePage::FromSystem(QByteArray(text));
         return 1;
     }
     std::int32_t last = 0;
+    QString lastText;
 };
+
+// The number of the readers' message that refuses a base image; its text
+// is the reason.
+constexpr std::int32_t kUnusableImage = 1206;
 
 class QuietBoxes final : public MessageBoxes {
 public:
@@ -110,6 +123,47 @@ QString XmlText(QString text) {
     text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
     text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     return text;
+}
+
+// The folder this code was loaded from: the engine library's, or the
+// program's where it is linked in. The PDF renderer module lies beside it.
+QString OwnFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&OwnFolder), &info) != 0 && info.dli_fname != nullptr) {
+        const QFileInfo file(QFile::decodeName(info.dli_fname));
+        if (file.isAbsolute()) return file.absolutePath();
+    }
+    return QCoreApplication::applicationDirPath();
+}
+
+// The first page of the PDF `path` as the editor makes a base image of it,
+// through the renderer module, which is loaded only now: a page over an
+// image file never maps poppler. Nothing when the file is no PDF that can
+// be read, or the page or the module cannot be had.
+std::optional<LoadedImage> PdfPage(const QString& path) {
+    try {
+        DynamicPdfDocuments documents(OwnFolder());
+        const std::unique_ptr<PdfDocument> document = documents.Open(path);
+        const std::optional<PdfPageSize> size = document ? document->FirstPageSize() : std::nullopt;
+        if (!size) return std::nullopt;
+        return RenderPdfBaseImage(*document, *size);
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+// What failed, in the words the user is told.
+QString Wording(Failure failure) {
+    switch (failure) {
+        case Failure::None: return QString();
+        case Failure::JobFile: return QStringLiteral("印刷ジョブのファイルを読み込めません。");
+        case Failure::Layout: return QStringLiteral("レイアウトファイルを読み込めません。");
+        case Failure::BaseImage: return QStringLiteral("ベース画像を読み込めません。");
+        case Failure::Fields: return QStringLiteral("レイアウトのフィールドを配置できません。");
+        case Failure::Printer: return QStringLiteral("プリンターに印刷できません。");
+        case Failure::Display: return QStringLiteral("プレビューを表示する画面がありません。");
+    }
+    return QString();
 }
 
 // The zoom at which the fields are laid out for `dpi`, and what is left to
@@ -246,8 +300,20 @@ QSizeF Page::SizeMm() const { return state_->sizeMm; }
 bool Page::Prepare(double dpi) { return LayOut(*state_, ZoomFor(dpi)); }
 double Page::ImageDpi() const { return state_->dpi; }
 
-std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure, int longestSidePx) {
-    failure = Failure::JobFile;
+QString Describe(const Problem& problem) {
+    QString what = Wording(problem.failure);
+    QString detail = problem.detail;
+    if (detail.isEmpty() && !problem.file.isEmpty() && !QFileInfo::exists(problem.file)) {
+        detail = QStringLiteral("ファイルが見つかりません。");
+    }
+    for (const QString& line : {problem.file, detail}) {
+        if (!line.isEmpty()) what += u'\n' + line;
+    }
+    return what;
+}
+
+std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Problem& problem, int longestSidePx) {
+    problem = Problem{Failure::JobFile, jobFile};
     const std::optional<Job> job = ReadJob(jobFile);
     if (!job) return nullptr;
 
@@ -266,19 +332,38 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
     ctx.services.userName = std::make_unique<LinuxUserNameSource>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());
 
-    failure = Failure::Layout;
     QString layout = QDir(folder).filePath(job->layoutName + QStringLiteral(".lay"));
-    if (!QFileInfo::exists(layout)) layout = QDir(folder).filePath(job->layoutName);
+    if (!QFileInfo::exists(layout) && QFileInfo(QDir(folder).filePath(job->layoutName)).isFile()) {
+        layout = QDir(folder).filePath(job->layoutName);
+    }
+    problem = Problem{Failure::Layout, layout};
     if (!QFileInfo(layout).isFile()) return nullptr;
     std::vector<std::int16_t> sections;
     std::int16_t sectionCount = 0;
     bool ok = false;
-    if (!LoadConfig(ctx, layout, job->imagePath, sections, sectionCount, ok) || !ok) return nullptr;
+    if (!LoadConfig(ctx, layout, job->imagePath, sections, sectionCount, ok) || !ok) {
+        // The reader refuses a base image file that cannot be used.
+        if (state->messages->last == kUnusableImage) {
+            const std::optional<QString> image = CompImage::AbsPath(ctx.services.compImage.get(), job->imagePath);
+            problem = Problem{Failure::BaseImage, image.value_or(job->imagePath), state->messages->lastText};
+        }
+        return nullptr;
+    }
 
-    // The base image and its facts, from the file itself.
-    failure = Failure::BaseImage;
+    // The base image and its facts, from the file itself (a PDF's from its
+    // first page as it is rendered).
     const QString imagePath = ctx.editor.baseImage.BaseImagePath;
-    const std::optional<ImageFileInfo> info = ctx.services.imageCodec->ReadInfo(imagePath);
+    problem = Problem{Failure::BaseImage, imagePath};
+    std::optional<ImageFileInfo> info;
+    if (GetFileExt(imagePath) == u"pdf") {
+        const std::optional<LoadedImage> page = PdfPage(imagePath);
+        if (!page) return nullptr;
+        info = page->info;
+        if (const QImage* pixels = QtImageCodec::PixelsOf(*page)) state->base = *pixels;
+        if (state->base.isNull()) return nullptr;
+    } else {
+        info = ctx.services.imageCodec->ReadInfo(imagePath);
+    }
     if (!info || info->XRes <= 0) return nullptr;
     BaseImageFacts& facts = ctx.editor.baseImage;
     facts.BaseImageDpi = static_cast<std::int16_t>(info->XRes);
@@ -300,15 +385,18 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
                                   .toAlignedRect()
                                   .size()
                             : QSize();
-    if (!small.isEmpty() && small.width() < info->Width && small.height() < info->Height) {
-        state->reduced = SmallPictures::Get(imagePath, small);
-        if (state->reduced.isNull()) return nullptr;
-    } else {
-        state->base = QImage(imagePath);
-        if (state->base.isNull()) return nullptr;
+    // (A PDF's page is rendered whole already.)
+    if (state->base.isNull()) {
+        if (!small.isEmpty() && small.width() < info->Width && small.height() < info->Height) {
+            state->reduced = SmallPictures::Get(imagePath, small);
+            if (state->reduced.isNull()) return nullptr;
+        } else {
+            state->base = QImage(imagePath);
+            if (state->base.isNull()) return nullptr;
+        }
     }
 
-    failure = Failure::Fields;
+    problem = Problem{Failure::Fields, layout};
     if (sectionCount > 0) {
         std::vector<FieldShowPos> positions;
         std::vector<std::int16_t> groups;
@@ -346,7 +434,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failur
         // a layout costs as much as the reading.
         state->positions = positions;
     }
-    failure = Failure::None;
+    problem = Problem{};
     return std::make_unique<Page>(std::move(state));
 }
 
@@ -414,6 +502,10 @@ QImage Page::Render(double dpi) const {
     return image;
 }
 
+namespace {
+bool madeApplication = false;
+}  // namespace
+
 void EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) return;
     static int argc = 1;
@@ -421,6 +513,9 @@ void EnsureApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     Q_UNUSED(app);
+    madeApplication = true;
 }
+
+bool MadeApplication() { return madeApplication; }
 
 }  // namespace LayoutPage

@@ -36,15 +36,29 @@ enum class Failure : std::int32_t {
     Display = 6,     // no display to show the preview window on
 };
 
+// Why a page could not be made, the file that was concerned (the job file,
+// the layout or the base image) and, where the reader gave one, its reason.
+struct Problem {
+    Failure failure = Failure::None;
+    QString file;
+    QString detail;
+};
+
+// The problem in words for the user: what could not be read or laid out,
+// the file, and the reader's reason.
+QString Describe(const Problem& problem);
+
 class Page;
 
 // The page of the job `jobFile`, whose layout lies in `folder`: the base
-// image and every field read, nothing laid out or drawn yet. With
+// image and every field read, nothing laid out or drawn yet. A base image
+// that is a PDF is its first page, rendered as the editor makes a base image
+// of it (RenderPdfBaseImage) by the renderer module beside this code. With
 // `longestSidePx` the page is drawn only that small (on its longest side,
 // at the resolution that gives it): the base image is then read and kept at
 // that size alone, and the last few such pictures are kept per file (its
 // identity, size and times) for the next page drawn at the same size.
-std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Failure& failure,
+std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Problem& problem,
                            int longestSidePx = 0);
 
 class Page {
@@ -76,5 +90,7 @@ private:
 // Makes sure a Qt application exists for the engines' windows and painting
 // (a program that calls an engine may have none).
 void EnsureApplication();
+// Whether EnsureApplication made the application (its caller had none).
+bool MadeApplication();
 
 }  // namespace LayoutPage

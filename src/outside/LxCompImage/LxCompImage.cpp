@@ -160,9 +160,9 @@ LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, c
     if (jobFile == nullptr || folder == nullptr || bitmap == nullptr) return 1;
     try {
         LayoutPage::EnsureApplication();
-        LayoutPage::Failure failure = LayoutPage::Failure::None;
-        const auto page = LayoutPage::Load(Decode(jobFile), Decode(folder), failure, kThumbnailSide);
-        if (!page) return static_cast<std::int32_t>(failure);
+        LayoutPage::Problem problem;
+        const auto page = LayoutPage::Load(Decode(jobFile), Decode(folder), problem, kThumbnailSide);
+        if (!page) return static_cast<std::int32_t>(problem.failure);
         const QSizeF mm = page->SizeMm();
         const double longest = std::max(mm.width(), mm.height());
         if (longest <= 0) return static_cast<std::int32_t>(LayoutPage::Failure::BaseImage);

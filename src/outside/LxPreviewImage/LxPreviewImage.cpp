@@ -2,6 +2,7 @@
 // every field of its layout) in a modal window, and returns when the user
 // closes it. Texts come in code page 932.
 
+#include "EngineReport.h"
 #include "LayoutPage.h"
 #include "PreviewWindow.h"
 
@@ -31,33 +32,48 @@ bool NoDisplayToShowOn() {
            qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Shows the page of the job in the preview window until the user closes
+// it; the problem that kept it from being shown, if any.
+LayoutPage::Problem ShowPage(const QString& jobFile, const QString& folder) {
+    LayoutPage::EnsureApplication();
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(jobFile, folder, problem);
+    if (!page) return problem;
+    const double dpi = std::min(kPreviewDpi, page->ImageDpi());
+    if (!page->Prepare(dpi)) return {LayoutPage::Failure::Fields, QString()};
+    const QImage image = page->Render(dpi);
+    PreviewWindow window(image, QStringLiteral("印刷プレビュー"), QApplication::activeWindow());
+    window.exec();
+    return {};
+}
+
 }  // namespace
 
-// `ownerWindow` and `flags` are the caller's; the window is modal to the
-// application. 0 when the page was shown, else the reason it could not be
-// (LayoutPage::Failure).
+// `flags` are the caller's; the window is modal to the application. 0 when
+// the page was shown, else the reason it could not be (LayoutPage::Failure),
+// after a message that says what failed, owned by the window the caller
+// named by `ownerWindow` (or its main window).
 LX_EXPORT std::int32_t LxPreviewImage(const char* jobFile, const char* folder, std::int32_t ownerWindow,
                                       std::int32_t flags) {
-    Q_UNUSED(ownerWindow);
     Q_UNUSED(flags);
-    if (jobFile == nullptr || folder == nullptr) return static_cast<std::int32_t>(LayoutPage::Failure::JobFile);
+    using LayoutPage::Failure;
     if (NoDisplayToShowOn()) {
         std::fputs("LxPreviewImage: no display to show the preview on (DISPLAY is not set)\n", stderr);
-        return static_cast<std::int32_t>(LayoutPage::Failure::Display);
+        return static_cast<std::int32_t>(Failure::Display);
     }
+    LayoutPage::Problem problem{Failure::JobFile, QString()};
     try {
-        LayoutPage::EnsureApplication();
-        LayoutPage::Failure failure = LayoutPage::Failure::None;
-        const auto page = LayoutPage::Load(CodePage::FromSystem(QByteArray(jobFile)),
-                                           CodePage::FromSystem(QByteArray(folder)), failure);
-        if (!page) return static_cast<std::int32_t>(failure);
-        const double dpi = std::min(kPreviewDpi, page->ImageDpi());
-        if (!page->Prepare(dpi)) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
-        const QImage image = page->Render(dpi);
-        PreviewWindow window(image, QStringLiteral("印刷プレビュー"), QApplication::activeWindow());
-        window.exec();
-        return 0;
+        if (jobFile != nullptr && folder != nullptr) {
+            problem = ShowPage(CodePage::FromSystem(QByteArray(jobFile)), CodePage::FromSystem(QByteArray(folder)));
+        }
     } catch (...) {
-        return static_cast<std::int32_t>(LayoutPage::Failure::Layout);
+        problem = {Failure::Layout, QString()};
     }
+    if (problem.failure != Failure::None) {
+        LayoutPage::ReportFailure("LxPreviewImage", QStringLiteral("印刷プレビュー"),
+                                  QStringLiteral("印刷プレビューを表示できませんでした。\n") +
+                                      LayoutPage::Describe(problem),
+                                  ownerWindow);
+    }
+    return static_cast<std::int32_t>(problem.failure);
 }

@@ -3,6 +3,7 @@
 // size, and returns when the page has been handed to the spooler. Texts come
 // in code page 932.
 
+#include "EngineReport.h"
 #include "LayoutPage.h"
 
 #include "platform/system/CodePage.h"
@@ -50,15 +51,47 @@ QString DriverQueueName() {
     return name.isEmpty() ? fallback : name;
 }
 
-// 0 when the page went to the spooler, else a LayoutPage::Failure.
-std::int32_t PrintPage(const QString& jobFile, const QString& folder) {
+// How long the engine tries to reach the scheduler to say why it has no
+// printer.
+constexpr int kConnectMs = 5000;
+
+// Why there is no default printer to print on, in words: the scheduler
+// cannot be reached, the printer named as the default is not there, or no
+// printer is the default.
+QString NoPrinterReason() {
+    const char* server = cupsServer();
+    http_t* http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
+    if (http == nullptr) {
+        return QStringLiteral("印刷サーバー (CUPS: %1) に接続できません。").arg(QString::fromLocal8Bit(server));
+    }
+    httpClose(http);
+    QByteArray named = qgetenv("LPDEST");
+    if (named.isEmpty()) named = qgetenv("PRINTER");
+    if (!named.isEmpty()) return QStringLiteral("プリンター「%1」がありません。").arg(QString::fromLocal8Bit(named));
+    return QStringLiteral("既定のプリンターがありません。");
+}
+
+QString Refused(const QPrinterInfo& destination) {
+    return QStringLiteral("プリンター「%1」が印刷を受け付けませんでした。").arg(destination.printerName());
+}
+
+// 0 when the page went to the spooler, else a LayoutPage::Failure with
+// `reason` saying what failed.
+LayoutPage::Failure PrintPage(const QString& jobFile, const QString& folder, QString& reason) {
+    using LayoutPage::Failure;
     LayoutPage::EnsureApplication();
-    LayoutPage::Failure failure = LayoutPage::Failure::None;
-    const auto page = LayoutPage::Load(jobFile, folder, failure);
-    if (!page) return static_cast<std::int32_t>(failure);
+    LayoutPage::Problem problem;
+    const auto page = LayoutPage::Load(jobFile, folder, problem);
+    if (!page) {
+        reason = LayoutPage::Describe(problem);
+        return problem.failure;
+    }
 
     const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
-    if (destination.isNull()) return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
+    if (destination.isNull()) {
+        reason = NoPrinterReason();
+        return Failure::Printer;
+    }
     QPrinter printer(destination, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Velmora"));
     printer.setColorMode(QPrinter::Color);
@@ -66,28 +99,45 @@ std::int32_t PrintPage(const QString& jobFile, const QString& folder) {
     const QSizeF mm = page->SizeMm();
     const QPageSize size(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    if (!printer.setPageLayout(layout)) return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
-
-    if (!page->Prepare(printer.resolution())) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
-    QPainter painter;
-    if (!painter.begin(&printer)) return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
-    page->Paint(painter, printer.resolution());
-    // Ending the painter hands the job to the spooler.
-    if (!painter.end()) return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
-    return 0;
+    if (printer.setPageLayout(layout)) {
+        if (!page->Prepare(printer.resolution())) {
+            reason = LayoutPage::Describe({Failure::Fields, QString()});
+            return Failure::Fields;
+        }
+        QPainter painter;
+        if (painter.begin(&printer)) {
+            page->Paint(painter, printer.resolution());
+            // Ending the painter hands the job to the spooler.
+            if (painter.end()) return Failure::None;
+        }
+    }
+    reason = Refused(destination);
+    return Failure::Printer;
 }
 
 }  // namespace
 
-// `flags` are the caller's. 0 when printed, else the reason it was not.
+// `flags` are the caller's. 0 when printed, else the reason it was not
+// (LayoutPage::Failure), after a message that says what failed, owned by the
+// calling program's main window.
 LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std::int32_t flags) {
     Q_UNUSED(flags);
-    if (jobFile == nullptr || folder == nullptr) return static_cast<std::int32_t>(LayoutPage::Failure::JobFile);
+    LayoutPage::Failure failure = LayoutPage::Failure::JobFile;
+    QString reason = LayoutPage::Describe({failure, QString()});
     try {
-        return PrintPage(CodePage::FromSystem(QByteArray(jobFile)), CodePage::FromSystem(QByteArray(folder)));
+        if (jobFile != nullptr && folder != nullptr) {
+            failure = PrintPage(CodePage::FromSystem(QByteArray(jobFile)), CodePage::FromSystem(QByteArray(folder)),
+                                reason);
+        }
     } catch (...) {
-        return static_cast<std::int32_t>(LayoutPage::Failure::Printer);
+        failure = LayoutPage::Failure::Printer;
+        reason = LayoutPage::Describe({failure, QString()});
     }
+    if (failure != LayoutPage::Failure::None) {
+        LayoutPage::ReportFailure("LxPrintImage", QStringLiteral("印刷"),
+                                  QStringLiteral("印刷できませんでした。\n") + reason, 0);
+    }
+    return static_cast<std::int32_t>(failure);
 }
 
 // Hands the PDF `pdfPath` to the file-writing printer driver's queue and

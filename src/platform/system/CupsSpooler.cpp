@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
@@ -22,21 +23,64 @@ bool HasReason(const QStringList& reasons, const char* stem) {
     });
 }
 
-struct PrinterState {
+}  // namespace
+
+struct CupsSpooler::PrinterState {
     QStringList reasons;
     std::int32_t queuedJobs = 0;
 };
 
-// The printer's state reasons and queued jobs; nothing when the server does
-// not know it.
-std::optional<PrinterState> ReadPrinterState(const QByteArray& name) {
+CupsSpooler::CupsSpooler(std::chrono::milliseconds answerLimit) : answerLimit_(answerLimit) {}
+
+CupsSpooler::~CupsSpooler() {
+    if (http_ != nullptr) httpClose(http_);
+}
+
+http_t* CupsSpooler::Http() {
+    if (http_ == nullptr) {
+        const int ms = static_cast<int>(std::clamp<long long>(answerLimit_.count(), 1, INT32_MAX));
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms,
+                             nullptr);
+        if (http_ == nullptr) {
+            serverFailure_ = QStringLiteral("the print server %1 cannot be reached")
+                                 .arg(QString::fromUtf8(cupsServer()));
+            return nullptr;
+        }
+        // No callback: a request the server does not answer within the
+        // limit fails.
+        httpSetTimeout(http_, static_cast<double>(answerLimit_.count()) / 1000.0, nullptr, nullptr);
+    }
+    return http_;
+}
+
+void CupsSpooler::NoteServer() {
+    switch (httpError(http_)) {
+        case 0:
+            serverFailure_.clear();
+            break;
+        case ETIMEDOUT:
+            serverFailure_ = QStringLiteral("the print server %1 did not answer within %2 s")
+                                 .arg(QString::fromUtf8(cupsServer()))
+                                 .arg(static_cast<double>(answerLimit_.count()) / 1000.0);
+            break;
+        default:
+            serverFailure_ = QStringLiteral("the print server %1 cannot be reached")
+                                 .arg(QString::fromUtf8(cupsServer()));
+            break;
+    }
+}
+
+std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QByteArray& name) {
     static const char* const kWanted[] = {"printer-state-reasons", "queued-job-count"};
+    http_t* http = Http();
+    if (http == nullptr) return std::nullopt;
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(name).constData());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                   nullptr, kWanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    NoteServer();
     if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
         return std::nullopt;
@@ -53,8 +97,6 @@ std::optional<PrinterState> ReadPrinterState(const QByteArray& name) {
     ippDelete(response);
     return state;
 }
-
-}  // namespace
 
 std::int32_t JobStatusFromCups(int jobState, const QStringList& printerReasons) {
     using namespace printqueue;
@@ -98,11 +140,17 @@ const QByteArray* CupsSpooler::NameOf(PrinterHandle printer) const {
 }
 
 QString CupsSpooler::DefaultPrinterName() {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    http_t* http = Http();
+    if (http == nullptr) return QString();
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    NoteServer();
     if (dest == nullptr) {
+        // A server that did not answer has no default to tell.
+        if (!serverFailure_.isEmpty()) return QString();
         // A default that names no existing destination is still the default
         // (it then cannot be opened).
-        const char* named = cupsGetDefault2(CUPS_HTTP_DEFAULT);
+        const char* named = cupsGetDefault2(http);
+        NoteServer();
         return named ? QString::fromUtf8(named) : QString();
     }
     const QString name = QString::fromUtf8(dest->name);
@@ -139,7 +187,8 @@ std::optional<std::vector<JOB_INFO_1>> CupsSpooler::EnumJobs(PrinterHandle print
     const auto state = ReadPrinterState(*name);
     if (!state) return std::nullopt;
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name->constData(), 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs2(Http(), &jobs, name->constData(), 0, CUPS_WHICHJOBS_ALL);
+    NoteServer();
     if (n < 0 || (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)) {
         cupsFreeJobs(std::max(n, 0), jobs);
         return std::nullopt;
@@ -159,13 +208,16 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     const QByteArray* name = NameOf(printer);
     if (name == nullptr || jobId <= 0) return std::nullopt;
     static const char* const kWanted[] = {"job-state", "job-printer-uri"};
+    http_t* http = Http();
+    if (http == nullptr) return std::nullopt;
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(*name).constData());
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                   nullptr, kWanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    NoteServer();
     if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
         return std::nullopt;

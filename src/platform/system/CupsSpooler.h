@@ -5,15 +5,27 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
+
+struct _http_s;
 
 // The spooler on the CUPS server that libcups reaches (CUPS_SERVER, else the
 // system's). A printer is a CUPS destination; its job list holds the jobs the
 // server still knows, active ones and those kept in its history, so a job
 // that finishes between two reads is still seen, with its printed or deleted
 // bit. CUPS has no direct printing: the direct attribute is never set.
+//
+// Its requests go through a connection of its own on which the server has
+// `answerLimit` to answer each one; a request it does not answer in time
+// fails, and ServerFailure() says so.
 class CupsSpooler final : public printqueue::Spooler {
 public:
+    explicit CupsSpooler(std::chrono::milliseconds answerLimit = std::chrono::seconds(60));
+    ~CupsSpooler() override;
+    CupsSpooler(const CupsSpooler&) = delete;
+    CupsSpooler& operator=(const CupsSpooler&) = delete;
+
     QString DefaultPrinterName() override;
     printqueue::PrinterHandle OpenPrinter(const QString& name) override;
     void ClosePrinter(printqueue::PrinterHandle printer) override;
@@ -22,9 +34,25 @@ public:
         printqueue::PrinterHandle printer) override;
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override;
+    QString ServerFailure() override { return serverFailure_; }
 
 private:
+    struct PrinterState;
+
     const QByteArray* NameOf(printqueue::PrinterHandle printer) const;
+    // The connection, made on first use; null when the server cannot be
+    // reached.
+    _http_s* Http();
+    // Notes after a request whether the server was at fault: it could not
+    // be reached or did not answer in time.
+    void NoteServer();
+    // The printer's state reasons and queued jobs; nothing when the server
+    // does not know it or does not answer.
+    std::optional<PrinterState> ReadPrinterState(const QByteArray& name);
+
+    std::chrono::milliseconds answerLimit_;
+    _http_s* http_ = nullptr;
+    QString serverFailure_;
 
     std::map<printqueue::PrinterHandle, QByteArray> open_;
     printqueue::PrinterHandle next_ = 1;

@@ -11,6 +11,7 @@ public:
     // The folder of the program's executable.
     virtual QString ProgramFolder() = 0;
     // Opens the file in the desktop's viewer of its kind, without waiting
-    // for it; false when no viewer took it.
+    // for the viewer; false when no viewer took it (there is no opener, or
+    // the opener found no program for the file).
     virtual bool Open(const QString& path) = 0;
 };

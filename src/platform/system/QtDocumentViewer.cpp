@@ -1,13 +1,49 @@
 #include "platform/system/QtDocumentViewer.h"
 
+#include "platform/system/PaintEventPump.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+// The desktop's opener of files by their kind.
+const QString kOpener = QStringLiteral("xdg-open");
+// How long the opener has to answer that it found no program for the file.
+// An opener still running by then runs the program it found (it waits for
+// it on some desktops) and is left to end with it.
+constexpr int kAnswerMs = 3000;
+// How often the windows repaint while the opener is awaited.
+constexpr int kPaintSliceMs = 20;
+
+}  // namespace
 
 QString QtDocumentViewer::ProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
 bool QtDocumentViewer::Open(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(kOpener);
+    opener->setArguments({path});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted(kAnswerMs)) {
+        delete opener;
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!opener->waitForFinished(kPaintSliceMs)) {
+        if (waited.elapsed() >= kAnswerMs) {
+            QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+            return true;
+        }
+        PumpPaintEvents();
+    }
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
 }

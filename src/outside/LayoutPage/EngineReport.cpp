@@ -1,0 +1,50 @@
+#include "EngineReport.h"
+
+#include "LayoutPage.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QVariant>
+
+#include <cstdio>
+
+namespace LayoutPage {
+namespace {
+
+// The window named `handle` by its "lxWindowHandle", else the calling
+// program's main window, else its active window; none when it has none.
+QWidget* OwnerWindow(std::int32_t handle) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (handle != 0) {
+        for (QWidget* w : windows) {
+            const QVariant named = w->property("lxWindowHandle");
+            if (named.isValid() && named.toInt() == handle) return w;
+        }
+    }
+    for (QWidget* w : windows) {
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w) != nullptr) return w;
+    }
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool BoxesCanBeSeen() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+    if (!MadeApplication()) return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void ReportFailure(const char* engine, const QString& title, const QString& text, std::int32_t ownerWindow) {
+    if (!BoxesCanBeSeen()) {
+        std::fprintf(stderr, "%s: %s\n", engine, text.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, OwnerWindow(ownerWindow));
+    box.setObjectName(QStringLiteral("engineFailure"));
+    box.exec();
+}
+
+}  // namespace LayoutPage

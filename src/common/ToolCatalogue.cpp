@@ -423,6 +423,11 @@ QString CatalogueTip(const CatalogueTool& tool) {
     return {};
 }
 
+// The exclusive group of the drawing tools (the six new-field tools and the
+// new vague area): a click on the tool that is down releases it and ends
+// the drawing. In every other group a click keeps the button down.
+constexpr char16_t kDrawingToolGroup[] = u"ﾌｨｰﾙﾄﾞ作成";
+
 ToolbarLayout DesignToolbarLayout() {
     ToolbarLayout layout;
     layout.Tools.reserve(std::size(kTools));
@@ -434,6 +439,7 @@ ToolbarLayout DesignToolbarLayout() {
         d.Tip = CatalogueTip(tool);
         d.Category = Text(tool.category);
         d.Group = Text(tool.group);
+        d.AllowAllUp = d.Group == Text(kDrawingToolGroup);
         d.Picture = Text(tool.picture);
         d.Width = tool.width;
         for (const QString* down : kInitiallyDown) {

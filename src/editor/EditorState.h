@@ -88,10 +88,23 @@ struct MouseFacts {
     ::EditMode EditMode = ::EditMode::Idle;
     ::VagueEditMode VagueEditMode = ::VagueEditMode::Idle;
 
-    // Every gesture: the press point in display pixels; -1 in both while no
-    // press is pending (after a release or a cancelled drag).
+    // Every gesture: the press point in display pixels, and whether a press
+    // is pending (from the press to its release or a drag that cancels it).
+    // The point reads -1 in both while none is, but "no press" is the flag's
+    // to tell: a press may lie at -1, a pixel left of or above the image.
     std::int32_t MouseDownX = -1;
     std::int32_t MouseDownY = -1;
+    bool PressPending = false;
+    void RecordPress(std::int32_t x, std::int32_t y) {
+        MouseDownX = x;
+        MouseDownY = y;
+        PressPending = true;
+    }
+    void ForgetPress() {
+        MouseDownX = -1;
+        MouseDownY = -1;
+        PressPending = false;
+    }
 
     // Hover (no button held): the sizing handle under the pointer, as the
     // cursor choice last found it. A resize gesture (EditMode Resize,

@@ -60,8 +60,7 @@ bool InitEveryFile(EditorContext& ctx) {
         ctx.fields.FieldCount = 0;
         ctx.fields.CopyCount = 0;
         ctx.fields.undo.UndoLevel = -1;
-        editor.mouse.MouseDownX = -1;
-        editor.mouse.MouseDownY = -1;
+        editor.mouse.ForgetPress();
         editor.LayoutModified = false;
         ctx.frmMain.workAreaEvents.WorkAreaReady = true;
         ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;

@@ -50,8 +50,7 @@ bool SetPointInfo(EditorContext& ctx, bool show, std::int32_t x, std::int32_t y)
         QString text;
         if (show) {
             const QString at = Millimetres(ctx, x, y);
-            const bool pressPending = mouse.MouseDownX != -1 && mouse.MouseDownY != -1;
-            if (pressPending && mouse.EditMode != EditMode::Move) {
+            if (mouse.PressPending && mouse.EditMode != EditMode::Move) {
                 text = QStringLiteral("(") + Millimetres(ctx, mouse.MouseDownX, mouse.MouseDownY) +
                        QStringLiteral(")-(") + at + QStringLiteral(")");
             } else {

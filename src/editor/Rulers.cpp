@@ -163,8 +163,11 @@ bool DrawRuler(EditorContext& ctx) {
         rulerY.Cls();
         const Scale scale{ctx.editor.baseImage.DotsPerMm, ctx.editor.view.DisplayScale};
         const double pixelsPerMm = scale.displayScale * scale.dotsPerMm;
-        // No scale (no base image, no zoom yet): nothing to measure, and
-        // no step would ever be wide enough for a label.
+        // No page on show (an empty layout, also the one a refused open
+        // leaves, which keeps the last page's resolution) or no scale yet:
+        // nothing to measure, and no step would ever be wide enough for a
+        // label.
+        if (form.ledWorkArea.Bitmap() == 0) return;
         if (!(scale.dotsPerMm > 0) || !(scale.displayScale > 0) || !std::isfinite(pixelsPerMm)) return;
 
         if (!ctx.services.textMeasurer) Raise(VbError::ObjectRequired);

@@ -20,11 +20,6 @@ bool BeyondImage(const EditorContext& ctx, std::int32_t x, std::int32_t y) {
     return x > ctx.overlays.ViewImageWidth || y > ctx.overlays.ViewImageHeight;
 }
 
-void ForgetPress(MouseFacts& mouse) {
-    mouse.MouseDownX = -1;
-    mouse.MouseDownY = -1;
-}
-
 // A drag step of the vague area (moved or resized). False when the step
 // cancelled the gesture before its frame existed.
 bool VagueAreaStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift, bool force) {
@@ -44,7 +39,7 @@ bool VagueAreaStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int1
             } else if (BeyondImage(ctx, x, y)) {
                 // Started beyond the image: the press is forgotten, the mode
                 // stays, and a later step inside the image makes the frame.
-                ForgetPress(mouse);
+                mouse.ForgetPress();
                 return false;
             } else {
                 bool made = false;
@@ -82,7 +77,7 @@ bool FieldStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t 
             } else if (BeyondImage(ctx, x, y)) {
                 // A new field that starts beyond the image is abandoned.
                 Require(SetMakeFieldMode(ctx, QString()));
-                ForgetPress(mouse);
+                mouse.ForgetPress();
                 return false;
             } else {
                 Require(MakeSelectFrame(ctx));
@@ -121,7 +116,7 @@ bool DragStep(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t s
             Require(ResizeSelectFrame(ctx, BandTool::VagueArea, x, y, true, shift, force));
         } else if (BeyondImage(ctx, x, y)) {
             mouse.VagueEditMode = VagueEditMode::Idle;
-            ForgetPress(mouse);
+            mouse.ForgetPress();
             return false;
         } else {
             Require(MakeSelectFrame(ctx));

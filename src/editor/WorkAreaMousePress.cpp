@@ -150,8 +150,11 @@ void PressOnVagueArea(EditorContext& ctx, std::int32_t x, std::int32_t y, std::i
 bool MouseDownWorkArea(EditorContext& ctx, std::int16_t shift, std::int32_t x, std::int32_t y) {
     return Guarded(ctx, "MouseDownWorkArea", [&] {
         MouseFacts& mouse = ctx.editor.mouse;
-        mouse.MouseDownX = x;
-        mouse.MouseDownY = y;
+        mouse.RecordPress(x, y);
+        // A move's offset starts at the press: the guidelines it carries
+        // follow the drag point, which only a drag step moves on.
+        ctx.overlays.absorbWork.CurX = x;
+        ctx.overlays.absorbWork.CurY = y;
         if (mouse.EditMode == EditMode::Magnifier) return;
 
         const std::int16_t selectedVague = SelectedVagueCount(ctx);

@@ -82,7 +82,7 @@ void ReleaseBand(EditorContext& ctx, std::int16_t shift) {
 // A new line from the press point; with Shift across or down.
 void ReleaseNewLine(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16_t shift) {
     const MouseFacts& mouse = ctx.editor.mouse;
-    if (!NotMoved(mouse, x, y) && mouse.MouseDownX != -1) {
+    if (!NotMoved(mouse, x, y) && mouse.PressPending) {
         std::int32_t endX = x, endY = y;
         if ((shift & ShiftMask::Shift) != 0) {
             if (std::abs(static_cast<std::int64_t>(mouse.MouseDownX) - x) >
@@ -102,7 +102,7 @@ void ReleaseNewField(EditorContext& ctx, std::int32_t x, std::int32_t y, std::in
     const MouseFacts& mouse = ctx.editor.mouse;
     // A press forgotten by a cancelled drag, or a band never drawn, makes
     // nothing.
-    if (!NotMoved(mouse, x, y) && mouse.MouseDownX != -1 && ctx.frmMain.WorkFrameArea.Visible()) {
+    if (!NotMoved(mouse, x, y) && mouse.PressPending && ctx.frmMain.WorkFrameArea.Visible()) {
         const ReleasedFrame f = ReadFrame(ctx);
         if (ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::NewStp).State() == 1) {
             Require(MakeStampField(ctx, f.Left(), f.Top(), f.Right(), f.Bottom(), shift));
@@ -125,7 +125,11 @@ void ReleaseMove(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     std::vector<std::int16_t> fields;
     std::int16_t count = 0;
     Require(GetTrgField(ctx, true, fields, count, true));
-    if (count == 0 && ov.SelGuideCount == 0) {
+    // Only a drag step makes the move frame (and loads the carried
+    // guidelines): a release with none since the press moves nothing, for
+    // the frame still holds the offset of the move before.
+    const bool framed = ctx.frmMain.WorkFrameArea.FrameActive() || ov.SelGuideCount > 0;
+    if ((count == 0 && ov.SelGuideCount == 0) || !framed) {
         mouse.EditMode = EditMode::Idle;
         return;
     }
@@ -180,7 +184,7 @@ void ReleaseVague(EditorContext& ctx, std::int32_t x, std::int32_t y, std::int16
     const WorkFrameAreaModel& frame = ctx.frmMain.WorkFrameArea;
     // The frame is this gesture's own only while it is shown: every release
     // hides it, and a drag cancelled before its frame forgets the press.
-    const bool ownFrame = frame.Visible() && frame.FrameActive() && mouse.MouseDownX != -1;
+    const bool ownFrame = frame.Visible() && frame.FrameActive() && mouse.PressPending;
     // Every vague-area gesture ends idle; the new area is made while the
     // mode still says what it is.
     struct EndsIdle {
@@ -242,9 +246,7 @@ void EndGesture(EditorContext& ctx) {
     if (guideFrames.Exists(0)) guideFrames[0].SetVisible(false);
     ov.SelGuideList.clear();
     ov.SelGuideCount = 0;
-    MouseFacts& mouse = ctx.editor.mouse;
-    mouse.MouseDownX = -1;
-    mouse.MouseDownY = -1;
+    ctx.editor.mouse.ForgetPress();
     frame.SetVisible(false);
 }
 

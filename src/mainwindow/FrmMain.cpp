@@ -11,12 +11,14 @@
 #include "platform/controls/CursorCodes.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/ToolbarView.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -29,6 +31,7 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     setEnabled(model.Enabled());
     model.enabledChanged = [this](bool enabled) { setEnabled(enabled); };
     model.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
+    model.focusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     // The hourglass over every part of the window while the editor is busy.
     model.mousePointerChanged = [this](std::int16_t pointer) {
         if (pointer == CursorCode::Hourglass) {
@@ -73,6 +76,7 @@ FrmMain::~FrmMain() {
     delete elementLayer_;  // it leaves the element models before the context goes
     ctx_.frmMain.window.enabledChanged = nullptr;
     ctx_.frmMain.window.captionChanged = nullptr;
+    ctx_.frmMain.window.focusRequested = nullptr;
     ctx_.frmMain.window.mousePointerChanged = nullptr;
     if (waitCursor_) QApplication::restoreOverrideCursor();
     ctx_.frmMain.SSActiveToolBars1.events = ToolbarEvents{};
@@ -80,6 +84,11 @@ FrmMain::~FrmMain() {
 
 void FrmMain::Form_Resize() {
     HandleEvent(ctx_, "Form_Resize", [&] { Require(RedrawWorkArea(ctx_)); });
+}
+
+void FrmMain::mouseReleaseEvent(QMouseEvent* event) {
+    Form_MouseUp(ctx_, ButtonMaskOf(event->button()));
+    QMainWindow::mouseReleaseEvent(event);
 }
 
 void FrmMain::contextMenuEvent(QContextMenuEvent* event) {

@@ -35,6 +35,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A close request runs the shut-down, which may keep the window open.
     void closeEvent(QCloseEvent* event) override;
+    // A release over the window's own surface (its controls keep theirs).
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // At the kept rectangle, on a screen that shows it (PlaceMainWindow).

@@ -81,6 +81,13 @@ FrmVersion::FrmVersion(EditorContext& ctx, QWidget* parent) : QDialog(parent), c
     whole->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void FrmVersion::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!timer1AtFirstPaint_) return;
+    timer1AtFirstPaint_ = false;
+    Timer1->start();
+}
+
 bool FrmVersion::FormLoad() {
     return GuardedIn(ctx_, 0, "Form_Load_frmVersion", [&] {
         QString version;

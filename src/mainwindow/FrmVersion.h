@@ -27,12 +27,21 @@ public:
     // reported failure (restart warning shown).
     bool FormLoad();
 
+    // Enables Timer1 from the window's first paint on: the splash's time
+    // counts from when the user sees it, and a real display paints a window
+    // some time after it is shown.
+    void StartTimer1AtFirstPaint() { timer1AtFirstPaint_ = true; }
+
 signals:
     // Timer1 fired: the splash is over.
     void splashTimeUp();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     EditorContext& ctx_;
+    bool timer1AtFirstPaint_ = false;
 };
 
 // The legal notice of the program, shown in the about box.

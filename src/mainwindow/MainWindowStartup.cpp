@@ -321,6 +321,10 @@ bool DeleteAtbFile(EditorContext& ctx, const QString& path) {
     });
 }
 
+void Form_MouseUp(EditorContext& ctx, std::int16_t /*button*/) {
+    HandleEvent(ctx, "Form_MouseUp", [&] { ctx.frmMain.ToolMenuOpen = false; });
+}
+
 void FormQueryUnload(EditorContext& ctx, const ClosingWindow& window, bool& cancel) {
     if (ctx.editor.reentry.IsBusy) {
         ShowMessage(ctx, kBusy, ctx.common.MsgResult, kProgramTitle, QString(), MainWindowHandle(ctx));

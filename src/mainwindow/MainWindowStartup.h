@@ -48,3 +48,7 @@ bool WritePrintInfo(EditorContext& ctx);
 
 // Deletes the file when it exists.
 bool DeleteAtbFile(EditorContext& ctx, const QString& path);
+
+// A mouse button released over the window's own surface, outside its
+// controls: no toolbar menu counts as open any more. Whatever the button.
+void Form_MouseUp(EditorContext& ctx, std::int16_t button);

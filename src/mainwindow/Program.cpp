@@ -58,10 +58,13 @@ void Program::ShowSplashWindow(bool show) {
         }
         QObject::connect(splash_.data(), &FrmVersion::splashTimeUp, splash_.data(), [this] { ShowSplashWindow(false); });
         splash_->Timer1->setInterval(kSplashMs);
-        splash_->Timer1->start();
+        splash_->StartTimer1AtFirstPaint();
         splash_->setModal(false);
         splash_->show();
         PaintNow(*splash_);
+        // A splash the window system would not let paint in that time ends
+        // all the same.
+        if (!splash_->Timer1->isActive()) splash_->Timer1->start();
         return;
     }
     if (splash_) {

@@ -6,6 +6,7 @@
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
+#include "editor/NewFieldTools.h"
 #include "editor/ViewBars.h"
 #include "fields/FieldTable.h"
 #include "mainwindow/EditCommands.h"
@@ -70,20 +71,22 @@ Then RunWithoutDefaults(EditorContext& ctx, Tool&) {
 // A Boolean procedure: false goes to the failure handling.
 Then Checked(bool ok) { return ok ? Then::Defaults : Then::Failed; }
 
+// A menu opens: the window takes the keyboard focus, so that a value typed
+// into a tool box and not applied yet is applied before a command of the
+// menu runs.
 Then OpenMenu(EditorContext& ctx, Tool&) {
     ctx.frmMain.ToolMenuOpen = true;
     ctx.frmMain.MenuHeaderOpen = true;
+    ctx.frmMain.window.SetFocus();
     return Then::End;
 }
 
 // A creation tool pressed starts its drawing (the vague area's drawing
-// ends); released, drawing ends and nothing else happens.
+// ends); released, every creation tool is up and drawing ends, with no
+// default-property step.
 template <void (*Command)(EditorContext&)>
 Then CreationTool(EditorContext& ctx, Tool& tool) {
-    if (tool.State() == 0) {
-        ctx.editor.mouse.EditMode = EditMode::Idle;
-        return Then::End;
-    }
+    if (tool.State() == 0) return SetMakeFieldMode(ctx, QString()) ? Then::End : Then::Failed;
     ctx.editor.mouse.VagueEditMode = VagueEditMode::Idle;
     Command(ctx);
     return Then::Defaults;
@@ -138,8 +141,13 @@ Then HelpTool(EditorContext& ctx, Tool&) {
     return Then::Defaults;
 }
 
-Then PrintTool(EditorContext& ctx, Tool&) {
-    mnuFilePrint_Click(ctx);
+// Print and preview hand over the layout as the tool boxes show it: the
+// window takes the keyboard focus first, so a value typed into a box and
+// not applied yet is applied.
+template <void (*Command)(EditorContext&)>
+Then HandOffTool(EditorContext& ctx, Tool&) {
+    ctx.frmMain.window.SetFocus();
+    Command(ctx);
     return Then::Defaults;
 }
 
@@ -171,9 +179,9 @@ const ToolClickRoute kClickRoutes[] = {
     {&Id::LoadBaseImg, "mnuFileGetBaseImg_Click", RunBusy<mnuFileGetBaseImg_Click>},
     {&Id::Save, "mnuFileSave_Click", Run<mnuFileSave_Click>},
     {&Id::SaveAs, "mnuFileSaveAs_Click", Run<mnuFileSaveAs_Click>},
-    {&Id::Preview, "mnuFilePreview_Click", Run<mnuFilePreview_Click>},
+    {&Id::Preview, "mnuFilePreview_Click", HandOffTool<mnuFilePreview_Click>},
     {&Id::Exit, "mnuFileExit_Click", Run<mnuFileExit_Click>},
-    {&Id::Print, "mnuFilePrint_Click", PrintTool},
+    {&Id::Print, "mnuFilePrint_Click", HandOffTool<mnuFilePrint_Click>},
     // Editing.
     {&Id::Undo, "mnuEditUndo_Click", Run<mnuEditUndo_Click>},
     {&Id::Copy, "mnuEditCopy_Click", Run<mnuEditCopy_Click>},
@@ -225,7 +233,7 @@ const ToolClickRoute kClickRoutes[] = {
     {&Id::ScalingNormal, "CtlOptScale", [](EditorContext& ctx, Tool&) { return Checked(CtlOptScale(ctx, false)); }},
     {&Id::ScalingHigh, "CtlOptScale", [](EditorContext& ctx, Tool&) { return Checked(CtlOptScale(ctx, false)); }},
     // The image path chooser, help and the settings dialog.
-    {&Id::Refer, "cmdRefer_Click", [](EditorContext& ctx, Tool&) { return Checked(cmdRefer_Click(ctx)); }},
+    {&Id::Refer, "cmdRefer_Click", Run<cmdRefer_Click>},
     {&Id::Help, "mnuHelpContents_Click", HelpTool},
     {&Id::Version, "mnuHelpAbout_Click", Run<mnuHelpAbout_Click>},
     {&Id::Env, "mnuEnv_Click", EnvTool},
@@ -412,8 +420,8 @@ void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool) {
     });
 }
 
-bool cmdRefer_Click(EditorContext& ctx) {
-    return HandleEvent(ctx, "cmdRefer_Click", [&] {
+void cmdRefer_Click(EditorContext& ctx) {
+    HandleEvent(ctx, "cmdRefer_Click", [&] {
         QString path;
         bool cancelled = false;
         Require(GetImgFieldPath(ctx, path, cancelled));

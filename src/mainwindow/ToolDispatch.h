@@ -54,9 +54,10 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
 void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool);
 
 // "ID_Refer": asks for a picture file and applies it to the selected image
-// fields through the picture path tool. False after a failure (reported,
-// with the restart warning).
-bool cmdRefer_Click(EditorContext& ctx);
+// fields through the picture path tool. Like every command of the window it
+// reports its own failure (with the restart warning); the click handler
+// then goes on with its default-property step.
+void cmdRefer_Click(EditorContext& ctx);
 
 // Routes the toolbar control's events to the handlers above.
 void ConnectToolbarEvents(EditorContext& ctx);

@@ -2,6 +2,7 @@
 
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
+#include "fakes/WorkAreaSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 class Rulers : public ::testing::Test {
 protected:
     Rulers() {
+        ShowBlankPage(t);  // the rulers measure only while a page is on show
         SetTool(ToolId::Ruler, 1);
         SetTool(ToolId::Statusbar, 1);
         t.ctx.frmMain.window.ScaleWidth = 819;
@@ -200,6 +202,13 @@ TEST_F(Rulers, NothingIsDrawnWhileTheRulersAreOffOrThereIsNoScale) {
     t.ctx.editor.view.DisplayScale = 0;
     ASSERT_TRUE(DrawRuler(t.ctx));
     EXPECT_TRUE(t.ctx.frmMain.RulerX.Drawing().empty());
+    // No page on show, whatever scale the last one left (a refused open
+    // keeps it): cleared as well.
+    Scale(200, 100);
+    t.ctx.frmMain.ledWorkArea.SetBitmap(0);
+    ASSERT_TRUE(DrawRuler(t.ctx));
+    EXPECT_TRUE(t.ctx.frmMain.RulerX.Drawing().empty());
+    EXPECT_TRUE(t.ctx.frmMain.RulerY.Drawing().empty());
     EXPECT_TRUE(t.messages->calls.empty());
 }
 

@@ -318,6 +318,54 @@ TEST_F(WorkAreaMouseTest, AReleaseWhoseStepFailsStillEndsItsGesture) {
     EXPECT_EQ(UndoLevel(), 0);
 }
 
+// Mended: a move keeps nothing of the move before it. Released away from
+// its press with no drag step in between, it made no move frame: the field
+// stays and no undo level is taken. After a single drag step (the frame
+// made, never moved) the guideline it carries stays too.
+TEST_F(WorkAreaMouseTest, AMoveKeepsNoOffsetOfTheMoveBefore) {
+    const std::int16_t a = AddField(t, FieldKindCode::Rectangle, 20, 20, 30, 20);
+    const std::int16_t g = AddGuideline(t, 0, 150);
+    Select(a);
+    Gesture(Centre(a), {Centre(a).x + 160, Centre(a).y});
+    const std::int32_t left = Slot(a).ShowLeft;
+    const std::int16_t undo = UndoLevel();
+    Press(Centre(a));
+    Release({Centre(a).x + 5, Centre(a).y});
+    EXPECT_EQ(Slot(a).ShowLeft, left);
+    EXPECT_EQ(UndoLevel(), undo);
+    EXPECT_EQ(Mouse().EditMode, EditMode::Idle);
+
+    std::int16_t slot = g;
+    ASSERT_TRUE(SelectGuideline(t.ctx, true, slot));
+    Gesture(Centre(a), {Centre(a).x, Centre(a).y + 76});
+    const std::int32_t pos = GuidelineAt(t.ctx, g).Pos;
+    ASSERT_NE(pos, 150);
+    const Px from{Centre(a).x, Centre(a).y + 8};
+    Press(from);
+    Drag({from.x, from.y + 1});
+    Release({from.x, from.y + 1});
+    EXPECT_EQ(GuidelineAt(t.ctx, g).Pos, pos);
+}
+
+// Mended: a press one pixel left of or above the image is a press like any
+// other: the field drawn from there is made, and the position text shows
+// the range from it.
+TEST_F(WorkAreaMouseTest, AFieldDrawnFromJustOutsideTheImageIsMade) {
+    for (const Px from : {Px{-1, 100}, Px{100, -1}}) {
+        ToolDown(ToolId::NewSqr, EditMode::NewRectangle);
+        const std::int16_t undo = UndoLevel();
+        Hover(from);
+        Press(from);
+        Drag({from.x + 80, from.y + 60});
+        EXPECT_TRUE(Mouse().PointInfoText.contains(QStringLiteral(")-("))) << from.x << "," << from.y;
+        Drag({from.x + 160, from.y + 120});
+        Release({from.x + 160, from.y + 120});
+        EXPECT_EQ(UndoLevel(), undo + 1) << from.x << "," << from.y;
+        EXPECT_EQ(SelectedFields().size(), 1u) << from.x << "," << from.y;
+        EXPECT_EQ(ToolNamed(ToolId::NewSqr).State(), 0);
+    }
+}
+
 TEST_F(WorkAreaMouseTest, AMoveWithOnlyGuidelinesTakesASnapshotAndMovesThem) {
     const std::int16_t g = AddGuideline(t, 0, 100);
     const std::int32_t y = GuidelineAt(t.ctx, g).ScreenPos;

@@ -30,9 +30,8 @@ private:
     ImageFileInfo info_;
 };
 
-// Puts a picture of the page on the work area unless it shows one: the
-// editor counts a base image as shown only while its work area has a
-// picture. The work area keeps the codec it had.
+}  // namespace
+
 void ShowBlankPage(TestContext& t, std::int32_t width, std::int32_t height, std::int32_t dpi) {
     ImagingControlModel& area = t.ctx.frmMain.ledWorkArea;
     if (area.Bitmap() != 0) return;
@@ -42,8 +41,6 @@ void ShowBlankPage(TestContext& t, std::int32_t width, std::int32_t height, std:
     area.Load(t.WriteBytes(QStringLiteral(".workarea-page.tif"), "page"), 0, 0, 0);
     area.SetCodec(kept);
 }
-
-}  // namespace
 
 void SetUpWorkArea(TestContext& t, int zoom, int dpi) {
     EditorContext& ctx = t.ctx;

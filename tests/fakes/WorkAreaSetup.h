@@ -11,6 +11,11 @@
 // undo store sized.
 void SetUpWorkArea(TestContext& t, int zoom = 100, int dpi = 200);
 
+// Puts a blank page of the size and resolution on the work area unless it
+// shows a picture: the editor counts a base image as shown only while its
+// work area has one. The work area keeps its codec.
+void ShowBlankPage(TestContext& t, std::int32_t width = 1654, std::int32_t height = 2339, std::int32_t dpi = 200);
+
 // Changes the zoom tool's text and refreshes the layout.
 void ZoomTo(TestContext& t, int zoom);
 

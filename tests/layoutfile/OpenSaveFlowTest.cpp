@@ -229,6 +229,28 @@ INSTANTIATE_TEST_SUITE_P(
                     301, QString(), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After a refused open the rulers measure nothing, as over any empty
+// layout: the scale of the page shown before has gone with the page.
+TEST_F(OpenSave, ARefusedOpenLeavesTheRulersEmpty) {
+    ctx.frmMain.window.ScaleWidth = 800;
+    ctx.frmMain.window.ScaleHeight = 600;
+    f.AddImage(QStringLiteral("TIFF/page.tif"));
+    const QString shown =
+        t.WriteFile(QStringLiteral("LAY/shown.lay"), QStringLiteral("[config]\r\n画像名=TIFF\\page.tif\r\nルーラー=1\r\n"));
+    ASSERT_TRUE(Open(shown));
+    ASSERT_NE(ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    ASSERT_FALSE(ctx.frmMain.RulerX.Drawing().empty());
+    ASSERT_FALSE(ctx.frmMain.RulerY.Drawing().empty());
+
+    const QString refused =
+        t.WriteFile(QStringLiteral("LAY/refused.lay"), QStringLiteral("[config]\r\n画像名=TIFF\\none.tif\r\n"));
+    EXPECT_TRUE(Open(refused));
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    EXPECT_EQ(ctx.frmMain.ledWorkArea.Bitmap(), 0);
+    EXPECT_TRUE(ctx.frmMain.RulerX.Drawing().empty());
+    EXPECT_TRUE(ctx.frmMain.RulerY.Drawing().empty());
+}
+
 // Cancelling the prompt or the dialog leaves the open layout as it was.
 TEST_F(OpenSave, CancelledPromptOrDialogChangesNothing) {
     const QString file = PlaceGolden(QStringLiteral("golden.lay"), QStringLiteral("kept.lay"));

@@ -5,6 +5,7 @@
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "fakes/TestContext.h"
+#include "fakes/WorkAreaSetup.h"
 #include "mainwindow/FrmMainClient.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/PictureBoxWidget.h"
@@ -34,7 +35,9 @@ protected:
     void SetTool(const QString& id, std::int16_t state) {
         t.ctx.frmMain.SSActiveToolBars1.Tools().Item(id).SetState(state);
     }
+    // The rulers on, over a page.
     void RulersOn() {
+        ShowBlankPage(t);
         SetTool(ToolId::Ruler, 1);
         ASSERT_TRUE(ShowRuler(t.ctx, true));
         ASSERT_TRUE(RedrawWorkArea(t.ctx));

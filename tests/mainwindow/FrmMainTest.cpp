@@ -1,5 +1,6 @@
 #include "mainwindow/FrmMain.h"
 
+#include "editor/Rulers.h"
 #include "fakes/TestContext.h"
 
 #include "platform/controls/widgets/ImagingControlWidget.h"
@@ -80,6 +81,20 @@ TEST_F(FrmMainTest, CtrlSClicksTheSaveTool) {
     toolbar().Tools().Item("ID_Save").SetEnabled(false);
     QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(clicks, QStringList{"ID_Save"});
+}
+
+// A button released over the window's own surface, outside its controls,
+// leaves no toolbar menu counted as open, whichever the button.
+TEST_F(FrmMainTest, AReleaseOnTheWindowItselfCountsNoMenuOpen) {
+    ASSERT_TRUE(RedrawWorkArea(t.ctx));  // the work area 1 pixel in from the client's edges
+    QWidget* client = window.centralWidget();
+    const QPoint bare(0, 0);
+    ASSERT_EQ(client->childAt(bare), nullptr);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        t.ctx.frmMain.ToolMenuOpen = true;
+        QTest::mouseClick(client, button, {}, bare);
+        EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen) << button;
+    }
 }
 
 // The window's place at start comes from "EditorInfo.ini": a rectangle kept

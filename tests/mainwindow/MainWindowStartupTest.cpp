@@ -407,16 +407,25 @@ TEST_F(MainWindowStartup, ShutDownOffersPdfPagesWhenTheComponentIsInstalledByThe
 
 namespace {
 
-// Counts the paints of the splash.
+// The splash on the screen: its paints, the time since the first of them,
+// and how long after it the main window was shown.
 class SplashPaints final : public QObject {
 public:
     SplashPaints() { qApp->installEventFilter(this); }
     ~SplashPaints() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->inherits("FrmVersion")) ++count;
+        if (event->type() == QEvent::Paint && watched->inherits("FrmVersion")) {
+            if (count++ == 0) sinceFirst.start();
+        }
+        if (event->type() == QEvent::Show && watched->inherits("FrmMain") && mainShownAfter < 0 &&
+            sinceFirst.isValid()) {
+            mainShownAfter = sinceFirst.elapsed();
+        }
         return false;
     }
     int count = 0;
+    QElapsedTimer sinceFirst;
+    qint64 mainShownAfter = -1;
 };
 
 // The main window's load handler runs right after the splash is shown and
@@ -431,10 +440,13 @@ TEST_F(MainWindowStartup, TheSplashIsPaintedBeforeTheLoadHandlerRuns) {
     EXPECT_EQ(program.MainWindow(), nullptr);
 }
 
-// The main window appears when the splash has been up 2000 ms, never
-// earlier: a coarse timer may fire up to a twentieth early. Meanwhile the
-// event loop has built the toolbars.
+// The main window appears when the splash has been on the screen 2000 ms,
+// counted from its first paint, never earlier: on a real display a window
+// is painted some time after it is shown, and a coarse timer may fire up to
+// a twentieth early. Meanwhile the event loop has built the toolbars. (The
+// test runs on a virtual X screen as well as offscreen.)
 TEST_F(MainWindowStartup, TheMainWindowAppearsWhenTheSplashHasBeenUpTwoSeconds) {
+    SplashPaints paints;
     Program program(t.ctx);
     QElapsedTimer sinceSplash;
     program.ShowSplash();
@@ -453,6 +465,8 @@ TEST_F(MainWindowStartup, TheMainWindowAppearsWhenTheSplashHasBeenUpTwoSeconds) 
     }
     ASSERT_TRUE(main->isVisible());
     EXPECT_GE(sinceSplash.elapsed(), 2000);
+    ASSERT_GE(paints.count, 1);
+    EXPECT_GE(paints.mainShownAfter, 2000) << "shown that many ms after the splash was first painted";
 }
 
 // Counts the raises of one window.

@@ -219,14 +219,14 @@ TEST_F(ToolDispatch, CutAndDeleteAndAReleasedCreationToolSkipTheDefaults) {
     EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::NewString);
     EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::Idle);
     EXPECT_TRUE(Defaults().FontBold);
-    // Released (our toolbar keeps a pressed member of a group down when it
-    // is clicked again; the handler still serves a release): drawing ends
-    // and nothing else.
+    // Clicked again, it is released: drawing ends and nothing else.
     E(a).FontBold = E(b).FontBold = false;
-    T(Id::NewStr).SetState(0);
-    SSActiveToolBars1_ToolClick(t.ctx, T(Id::NewStr));
+    t.ctx.frmMain.MenuHeaderOpen = true;
+    Bars().UserClick(Id::NewStr);
+    EXPECT_EQ(T(Id::NewStr).State(), 0);
     EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
     EXPECT_TRUE(Defaults().FontBold);
+    EXPECT_TRUE(t.ctx.frmMain.MenuHeaderOpen);
     // Cut and Delete take the selection away: the defaults stay as they
     // were, not those of the fields that went.
     for (const QString& id : {Id::Cut, Id::DeleteField}) {
@@ -245,8 +245,8 @@ TEST_F(ToolDispatch, TheVagueAreaToolSetsTheDrawingModes) {
     Bars().UserClick(Id::NewVagueArea);
     EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::NewArea);
     EXPECT_EQ(t.ctx.editor.mouse.EditMode, EditMode::Idle);
-    T(Id::NewVagueArea).SetState(0);
-    SSActiveToolBars1_ToolClick(t.ctx, T(Id::NewVagueArea));
+    Bars().UserClick(Id::NewVagueArea);  // clicked again: released
+    EXPECT_EQ(T(Id::NewVagueArea).State(), 0);
     EXPECT_EQ(t.ctx.editor.mouse.VagueEditMode, VagueEditMode::Idle);
 }
 
@@ -468,6 +468,22 @@ TEST_F(ToolDispatch, TheReferButtonAppliesTheChosenPicture) {
     Bars().UserClick(Id::Refer);
     EXPECT_EQ(Text(Id::DispImg), picture);
     EXPECT_NE(E(i).DispImage, before);
+}
+
+// The picture chooser reports its own failure: one restart warning, and the
+// click goes on to make the selection the defaults, as after every command.
+TEST_F(ToolDispatch, AFailedPictureDialogWarnsOnceAndTheDefaultsStepFollows) {
+    const std::int16_t i = Add(FieldKindCode::Image, 100, 100, 30, 30);
+    Select({i});
+    t.ctx.layoutFile.DefPropTable[FieldKindCode::Image].CompPattern = 99;
+    t.ctx.frmMain.MenuHeaderOpen = true;
+    t.fileDialog->Fail();
+    Bars().UserClick(Id::Refer);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
+    ASSERT_EQ(t.boxes->calls.size(), 1u) << "one restart warning";
+    EXPECT_TRUE(t.boxes->calls[0].text.contains(QStringLiteral("起動し直して")));
+    EXPECT_FALSE(t.ctx.frmMain.MenuHeaderOpen);
+    EXPECT_EQ(t.ctx.layoutFile.DefPropTable[FieldKindCode::Image].CompPattern, E(i).CompPattern);
 }
 
 TEST_F(ToolDispatch, TheBarsChangingRefreshTheMenus) {

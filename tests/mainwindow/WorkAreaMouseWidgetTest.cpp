@@ -25,6 +25,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -379,13 +381,14 @@ TEST_F(WorkAreaMouseWidgetTest, DrawSelectMoveResizeSnapDeleteUndoAndWrite) {
     }
 }
 
-// The capture taken over the drawing area holds the mouse for the work area:
-// moves over another widget of the window reach the work area's handlers,
-// which see the pointer leave (capture released, pointer text and ruler
-// marks cleared); a drag carries on outside and its release ends it there.
-// The events go through the window as the platform delivers them, so Qt
-// picks the receiver.
-TEST_F(WorkAreaMouseWidgetTest, TheCaptureCarriesMovesOutsideTheWorkAreaToItsHandlers) {
+// The capture taken over the drawing area takes no hold of the pointer (it
+// stays free for every other window and program), yet tells the work area
+// of the move that takes the pointer off it: the work area's handlers see
+// the pointer leave (capture released, pointer text and ruler marks
+// cleared). A drag carries on outside and its release ends it there. The
+// events go through the window as the platform delivers them, so Qt picks
+// the receiver.
+TEST_F(WorkAreaMouseWidgetTest, TheCaptureTellsTheWorkAreaOfTheMoveOffItAndHoldsNoPointer) {
     QWindow* win = window->windowHandle();
     ASSERT_NE(win, nullptr);
     QWidget* viewport = area->viewport();
@@ -399,16 +402,17 @@ TEST_F(WorkAreaMouseWidgetTest, TheCaptureCarriesMovesOutsideTheWorkAreaToItsHan
     ASSERT_FALSE(area->isAncestorOf(there)) << qPrintable(there->metaObject()->className());
     ASSERT_NE(there, area);
 
-    QTest::mouseMove(win, inWindow(MmAt(50, 50)));
+    QCursor::setPos(window->mapToGlobal(inWindow(MmAt(50, 50))));
+    QApplication::processEvents();
     ASSERT_TRUE(model.MouseCaptured());
-    EXPECT_EQ(QWidget::mouseGrabber(), viewport);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_FALSE(mouse.PointInfoText.isEmpty());
     EXPECT_TRUE(mouse.GuideDrawLastX.has_value());
 
-    QTest::mouseMove(win, outside);
-    EXPECT_LT(mouse.LastMove.Y, 0) << "the move outside reached the work area";
+    QCursor::setPos(window->mapToGlobal(outside));
+    QApplication::processEvents();
+    EXPECT_LT(mouse.LastMove.Y, 0) << "the move off the work area reached it";
     EXPECT_FALSE(model.MouseCaptured());
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_TRUE(mouse.PointInfoText.isEmpty());
     EXPECT_FALSE(mouse.GuideDrawLastX.has_value());
     EXPECT_TRUE(t.ctx.frmMain.sbStatusBar.Panel(1).Text.isEmpty());
@@ -429,6 +433,46 @@ TEST_F(WorkAreaMouseWidgetTest, TheCaptureCarriesMovesOutsideTheWorkAreaToItsHan
     EXPECT_EQ(mouse.MouseDownX, -1);
     EXPECT_FALSE(t.ctx.frmMain.WorkFrameArea.Visible());
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// As on the platform the program was made for, the capture ends when the
+// window waits for a modal window, is disabled (as while a numbered message
+// is up) or loses the activation to another window; the next hover takes it
+// again.
+TEST_F(WorkAreaMouseWidgetTest, TheCaptureEndsWithAModalWindowADisabledWindowOrAnotherActiveOne) {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const ImagingControlModel& model = t.ctx.frmMain.ledWorkArea;
+    const QPoint over = area->viewport()->mapToGlobal(MmAt(50, 50));
+    int hovers = 0;
+    const auto hover = [&] {
+        QCursor::setPos(over + QPoint(++hovers % 2, 0));
+        QApplication::processEvents();
+        return model.MouseCaptured();
+    };
+
+    ASSERT_TRUE(hover());
+    QDialog modal(window.get());
+    modal.setModal(true);
+    modal.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(model.MouseCaptured()) << "a modal window came up";
+    modal.hide();
+
+    ASSERT_TRUE(hover());
+    t.ctx.frmMain.window.SetEnabled(false);
+    EXPECT_FALSE(model.MouseCaptured()) << "the window was disabled";
+    t.ctx.frmMain.window.SetEnabled(true);
+
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(hover());
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(model.MouseCaptured()) << "another window became active";
 }
 
 // A click on either ruler gives the keyboard focus back to the work area,

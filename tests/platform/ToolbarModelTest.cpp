@@ -3,8 +3,10 @@
 #include "common/Errors.h"
 #include "common/ToolCatalogue.h"
 #include "fakes/TestContext.h"
+#include "platform/controls/ToolbarLayoutFile.h"
 
 #include <QFile>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <array>
@@ -162,12 +164,12 @@ TEST_F(ToolbarModelTest, ComboTextAndListIndexStayInStep) {
 TEST_F(ToolbarModelTest, UserToggleOfAnExclusiveGroupReleasesTheOthersBeforeTheClick) {
     toolbar.UserClick("ID_NewStr");
     toolbar.UserClick("ID_NewLin");
-    toolbar.UserClick("ID_NewLin");  // pressing the down member leaves it down
+    toolbar.UserClick("ID_NewLin");  // pressing the down drawing tool releases it
     ASSERT_EQ(log.groupAtClick.size(), 3u);
     using G = std::array<std::int16_t, 3>;
     EXPECT_EQ(log.groupAtClick[0], (G{1, 0, 0}));
     EXPECT_EQ(log.groupAtClick[1], (G{0, 0, 1}));
-    EXPECT_EQ(log.groupAtClick[2], (G{0, 0, 1}));
+    EXPECT_EQ(log.groupAtClick[2], (G{0, 0, 0}));
     EXPECT_TRUE(T("ID_NewStr").InExclusiveGroup());
 
     // Independent toggles (a group of one) leave every other tool alone.
@@ -179,6 +181,32 @@ TEST_F(ToolbarModelTest, UserToggleOfAnExclusiveGroupReleasesTheOthersBeforeTheC
     toolbar.UserClick("ID_Ruler");  // and a click on a down toggle releases it
     EXPECT_EQ(State("ID_Ruler"), 0);
     EXPECT_EQ(State("ID_Statusbar"), 1);
+}
+
+// Clicked while down, a drawing tool (group "ﾌｨｰﾙﾄﾞ作成": the six new-field
+// tools and the new vague area) goes up, which ends the drawing; a member of
+// every other exclusive group stays down, like an option button. The same
+// holds for a design layout written to the layout file and read back.
+TEST_F(ToolbarModelTest, OnlyADrawingToolGoesUpWhenClickedWhileDown) {
+    ToolbarModel reread;
+    reread.SetLayout(ToolbarLayoutFromJson(ToolbarLayoutToJson(DesignToolbarLayout())));
+    for (ToolbarModel* bars : {&toolbar, &reread}) {
+        QSet<QString> groups;
+        int drawingTools = 0;
+        for (const CatalogueTool& c : CatalogueTools()) {
+            Tool& tool = bars->Tools().Item(*c.id);
+            if (!tool.InExclusiveGroup()) continue;
+            groups.insert(tool.Group());
+            const bool drawing = tool.Group() == QStringLiteral("ﾌｨｰﾙﾄﾞ作成");
+            drawingTools += drawing ? 1 : 0;
+            bars->UserClick(tool.ID());
+            ASSERT_EQ(tool.State(), 1) << qPrintable(tool.ID());
+            bars->UserClick(tool.ID());
+            EXPECT_EQ(tool.State(), drawing ? 0 : 1) << qPrintable(tool.ID());
+        }
+        EXPECT_EQ(drawingTools, 7);
+        EXPECT_EQ(groups.size(), 14);
+    }
 }
 
 TEST_F(ToolbarModelTest, ProgramWritesRaiseNoEvent) {

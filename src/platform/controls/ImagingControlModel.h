@@ -144,12 +144,11 @@ public:
     double DisplayedWidth() const { return Displayed(BitmapWidth); }
     double DisplayedHeight() const { return Displayed(BitmapHeight); }
 
-    // Mouse capture: while it is set the control receives every mouse move,
-    // wherever the pointer is. The view follows `captureChanged`.
+    // Mouse capture: while it is set the control is told of the mouse move
+    // that takes the pointer off it, wherever the pointer goes.
     bool MouseCaptured() const { return captured_; }
-    void SetCapture() { PutCapture(true); }
-    void ReleaseCapture() { PutCapture(false); }
-    std::function<void(bool captured)> captureChanged;
+    void SetCapture() { captured_ = true; }
+    void ReleaseCapture() { captured_ = false; }
     // Where the client's top-left corner lies on the screen, in pixels; kept
     // by the view.
     std::int32_t ClientScreenLeft = 0, ClientScreenTop = 0;
@@ -178,12 +177,6 @@ private:
     ImageCodec* codec_ = nullptr;
     LoadedImage image_;
     std::int32_t handle_ = 0;
-    void PutCapture(bool captured) {
-        if (captured == captured_) return;
-        captured_ = captured;
-        if (captureChanged) captureChanged(captured);
-    }
-
     bool captured_ = false;
     bool panWinShown_ = false;
     bool magnifierActive_ = false;

@@ -92,6 +92,7 @@ QJsonObject ToolToJson(const ToolDefinition& t) {
     o.insert("tip", t.Tip);
     o.insert("category", t.Category);
     o.insert("group", t.Group);
+    o.insert("allowAllUp", t.AllowAllUp);
     o.insert("state", t.State);
     o.insert("enabled", t.Enabled);
     o.insert("picture", t.Picture);
@@ -113,6 +114,7 @@ ToolDefinition ToolFromJson(const QJsonObject& o) {
     t.Tip = Text(o, "tip");
     t.Category = Text(o, "category");
     t.Group = Text(o, "group");
+    t.AllowAllUp = Flag(o, "allowAllUp", false);
     t.State = Whole<std::int16_t>(o, "state", 0);
     if (t.State != 0 && t.State != 1) ThrowBadToolbarLayoutFile();
     t.Enabled = Flag(o, "enabled", true);

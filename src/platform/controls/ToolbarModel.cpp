@@ -210,8 +210,9 @@ void ToolbarModel::UserClick(const QString& id) {
     if (tool == nullptr || !tool->Enabled()) return;
     if (tool->Kind() == ToolKind::StateButton) {
         // A member of an exclusive group stays down when it is clicked
-        // again, like an option button; a toggle of its own goes up.
-        const bool stays = tool->State() == 1 && tool->InExclusiveGroup();
+        // again, like an option button, unless its set may be all up; a
+        // toggle of its own goes up.
+        const bool stays = tool->State() == 1 && tool->InExclusiveGroup() && !tool->AllowAllUp();
         tool->SetState(tool->State() == 1 && !stays ? 0 : 1);
     }
     if (events.ToolClick) events.ToolClick(*tool);

@@ -125,6 +125,7 @@ public:
     const QString& Tip() const { return d_.Tip; }
     const QString& Category() const { return d_.Category; }
     const QString& Group() const { return d_.Group; }
+    bool AllowAllUp() const { return d_.AllowAllUp; }
     std::int32_t Width() const { return d_.Width; }
 
     bool Enabled() const { return d_.Enabled; }

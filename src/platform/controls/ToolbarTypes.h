@@ -49,6 +49,10 @@ struct ToolDefinition {
     QString Tip;
     QString Category;
     QString Group;  // state buttons of one group name form an exclusive set
+    // A member of an exclusive set that is down goes up when it is clicked
+    // (the set may then be all up); otherwise it stays down, like an option
+    // button.
+    bool AllowAllUp = false;
     std::int16_t State = 0;
     bool Enabled = true;
     ToolPicture Picture;

@@ -34,11 +34,19 @@ public:
     void Refresh() const {
         if (refreshRequested) refreshRequested();
     }
+    // Gives the window itself the keyboard focus: the control that had it
+    // loses it (and a tool box applies what was typed into it).
+    void SetFocus() {
+        ++focusRequests;
+        if (focusRequested) focusRequested();
+    }
+    int focusRequests = 0;
 
     std::function<void(bool)> enabledChanged;
     std::function<void(const QString&)> captionChanged;
     std::function<void(std::int16_t)> mousePointerChanged;
     std::function<void()> refreshRequested;
+    std::function<void()> focusRequested;
 
 private:
     bool enabled_ = true;

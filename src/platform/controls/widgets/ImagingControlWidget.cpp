@@ -9,6 +9,8 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 
 #include <QChildEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -84,21 +86,12 @@ ImagingControlWidget::ImagingControlWidget(ImagingControlModel& model, QWidget* 
     model_.scrollRequested = [this](float left, float top) {
         ScrollTo(static_cast<int>(left), static_cast<int>(top));
     };
-    // While the capture is set the viewport receives every mouse move, also
-    // once the pointer has left it.
-    model_.captureChanged = [this](bool captured) {
-        if (captured) {
-            viewport()->grabMouse();
-        } else {
-            viewport()->releaseMouse();
-        }
-    };
+    WatchWindow();
     SyncFromModel();
 }
 
 ImagingControlWidget::~ImagingControlWidget() {
-    if (model_.MouseCaptured()) viewport()->releaseMouse();
-    model_.captureChanged = nullptr;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
     model_.viewChanged = nullptr;
     model_.focusRequested = nullptr;
     model_.magnifierChanged = nullptr;
@@ -259,7 +252,10 @@ void ImagingControlWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool ImagingControlWidget::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave) MoveLens(std::nullopt);
+    if (event->type() == QEvent::Leave) {
+        MoveLens(std::nullopt);
+        RaiseMoveOffClient();
+    }
     // The mouse moves over an element are the element's own; the lens
     // follows the pointer over the elements too.
     if (event->type() == QEvent::ChildAdded) {
@@ -270,6 +266,10 @@ bool ImagingControlWidget::viewportEvent(QEvent* event) {
 }
 
 bool ImagingControlWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && (event->type() == QEvent::WindowBlocked ||
+                                      event->type() == QEvent::WindowDeactivate)) {
+        model_.ReleaseCapture();
+    }
     if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
         auto* child = static_cast<QWidget*>(watched);
         if (child->parentWidget() == viewport()) {
@@ -401,6 +401,34 @@ void ImagingControlWidget::RaiseMouse(QMouseEvent* event, int which) {
             break;
     }
     ApplyMousePointer();
+}
+
+void ImagingControlWidget::RaiseMoveOffClient() {
+    // A drag goes on outside by itself; a disabled window has no capture.
+    if (!model_.MouseCaptured() || QGuiApplication::mouseButtons() != Qt::NoButton || !isEnabled()) return;
+    const QPoint global = QCursor::pos(screen());
+    const QPointF local = viewport()->mapFromGlobal(QPointF(global));
+    QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton,
+                     QGuiApplication::keyboardModifiers());
+    RaiseMouse(&move, Move);
+}
+
+void ImagingControlWidget::WatchWindow() {
+    QWidget* top = window();
+    if (top == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    watchedWindow_->installEventFilter(this);
+}
+
+void ImagingControlWidget::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    WatchWindow();
+}
+
+void ImagingControlWidget::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) model_.ReleaseCapture();
 }
 
 void ImagingControlWidget::ApplyMousePointer() {

@@ -23,6 +23,14 @@ class PanWindow;
 // client (the element layer, the drag frames) and follows the pointer over
 // the client and over the elements.
 //
+// The model's mouse capture takes no hold of the pointer: over the client
+// the moves come by mouse tracking, and while the capture is set the move
+// that takes the pointer off the client (onto a scroll bar, another window
+// or another program) is raised from the client's leave event. So the
+// pointer stays free for every other window, modal ones included. As on the
+// platform the program was made for, the capture ends when the window is
+// disabled, deactivated or blocked by a modal window.
+//
 // Painting stays cheap however large the page: the reduced picture is made
 // once per picture, zoom and quality; a paint draws only the exposed
 // region; a scroll step shifts what is already drawn and paints the strip
@@ -59,6 +67,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -87,6 +97,11 @@ private:
     void EndScrollIfDue(bool evenBeforePaint);
     void ShiftView(int dx, int dy);
     void RaiseMouse(QMouseEvent* event, int which);
+    // The pointer has left the client: the capture's move off it.
+    void RaiseMoveOffClient();
+    // Watches the window for a modal window that blocks it and for its
+    // deactivation, which end the capture.
+    void WatchWindow();
     QSize ShownSize() const;
     QRect PictureRect() const;
     void PaintPicture(QPainter& painter, const QRegion& exposed);
@@ -113,4 +128,5 @@ private:
     QPointer<ClientLayer> lensLayer_;
     QRect lensShown_;  // where the lens was last asked to show; empty for none
     QPointer<PanWindow> panWindow_;
+    QPointer<QWidget> watchedWindow_;
 };

@@ -49,7 +49,16 @@ QImage Read(const QString& path) {
     return reader.read();
 }
 
+// The header of a picture this codec decodes.
+std::optional<ImageFileInfo> DecodableHeader(const QString& path) {
+    std::optional<ImageFileInfo> header = ReadImageFileHeader(path);
+    if (header && !DecodeLimit::Allows(*header)) return std::nullopt;
+    return header;
+}
+
 }  // namespace
+
+QtImageCodec::QtImageCodec() { QImageReader::setAllocationLimit(DecodeLimit::kMegabytes); }
 
 LoadedImage QtImageCodec::FromQImage(QImage image) {
     LoadedImage loaded;
@@ -63,14 +72,15 @@ LoadedImage QtImageCodec::FromQImage(QImage image) {
 }
 
 std::optional<ImageFileInfo> QtImageCodec::ReadInfo(const QString& path) {
-    return ReadImageFileHeader(path);
+    return DecodableHeader(path);
 }
 
 std::optional<LoadedImage> QtImageCodec::Load(const QString& path) {
     // The header gives the depth and the resolution as the file states them
-    // (Qt puts its screen default in place of a missing resolution); the
+    // (Qt puts its screen default in place of a missing resolution), and
+    // refuses a picture too large to decode before any pixel is read; the
     // decoder gives the pixels.
-    const std::optional<ImageFileInfo> header = ReadImageFileHeader(path);
+    const std::optional<ImageFileInfo> header = DecodableHeader(path);
     if (!header) return std::nullopt;
     QImage image = Read(path);
     if (image.isNull()) return std::nullopt;

@@ -60,11 +60,6 @@ bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode);
 // guidelines, one complete editing command with one undo level for both.
 bool MoveSelectionByKey(EditorContext& ctx, std::int16_t keyCode);
 
-// The step of MoveFieldByKey alone: the selected fields moved by one step
-// (MoveField, with its snapping) unless refused; no snapshot, no flag, no
-// refresh.
-bool NudgeFieldsByKey(EditorContext& ctx, std::int16_t keyCode);
-
 // The outer frame of the selected fields in whole millimetres from the
 // image's top-left corner: the least left and top, the greatest right and
 // bottom (a line counts with both ends; a turned field with its unturned

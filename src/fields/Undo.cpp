@@ -120,7 +120,7 @@ bool HoldUndo(EditorContext& ctx) {
 
 bool KeepHeldUndo(EditorContext& ctx, bool& changed) {
     return Guarded(ctx, "StockUndo", [&] {
-        changed = !SameAsSpare(ctx);
+        if (!changed) changed = !SameAsSpare(ctx);
         if (changed) ctx.fields.undo.Push();
     });
 }

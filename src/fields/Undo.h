@@ -13,8 +13,10 @@ bool StockUndo(EditorContext& ctx);
 // against the image's edge): HoldUndo takes StockUndo's snapshot before the
 // step changes anything but keeps it aside; KeepHeldUndo, once the step has
 // run, makes it the newest level when the fields or guidelines differ from
-// it (`changed` true) and otherwise drops it, the store as it was. No other
-// snapshot may be taken between the two.
+// it (`changed` true) and otherwise drops it, the store as it was. A caller
+// that knows the step changed something passes `changed` true: the level is
+// then kept without comparing. No other snapshot may be taken between the
+// two.
 bool HoldUndo(EditorContext& ctx);
 bool KeepHeldUndo(EditorContext& ctx, bool& changed);
 

@@ -15,6 +15,11 @@
 //                              into the work area, laying the fields out
 //                              again, the repaint
 //
+//   BM_LoadBaseImageA3At600  the same with the largest page the editor
+//                              opens: the fixture's colour page made an A3
+//                              page at 600 dpi (7016 x 9922 pixels, JPEG);
+//                              "floor_ms" is Qt's bare read of that file
+//
 // The pages alternate between the fixture's page and a copy of it, so every
 // iteration decodes a file anew as the user's second load would.
 
@@ -27,7 +32,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <benchmark/benchmark.h>
 
@@ -122,11 +129,58 @@ void BM_LoadBaseImageSteps(benchmark::State& state) {
     state.SetLabel(bench::FormatName(format));
 }
 
+// The fixture's colour page scaled to an A3 page at 600 dpi, written as a
+// JPEG once, and a copy of it.
+std::array<QString, 2> A3At600Pages() {
+    const QString page = QDir(BenchFiles::Get().WorkFolder()).filePath(QStringLiteral("TIFF/a3_600dpi.jpg"));
+    if (!QFileInfo::exists(page)) {
+        constexpr int kDotsPerMetre = 23622;  // 600 dpi
+        QImage a3 = QImageReader(BenchFiles::Get().Page(PageFormat::ColourJpeg))
+                        .read()
+                        .scaled(7016, 9922, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        a3.setDotsPerMeterX(kDotsPerMetre);
+        a3.setDotsPerMeterY(kDotsPerMetre);
+        if (!a3.save(page, "jpeg", 85)) return {};
+    }
+    const QString copy = QDir(BenchFiles::Get().WorkFolder()).filePath(QStringLiteral("TIFF/a3_600dpi_again.jpg"));
+    if (!QFileInfo::exists(copy)) QFile::copy(page, copy);
+    return {page, copy};
+}
+
+void BM_LoadBaseImageA3At600(benchmark::State& state) {
+    const std::array<QString, 2> pages = A3At600Pages();
+    BenchWindow window;
+    if (pages[0].isEmpty() || !window.Open(PageFormat::ColourJpeg)) {
+        state.SkipWithError("the page or the layout could not be made");
+        return;
+    }
+    EditorContext& ctx = window.ctx();
+    double floor = 0, command = 0, paint = 0;
+    std::size_t next = 1;
+    for (auto _ : state) {
+        const QString page = pages[next];
+        next = 1 - next;
+        const std::int64_t decodeStart = bench::NowNs();
+        benchmark::DoNotOptimize(QImageReader(page).read().isNull());
+        floor += bench::SecondsSince(decodeStart);
+
+        if (!bench::TimeLoadBaseImage(state, window, page, command, paint)) return;
+        if (window.MessagesShown() || ctx.editor.baseImage.BaseImagePath != page ||
+            ctx.editor.baseImage.BaseImageDpi != 600) {
+            state.SkipWithError("the image was not loaded");
+            return;
+        }
+    }
+    bench::ReportAgainstFloor(state, floor, command, paint);
+    state.SetLabel("a3_600dpi_colour_jpeg");
+}
+
 void Formats(benchmark::internal::Benchmark* b) {
     for (const PageFormat format : bench::kPageFormats) b->Arg(static_cast<int>(format));
 }
 
 BENCHMARK(BM_LoadBaseImage)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_LoadBaseImageSteps)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_LoadBaseImageA3At600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

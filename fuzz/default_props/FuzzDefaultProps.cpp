@@ -2,6 +2,7 @@
 // editor's start, and what it loaded, once written by the writer, loads
 // again as it was.
 
+#include "../AsanOptions.h"
 #include "../ScratchFolder.h"
 #include "common/FieldKind.h"
 #include "context/DefProp.h"
@@ -45,13 +46,37 @@ Table Loaded(EditorContext& ctx) {
     return table;
 }
 
+// The one context of the process, made at the first run (making one is far
+// dearer than a run), with the scratch folder as its work folder.
+EditorContext& TheContext() {
+    static EditorContext* const ctx = [] {
+        auto* made = new EditorContext;
+        made->frmMain.WorkFolderName = ScratchFolder();
+        return made;
+    }();
+    return *ctx;
+}
+
+// Puts back what a run changed when it ends, rather than when the next run
+// starts: the INI store's copies of the file and the loaded table. What a
+// run allocated is then freed within the run, so the fuzzer's leak check (a
+// second run and a leak scan whenever a run ends with more blocks allocated
+// than freed) only runs for a real leak.
+struct PutBackAfter {
+    EditorContext& ctx;
+    ~PutBackAfter() {
+        static const Table pristine{};
+        ctx.services.ini.Invalidate();
+        ctx.layoutFile.DefPropTable = pristine;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteScratchFile(kDefPropFileName, reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    static EditorContext ctx;  // made once: making one is far dearer than a run
-    ctx.services.ini.Invalidate();
-    ctx.frmMain.WorkFolderName = ScratchFolder();
+    EditorContext& ctx = TheContext();
+    const PutBackAfter putBack{ctx};
     const Table first = Loaded(ctx);
     Check(WriteDefProp(ctx));
     Check(SameTable(first, Loaded(ctx)));

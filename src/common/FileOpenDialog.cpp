@@ -4,6 +4,7 @@
 #include "common/IniHelpers.h"
 #include "common/TextHelpers.h"
 #include "context/EditorContext.h"
+#include "platform/controls/ImageCodec.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
@@ -17,9 +18,6 @@ const QString kDefaultFolder = QStringLiteral("TIFF");
 // Reasons of the image check.
 const QString kFileMissing = QStringLiteral("ファイルが見つかりません。");
 const QString kBadFormat = QStringLiteral("ファイルフォーマットが不正です。");
-
-constexpr std::int32_t kMinDpi = 100;
-constexpr std::int32_t kMaxDpi = 600;
 
 // Captions are read into a buffer of 255 characters (254 bytes and a NUL).
 constexpr qsizetype kCaptionBytes = 254;
@@ -154,7 +152,7 @@ bool CheckImageFile(EditorContext& ctx, const QString& path, bool checkResolutio
             return;
         }
         const std::int32_t dpi = workArea.InfoXRes;
-        if (checkResolution && (dpi < kMinDpi || dpi > kMaxDpi)) {
+        if (checkResolution && (dpi < kBaseImageMinDpi || dpi > kBaseImageMaxDpi)) {
             reason = kResolutionOutOfRange;
             ok = false;
         }

@@ -9,7 +9,9 @@
 #include "fields/FieldMove.h"
 #include "fields/FieldTable.h"
 #include "fields/Undo.h"
+#include "overlays/GuidelineCommands.h"
 #include "overlays/GuidelineSnap.h"
+#include "overlays/Guidelines.h"
 
 
 NudgeStep ArrowKeyStep(EditorContext& ctx) {
@@ -48,7 +50,13 @@ bool NudgeLeavesImage(const EditorContext& ctx, std::int16_t keyCode, std::int32
     }
 }
 
-bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode) {
+namespace {
+
+// The step of MoveFieldByKey alone: the selected fields moved by one step
+// (MoveField, with its snapping) unless refused, `moved` set when they
+// were; no snapshot, no flag, no refresh.
+bool NudgeFieldsByKey(EditorContext& ctx, std::int16_t keyCode, bool& moved) {
+    moved = false;
     return Guarded(ctx, "MoveFieldByKey", [&] {
         std::vector<std::int16_t> fields;
         std::int16_t count = 0;
@@ -60,12 +68,46 @@ bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode) {
         PosRect frame;
         Require(GetOuterframeOfGroup(ctx, frame.left, frame.top, frame.right, frame.bottom));
         if (NudgeLeavesImage(ctx, keyCode, step.mm, frame)) return;
-        Require(StockUndo(ctx));
+        moved = true;  // also when MoveField fails part way
         Require(MoveField(ctx, fields, dx, dy));
+    });
+}
+
+}  // namespace
+
+bool MoveByArrowKey(EditorContext& ctx, const char* name, std::int16_t keyCode, ArrowKeyTargets targets) {
+    return Guarded(ctx, name, [&] {
+        // Without a selection nothing can move: no snapshot to take.
+        std::vector<std::int16_t> fields, guides;
+        std::int16_t fieldCount = 0, guideCount = 0;
+        if (targets.fields) Require(GetTrgField(ctx, true, fields, fieldCount, false));
+        if (targets.guidelines) Require(GetTrgGuideline(ctx, true, guides, guideCount));
+        if (fieldCount == 0 && guideCount == 0) return;
+
+        // The snapshot is held until the moves have run: a key that moved
+        // nothing leaves the undo store as it was. After a move that
+        // failed, what moved before it can still be undone. A field step
+        // that was not refused has moved its fields; only guidelines, which
+        // stop at the image's edge, need the layout compared.
+        Require(HoldUndo(ctx));
+        bool changed = false;
+        const bool done = (!targets.fields || NudgeFieldsByKey(ctx, keyCode, changed)) &&
+                          (!targets.guidelines || NudgeGuidelinesByKey(ctx, keyCode));
+        if (changed || targets.guidelines) Require(KeepHeldUndo(ctx, changed));
+        Require(done);
+        if (!changed) return;
         ctx.editor.LayoutModified = true;
         Require(ctx.Refresh().CtlMenuBar());
         Require(ctx.Refresh().CtlToolBar());
     });
+}
+
+bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode) {
+    return MoveByArrowKey(ctx, "MoveFieldByKey", keyCode, ArrowKeyTargets{true, false});
+}
+
+bool MoveSelectionByKey(EditorContext& ctx, std::int16_t keyCode) {
+    return MoveByArrowKey(ctx, "MoveSelectionByKey", keyCode, ArrowKeyTargets{true, true});
 }
 
 bool GetOuterframeOfGroup(EditorContext& ctx, std::int32_t& left, std::int32_t& top,

@@ -36,12 +36,29 @@ bool ArrowKeyDelta(std::int16_t keyCode, std::int32_t stepPx, std::int32_t& dx, 
 bool NudgeLeavesImage(const EditorContext& ctx, std::int16_t keyCode, std::int32_t stepMm,
                       const PosRect& frame);
 
-// The arrow keys on the selected fields, one complete editing command: an
-// undo snapshot, the move by one step (MoveField, with its snapping), the
-// modified flag and the menu and tool refresh. Nothing selected, another
+// What one arrow key moves: the selected fields, the selected guidelines
+// (with the fields snapped to them), or both, one after the other.
+struct ArrowKeyTargets {
+    bool fields = false;
+    bool guidelines = false;
+};
+
+// One arrow key as one complete editing command: the moves of `targets`,
+// one undo level for all that moved and none when nothing moved (a refused
+// step, guidelines already at the edge), then, when something moved, the
+// modified flag and the menu and tool refresh. `name` is the command's in
+// a message 301.
+bool MoveByArrowKey(EditorContext& ctx, const char* name, std::int16_t keyCode, ArrowKeyTargets targets);
+
+// The arrow keys on the selected fields (a field element's key), one
+// complete editing command as MoveByArrowKey. Nothing selected, another
 // key, or a step that would carry the selection's outer frame past the
 // image's edge on the key's side: nothing happens, and no snapshot.
 bool MoveFieldByKey(EditorContext& ctx, std::int16_t keyCode);
+
+// The arrow keys on the work area: the selected fields, then the selected
+// guidelines, one complete editing command with one undo level for both.
+bool MoveSelectionByKey(EditorContext& ctx, std::int16_t keyCode);
 
 // The outer frame of the selected fields in whole millimetres from the
 // image's top-left corner: the least left and top, the greatest right and

@@ -56,33 +56,72 @@ void RestoreGuidelines(EditorContext& ctx, const UndoSnapshot& snap) {
     Require(ShowGuideline(ctx, guideNos, true, false));
 }
 
+// Every field, bottom-most first, and every guideline, in ascending Order.
+struct LayoutLists {
+    std::vector<std::int16_t> fields;
+    std::int16_t fieldCount = 0;
+    std::vector<std::int16_t> guides;
+    std::int16_t guideCount = 0;
+};
+
+LayoutLists ListLayout(EditorContext& ctx) {
+    LayoutLists l;
+    Require(GetTrgField(ctx, false, l.fields, l.fieldCount, true));
+    Require(GetTrgGuideline(ctx, false, l.guides, l.guideCount));
+    return l;
+}
+
+// Fills the store's spare record with a snapshot of the layout; it becomes
+// a level only once the caller pushes it.
+void TakeSnapshot(EditorContext& ctx) {
+    const LayoutLists l = ListLayout(ctx);
+    UndoSnapshot& snap = ctx.fields.undo.Spare();
+    const auto n = static_cast<std::size_t>(l.fieldCount);
+    const auto g = static_cast<std::size_t>(l.guideCount);
+    if (n > snap.fields.size() || g > snap.guides.size()) Raise(VbError::SubscriptOutOfRange);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int16_t f = l.fields[k];
+        ReadFieldRecord(ctx.frmMain.LayoutField[f], FieldSlotAt(ctx, f), snap.fields[k]);
+    }
+    for (std::size_t k = 0; k < g; ++k) snap.guides[k] = GuidelineAt(ctx, l.guides[k]);
+    snap.fieldCount = l.fieldCount;
+    snap.guideCount = l.guideCount;
+}
+
+// Whether the layout is still the one the spare record holds.
+bool SameAsSpare(EditorContext& ctx) {
+    const LayoutLists l = ListLayout(ctx);
+    const UndoSnapshot& snap = ctx.fields.undo.Spare();
+    if (l.fieldCount != snap.fieldCount || l.guideCount != snap.guideCount) return false;
+    DefProp now;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(l.fieldCount); ++k) {
+        const std::int16_t f = l.fields[k];
+        ReadFieldRecord(ctx.frmMain.LayoutField[f], FieldSlotAt(ctx, f), now);
+        if (!(now == snap.fields.at(k))) return false;
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(l.guideCount); ++k) {
+        if (!(GuidelineAt(ctx, l.guides[k]) == snap.guides.at(k))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool StockUndo(EditorContext& ctx) {
     return Guarded(ctx, "StockUndo", [&] {
-        std::vector<std::int16_t> fields;
-        std::int16_t n = 0;
-        Require(GetTrgField(ctx, false, fields, n, true));
-        std::vector<std::int16_t> guides;
-        std::int16_t g = 0;
-        Require(GetTrgGuideline(ctx, false, guides, g));
+        TakeSnapshot(ctx);
+        ctx.fields.undo.Push();
+    });
+}
 
-        // The snapshot fills the spare record; it becomes a level only once
-        // it is complete.
-        UndoStore& store = ctx.fields.undo;
-        UndoSnapshot& snap = store.Spare();
-        if (static_cast<std::size_t>(n) > snap.fields.size() || static_cast<std::size_t>(g) > snap.guides.size()) {
-            Raise(VbError::SubscriptOutOfRange);
-        }
-        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
-            const std::int16_t f = fields[k];
-            ReadFieldRecord(ctx.frmMain.LayoutField[f], FieldSlotAt(ctx, f),
-                            snap.fields[k]);
-        }
-        for (std::size_t k = 0; k < static_cast<std::size_t>(g); ++k) snap.guides[k] = GuidelineAt(ctx, guides[k]);
-        snap.fieldCount = n;
-        snap.guideCount = g;
-        store.Push();
+bool HoldUndo(EditorContext& ctx) {
+    return Guarded(ctx, "StockUndo", [&] { TakeSnapshot(ctx); });
+}
+
+bool KeepHeldUndo(EditorContext& ctx, bool& changed) {
+    return Guarded(ctx, "StockUndo", [&] {
+        if (!changed) changed = !SameAsSpare(ctx);
+        if (changed) ctx.fields.undo.Push();
     });
 }
 

@@ -11,7 +11,6 @@
 #include "fields/FieldTable.h"
 #include "mainwindow/EditCommands.h"
 #include "mainwindow/ViewCommands.h"
-#include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
 #include "overlays/VagueArea.h"
 #include "platform/controls/Twips.h"
@@ -190,10 +189,9 @@ void ledWorkArea_KeyDown(EditorContext& ctx, std::int16_t keyCode, std::int16_t 
             Require(CheckShift(ctx, shift));
             flags.ShiftHeld = true;
         }
-        if (keyCode >= Key::Left && keyCode <= Key::Down) {
-            Require(MoveFieldByKey(ctx, keyCode));
-            Require(MoveGuidelineByKey(ctx, keyCode));
-        }
+        // The selected fields, then the selected guidelines: one undo
+        // level for the key, none when it moves nothing.
+        if (keyCode >= Key::Left && keyCode <= Key::Down) Require(MoveSelectionByKey(ctx, keyCode));
     });
 }
 

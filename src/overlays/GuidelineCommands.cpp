@@ -94,6 +94,10 @@ bool MoveGuideline(EditorContext& ctx, std::int32_t dx, std::int32_t dy) {
 }
 
 bool MoveGuidelineByKey(EditorContext& ctx, std::int16_t keyCode) {
+    return MoveByArrowKey(ctx, "MoveGuidelineByKey", keyCode, ArrowKeyTargets{false, true});
+}
+
+bool NudgeGuidelinesByKey(EditorContext& ctx, std::int16_t keyCode) {
     return Guarded(ctx, "MoveGuidelineByKey", [&] {
         if (keyCode < ArrowKey::Left || keyCode > ArrowKey::Down) return;
         // The step of a field nudge; the margin of the bounds test is the
@@ -115,11 +119,7 @@ bool MoveGuidelineByKey(EditorContext& ctx, std::int16_t keyCode) {
         Require(GetOuterframeWithGuideLine(ctx, selected, count, verticalMove, frame.left, frame.top,
                                            frame.right, frame.bottom));
         if (frame.left != kNone && NudgeLeavesImage(ctx, keyCode, step.mm, frame)) return;
-        Require(StockUndo(ctx));
         Require(MoveGuideline(ctx, dx, dy));
-        ctx.editor.LayoutModified = true;
-        Require(ctx.Refresh().CtlMenuBar());
-        Require(ctx.Refresh().CtlToolBar());
     });
 }
 

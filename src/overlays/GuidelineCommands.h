@@ -21,8 +21,13 @@ bool MoveGuideline(EditorContext& ctx, std::int32_t dx, std::int32_t dy);
 // guidelines: one step of MovePx display pixels (at least one millimetre),
 // refused when it would carry a field snapped only to guidelines of the
 // moving direction out of the base image. Guidelines that carry no such
-// field move like a mouse drag moves them.
+// field move like a mouse drag moves them, stopping at the image's edge.
+// One complete editing command (MoveByArrowKey): a key that moves nothing
+// takes no undo level.
 bool MoveGuidelineByKey(EditorContext& ctx, std::int16_t keyCode);
+
+// The step of MoveGuidelineByKey alone: no snapshot, no flag, no refresh.
+bool NudgeGuidelinesByKey(EditorContext& ctx, std::int16_t keyCode);
 
 // Removes the listed guidelines: the fields snapped to them lose that link
 // and its two snap bits, their lines go (slot 0: hidden) and their guideNos are

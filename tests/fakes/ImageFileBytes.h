@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <iterator>
 #include <map>
 #include <optional>
@@ -35,10 +37,43 @@ struct TiffResolution {
     quint32 xNum, yNum, den;
 };
 
-// A little-endian, uncompressed, one-strip TIFF. Without `withPixels` the
-// strip lies beyond the end of the file: only the header can be read.
-inline QByteArray Tiff(quint32 w, quint32 h, quint16 bits, quint16 samples, std::optional<TiffResolution> res,
-                bool withPixels = true) {
+// The one strip of a TIFF: its compression code and its bytes.
+struct TiffStrip {
+    quint16 compression;
+    QByteArray bytes;
+};
+
+// A bilevel Group 4 strip of `h` blank rows: every row is coded as the same
+// as the one above it (vertical mode 0, one bit), so a small file holds a
+// page of any size.
+inline TiffStrip BlankGroup4(quint32 h) {
+    const quint64 bits = quint64(h) + 24;  // the rows, then two end-of-line codes
+    QByteArray b(static_cast<qsizetype>((bits + 7) / 8), '\0');
+    const auto set = [&b](quint64 bit) { b[static_cast<qsizetype>(bit / 8)] |= static_cast<char>(0x80 >> (bit % 8)); };
+    for (quint64 row = 0; row < h; ++row) set(row);
+    set(h + 11);
+    set(h + 23);
+    return {4, b};
+}
+
+// A PackBits strip of `h` rows of `rowBytes` bytes, all `value`.
+inline TiffStrip PackBitsRows(quint32 rowBytes, quint32 h, quint8 value) {
+    QByteArray row;
+    for (quint32 left = rowBytes; left > 0;) {
+        const quint32 run = std::min<quint32>(left, 128);
+        row += static_cast<char>(run == 1 ? 0 : 257 - run);  // a literal byte, or a repeat
+        row += static_cast<char>(value);
+        left -= run;
+    }
+    return {32773, row.repeated(static_cast<qsizetype>(h))};
+}
+
+namespace detail {
+
+// A little-endian one-strip TIFF; `strip` null: the strip lies beyond the
+// end of the file, and only the header can be read.
+inline QByteArray TiffFile(quint32 w, quint32 h, quint16 bits, quint16 samples, std::optional<TiffResolution> res,
+                           quint16 compression, quint32 stripBytes, const QByteArray* strip) {
     constexpr quint16 kShort = 3, kLong = 4, kRational = 5;
     struct Entry {
         quint16 type;
@@ -48,12 +83,12 @@ inline QByteArray Tiff(quint32 w, quint32 h, quint16 bits, quint16 samples, std:
     std::map<quint16, Entry> tags;
     QByteArray bitsPayload;
     for (int i = 0; i < samples; ++i) bitsPayload += Le16(bits);
-    const quint32 stripBytes = (w * bits * samples + 7) / 8 * h;
     tags[256] = {kLong, 1, Le32(w)};
     tags[257] = {kLong, 1, Le32(h)};
     tags[258] = {kShort, samples, bitsPayload};
-    tags[259] = {kShort, 1, Le16(1)};                        // no compression
-    tags[262] = {kShort, 1, Le16(samples == 3 ? 2 : 1)};     // RGB or grey
+    tags[259] = {kShort, 1, Le16(compression)};
+    // RGB, or grey: black is 0, or for a fax page 1.
+    tags[262] = {kShort, 1, Le16(samples == 3 ? 2 : compression == 4 ? 0 : 1)};
     tags[273] = {kLong, 1, Le32(0)};                         // strip offset, set below
     tags[277] = {kShort, 1, Le16(samples)};
     tags[278] = {kLong, 1, Le32(h)};
@@ -80,8 +115,26 @@ inline QByteArray Tiff(quint32 w, quint32 h, quint16 bits, quint16 samples, std:
     // The strip offset's value is the first of its entry's four bytes.
     const qsizetype stripEntry = 8 + 2 + 12 * std::distance(tags.begin(), tags.find(273));
     qToLittleEndian(static_cast<quint32>(file.size()), file.data() + stripEntry + 8);
-    if (withPixels) file += QByteArray(static_cast<qsizetype>(stripBytes), '\0');
+    if (strip) file += *strip;
     return file;
+}
+
+}  // namespace detail
+
+// A little-endian, uncompressed, one-strip TIFF. Without `withPixels` the
+// strip lies beyond the end of the file: only the header can be read.
+inline QByteArray Tiff(quint32 w, quint32 h, quint16 bits, quint16 samples, std::optional<TiffResolution> res,
+                       bool withPixels = true) {
+    const quint32 stripBytes = (w * bits * samples + 7) / 8 * h;
+    const QByteArray pixels = withPixels ? QByteArray(static_cast<qsizetype>(stripBytes), '\0') : QByteArray();
+    return detail::TiffFile(w, h, bits, samples, res, 1, stripBytes, withPixels ? &pixels : nullptr);
+}
+
+// A one-strip TIFF whose strip is given.
+inline QByteArray Tiff(quint32 w, quint32 h, quint16 bits, quint16 samples, std::optional<TiffResolution> res,
+                       const TiffStrip& strip) {
+    return detail::TiffFile(w, h, bits, samples, res, strip.compression, static_cast<quint32>(strip.bytes.size()),
+                            &strip.bytes);
 }
 
 // The markers of a baseline JPEG up to its first scan: JFIF density (unit 0

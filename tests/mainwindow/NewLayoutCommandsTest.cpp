@@ -1,9 +1,11 @@
 // The File menu's New, Load base image and Exit commands, and the About box.
 
+#include "common/FileOpenDialog.h"
 #include "common/Messages.h"
 #include "common/ToolIds.h"
 #include "editor/BaseImage.h"
 #include "editor/Magnifier.h"
+#include "fakes/ImageFileBytes.h"
 #include "layoutfile/LayoutFixture.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/FrmMain.h"
@@ -13,6 +15,7 @@
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/PopplerPdfDocuments.h"
+#include "support/PeakMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -380,6 +383,90 @@ TEST_F(NewLayoutCommands, LoadBaseImageThatDoesNotLoadKeepsTheOldImage) {
     EXPECT_FALSE(ctx.editor.LayoutModified);
     EXPECT_TRUE(ctx.frmMain.ledWorkArea.PanWinShown());
     EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);
+}
+
+// ---- Pages at the highest resolution, through the program's codec ----
+
+class LargePageCommands : public NewLayoutCommands {
+protected:
+    LargePageCommands() { ctx.frmMain.ledWorkArea.SetCodec(&qtCodec); }
+
+    // A blank page of `w` x `h` pixels at 600 dpi: a Group 4 fax page, or a
+    // 24-bit colour one.
+    QString Page(const QString& name, quint32 w, quint32 h, bool colour) {
+        using namespace ImageFileBytes;
+        const TiffResolution dpi600{2, 600, 600, 1};
+        return t.WriteBytes(name, colour ? Tiff(w, h, 8, 3, dpi600, PackBitsRows(w * 3, h, 0xC0))
+                                         : Tiff(w, h, 1, 1, dpi600, BlankGroup4(h)));
+    }
+    QtImageCodec qtCodec;
+};
+
+// A4 and A3 pages at 600 dpi, fax or colour, load as the base image with
+// their size and resolution.
+TEST_F(LargePageCommands, PagesUpToA3At600DpiLoad) {
+    struct Case {
+        const char* name;
+        quint32 w, h;
+        bool colour;
+        std::int32_t widthMm, heightMm;
+    };
+    const Case cases[] = {
+        {"TIFF/a4_g4.tif", 4961, 7016, false, 210, 297},
+        {"TIFF/a3_g4.tif", 7016, 9921, false, 297, 420},
+        {"TIFF/a4_colour.tif", 4961, 7016, true, 210, 297},
+        // The long side rounded up; turned, as a landscape scan comes.
+        {"TIFF/a3_colour.tif", 9922, 7016, true, 420, 297},
+    };
+    for (const Case& c : cases) {
+        const QString page = Page(QString::fromLatin1(c.name), c.w, c.h, c.colour);
+        t.fileDialog->Choose(page);
+        mnuFileGetBaseImg_Click(ctx);
+        EXPECT_TRUE(t.messages->calls.empty()) << c.name;
+        const BaseImageFacts& facts = ctx.editor.baseImage;
+        EXPECT_EQ(facts.BaseImagePath, page) << c.name;
+        EXPECT_EQ(facts.BaseImageDpi, 600) << c.name;
+        EXPECT_EQ(facts.BaseImageWidthPx, static_cast<std::int32_t>(c.w)) << c.name;
+        EXPECT_EQ(facts.BaseImageWidthMm, c.widthMm) << c.name;
+        EXPECT_EQ(facts.BaseImageHeightMm, c.heightMm) << c.name;
+        EXPECT_EQ(facts.BaseImageBpp, c.colour ? 24 : 1) << c.name;
+        QFile::remove(page);
+    }
+    EXPECT_TRUE(t.boxes->calls.empty());
+}
+
+// A picture of 100,000 x 100,000 pixels in a 12 kB file is refused from its
+// header by the image check, as a base image and as a field's picture, with
+// message 1206 and its reason, before any of it is decoded: the layout and
+// its image stay, and the memory in use hardly grows.
+TEST_F(LargePageCommands, APictureBeyondTheLargestPageIsRefusedFromItsHeader) {
+    using namespace ImageFileBytes;
+    const QString bomb = t.WriteBytes(
+        "TIFF/bomb.tif", Tiff(100000, 100000, 1, 1, TiffResolution{2, 600, 600, 1}, BlankGroup4(100000)));
+    ASSERT_LT(QFileInfo(bomb).size(), 20000);
+    const QString badFormat = QStringLiteral("ファイルフォーマットが不正です。");
+
+    ASSERT_TRUE(velmora::testsupport::ResetPeakMemory());
+    const std::optional<std::int64_t> before = velmora::testsupport::PeakMemoryKb();
+    ASSERT_TRUE(before);
+    t.fileDialog->Choose(bomb);
+    mnuFileGetBaseImg_Click(ctx);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    EXPECT_EQ(t.messages->Texts(), QStringList{badFormat});
+    ExpectOldLayout();
+
+    QString path;
+    bool cancelled = false;
+    t.fileDialog->Choose(bomb);
+    ASSERT_TRUE(GetImgFieldPath(ctx, path, cancelled));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}));
+
+    // Decoded, even as one bit a pixel, it would take 1.2 GB.
+    const std::optional<std::int64_t> peak = velmora::testsupport::PeakMemoryKb();
+    ASSERT_TRUE(peak);
+    EXPECT_LT(*peak - *before, 32 * 1024);
+    EXPECT_TRUE(t.boxes->calls.empty());
 }
 
 // ---- A PDF as the base image, by the direct route ----

@@ -5,7 +5,10 @@
 #include "editor/WorkAreaMouse.h"
 #include "fakes/FakeImageCodec.h"
 #include "fakes/WorkAreaSetup.h"
+#include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
+#include "mainwindow/EditCommands.h"
+#include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,55 @@ TEST_F(WorkAreaEventsTest, ArrowKeysMoveTheSelectionAndDeleteDeletesIt) {
     std::int16_t del = 46;
     Area().events.KeyDown(del, 0);
     EXPECT_FALSE(t.ctx.fields.FieldTable.at(static_cast<std::size_t>(a)).Used());
+}
+
+// One arrow key is one undo level, whatever it moves of the selected field
+// and the selected guideline, and none when it moves neither; one Undo
+// puts back both.
+TEST_F(WorkAreaEventsTest, OneArrowKeyIsOneUndoLevelAndNoneWhenNothingMoves) {
+    struct Case {
+        const char* name;
+        std::int32_t fieldX;  // a 20 mm wide field; the page is 210 mm wide
+        std::int32_t guideX;  // a vertical guideline
+        std::int32_t fieldXAfter, guideXAfter;
+    };
+    // MovePx 10 at 100 %: a step of 3 mm.
+    const Case cases[] = {
+        {"both move", 20, 100, 23, 103},
+        {"the field against the edge", 189, 100, 189, 103},
+        {"the guideline against the edge", 20, 210, 23, 210},
+        {"both against the edge", 189, 210, 189, 210},
+    };
+    LoadPicture();
+    for (const Case& c : cases) {
+        const std::int16_t field = AddField(t, FieldKindCode::Rectangle, c.fieldX, 20, 20, 20);
+        ASSERT_TRUE(ChangeSelectMode(t.ctx, field, true));
+        std::int16_t guide = AddGuideline(t, GuideDirection::Vertical, c.guideX);
+        ASSERT_TRUE(SelectGuideline(t.ctx, true, guide));
+        t.ctx.fields.undo.UndoLevel = -1;
+        t.ctx.editor.LayoutModified = false;
+        const bool moves = c.fieldXAfter != c.fieldX || c.guideXAfter != c.guideX;
+
+        std::int16_t right = 39;
+        Area().events.KeyDown(right, 0);
+        EXPECT_EQ(t.ctx.frmMain.LayoutField[field].PosX, c.fieldXAfter) << c.name;
+        EXPECT_EQ(GuidelineAt(t.ctx, guide).Pos, c.guideXAfter) << c.name;
+        EXPECT_EQ(t.ctx.fields.undo.UndoLevel, moves ? 0 : -1) << c.name;
+        EXPECT_EQ(t.ctx.editor.LayoutModified, moves) << c.name;
+
+        std::int16_t shown = field;
+        if (moves) {
+            mnuEditUndo_Click(t.ctx);
+            EXPECT_EQ(t.ctx.fields.undo.UndoLevel, -1) << c.name;
+            shown = 0;  // the undo numbers the fields afresh from 0
+            EXPECT_EQ(t.ctx.frmMain.LayoutField[shown].PosX, c.fieldX) << c.name;
+            EXPECT_EQ(GuidelineAt(t.ctx, guide).Pos, c.guideX) << c.name;
+        }
+        ASSERT_TRUE(DeleteField(t.ctx, {shown}));
+        ASSERT_TRUE(DeleteGuideline(t.ctx, {guide}));
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
 }
 
 TEST_F(WorkAreaEventsTest, APaintReplacesTheElementsOnlyWhenTheOffsetChanged) {

@@ -162,6 +162,34 @@ TEST_F(GuidelineCommands, ArrowKeysMoveGuidelinesThatCarryNoField) {
     EXPECT_EQ(t.ctx.fields.undo.UndoLevel, 2);
 }
 
+// A key that moves no guideline (against the edge it would cross, or across
+// the selected guidelines' direction) is no edit: no undo level, the layout
+// not modified.
+TEST_F(GuidelineCommands, AnArrowKeyThatMovesNoGuidelineTakesNoUndoLevel) {
+    struct Case {
+        const char* name;
+        std::int32_t direction, pos;
+        std::int16_t key;
+    };
+    const Case cases[] = {
+        {"top edge, up", GuideDirection::Horizontal, 0, 38},
+        {"bottom edge, down", GuideDirection::Horizontal, 297, 40},
+        {"left edge, left", GuideDirection::Vertical, 0, 37},
+        {"right edge, right", GuideDirection::Vertical, 210, 39},
+        {"horizontal, right", GuideDirection::Horizontal, 100, 39},
+        {"vertical, up", GuideDirection::Vertical, 100, 38},
+    };
+    for (const Case& c : cases) {
+        const std::int16_t g = AddGuideline(t, c.direction, c.pos);
+        Select(g);
+        ASSERT_TRUE(MoveGuidelineByKey(t.ctx, c.key)) << c.name;
+        EXPECT_EQ(G(g).Pos, c.pos) << c.name;
+        EXPECT_EQ(t.ctx.fields.undo.UndoLevel, -1) << c.name;
+        EXPECT_FALSE(t.ctx.editor.LayoutModified) << c.name;
+        ASSERT_TRUE(DeleteGuideline(t.ctx, {g}));
+    }
+}
+
 TEST_F(GuidelineCommands, DeletingUnlinksOnlyItsOwnDirection) {
     const std::int16_t h = AddGuideline(t, GuideDirection::Horizontal, 30);  // slot 0
     const std::int16_t v = AddGuideline(t, GuideDirection::Vertical, 20);

@@ -8,6 +8,7 @@
 #include "platform/controls/widgets/DisplayedPicture.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/ElementLayer.h"
+#include "platform/controls/widgets/FieldPictureCache.h"
 #include "platform/controls/widgets/PanWindow.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/controls/widgets/WorkAreaOverlay.h"
@@ -163,21 +164,76 @@ TEST(QtImageCodec, AFileCheckedThenLoadedHasItsHeaderReadOnce) {
 }
 
 TEST(QtImageCodec, GetFileInfoReadsTheHeaderAndOnlyLoadDecodes) {
-    // A header of 100000 x 100000 pixels whose pixels are missing.
+    // A header of an A3 page at 600 dpi whose pixels are missing.
     QTemporaryDir dir;
     const QString path = dir.filePath("header.tif");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ImageFileBytes::Tiff(100000, 100000, 1, 1, ImageFileBytes::TiffResolution{2, 300, 300, 1}, false));
+    file.write(ImageFileBytes::Tiff(7016, 9922, 1, 1, ImageFileBytes::TiffResolution{2, 600, 600, 1}, false));
     file.close();
     QtImageCodec codec;
     ImagingControlModel control;
     control.SetCodec(&codec);
     ASSERT_EQ(control.GetFileInfo(path, 1, 1), 0);
-    EXPECT_EQ(control.InfoWidth, 100000);
-    EXPECT_EQ(control.InfoXRes, 300);
+    EXPECT_EQ(control.InfoWidth, 7016);
+    EXPECT_EQ(control.InfoXRes, 600);
     EXPECT_EQ(ErrorOf([&] { control.Load(path, 0, 0, -1); }), kImagingInvalidFormat);
     EXPECT_EQ(control.Bitmap(), 0);
+}
+
+// The largest picture decoded is an A3 page at 600 dpi, 7016 x 9922 pixels
+// either way round, in four bytes a pixel, or in eight for more than 32 bits
+// a pixel: one row more and the header alone refuses it, and so does Qt's
+// reader beyond the codec.
+TEST(QtImageCodec, PicturesBeyondTheLargestPageAreRefusedFromTheirHeaders) {
+    using namespace ImageFileBytes;
+    struct Case {
+        const char* name;
+        quint32 w, h;
+        quint16 bits, samples;
+        bool read;
+    };
+    const Case cases[] = {
+        {"A3 portrait, colour", 7016, 9922, 8, 3, true},
+        {"A3 landscape, fax", 9922, 7016, 1, 1, true},
+        {"one row more", 7016, 9923, 1, 1, false},
+        {"100,000 square", 100000, 100000, 1, 1, false},
+        {"deep colour, A4", 4961, 7016, 16, 3, true},
+        {"deep colour, A3", 7016, 9922, 16, 3, false},
+    };
+    QTemporaryDir dir;
+    QtImageCodec codec;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("page.tif");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Tiff(c.w, c.h, c.bits, c.samples, TiffResolution{2, 600, 600, 1}, false));
+        file.close();
+        EXPECT_EQ(codec.ReadInfo(path).has_value(), c.read) << c.name;
+    }
+}
+
+// The pictures of image fields are decoded by Qt's reader under the same
+// limit, which the program's codec sets for the whole process (in whole
+// megabytes, so it ends within a megabyte beyond the codec's): a photograph
+// of 36 million pixels (beyond Qt's own default of 128 MB) is drawn, a B3
+// page at 600 dpi is not decoded.
+TEST(QtImageCodec, FieldPicturesShareTheLimit) {
+    using namespace ImageFileBytes;
+    const QtImageCodec codec;
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString& name, quint32 w, quint32 h) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Tiff(w, h, 8, 3, TiffResolution{2, 300, 300, 1}, PackBitsRows(w * 3, h, 0x80)));
+        return path;
+    };
+    const QString photo = write("photo.tif", 6000, 6000);
+    const QString beyond = write("b3.tif", 8339, 11811);
+    FieldPictureCache cache;
+    EXPECT_EQ(cache.Decoded(photo, FieldPictureCache::StampOf(photo)).size(), QSize(6000, 6000));
+    EXPECT_TRUE(cache.Decoded(beyond, FieldPictureCache::StampOf(beyond)).isNull());
 }
 
 TEST(QtImageCodec, SavesA24BitTiffAtTheGivenResolution) {

@@ -49,7 +49,16 @@ QImage Read(const QString& path) {
     return reader.read();
 }
 
+// The header of a picture this codec decodes.
+std::optional<ImageFileInfo> DecodableHeader(const QString& path) {
+    std::optional<ImageFileInfo> header = ReadImageFileHeader(path);
+    if (header && !DecodeLimit::Allows(*header)) return std::nullopt;
+    return header;
+}
+
 }  // namespace
+
+QtImageCodec::QtImageCodec() { QImageReader::setAllocationLimit(DecodeLimit::kMegabytes); }
 
 LoadedImage QtImageCodec::FromQImage(QImage image) {
     LoadedImage loaded;
@@ -65,7 +74,7 @@ LoadedImage QtImageCodec::FromQImage(QImage image) {
 std::optional<ImageFileInfo> QtImageCodec::Header(const QString& path) {
     const FileStamp stamp = StampOfFile(path);
     if (stamp.exists && path == headerPath_ && stamp == headerStamp_) return header_;
-    header_ = ReadImageFileHeader(path);
+    header_ = DecodableHeader(path);
     ++headerReads_;
     headerPath_ = path;
     headerStamp_ = stamp;
@@ -78,7 +87,8 @@ std::optional<ImageFileInfo> QtImageCodec::ReadInfo(const QString& path) {
 
 std::optional<LoadedImage> QtImageCodec::Load(const QString& path) {
     // The header gives the depth and the resolution as the file states them
-    // (Qt puts its screen default in place of a missing resolution); the
+    // (Qt puts its screen default in place of a missing resolution), and
+    // refuses a picture too large to decode before any pixel is read; the
     // decoder gives the pixels.
     const std::optional<ImageFileInfo> header = Header(path);
     if (!header) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "common/PdfPageScale.h"
 
+#include <cmath>
+
 namespace {
 
 // A page fits a sheet of `shortSide` x `longSide` points in either
@@ -21,4 +23,8 @@ PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y) {
     if (Fits(x, y, 1191, 1684)) return {2, 1};   // A2
     if (AtLeast(x, y, 2920, 4127)) return {1, 2};  // B0 and larger
     return {1, 1};
+}
+
+std::int64_t ScaledPixels(std::int32_t points, const PdfPageScale& scale) {
+    return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(points) * scale.multiplier / scale.divisor));
 }

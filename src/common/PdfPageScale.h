@@ -15,3 +15,13 @@ struct PdfPageScale {
     bool operator==(const PdfPageScale&) const = default;
 };
 PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y);
+
+// `points` whole points at `scale`, in whole pixels (half to even).
+std::int64_t ScaledPixels(std::int32_t points, const PdfPageScale& scale);
+
+// The most pixels a PDF page may have as a base image, at the resolution
+// its scale gives: a larger page is refused before it is drawn (the renderer
+// needs four bytes a pixel). Well above the sheets the scale table names (an
+// A3 page at 216 dpi has 9 million): 4096 x 4096 pixels are a square sheet
+// of 1.4 m at 72 dpi, of 2.9 m at the 36 dpi of sheets from B0 up.
+inline constexpr std::int64_t kLargestPdfPagePixels = std::int64_t(1) << 24;

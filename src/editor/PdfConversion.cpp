@@ -27,12 +27,6 @@ std::int32_t WholePoints(double points) {
     return static_cast<std::int32_t>(std::nearbyint(points));
 }
 
-// `points` at the scale, in whole pixels.
-std::int32_t ScaledPixels(std::int32_t points, const PdfPageScale& scale) {
-    return static_cast<std::int32_t>(
-        std::nearbyint(static_cast<double>(points) * scale.multiplier / scale.divisor));
-}
-
 std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {
     if (!ctx.services.pdfDocuments) Raise(VbError::ObjectRequired);
     const std::unique_ptr<PdfDocument> document = ctx.services.pdfDocuments->Open(pdfPath);
@@ -69,7 +63,11 @@ std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPa
     const std::int32_t x = WholePoints(size.width);
     const std::int32_t y = WholePoints(size.height);
     const PdfPageScale scale = ScaleForPdfPage(x, y);
-    return document.RenderFirstPage(scale.Dpi(), ScaledPixels(x, scale), ScaledPixels(y, scale));
+    const std::int64_t width = ScaledPixels(x, scale);
+    const std::int64_t height = ScaledPixels(y, scale);
+    // A page too large to draw is refused before the renderer allocates it.
+    if (width * height > kLargestPdfPagePixels) return std::nullopt;
+    return document.RenderFirstPage(scale.Dpi(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
 }
 
 std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {

@@ -17,7 +17,8 @@ struct PdfPageSize;
 // pixels, stating the scale's resolution. The editor's conversion and the
 // print and preview engines both make the page this way, so that a field
 // stands on the same spot of the page in the editor and on paper. Nothing
-// when the page cannot be rendered; RuntimeError (overflow) for a size no
+// when the page cannot be rendered or would have more than
+// kLargestPdfPagePixels pixels; RuntimeError (overflow) for a size no
 // page has.
 std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPageSize& size);
 

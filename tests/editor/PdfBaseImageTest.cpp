@@ -203,7 +203,7 @@ TEST_F(PdfBaseImage, OnlyTheFirstPageIsConverted) {
 }
 
 // -2 for a file that is no PDF one can open, -1 for a TIFF that cannot be
-// written or a page that took too long; on each, the picture on show, the
+// written, a page too large to draw or a page that took too long; on each, the picture on show, the
 // TIFF written before and the work area's visibility stay as they were,
 // and the hidden control holds nothing.
 TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
@@ -215,6 +215,10 @@ TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
     area.Visible = true;
     const std::int32_t pictureBefore = area.Bitmap();
     QDir(t.dir.path()).mkpath("TEMP/folder.tif");
+    // A sheet of 5 m square: 7200 x 7200 pixels at the 36 dpi of sheets from
+    // B0 up, more than a page may have.
+    const QString huge = WritePdf(t.Path("huge.pdf"), QPageSize(QSizeF(14400, 14400), QPageSize::Point),
+                                  QPageLayout::Portrait);
 
     struct Case {
         const char* name;
@@ -227,6 +231,7 @@ TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
         {"empty file", t.WriteBytes("empty.pdf", ""), Target(), -2},
         {"target folder missing", pdf, t.Path("NOFOLDER/dummy.tif"), -1},
         {"target is a folder", pdf, t.Path("TEMP/folder.tif"), -1},
+        {"page too large to draw", huge, Target(), -1},
         {"rendering over its time limit", QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf"), Target(), -1,
          std::chrono::milliseconds(0)},
     };

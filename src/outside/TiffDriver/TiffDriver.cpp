@@ -169,13 +169,13 @@ bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& 
         error = QStringLiteral("page 1 of the job's PDF has no usable size");
         return false;
     }
-    const auto x = static_cast<std::int32_t>(std::lround(points.width()));
-    const auto y = static_cast<std::int32_t>(std::lround(points.height()));
+    const auto x = static_cast<std::int32_t>(std::nearbyint(points.width()));
+    const auto y = static_cast<std::int32_t>(std::nearbyint(points.height()));
     const PdfPageScale scale = ScaleForPdfPage(x, y);
-    const qint64 width = std::llround(static_cast<double>(x) * scale.multiplier / scale.divisor);
-    const qint64 height = std::llround(static_cast<double>(y) * scale.multiplier / scale.divisor);
+    const qint64 width = ScaledPixels(x, scale);
+    const qint64 height = ScaledPixels(y, scale);
     dpi = scale.Dpi();
-    if (width * height > kLargestPagePixels) {
+    if (width * height > kLargestPdfPagePixels) {
         error = QStringLiteral("page 1 of the job's PDF (%1 x %2 points) would be %3 x %4 pixels at %5 dpi, "
                                "more than the %6 the driver renders")
                     .arg(x)
@@ -183,7 +183,7 @@ bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& 
                     .arg(width)
                     .arg(height)
                     .arg(dpi)
-                    .arg(kLargestPagePixels);
+                    .arg(kLargestPdfPagePixels);
         return false;
     }
     const QImage rendered = first->renderToImage(dpi, dpi, 0, 0, static_cast<int>(width), static_cast<int>(height));

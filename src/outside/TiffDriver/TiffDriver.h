@@ -17,13 +17,6 @@
 
 namespace tiffdriver {
 
-// The most pixels a page may have at the resolution it is rendered at: a
-// larger page is refused before it is drawn (poppler needs four bytes a
-// pixel). Well above the sheets the resolution table names (an A3 page at
-// 216 dpi has 9 million): 4096 x 4096 pixels are a square sheet of 1.4 m at
-// 72 dpi, of 2.9 m at the 36 dpi of sheets from B0 up.
-inline constexpr qint64 kLargestPagePixels = qint64(1) << 24;
-
 // The CUPS scheme (and program name) of the backend.
 inline constexpr const char* kScheme = "velmoratiff";
 
@@ -44,7 +37,7 @@ bool TargetFromBlock(const QByteArray& folder, const QByteArray& baseName, Targe
 // Page 1 of `pdf` as 24-bit RGB, at the resolution the editor's own PDF
 // route gives a page of its size (ScaleForPdfPage: large sheets at lower
 // resolutions), which `dpi` receives. False with `error` set when the PDF
-// cannot be read, the page would have more than kLargestPagePixels pixels,
+// cannot be read, the page would have more than kLargestPdfPagePixels pixels,
 // or poppler did not render the whole page.
 bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& error);
 

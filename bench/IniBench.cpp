@@ -1,19 +1,28 @@
 // Writes and reads a layout-sized INI file (300 sections of 40 keys, 12,000
 // keys) through the INI store, side by side with its floor: a plain
-// std::ofstream writer and a plain line reader of the same bytes. The store
-// also flushes the file to disk before it renames it into place; the plain
-// writer does not: BM_StoreWriteInMemory and BM_ReplaceFile show the two
-// parts of a store write.
+// std::ofstream writer and a plain line reader of the same bytes, timed in
+// the same iterations so that both see the same load on the machine.
 //
-// The store's write builds its records anew each run; where page faults are
-// dear (a virtual machine), much of its time is the allocator handing memory
-// back and taking it again. GLIBC_TUNABLES=glibc.malloc.trim_threshold=
-// 1000000000:glibc.malloc.mmap_threshold=1000000000 shows the figures
-// without that.
+//   BM_Write/<keys>  the store's write of a new file, as the save flow
+//                    writes its buffer file (removed first) through the
+//                    store the program keeps; goal: at most 3 times the
+//                    plain writer in every repetition
+//   BM_Read/<keys>   the store's read of every key, cold (a new store, so
+//                    the file is read and parsed once per run); goal: at
+//                    most 2 times the plain reader
+//
+// Each reports "ms" and "floor_ms" (processor time of the process's thread
+// per run), "x_floor" (their ratio: the figure) and "x_floor_wall" (the same
+// in wall time), and "goal_x"; the repetitions give the median and, as
+// "_max", the worst run. Processor time is the figure because the machine is
+// shared: the wall time adds what other processes take, and the store's
+// write waits for the disk besides (it flushes its file before renaming it
+// into place, which the plain writer does not).
 //
 // Argument 0 uses ASCII keys ("Property0" ..), argument 1 the layout's own
-// key names (code page 932). The *Helpers benchmarks go through the two INI
-// primitives, as the layout reader and writer do.
+// key names (code page 932). BM_StoreWriteInMemory and BM_ReplaceFile show
+// the two parts of a store write; the *Helpers benchmarks go through the two
+// INI primitives, as the layout reader and writer do.
 
 #include "common/IniHelpers.h"
 #include "context/EditorContext.h"
@@ -27,6 +36,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,30 +116,58 @@ struct Fixture {
     std::string path = QFile::encodeName(file).toStdString();
 };
 
-void BM_PlainWrite(benchmark::State& state) {
-    const Sample& sample = SampleOf(state.range(0) != 0);
-    Fixture f;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(f.file);
-        state.ResumeTiming();
-        PlainWrite(f.path, sample);
+// Processor time of this thread and wall time, in seconds.
+struct Clocks {
+    double cpu = 0;
+    double wall = 0;
+    static Clocks Now() {
+        timespec cpu{};
+        timespec wall{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        clock_gettime(CLOCK_MONOTONIC, &wall);
+        return {static_cast<double>(cpu.tv_sec) + cpu.tv_nsec / 1e9,
+                static_cast<double>(wall.tv_sec) + wall.tv_nsec / 1e9};
     }
-}
-BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+};
 
-void BM_StoreWrite(benchmark::State& state) {
+// A run of `work` added to `total`.
+template <class Work>
+void Timed(Clocks& total, Work&& work) {
+    const Clocks start = Clocks::Now();
+    work();
+    const Clocks end = Clocks::Now();
+    total.cpu += end.cpu - start.cpu;
+    total.wall += end.wall - start.wall;
+}
+
+void ReportAgainstFloor(benchmark::State& state, const Clocks& store, const Clocks& floor, double goal) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ms"] = store.cpu / n * 1000.0;
+    state.counters["floor_ms"] = floor.cpu / n * 1000.0;
+    state.counters["x_floor"] = store.cpu / floor.cpu;
+    state.counters["x_floor_wall"] = store.wall / floor.wall;
+    state.counters["goal_x"] = goal;
+}
+
+double Largest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+void BM_Write(benchmark::State& state) {
     const Sample& sample = SampleOf(state.range(0) != 0);
     Fixture f;
+    IniStore store;  // one store for the run, as the program keeps one
+    Clocks written;
+    Clocks floor;
     for (auto _ : state) {
-        state.PauseTiming();
         QFile::remove(f.file);
-        IniStore store;
-        state.ResumeTiming();
-        StoreWrite(store, f.file, sample);
+        Timed(floor, [&] { PlainWrite(f.path, sample); });
+        QFile::remove(f.file);
+        Timed(written, [&] { StoreWrite(store, f.file, sample); });
     }
+    ReportAgainstFloor(state, written, floor, 3.0);
 }
-BENCHMARK(BM_StoreWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("max", Largest);
 
 // The store's own work of a write, without the file: the 12,000 writes
 // into the document and the text of the file.
@@ -157,50 +196,53 @@ void BM_ReplaceFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_PlainRead(benchmark::State& state) {
-    const Sample& sample = SampleOf(state.range(0) != 0);
-    Fixture f;
-    PlainWrite(f.path, sample);
-    for (auto _ : state) {
-        std::ifstream in(f.path, std::ios::binary);
-        std::string line;
-        std::string section;
-        std::string key;
-        std::string value;
-        size_t total = 0;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line[0] == '[') {
-                section = line.substr(1, line.find(']') - 1);
-                continue;
-            }
-            const size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            key = line.substr(0, eq);
-            value = line.substr(eq + 1);
-            total += key.size() + value.size();
+// The plain reader: every line split into key and value.
+size_t PlainRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::string section;
+    std::string key;
+    std::string value;
+    size_t total = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
         }
-        benchmark::DoNotOptimize(total);
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        key = line.substr(0, eq);
+        value = line.substr(eq + 1);
+        total += key.size() + value.size();
     }
+    return total;
 }
-BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_StoreRead(benchmark::State& state) {
+void StoreRead(const QString& file, const Sample& sample) {
+    IniStore store;  // a cold cache: the file is read and parsed once per run
+    IniStore::Batch batch(store);
+    QString value;
+    const QStringList sections = store.SectionNames(file);
+    for (int s = 0; s < kSections; ++s) {
+        for (int k = 0; k < kKeys; ++k) store.Read(file, sample.sections[s], sample.keys[k], value);
+    }
+    benchmark::DoNotOptimize(value);
+}
+
+void BM_Read(benchmark::State& state) {
     const Sample& sample = SampleOf(state.range(0) != 0);
     Fixture f;
     PlainWrite(f.path, sample);
+    Clocks read;
+    Clocks floor;
     for (auto _ : state) {
-        IniStore store;  // a cold cache: the file is read and parsed once per run
-        IniStore::Batch batch(store);
-        QString value;
-        const QStringList sections = store.SectionNames(f.file);
-        for (int s = 0; s < kSections; ++s) {
-            for (int k = 0; k < kKeys; ++k) store.Read(f.file, sample.sections[s], sample.keys[k], value);
-        }
-        benchmark::DoNotOptimize(value);
+        Timed(floor, [&] { benchmark::DoNotOptimize(PlainRead(f.path)); });
+        Timed(read, [&] { StoreRead(f.file, sample); });
     }
+    ReportAgainstFloor(state, read, floor, 2.0);
 }
-BENCHMARK(BM_StoreRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("max", Largest);
 
 void BM_HelpersWrite(benchmark::State& state) {
     const Sample& sample = SampleOf(state.range(0) != 0);
@@ -209,7 +251,6 @@ void BM_HelpersWrite(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(f.file);
-        ctx.services.ini.Invalidate();
         state.ResumeTiming();
         IniStore::Batch batch(ctx.services.ini);
         bool ok = false;

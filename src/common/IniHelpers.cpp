@@ -9,49 +9,66 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-// The first `size - 1` bytes of the code page form, cut on a character boundary.
-QString CutToBuffer(const QByteArray& bytes, std::int16_t size) {
-    const qsizetype room = size > 0 ? size - 1 : 0;
-    return CodePage::FromSystem(bytes.left(CodePage::CharBoundaryPrefix(bytes, room)));
+// A buffer of `room` bytes, terminating NUL included; kWhole for one that
+// always has room.
+constexpr qsizetype kWhole = -1;
+
+// The first `room - 1` bytes of the code page form, cut on a character boundary.
+QString CutToBuffer(const QString& stored, qsizetype room) {
+    // A code page character takes at most two bytes: a value of fewer than
+    // (room - 1) / 2 characters always fits.
+    if (room == kWhole || stored.size() <= (room - 1) / 2) return stored;
+    const QByteArray bytes = CodePage::ToSystem(stored);
+    return CodePage::FromSystem(bytes.left(CodePage::CharBoundaryPrefix(bytes, std::max<qsizetype>(room - 1, 0))));
 }
 
 // A name list as the system returns it: names separated by NUL, the list
 // ended by two NULs, cut so that the two NULs fit into the buffer.
-QString NameList(const QStringList& names, std::int16_t size) {
+QString NameList(const QStringList& names, qsizetype room) {
     QByteArray bytes;
     for (const QString& name : names) {
         bytes += CodePage::ToSystem(name);
         bytes += '\0';
     }
-    const qsizetype room = size > 1 ? size - 2 : 0;
-    if (bytes.size() > room) bytes = bytes.left(CodePage::CharBoundaryPrefix(bytes, room));
+    const qsizetype fits = room > 1 ? room - 2 : 0;
+    if (room != kWhole && bytes.size() > fits) bytes = bytes.left(CodePage::CharBoundaryPrefix(bytes, fits));
     return CodePage::FromSystem(bytes);
+}
+
+// The value or name list read into a buffer of `room` bytes, without the
+// blanks and NULs at its end.
+bool ReadProfileString(EditorContext& ctx, const OptText& section, const OptText& key, const QString& file,
+                       qsizetype room, QString& value) {
+    return Guarded(ctx, "GetLytString", [&] {
+        IniStore& ini = ctx.services.ini;
+        QString buffer;
+        if (!section) {
+            buffer = NameList(ini.SectionNames(file), room);
+        } else if (!key) {
+            buffer = NameList(ini.KeyNames(file, *section), room);
+        } else {
+            QString stored;
+            ini.Read(file, *section, *key, stored);
+            buffer = CutToBuffer(stored, room);
+        }
+        Require(DeleteLastNULL(ctx, buffer, value));
+    });
 }
 
 }  // namespace
 
 bool GetLytString(EditorContext& ctx, const OptText& section, const OptText& key,
                   const QString& file, std::int16_t size, QString& value) {
-    return Guarded(ctx, "GetLytString", [&] {
-        IniStore& ini = ctx.services.ini;
-        QString buffer;
-        if (!section) {
-            buffer = NameList(ini.SectionNames(file), size);
-        } else if (!key) {
-            buffer = NameList(ini.KeyNames(file, *section), size);
-        } else {
-            QString stored;
-            ini.Read(file, *section, *key, stored);
-            // A code page character takes at most two bytes: a value of fewer
-            // than (size - 1) / 2 characters always fits.
-            buffer = stored.size() <= (size - 1) / 2
-                         ? stored
-                         : CutToBuffer(CodePage::ToSystem(stored), size);
-        }
-        Require(DeleteLastNULL(ctx, buffer, value));
-    });
+    return ReadProfileString(ctx, section, key, file, size, value);
+}
+
+bool GetLytWholeString(EditorContext& ctx, const OptText& section, const OptText& key,
+                       const QString& file, QString& value) {
+    return ReadProfileString(ctx, section, key, file, kWhole, value);
 }
 
 bool MakeNullTermBytes(const OptText& text, QByteArray& bytes) {

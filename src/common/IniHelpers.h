@@ -25,6 +25,11 @@ inline constexpr std::int32_t Number = 4;
 bool GetLytString(EditorContext& ctx, const OptText& section, const OptText& key,
                   const QString& file, std::int16_t size, QString& value);
 
+// GetLytString with a buffer that always has room: the value, or the name
+// list, whole, whatever its length.
+bool GetLytWholeString(EditorContext& ctx, const OptText& section, const OptText& key,
+                       const QString& file, QString& value);
+
 // Writes one value; `ok` tells whether the file took it. Never deletes a key
 // or a section: an empty value is written as "key=".
 bool WriteLayoutProperty(EditorContext& ctx, const QString& section, const QString& key,

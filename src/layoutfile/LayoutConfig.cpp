@@ -58,7 +58,7 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
         IniStore::Batch batch(ctx.services.ini);
         // The section names, NUL-separated as the INI primitive lists them.
         QString list;
-        Require(GetLytString(ctx, std::nullopt, std::nullopt, layoutPath, kValueRoom, list));
+        Require(GetLytWholeString(ctx, std::nullopt, std::nullopt, layoutPath, list));
         bool listOk = false;
         QString checkedList;
         Require(CheckLayoutItem(ctx, list, LytCheckFlag::HasConfig, listOk, checkedList));

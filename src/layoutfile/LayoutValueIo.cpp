@@ -15,12 +15,12 @@ QStringList SplitNameList(const QString& list) {
 
 bool ReadLayoutValue(EditorContext& ctx, const QString& file, const QString& section,
                      const QString& key, QString& value) {
-    return GetLytString(ctx, section, key, file, kValueRoom, value);
+    return GetLytWholeString(ctx, section, key, file, value);
 }
 
 bool ReadSectionNames(EditorContext& ctx, const QString& file, QStringList& names) {
     QString list;
-    if (!GetLytString(ctx, std::nullopt, std::nullopt, file, kValueRoom, list)) return false;
+    if (!GetLytWholeString(ctx, std::nullopt, std::nullopt, file, list)) return false;
     names = SplitNameList(list);
     return true;
 }
@@ -28,18 +28,19 @@ bool ReadSectionNames(EditorContext& ctx, const QString& file, QStringList& name
 bool ReadKeyNames(EditorContext& ctx, const QString& file, const QString& section,
                   QStringList& names) {
     QString list;
-    if (!GetLytString(ctx, section, std::nullopt, file, kValueRoom, list)) return false;
+    if (!GetLytWholeString(ctx, section, std::nullopt, file, list)) return false;
     names = SplitNameList(list);
     return true;
 }
 
+bool StorableValue(const QString& value) {
+    if (value.contains(u'\r') || value.contains(u'\n')) return false;
+    return CodePage::Encodable(value);
+}
+
 bool WriteLayoutValue(EditorContext& ctx, const QString& file, const QString& section,
                       const QString& key, const QString& value, bool& ok) {
-    // The INI store refuses line breaks itself; the code page and the length
-    // are ours.
-    bool exact = true;
-    const qsizetype bytes = CodePage::ToSystem(value, exact).size();
-    if (!exact || bytes > kValueRoom - 1) {
+    if (!StorableValue(value)) {
         ok = false;
         return true;
     }

@@ -3,20 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-
 struct EditorContext;
 
 // Reading and writing single values of layout and default-properties files
 // through the INI primitives, so that a value written is read back whole.
 
-// The room every value is read with: the most the INI read primitive takes.
-// A value of up to kValueRoom - 1 bytes in the code page (16383 full-width
-// characters) is read whole.
-inline constexpr std::int16_t kValueRoom = 32767;
-
-// Reads one value whole (at most kValueRoom - 1 bytes, trailing blanks and
-// NULs dropped); "" for a missing file, section or key.
+// Reads one value whole, whatever its length (trailing blanks and NULs
+// dropped); "" for a missing file, section or key.
 bool ReadLayoutValue(EditorContext& ctx, const QString& file, const QString& section,
                      const QString& key, QString& value);
 
@@ -26,10 +19,12 @@ bool ReadSectionNames(EditorContext& ctx, const QString& file, QStringList& name
 bool ReadKeyNames(EditorContext& ctx, const QString& file, const QString& section,
                   QStringList& names);
 
+// Whether the INI file can hold the value and give it back as it is: no line
+// break (it would break the file's lines), and every character one that
+// code page 932 holds (another would be stored as "?").
+bool StorableValue(const QString& value);
+
 // Writes one value. `ok` is false, and nothing is written, when the file
-// refuses the write or the value could not be read back as written: a value
-// with a line break (it would break the file's lines), one longer than
-// kValueRoom - 1 bytes, or one with a character that code page 932 cannot
-// hold (it would be stored as "?").
+// refuses the write or the value is not StorableValue.
 bool WriteLayoutValue(EditorContext& ctx, const QString& file, const QString& section,
                       const QString& key, const QString& value, bool& ok);

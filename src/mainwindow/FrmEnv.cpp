@@ -8,7 +8,6 @@
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutValueIo.h"
 #include "layoutfile/PrintSettings.h"
-#include "platform/system/CodePage.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -80,15 +79,6 @@ template <size_t N>
 void CheckOption(const std::array<QRadioButton*, N>& options, std::int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= N) Raise(VbError::SubscriptOutOfRange);
     options[static_cast<size_t>(index)]->setChecked(true);
-}
-
-// A path the INI file can hold and give back whole: code page 932
-// characters only, no line break, within the room a value is read with.
-bool PathStorable(const QString& path) {
-    if (path.contains(u'\r') || path.contains(u'\n')) return false;
-    bool exact = true;
-    const qsizetype bytes = CodePage::ToSystem(path, exact).size();
-    return exact && bytes <= kValueRoom - 1;
 }
 
 // A group box with the given object name and caption.
@@ -529,7 +519,7 @@ bool FrmEnv::WriteIniFileInfo(bool& written) {
         }
         // A path the file cannot give back whole is not written at all, so
         // that no half of the settings reaches the file.
-        if (!PathStorable(s.PrintAddPageFilePath)) {
+        if (!StorableValue(s.PrintAddPageFilePath)) {
             ShowOwnMessage(1205);
             return;
         }

@@ -228,10 +228,6 @@ constexpr std::array<PrintInfoKey, 29> kPrintInfoKeys{{
     {"Print", "PrintTime", "0"},
 }};
 
-// A value carried over is read whole, whatever its length, so that it is
-// never written back cut.
-constexpr std::int16_t kWholeValue = 32767;
-
 void WriteWindowRect(EditorContext& ctx, const WindowRect& rect) {
     const QString file = WorkFolderPath(ctx, kEditorInfo);
     const QString section = QStringLiteral("Editor");
@@ -304,7 +300,8 @@ bool WritePrintInfo(EditorContext& ctx) {
             } else if (i == 1) {
                 value = QString::number(ctx.editor.pdf.PdfMode);
             } else {
-                Require(GetLytString(ctx, section, key, file, kWholeValue, value));
+                // Read whole, whatever its length, so that it is never written back cut.
+                Require(GetLytWholeString(ctx, section, key, file, value));
                 if (value.isEmpty()) value = QString::fromLatin1(entry.fallback);
             }
             Require(WriteLayoutProperty(ctx, section, key, value, file, written));

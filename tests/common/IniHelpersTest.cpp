@@ -63,6 +63,33 @@ TEST_F(IniHelpersTest, GetLytStringCutsAtTheSizeOnACharacterBoundary) {
     EXPECT_EQ(Read(std::nullopt, std::nullopt, many, 7), "aaaa");
 }
 
+// The whole read has no buffer to fill: a value of 40,000 bytes (and one
+// of 40,000 plus trailing blanks) and a list of 5,000 section names come
+// back whole, without what the end of a value holds of blanks.
+TEST_F(IniHelpersTest, GetLytWholeStringReadsValuesAndNameListsOfAnyLength) {
+    const QString wide(20000, u'字');
+    QString text = QStringLiteral("[s]\r\nwide=%1\r\nblanks=%2   \r\n").arg(wide, QString(40000, u'x'));
+    QStringList names;
+    for (int i = 0; i < 5000; ++i) {
+        names << QString::number(i);
+        text += QStringLiteral("[%1]\r\n").arg(i);
+    }
+    const QString file = t.WriteFile("long.lay", text);
+    const auto whole = [&](const OptText& section, const OptText& key) {
+        QString value = "untouched";
+        EXPECT_TRUE(GetLytWholeString(t.ctx, section, key, file, value));
+        return value;
+    };
+    EXPECT_EQ(whole("s", "wide"), wide);
+    EXPECT_EQ(whole("s", "blanks"), QString(40000, u'x'));
+    EXPECT_EQ(whole("s", "missing"), "");
+    EXPECT_EQ(whole(std::nullopt, std::nullopt), QStringLiteral("s") + QChar(0) + names.join(QChar(0)));
+    EXPECT_EQ(whole("s", std::nullopt), QString::fromUtf16(u"wide\0blanks", 11));
+    // The sized read still fills its buffer only.
+    EXPECT_EQ(Read("s", "wide", file, 2048), QString(1023, u'字'));
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
 TEST_F(IniHelpersTest, WriteLayoutPropertyWritesEmptyValuesAndNeverDeletes) {
     const QString file = t.Path("w.lay");
     bool ok = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 class LayoutValueIoTest : public ::testing::Test {
@@ -25,14 +27,15 @@ class LayoutValueIoTest : public ::testing::Test {
     }
 };
 
-// Values come back whole: 128 full-width characters (256 bytes), a path of
-// 600 characters, and the longest value the reader takes.
+// Values come back whole, whatever their length: 128 full-width characters
+// (256 bytes), a path of 600 characters, 40,000 bytes (20,000 full-width
+// characters, and 40,000 letters) and 10 MB.
 TEST_F(LayoutValueIoTest, LongValuesAreReadWhole) {
     const QString values[] = {
-        QString(128, u'あ'), "C:\\" + QString(596, u'p') + ".tif",
-        QString(16383, u'字'),  // 32766 bytes
+        QString(128, u'あ'), "C:\\" + QString(596, u'p') + ".tif", QString(20000, u'字'),
+        QString(40000, u'x'), QString(5000000, u'字'),
     };
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < std::size(values); ++i) {
         const QString key = QString("k%1").arg(i);
         ASSERT_TRUE(Write(key, values[i])) << i;
         EXPECT_EQ(Read(key), values[i]) << i;
@@ -46,7 +49,6 @@ TEST_F(LayoutValueIoTest, ValuesThatWouldNotReadBackAreRefused) {
     ASSERT_TRUE(Write("keep", "1"));
     const QByteArray before = t.ReadBytes("a.lay");
     for (const QString& value : {QString("a\r\nb"), QString("a\nb"), QString("a\rb"),
-                                 QString(32767, u'x'), QString(16383, u'字') + u'x' + u'y',
                                  QString::fromUtf16(u"Caf\u00e9"), QString::fromUtf16(u"\U0001F600")}) {
         EXPECT_FALSE(Write("bad", value)) << value.left(8).toStdString();
     }

@@ -170,6 +170,37 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GoldenRoundTrip,
 
 // ------------------------------------------------------------ refused opens
 
+// A text longer than any read room of the file's readers (40,000 bytes:
+// 20,000 full-width characters; and 10 MB) opens whole, nothing else of
+// the layout changes, and Save writes it whole.
+TEST_F(OpenSave, ALongTextOpensAndSavesWhole) {
+    const QByteArray golden = GoldenBytes(QStringLiteral("golden.lay"));
+    const QByteArray shortText = CodePage::ToSystem(QStringLiteral("文字列=お客様名\r\n"));
+    // Sized by its own box, not its text, so that the saved file differs
+    // from the opened one only where the layout does.
+    const QByteArray textSized = CodePage::ToSystem(QStringLiteral("優先サイズ=2\r\n"));
+    const QByteArray boxSized = CodePage::ToSystem(QStringLiteral("優先サイズ=0\r\n"));
+    ASSERT_TRUE(golden.contains(shortText) && golden.contains(textSized));
+    for (const QString& text : {QString(20000, u'字'), QString(5000000, u'字')}) {
+        const QByteArray line = CodePage::ToSystem(QStringLiteral("文字列=") + text) + "\r\n";
+        const QByteArray bytes = QByteArray(golden).replace(shortText, line).replace(textSized, boxSized);
+        f.AddImage(QStringLiteral("TIFF/請求書.tif"));
+        const QString file = t.WriteBytes(QStringLiteral("LAY/long.lay"), bytes);
+        ctx.editor.LayoutModified = false;
+
+        ASSERT_TRUE(Open(file));
+        ASSERT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+        EXPECT_EQ(ctx.layoutFile.CurrentLayoutPath, file);
+        EXPECT_EQ(ctx.frmMain.LayoutField[f.FieldsInZOrder().at(0)].DispString, text);
+
+        ctx.frmMain.ledWorkArea.ImageDisplayLeft = -static_cast<float>(ctx.layoutFile.LayoutConfig.DisplayX);
+        ctx.editor.LayoutModified = true;
+        ASSERT_TRUE(SaveLayoutFile(ctx, true));
+        EXPECT_TRUE(t.messages->calls.empty());
+        EXPECT_EQ(t.ReadBytes("LAY/long.lay"), bytes) << text.size();
+    }
+}
+
 struct RefusedCase {
     const char* name;
     QString text;                 // the layout file

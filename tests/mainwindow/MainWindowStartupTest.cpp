@@ -403,6 +403,22 @@ TEST_F(MainWindowStartup, ShutDownOffersPdfPagesWhenTheComponentIsInstalledByThe
     EXPECT_TRUE(written.contains("\r\nPdfMode=3\r\n")) << written.constData();
 }
 
+// Values longer than the room they were read with go back as the file held
+// them: a printer name of 40,000 characters for the outside components and
+// an added-page path of 40,000 bytes.
+TEST_F(MainWindowStartup, ShutDownWritesLongSettingsBackWhole) {
+    const QByteArray printer = "PrinterName=" + QByteArray(40000, 'P') + "\r\n";
+    const QByteArray path =
+        CodePage::ToSystem(QStringLiteral("PrintAddPageFilePath=C:\\") + QString(19998, u'帳') + ".pdf\r\n");
+    t.WriteBytes("PrintInfo.ini", "[Print]\r\n" + printer + path);
+    ASSERT_EQ(Load({}), LoadOutcome::Loaded);
+    bool cancel = false;
+    ASSERT_TRUE(Close(cancel));
+    const QByteArray after = t.ReadBytes("PrintInfo.ini");
+    EXPECT_TRUE(after.contains("\r\n" + printer));
+    EXPECT_TRUE(after.contains("\r\n" + path));
+}
+
 }  // namespace
 
 namespace {

@@ -116,6 +116,81 @@ TEST_F(IniStoreTest, FindsTheFirstOfEachKeyInAnyOrderOfReading) {
     EXPECT_EQ(shared, "a text of the caller's");
 }
 
+// A reader that asks for every line's own name in the order of the file
+// gets the first line of each key, also where a later line names the key
+// with other letter case, other full-width letter case or the other code of
+// a character the code page holds twice (0xED40 and 0xFA5C are both "纊").
+TEST_F(IniStoreTest, ALaterLineOfAKeyNeverAnswersAReaderInFileOrder) {
+    const QByteArray bytes = CodePage::ToSystem(QStringLiteral(
+                                 "[s]\r\n"
+                                 "a=1\r\n"
+                                 "b=2\r\n"
+                                 "A=3\r\n"
+                                 "Ｋ=4\r\n"
+                                 "ｋ=5\r\n")) +
+                             "\xED\x40=6\r\n\xFA\x5C=7\r\n[t]\r\na=8\r\na=9\r\n";
+    const QString file = t.WriteBytes("dup.ini", bytes);
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+    } reads[] = {
+        {u"s", u"a", u"1"}, {u"s", u"b", u"2"},  {u"s", u"A", u"1"}, {u"s", u"Ｋ", u"4"},
+        {u"s", u"ｋ", u"4"}, {u"s", u"纊", u"6"}, {u"s", u"纊", u"6"}, {u"t", u"a", u"8"},
+        {u"t", u"a", u"8"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // a fresh store, and one that has searched
+        IniStore fresh;
+        IniStore& reader = pass == 0 ? fresh : store;
+        if (pass == 1) Value(file, "t", "a");
+        for (const auto& r : reads) {
+            QString value;
+            reader.Read(file, QString::fromUtf16(r.section), QString::fromUtf16(r.key), value);
+            EXPECT_EQ(value, QString::fromUtf16(r.value)) << pass << " " << QString::fromUtf16(r.key).toStdString();
+        }
+    }
+    EXPECT_EQ(store.KeyNames(file, "s"), QStringList({"a", "b", "Ｋ", QStringLiteral("纊")}));
+    EXPECT_EQ(store.KeyNames(file, "t"), QStringList({"a"}));
+    // A write goes to the first line; the later ones stay as they were.
+    ASSERT_TRUE(store.Write(file, "s", QStringLiteral("ｋ"), "40"));
+    EXPECT_EQ(Value(file, "s", QStringLiteral("Ｋ")), "40");
+    EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("dup.ini")).contains(QStringLiteral("\r\nｋ=40\r\nｋ=5\r\n")));
+}
+
+// A file written anew through the same store (as the save flow writes its
+// buffer file, deleted first) holds only what the new writes put there, in
+// their order, whatever the earlier content of the store's copy was: lines
+// of every length, one longer than the blocks lines are kept in, keys
+// written over many times.
+TEST_F(IniStoreTest, AFileWrittenAgainHoldsOnlyItsNewLines) {
+    const QString file = t.Path("again.ini");
+    const auto writeAll = [&](int sections, int keys, const QString& tag) {
+        QByteArray expected;
+        IniStore::Batch batch(store);
+        for (int s = 0; s < sections; ++s) {
+            expected += "[" + QByteArray::number(s) + "]\r\n";
+            for (int k = 0; k < keys; ++k) {
+                const QString value = k == 3 && s == 1 ? QString(100000, u'字')
+                                                       : tag + QString::number(s * 1000 + k);
+                // Written over on the way: only the last value counts.
+                for (int over = 0; over < (k == 0 ? 50 : 1); ++over) {
+                    EXPECT_TRUE(store.Write(file, QString::number(s), QStringLiteral("キー%1").arg(k),
+                                            over == 49 || k != 0 ? value : QString(2000, u'x')));
+                }
+                expected += CodePage::ToSystem(QStringLiteral("キー%1=").arg(k) + value) + "\r\n";
+            }
+        }
+        EXPECT_TRUE(batch.End());
+        return expected;
+    };
+    EXPECT_EQ(t.ReadBytes("again.ini"), writeAll(40, 60, "first"));
+    QFile::remove(file);
+    EXPECT_EQ(t.ReadBytes("again.ini"), writeAll(3, 5, "second"));
+    QFile::remove(file);
+    EXPECT_EQ(t.ReadBytes("again.ini"), writeAll(50, 80, "third"));
+    EXPECT_EQ(IniStore().KeyNames(file, "49").size(), 80);
+}
+
 TEST_F(IniStoreTest, MissingFileSectionOrKeyReadAsNotFound) {
     const QString file = t.WriteFile("a.ini", "[s]\r\nk=v\r\n");
     QString v = "x";

@@ -143,7 +143,6 @@ public:
                                   qsizetype textSize) const {
         const unsigned char* const end = in + size;
         const char16_t* const textEnd = text + textSize;
-        const char16_t* const pairs = pairs_.data();
         while (in < end) {
             if (text == textEnd) return false;
             const unsigned char b = *in;
@@ -153,8 +152,9 @@ public:
                 c = single_[b];
                 ++in;
             } else if (kind == Kind::Lead && end - in >= 2) {
-                if (Row(b) != kBuilt) return std::nullopt;
-                const char16_t pair = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                const char16_t* row = BuiltRow(b);
+                if (row == nullptr) return std::nullopt;
+                const char16_t pair = row[in[1]];
                 if (pair != 0) {
                     c = pair;
                     in += 2;
@@ -174,7 +174,6 @@ public:
     qsizetype Decode(const unsigned char* in, qsizetype size, char16_t* out) const {
         char16_t* const start = out;
         const unsigned char* const end = in + size;
-        const char16_t* const pairs = pairs_.data();
         while (in < end) {
             const unsigned char b = *in;
             const Kind kind = kind_[b];
@@ -184,8 +183,9 @@ public:
                 continue;
             }
             if (kind == Kind::Lead && end - in >= 2) {
-                if (Row(b) != kBuilt) return -1;
-                const char16_t c = pairs[static_cast<size_t>(row_[b]) * 256 + in[1]];
+                const char16_t* row = BuiltRow(b);
+                if (row == nullptr) return -1;
+                const char16_t c = row[in[1]];
                 if (c != 0) {
                     *out++ = c;
                     in += 2;
@@ -201,6 +201,13 @@ public:
 private:
     enum class Kind : std::uint8_t { Invalid, Single, Lead };
     enum RowState : std::uint8_t { kUnbuilt = 0, kBuilt = 1, kOdd = 2 };
+
+    // The lead byte's row, built first if need be; nullptr when the
+    // converter did something with a pair that the row cannot hold.
+    const char16_t* BuiltRow(unsigned char lead) const {
+        if (const char16_t* row = rowOf_[lead].load(std::memory_order_acquire)) return row;
+        return Row(lead) == kBuilt ? pairs_.data() + static_cast<size_t>(row_[lead]) * 256 : nullptr;
+    }
 
     // The state of the lead byte's row, built first if need be.
     std::uint8_t Row(unsigned char lead) const {
@@ -225,6 +232,9 @@ private:
             }
         }
         state.store(result, std::memory_order_release);
+        if (result == kBuilt) {
+            rowOf_[lead].store(pairs_.data() + static_cast<size_t>(row_[lead]) * 256, std::memory_order_release);
+        }
         return result;
     }
 
@@ -235,6 +245,9 @@ private:
     // once, under the converter's lock, before its state says it is built.
     mutable std::vector<char16_t> pairs_;
     mutable std::unique_ptr<std::atomic<std::uint8_t>[]> rowState_;
+    // Each lead byte's row once it is built (and held whole), read without
+    // looking at its state.
+    mutable std::array<std::atomic<const char16_t*>, 256> rowOf_{};
     bool usable_ = true;
 };
 
@@ -414,10 +427,22 @@ bool Encodable(const QString& text) {
 }
 
 qsizetype DecodeInto(QByteArrayView bytes, char16_t* out) {
+    // ASCII, most of what the files hold, is its own units: widened in one
+    // pass without a branch per byte, and decoded anew only when a byte
+    // lies beyond it.
+    const auto* ascii = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype lead = 0;  // the ASCII bytes before the first that is not
+    while (lead < bytes.size() && ascii[lead] < 0x80) {
+        out[lead] = ascii[lead];
+        ++lead;
+    }
+    if (lead == bytes.size()) return lead;
     const DecodeTable& table = Decoding();
     if (table.Usable()) {
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-        if (const qsizetype made = table.Decode(in, bytes.size(), out); made >= 0) return made;
+        if (const qsizetype made = table.Decode(in + lead, bytes.size() - lead, out + lead); made >= 0) {
+            return lead + made;
+        }
     }
     QByteArray utf16;
     {

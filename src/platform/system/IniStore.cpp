@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QString>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,10 +48,11 @@ QString TrimBlanks(const QString& text) {
 }
 
 bool HasLineBreak(QStringView text) {
-    for (const QChar c : text) {
-        if (c == u'\r' || c == u'\n') return true;
-    }
-    return false;
+    // Without a branch per unit, so that the compiler looks at many at once.
+    const char16_t* units = text.utf16();
+    bool found = false;
+    for (qsizetype i = 0; i < text.size(); ++i) found |= (units[i] == u'\r') | (units[i] == u'\n');
+    return found;
 }
 
 // Bytes [begin, end) of the file.
@@ -65,7 +68,7 @@ struct Span {
     bool empty() const { return begin == end; }
 };
 
-Span TrimBlanks(const char* data, Span span) {
+Q_ALWAYS_INLINE Span TrimBlanks(const char* data, Span span) {
     while (span.begin < span.end && IsBlank(data[span.begin])) ++span.begin;
     while (span.end > span.begin && IsBlank(data[span.end - 1])) --span.end;
     return span;
@@ -89,7 +92,7 @@ struct LineEnd {
     std::uint32_t next = 0;
 };
 
-LineEnd LineFrom(const QByteArray& bytes, std::uint32_t begin) {
+Q_ALWAYS_INLINE LineEnd LineFrom(const QByteArray& bytes, std::uint32_t begin) {
     const char* data = bytes.constData();
     const auto size = static_cast<std::uint32_t>(bytes.size());
     const void* lf = std::memchr(data + begin, '\n', size - begin);
@@ -100,9 +103,61 @@ LineEnd LineFrom(const QByteArray& bytes, std::uint32_t begin) {
     return line;
 }
 
+}  // namespace
+
 // Names are compared by their case-folded forms: simple case folding, code
-// point by code point, which is what QString::toCaseFolded does.
-using Folded = QVarLengthArray<char16_t, 64>;
+// point by code point, which is what QString::toCaseFolded does. A name is
+// folded into room for 64 units in place (more on the heap), reused from
+// name to name.
+class IniFoldedName {
+public:
+    IniFoldedName() = default;
+    IniFoldedName(const IniFoldedName& other) { *this = other; }
+    IniFoldedName& operator=(const IniFoldedName& other) {
+        if (this != &other) {
+            resize(other.size());
+            std::copy(other.begin(), other.end(), data_);
+        }
+        return *this;
+    }
+
+    qsizetype size() const { return size_; }
+    char16_t* data() { return data_; }
+    const char16_t* constData() const { return data_; }
+    const char16_t* begin() const { return data_; }
+    const char16_t* end() const { return data_ + size_; }
+    char16_t* begin() { return data_; }
+    char16_t* end() { return data_ + size_; }
+
+    void resize(qsizetype size) {
+        if (size > capacity_) Grow(size);
+        size_ = size;
+    }
+    void append(char16_t unit) {
+        resize(size_ + 1);
+        data_[size_ - 1] = unit;
+    }
+
+private:
+    void Grow(qsizetype size) {
+        std::vector<char16_t> room(static_cast<size_t>(std::max(size, capacity_ * 2)));
+        std::copy(begin(), end(), room.begin());
+        heap_ = std::move(room);
+        data_ = heap_.data();
+        capacity_ = static_cast<qsizetype>(heap_.size());
+    }
+
+    static constexpr qsizetype kInPlace = 64;
+    char16_t inPlace_[kInPlace];  // not cleared: only units below size_ are read
+    char16_t* data_ = inPlace_;
+    qsizetype capacity_ = kInPlace;
+    qsizetype size_ = 0;
+    std::vector<char16_t> heap_;
+};
+
+namespace {
+
+using Folded = IniFoldedName;
 
 void AppendCodePoint(Folded& out, char32_t c) {
     if (QChar::requiresSurrogates(c)) {
@@ -254,8 +309,6 @@ bool IsExactly(const char* data, Span span, QStringView name) {
             high |= bytes[i];
         }
         if (high < 0x80) return differ == 0;
-    } else if (IsAscii(data, span)) {
-        return false;
     }
     return CodePage::DecodesTo(Bytes(data, span), name);
 }
@@ -314,64 +367,212 @@ std::uint32_t IniDocument::IdTable::Find(std::uint32_t hash, Matches&& matches) 
     if (slots_.empty()) return kNone;
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = slots_[i];
-        if (slot == 0) return kNone;
-        if (matches(slot - 1)) return slot - 1;
+        const Slot& slot = slots_[i];
+        if (slot.id == 0) return kNone;
+        if (slot.hash == hash && matches(slot.id - 1)) return slot.id - 1;
     }
 }
 
-void IniDocument::IdTable::Reserve(std::uint32_t count) {
-    if (count_ != 0) return;
+void IniDocument::IdTable::Prefetch(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+namespace {
+
+// The number of slots for `count` ids: a power of two, at most half full.
+size_t SlotsFor(std::uint32_t count) {
     size_t size = 16;
     while (size < static_cast<size_t>(count) * 2) size *= 2;
-    if (size > slots_.size()) slots_.assign(size, 0);
+    return size;
 }
 
-template <class HashOfId>
-void IniDocument::IdTable::MakeRoomForOne(HashOfId&& hashOf) {
+}  // namespace
+
+void IniDocument::IdTable::Clear(std::uint32_t count) {
+    if (slots_.size() < SlotsFor(count)) {
+        slots_.assign(SlotsFor(count), Slot{});
+    } else {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    count_ = 0;
+}
+
+void IniDocument::IdTable::Reset(std::uint32_t count) {
+    slots_.assign(SlotsFor(count), Slot{});  // the vector keeps its room
+    count_ = 0;
+}
+
+void IniDocument::IdTable::MakeRoomForOne() {
     // At most half full, so that a search ends soon at a free slot.
     if ((static_cast<size_t>(count_) + 1) * 2 <= slots_.size()) return;
-    std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
     old.swap(slots_);
-    for (const std::uint32_t slot : old) {
-        if (slot != 0) Place(hashOf(slot - 1), slot - 1);
+    for (const Slot& slot : old) {
+        if (slot.id != 0) Place(slot);
     }
 }
 
-template <class HashOfId>
-void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id, HashOfId&& hashOf) {
-    MakeRoomForOne(hashOf);
-    Place(hash, id);
+void IniDocument::IdTable::Insert(std::uint32_t hash, std::uint32_t id) {
+    MakeRoomForOne();
+    Place(Slot{hash, id + 1});
     ++count_;
 }
 
-template <class Matches, class HashOfId>
+template <class Matches>
 std::uint32_t IniDocument::IdTable::FindOrInsert(std::uint32_t hash, std::uint32_t id,
-                                                 Matches&& matches, HashOfId&& hashOf) {
-    MakeRoomForOne(hashOf);
+                                                 Matches&& matches) {
+    MakeRoomForOne();
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = slots_[i];
-        if (slot == 0) {
-            slots_[i] = id + 1;
+        Slot& slot = slots_[i];
+        if (slot.id == 0) {
+            slot = Slot{hash, id + 1};
             ++count_;
             return kNone;
         }
-        if (matches(slot - 1)) return slot - 1;
+        if (slot.hash == hash && matches(slot.id - 1)) return slot.id - 1;
     }
 }
 
-void IniDocument::IdTable::Place(std::uint32_t hash, std::uint32_t id) {
+void IniDocument::IdTable::Place(Slot slot) {
     const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = id + 1;
+    size_t i = slot.hash & mask;
+    while (slots_[i].id != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+}
+
+// ------------------------------------------------------ growing without copies
+
+// Blocks a document lets go wait here for the next document, up to 2 MiB
+// of them: memory fresh from the system costs a fault on every page, which
+// costs more than reading or writing the file itself. Blocks of other
+// sizes than the two common ones go back to the system.
+namespace {
+
+class BlockPool {
+public:
+    void* Take(size_t size) {
+        {
+            const std::lock_guard lock(lock_);
+            for (Kept& kept : kept_) {
+                if (kept.size == size && !kept.blocks.empty()) {
+                    void* block = kept.blocks.back();
+                    kept.blocks.pop_back();
+                    bytes_ -= size;
+                    return block;
+                }
+            }
+        }
+        return ::operator new(size);
+    }
+
+    void Give(void* block, size_t size) {
+        if (block == nullptr) return;
+        {
+            const std::lock_guard lock(lock_);
+            for (Kept& kept : kept_) {
+                if (kept.size == size && bytes_ + size <= kMostBytes) {
+                    kept.blocks.push_back(block);
+                    bytes_ += size;
+                    return;
+                }
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    static constexpr size_t kMostBytes = 2 * 1024 * 1024;
+    struct Kept {
+        size_t size;
+        std::vector<void*> blocks;
+    };
+    std::mutex lock_;
+    std::array<Kept, 2> kept_{{{kEntryChunkBytes, {}}, {kLineBlockBytes, {}}}};
+    size_t bytes_ = 0;
+
+public:
+    static constexpr size_t kEntryChunkBytes = 8 * 1024;
+    static constexpr size_t kLineBlockBytes = 64 * 1024;
+};
+
+// Never destroyed: documents in static objects may give blocks back at exit.
+BlockPool& Blocks() {
+    static BlockPool* pool = new BlockPool;
+    return *pool;
+}
+
+}  // namespace
+
+void* IniDocument::TakeBlock(size_t size) {
+    return Blocks().Take(size);
+}
+
+void IniDocument::GiveBlock(void* block, size_t size) {
+    Blocks().Give(block, size);
+}
+
+template <class T>
+void IniDocument::ChunkedList<T>::AddChunk() {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    static_assert(kChunkBytes == BlockPool::kEntryChunkBytes, "entry chunks are pooled");
+    chunks_.emplace_back(static_cast<T*>(TakeBlock(kChunkBytes)));
+}
+
+IniDocument::WrittenLines::Piece::Piece(std::uint32_t room)
+    : bytes(static_cast<char*>(TakeBlock(room))), size(room) {}
+
+IniDocument::WrittenLines::Piece::~Piece() {
+    GiveBlock(bytes, size);
+}
+
+char* IniDocument::WrittenLines::Room(std::uint32_t size, std::uint32_t& block,
+                                      std::uint32_t& offset) {
+    while (current_ < blocks_.size() && blocks_[current_].size - blocks_[current_].used < size) {
+        ++current_;
+    }
+    if (current_ == blocks_.size()) {
+        // Blocks double from 1 KiB to 64 KiB; a longer line has a block of
+        // its own size.
+        constexpr std::uint32_t kFirst = 1024;
+        constexpr auto kLargest = static_cast<std::uint32_t>(BlockPool::kLineBlockBytes);
+        const std::uint32_t next = blocks_.empty() ? kFirst : std::min(blocks_.back().size * 2, kLargest);
+        blocks_.emplace_back(std::max(next, size));
+    }
+    Piece& last = blocks_[current_];
+    block = static_cast<std::uint32_t>(current_);
+    offset = last.used;
+    return last.bytes + last.used;
+}
+
+void IniDocument::WrittenLines::Clear() {
+    for (Piece& piece : blocks_) piece.used = 0;
+    current_ = 0;
+    kept_ = 0;
 }
 
 // ---------------------------------------------------------------- IniDocument
 
 IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
     IniDocument doc;
+    doc.Reload(std::move(bytes), repeated);
+    return doc;
+}
+
+void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
+    IniDocument& doc = *this;
+    doc.textStart_ = 0;
+    doc.sections_.clear();
+    doc.entries_.clear();
+    doc.written_.Clear();
+    doc.writtenUnused_ = 0;
+    doc.addedSections_.clear();
+    doc.sectionTable_.Clear();
+    doc.indexed_ = false;
+    doc.lastSectionAsked_.clear();
+    doc.lastSectionFound_ = kNone;
+    doc.lastSectionValid_ = false;
+    doc.nextEntry_ = 0;
     // Offsets are 32 bits; the store never loads a file near that size.
     if (bytes.size() >= static_cast<qsizetype>(kNone)) bytes.truncate(kNone - 1);
     doc.bytes_ = std::move(bytes);
@@ -379,19 +580,6 @@ IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
     const char* data = all.constData();
     const auto size = static_cast<std::uint32_t>(all.size());
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) doc.textStart_ = 3;
-    // Room for a key per "=", so that the records are not moved as they
-    // grow; but no more than one per 16 bytes, so that a file of "=" does
-    // not take much room for keys it does not have.
-    std::uint32_t equals = 0;
-    for (const char* at = data; at < data + size; ++at) {
-        at = static_cast<const char*>(std::memchr(at, '=', data + size - at));
-        if (!at) break;
-        ++equals;
-    }
-    const std::uint32_t room = std::min(equals, size / 16 + 16);
-    doc.entries_.reserve(room);
-    doc.entryTable_.Reserve(room);
-
     std::uint32_t current = kNone;  // the section whose keys are indexed
     const auto closeCurrent = [&] {
         if (current != kNone) {
@@ -422,8 +610,7 @@ IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
                 doc.sections_.push_back(section);
             }
             if (first) {
-                doc.sectionTable_.Insert(
-                    hash, current, [&doc](std::uint32_t id) { return doc.sections_[id].hash; });
+                doc.sectionTable_.Insert(hash, current);
             }
         } else if (current != kNone && !trimmed.empty()) {
             doc.sections_[current].insertAfter = line;
@@ -432,16 +619,69 @@ IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
                 const auto eqAt = static_cast<std::uint32_t>(static_cast<const char*>(eq) - data);
                 FoldBytes(data, TrimBlanks(data, Span{text.begin, eqAt}), folded);
                 const std::uint32_t hash = EntryHash(current, HashOf(folded));
-                // Only the first line of a key counts.
-                if (doc.FindOrIndexEntry(current, folded, hash) == kNone) {
-                    doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, false});
-                }
+                doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, kNone, kNone});
             }
         }
         line = at.next;
     }
     closeCurrent();
-    return doc;
+    doc.DropRepeatedKeys();
+}
+
+// Of the lines of one key in a section only the first counts: the others
+// are dropped. Each section's keys are looked at in a small table of their
+// own (the document's index is made when a search first needs it).
+void IniDocument::DropRepeatedKeys() {
+    IdTable seen;
+    std::vector<std::uint32_t> repeated;
+    Folded first;
+    Folded other;
+    const char* data = bytes_.constData();
+    for (const Section& section : sections_) {
+        if (section.endEntry - section.firstEntry < 2) continue;
+        seen.Reset(section.endEntry - section.firstEntry);
+        for (std::uint32_t e = section.firstEntry; e < section.endEntry; ++e) {
+            const Entry& entry = entries_[e];
+            const auto sameKey = [&](std::uint32_t id) {
+                const Entry& earlier = entries_[id];
+                FoldBytes(data, TrimBlanks(data, Span{earlier.begin, earlier.eq}), first);
+                FoldBytes(data, TrimBlanks(data, Span{entry.begin, entry.eq}), other);
+                return SameFolded(first, other);
+            };
+            if (seen.FindOrInsert(entry.hash, e, sameKey) != kNone) repeated.push_back(e);
+        }
+    }
+    if (repeated.empty()) return;
+    std::uint32_t kept = 0;
+    size_t next = 0;
+    for (Section& section : sections_) {
+        const std::uint32_t begin = section.firstEntry;
+        const std::uint32_t end = section.endEntry;
+        section.firstEntry = kept;
+        for (std::uint32_t e = begin; e < end; ++e) {
+            if (next < repeated.size() && repeated[next] == e) {
+                ++next;
+                continue;
+            }
+            entries_[kept++] = entries_[e];
+        }
+        section.endEntry = kept;
+    }
+    entries_.truncate(kept);
+}
+
+// Puts every key into the index, with the slots of the keys a few on
+// fetched meanwhile.
+void IniDocument::EnsureIndexed() const {
+    if (indexed_) return;
+    const std::uint32_t count = entries_.size();
+    entryTable_.Clear(count);
+    constexpr std::uint32_t kAhead = 8;
+    for (std::uint32_t e = 0; e < count; ++e) {
+        if (e + kAhead < count) entryTable_.Prefetch(entries_[e + kAhead].hash);
+        entryTable_.Insert(entries_[e].hash, e);
+    }
+    indexed_ = true;
 }
 
 
@@ -453,7 +693,7 @@ QString IniDocument::SectionName(const Section& section) const {
 }
 
 const char* IniDocument::TextOf(const Entry& entry) const {
-    return entry.written ? written_.data() : bytes_.constData();
+    return entry.Written() ? written_.Block(entry.block) : bytes_.constData();
 }
 
 QString IniDocument::KeyName(const Entry& entry) const {
@@ -486,6 +726,7 @@ bool IniDocument::EntryIs(std::uint32_t id, std::uint32_t section, const Folded&
 
 std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& folded,
                                            std::uint32_t hash) const {
+    EnsureIndexed();
     Folded scratch;
     return entryTable_.Find(
         hash, [&](std::uint32_t id) { return EntryIs(id, section, folded, hash, scratch); });
@@ -493,11 +734,11 @@ std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& 
 
 std::uint32_t IniDocument::FindOrIndexEntry(std::uint32_t section, const Folded& folded,
                                             std::uint32_t hash) {
+    EnsureIndexed();
     Folded scratch;
-    return entryTable_.FindOrInsert(
-        hash, static_cast<std::uint32_t>(entries_.size()),
-        [&](std::uint32_t id) { return EntryIs(id, section, folded, hash, scratch); },
-        [this](std::uint32_t id) { return entries_[id].hash; });
+    return entryTable_.FindOrInsert(hash, entries_.size(), [&](std::uint32_t id) {
+        return EntryIs(id, section, folded, hash, scratch);
+    });
 }
 
 std::uint32_t IniDocument::FindSection(QStringView name) const {
@@ -589,8 +830,8 @@ QStringList IniDocument::KeyNames(const QString& section) const {
 
 template <class Visit>
 void IniDocument::ForEachAddedKey(const Section& section, Visit&& visit) const {
-    for (std::uint32_t at = section.firstAdded; at != kNone; at = addedKeys_[at].next) {
-        visit(entries_[addedKeys_[at].entry]);
+    for (std::uint32_t at = section.firstAdded; at != kNone; at = entries_[at].nextAdded) {
+        visit(entries_[at]);
     }
 }
 
@@ -606,102 +847,105 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
         added.added = static_cast<std::uint32_t>(addedSections_.size());
         addedSections_.push_back({u'[' + section + u']', name.toString()});
         sections_.push_back(added);
-        sectionTable_.Insert(added.hash, s,
-                             [this](std::uint32_t id) { return sections_[id].hash; });
+        sectionTable_.Insert(added.hash, s);
         lastSectionValid_ = false;
     }
     const QStringView keyName = TrimmedView(key);
-    const std::uint32_t next = FindEntryAsNext(s, keyName);
-    if (next != kNone) {
-        WriteLine(entries_[next], key, value);
-        return;
-    }
+    std::uint32_t found = FindEntryAsNext(s, keyName);
     Folded folded;
-    Fold(keyName, folded);
-    const std::uint32_t hash = EntryHash(s, HashOf(folded));
-    const std::uint32_t found = FindOrIndexEntry(s, folded, hash);
+    std::uint32_t hash = 0;
+    if (found == kNone) {
+        Fold(keyName, folded);
+        hash = EntryHash(s, HashOf(folded));
+        // The index's slot is fetched while the line is encoded.
+        EnsureIndexed();
+        entryTable_.Prefetch(hash);
+    }
+    const Line line = WriteLine(key, value);
+    if (found == kNone) found = FindOrIndexEntry(s, folded, hash);
     if (found != kNone) {
         nextEntry_ = found + 1;
-        WriteLine(entries_[found], key, value);
+        UseLine(entries_[found], line);
         return;
     }
-    Section& sec = sections_[s];
-    const auto at = static_cast<std::uint32_t>(addedKeys_.size());
-    addedKeys_.push_back({static_cast<std::uint32_t>(entries_.size()), kNone});
-    if (sec.lastAdded == kNone) {
-        sec.firstAdded = at;
-    } else {
-        addedKeys_[sec.lastAdded].next = at;
-    }
-    sec.lastAdded = at;
+    const std::uint32_t at = entries_.size();
     Entry entry;
     entry.hash = hash;
     entry.section = s;
-    WriteLine(entry, key, value);
+    UseLine(entry, line);
     entries_.push_back(entry);
-    nextEntry_ = static_cast<std::uint32_t>(entries_.size());
+    Section& sec = sections_[s];
+    if (sec.lastAdded == kNone) {
+        sec.firstAdded = at;
+    } else {
+        entries_[sec.lastAdded].nextAdded = at;
+    }
+    sec.lastAdded = at;
+    nextEntry_ = entries_.size();
 }
 
-char* IniDocument::WrittenRoom(std::uint32_t room) {
-    if (writtenSize_ + room > written_.size()) {
-        written_.resize(std::max<size_t>(written_.size() * 2, writtenSize_ + room));
+// Lines written over are dropped once they are half of what is kept: the
+// live lines go to new blocks.
+void IniDocument::PackWrittenLines() {
+    WrittenLines kept;
+    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+        Entry& entry = entries_[e];
+        if (!entry.Written()) continue;
+        const std::uint32_t length = entry.end + 2 - entry.begin;
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::memcpy(kept.Room(length, block, offset), written_.Block(entry.block) + entry.begin, length);
+        kept.Keep(length);
+        entry.eq = entry.eq - entry.begin + offset;
+        entry.end = entry.end - entry.begin + offset;
+        entry.begin = offset;
+        entry.block = block;
     }
-    return written_.data();
+    written_ = std::move(kept);
+    writtenUnused_ = 0;
 }
 
 // The line "key=value" as given, in code page 932, and CR LF. The key's end
 // is where the given key ends, even when the key holds "=" itself.
-void IniDocument::WriteLine(Entry& entry, const QString& key, const QString& value) {
-    // Lines written over are dropped once they are half of what is kept.
-    if (writtenUnused_ > 65536 && writtenUnused_ > writtenSize_ / 2) {
-        size_t live = 0;
-        for (const Entry& e : entries_) {
-            if (e.written) live += e.end + 2 - e.begin;
-        }
-        std::vector<char> kept(live);
-        std::uint32_t at = 0;
-        for (Entry& e : entries_) {
-            if (!e.written) continue;
-            const std::uint32_t length = e.end + 2 - e.begin;
-            std::memcpy(kept.data() + at, written_.data() + e.begin, length);
-            e.eq = e.eq - e.begin + at;
-            e.end = e.end - e.begin + at;
-            e.begin = at;
-            at += length;
-        }
-        written_ = std::move(kept);
-        writtenSize_ = at;
-        writtenUnused_ = 0;
-    }
-    if (entry.written) writtenUnused_ += entry.end + 2 - entry.begin;
-    entry.written = true;
-    const std::uint32_t begin = writtenSize_;
-    entry.begin = begin;
+IniDocument::Line IniDocument::WriteLine(const QString& key, const QString& value) {
+    if (writtenUnused_ > 65536 && writtenUnused_ > written_.Kept() / 2) PackWrittenLines();
     // Encoded in place where the table can: room for two bytes a unit.
-    char* data = WrittenRoom(static_cast<std::uint32_t>((key.size() + value.size()) * 2 + 3));
-    if (char* eq = CodePage::EncodeInto(key, data + begin)) {
+    const qsizetype most = (key.size() + value.size()) * 2 + 3;
+    if (most > static_cast<qsizetype>(kNone)) throw std::length_error("INI line too long");
+    Line line;
+    char* data = written_.Room(static_cast<std::uint32_t>(most), line.block, line.begin);
+    if (char* eq = CodePage::EncodeInto(key, data)) {
         *eq = '=';
         if (char* end = CodePage::EncodeInto(value, eq + 1)) {
             end[0] = '\r';
             end[1] = '\n';
-            entry.eq = static_cast<std::uint32_t>(eq - data);
-            entry.end = static_cast<std::uint32_t>(end - data);
-            writtenSize_ = entry.end + 2;
-            return;
+            line.eq = line.begin + static_cast<std::uint32_t>(eq - data);
+            line.end = line.begin + static_cast<std::uint32_t>(end - data);
+            written_.Keep(line.end + 2 - line.begin);
+            return line;
         }
     }
-    QByteArray line;
-    CodePage::AppendToSystem(line, key);
-    const auto eq = static_cast<std::uint32_t>(line.size());
-    line += '=';
-    CodePage::AppendToSystem(line, value);
-    const auto end = static_cast<std::uint32_t>(line.size());
-    line.append("\r\n", 2);
-    data = WrittenRoom(static_cast<std::uint32_t>(line.size()));
-    std::memcpy(data + begin, line.constData(), static_cast<size_t>(line.size()));
-    entry.eq = begin + eq;
-    entry.end = begin + end;
-    writtenSize_ = entry.end + 2;
+    QByteArray bytes;
+    CodePage::AppendToSystem(bytes, key);
+    const auto eq = static_cast<std::uint32_t>(bytes.size());
+    bytes += '=';
+    CodePage::AppendToSystem(bytes, value);
+    const auto end = static_cast<std::uint32_t>(bytes.size());
+    bytes.append("\r\n", 2);
+    data = written_.Room(static_cast<std::uint32_t>(bytes.size()), line.block, line.begin);
+    std::memcpy(data, bytes.constData(), static_cast<size_t>(bytes.size()));
+    line.eq = line.begin + eq;
+    line.end = line.begin + end;
+    written_.Keep(static_cast<std::uint32_t>(bytes.size()));
+    return line;
+}
+
+void IniDocument::UseLine(Entry& entry, const Line& line) {
+    if (entry.Written()) writtenUnused_ += entry.end + 2 - entry.begin;
+    entry.block = line.block;
+    entry.begin = line.begin;
+    entry.eq = line.eq;
+    entry.end = line.end;
 }
 
 QByteArray IniDocument::Serialize() const {
@@ -709,7 +953,7 @@ QByteArray IniDocument::Serialize() const {
     const auto size = static_cast<std::uint32_t>(bytes_.size());
     // Room for everything: the file, the lines written, the headers added
     // and a line end after the file's last line.
-    qsizetype room = bytes_.size() + writtenSize_ + 2;
+    qsizetype room = bytes_.size() + static_cast<qsizetype>(written_.Kept() - writtenUnused_) + 2;
     for (const AddedSection& added : addedSections_) room += added.header.size() * 2 + 2;
     QByteArray out;
     out.reserve(room);
@@ -732,21 +976,24 @@ QByteArray IniDocument::Serialize() const {
         }
     };
     const auto appendWritten = [&](const Entry& entry) {
-        out.append(written_.data() + entry.begin, entry.end + 2 - entry.begin);
+        out.append(written_.Block(entry.block) + entry.begin, entry.end + 2 - entry.begin);
     };
     const auto appendAddedKeys = [&](const Section& section) {
         endLastLine();
-        // Lines that follow each other in written_ are copied at once.
+        // Lines that follow each other in a block are copied at once.
+        const char* run = nullptr;
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
         ForEachAddedKey(section, [&](const Entry& entry) {
-            if (entry.begin != end) {
-                out.append(written_.data() + begin, end - begin);
+            const char* block = written_.Block(entry.block);
+            if (block != run || entry.begin != end) {
+                if (run) out.append(run + begin, end - begin);
+                run = block;
                 begin = entry.begin;
             }
             end = entry.end + 2;
         });
-        out.append(written_.data() + begin, end - begin);
+        if (run) out.append(run + begin, end - begin);
     };
 
     // The changes to the file's lines, in the file's order: a written key
@@ -762,7 +1009,7 @@ QByteArray IniDocument::Serialize() const {
     };
     std::vector<Change> changes;
     for (std::uint32_t e = 0; e < entries_.size(); ++e) {
-        if (entries_[e].line != kNone && entries_[e].written) {
+        if (entries_[e].line != kNone && entries_[e].Written()) {
             changes.push_back({entries_[e].line, false, e});
         }
     }
@@ -850,7 +1097,10 @@ IniStore::~IniStore() {
 
 IniStore::Cached& IniStore::CachedFor(const QString& file) {
     // Readers and writers ask for one file many times in a row.
-    if (lastCached_ && file == lastFile_) return *lastCached_;
+    if (lastCached_ && ((file.constData() == lastFile_.constData() && file.size() == lastFile_.size()) ||
+                        file == lastFile_)) {
+        return *lastCached_;
+    }
     Cached& cached = files_[QDir::cleanPath(file)];
     lastFile_ = file;
     lastCached_ = &cached;
@@ -867,7 +1117,7 @@ IniStore::Cached& IniStore::Load(const QString& file) {
     cached.loaded = true;
     cached.unreadable = false;
     cached.stamp = stamp;
-    cached.doc = IniDocument();
+    cached.doc.Reload(QByteArray());
     cached.onDisk.clear();
     if (!stamp.exists) return cached;
     QByteArray bytes;
@@ -876,7 +1126,7 @@ IniStore::Cached& IniStore::Load(const QString& file) {
         case ReadOutcome::Read:
             cached.stamp = StampOfStat(st);
             cached.onDisk = bytes;  // shared, not copied
-            cached.doc = IniDocument::Parse(std::move(bytes));
+            cached.doc.Reload(std::move(bytes));
             break;
         case ReadOutcome::Missing:
             cached.stamp = FileStamp{};

@@ -6,14 +6,19 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
+
+class IniFoldedName;  // a name as the INI documents compare it (IniStore.cpp)
 
 // An INI file's content: sections of "key=value" lines in code page 932.
 // Names are matched without regard to case; keys and values are trimmed of
@@ -39,6 +44,10 @@ public:
     // in the file but is not part of the first line's text.
     static IniDocument Parse(QByteArray bytes,
                              RepeatedSections repeated = RepeatedSections::Ignored);
+    // The same into this document, whose memory serves the new content: a
+    // file read or written again needs no fresh memory from the system
+    // (which costs more than the parsing or writing itself).
+    void Reload(QByteArray bytes, RepeatedSections repeated = RepeatedSections::Ignored);
     QByteArray Serialize() const;
 
     // Nothing when the section or key is missing.
@@ -63,31 +72,109 @@ public:
 private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    // Open addressing over record numbers; the records hold the hashes.
+    // Open addressing over record numbers, with their hashes beside them.
     class IdTable {
     public:
         template <class Matches>
         std::uint32_t Find(std::uint32_t hash, Matches&& matches) const;
-        template <class HashOf>
-        void Insert(std::uint32_t hash, std::uint32_t id, HashOf&& hashOf);
+        void Insert(std::uint32_t hash, std::uint32_t id);
         // Find, or else `id` is put where the search ended and kNone given.
-        template <class Matches, class HashOf>
-        std::uint32_t FindOrInsert(std::uint32_t hash, std::uint32_t id, Matches&& matches,
-                                   HashOf&& hashOf);
-        void Reserve(std::uint32_t count);  // of an empty table
+        template <class Matches>
+        std::uint32_t FindOrInsert(std::uint32_t hash, std::uint32_t id, Matches&& matches);
+        void Reset(std::uint32_t count);  // empty, as large as `count` ids need
+        // Empty, with room for `count` ids; a larger table stays as large,
+        // so that a document written again does not grow it anew.
+        void Clear(std::uint32_t count = 0);
+        void Prefetch(std::uint32_t hash) const;  // where a search for `hash` starts
 
     private:
-        template <class HashOf>
-        void MakeRoomForOne(HashOf&& hashOf);
-        void Place(std::uint32_t hash, std::uint32_t id);
-        std::vector<std::uint32_t> slots_;  // record number + 1; 0 is free
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t id = 0;  // record number + 1; 0 is free
+        };
+        void MakeRoomForOne();
+        void Place(Slot slot);
+        std::vector<Slot> slots_;
         std::uint32_t count_ = 0;
     };
 
+    // Memory for the records and lines, taken and given back in blocks: a
+    // block a document lets go is kept for the next (IniStore.cpp).
+    static void* TakeBlock(size_t size);
+    static void GiveBlock(void* block, size_t size);
+
+    // A list that grows a chunk at a time: nothing in it moves and growing
+    // copies nothing, so a document that many writes build up costs each
+    // record one store (T is trivially copyable and destructible).
+    template <class T>
+    class ChunkedList {
+    public:
+        ChunkedList() = default;
+        ChunkedList(ChunkedList&&) noexcept = default;
+        ChunkedList& operator=(ChunkedList&&) noexcept = default;
+        std::uint32_t size() const { return size_; }
+        T& operator[](std::uint32_t i) { return chunks_[i >> kChunkBits].get()[i & kChunkMask]; }
+        const T& operator[](std::uint32_t i) const { return chunks_[i >> kChunkBits].get()[i & kChunkMask]; }
+        void push_back(const T& value) {
+            if ((size_ >> kChunkBits) == chunks_.size()) AddChunk();
+            new (&(*this)[size_]) T(value);
+            ++size_;
+        }
+        void clear() { size_ = 0; }  // the chunks stay for what follows
+        void truncate(std::uint32_t size) { size_ = std::min(size, size_); }
+
+    private:
+        static constexpr std::uint32_t kChunkBits = 8;
+        static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
+        static constexpr size_t kChunkBytes = sizeof(T) << kChunkBits;
+        struct Free {
+            void operator()(T* chunk) const { GiveBlock(chunk, kChunkBytes); }
+        };
+        void AddChunk();
+        std::vector<std::unique_ptr<T, Free>> chunks_;
+        std::uint32_t size_ = 0;
+    };
+
+    // The lines Set wrote, in code page 932, each followed by CR LF, kept in
+    // blocks that never move (a line lies in one block). A line written over
+    // stays until the blocks are packed.
+    class WrittenLines {
+    public:
+        // Room for `size` bytes in one block, at `block` and `offset`.
+        char* Room(std::uint32_t size, std::uint32_t& block, std::uint32_t& offset);
+        // The first `size` bytes of the last room given hold a line now.
+        void Keep(std::uint32_t size) { blocks_[current_].used += size; kept_ += size; }
+        const char* Block(std::uint32_t block) const { return blocks_[block].bytes; }
+        std::uint64_t Kept() const { return kept_; }  // bytes of all lines kept
+        void Clear();  // no lines; the blocks stay for what follows
+
+    private:
+        struct Piece {
+            explicit Piece(std::uint32_t room);
+            Piece(Piece&& other) noexcept
+                : bytes(std::exchange(other.bytes, nullptr)), size(other.size), used(other.used) {}
+            Piece& operator=(Piece&& other) noexcept {
+                std::swap(bytes, other.bytes);
+                std::swap(size, other.size);
+                used = other.used;
+                return *this;
+            }
+            ~Piece();
+            char* bytes = nullptr;
+            std::uint32_t size = 0;
+            std::uint32_t used = 0;
+        };
+        std::vector<Piece> blocks_;
+        size_t current_ = 0;  // the block lines go to
+        std::uint64_t kept_ = 0;
+    };
+
     // A key. Its line's text runs from `begin` to `end` (before CR LF) with
-    // its "=" at `eq`: offsets into bytes_, or into written_ once Set wrote
-    // the line (already in code page 932, followed by CR LF). `line` is
-    // where the line stands in the file, kNone for a key Set added.
+    // its "=" at `eq`: offsets into bytes_, or into block `block` of
+    // written_ once Set wrote the line (already in code page 932, followed
+    // by CR LF). `line` is where the line stands in the file, kNone for a
+    // key Set added; the keys Set added to a section are a list through
+    // `nextAdded`.
     struct Entry {
         std::uint32_t hash = 0;  // of the section and the folded key
         std::uint32_t section = 0;
@@ -95,12 +182,14 @@ private:
         std::uint32_t begin = 0;
         std::uint32_t eq = 0;
         std::uint32_t end = 0;
-        bool written = false;
+        std::uint32_t block = kNone;  // kNone: the line is the file's own
+        std::uint32_t nextAdded = kNone;
+        bool Written() const { return block != kNone; }
     };
     // A section: a header line of the file, or one Set added (`added`).
     // Keys read from the file are entries [firstEntry, endEntry); keys Set
-    // added, a list in addedKeys_ from firstAdded to lastAdded, follow
-    // `insertAfter`, the offset of the section's last non-blank line.
+    // added, the entries from firstAdded to lastAdded, follow `insertAfter`,
+    // the offset of the section's last non-blank line.
     struct Section {
         std::uint32_t hash = 0;  // of the folded name
         std::uint32_t header = kNone;  // kNone: added by Set
@@ -111,16 +200,12 @@ private:
         std::uint32_t lastAdded = kNone;
         std::uint32_t added = kNone;  // index into addedSections_
     };
-    struct AddedKey {
-        std::uint32_t entry = 0;
-        std::uint32_t next = kNone;
-    };
     struct AddedSection {
         QString header;
         QString name;
     };
 
-    using Folded = QVarLengthArray<char16_t, 64>;  // a case-folded name
+    using Folded = IniFoldedName;
 
     std::uint32_t FindSection(QStringView name) const;
     std::uint32_t FindSectionFolded(const Folded& name, std::uint32_t hash) const;
@@ -130,6 +215,8 @@ private:
     // the entry numbered entries_.size() is indexed under that name (the
     // caller adds it) and kNone given.
     std::uint32_t FindOrIndexEntry(std::uint32_t section, const Folded& key, std::uint32_t hash);
+    void DropRepeatedKeys();
+    void EnsureIndexed() const;
     bool EntryIs(std::uint32_t id, std::uint32_t section, const Folded& key, std::uint32_t hash,
                  Folded& scratch) const;
     std::uint32_t FindEntry(std::uint32_t section, QStringView key) const;
@@ -138,24 +225,31 @@ private:
     QString KeyName(const Entry& entry) const;
     QString ValueText(const Entry& entry) const;
     const char* TextOf(const Entry& entry) const;
-    void WriteLine(Entry& entry, const QString& key, const QString& value);
-    char* WrittenRoom(std::uint32_t room);  // written_, with room beyond writtenSize_
+    // A line in written_: block, offsets as in Entry.
+    struct Line {
+        std::uint32_t block = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t eq = 0;
+        std::uint32_t end = 0;
+    };
+    Line WriteLine(const QString& key, const QString& value);
+    void UseLine(Entry& entry, const Line& line);  // its old line is written over
+    void PackWrittenLines();
     template <class Visit>
     void ForEachAddedKey(const Section& section, Visit&& visit) const;
 
     QByteArray bytes_;
     std::uint32_t textStart_ = 0;  // after a byte-order mark
     std::vector<Section> sections_;
-    std::vector<Entry> entries_;
-    // The lines Set wrote, one after the other, in written_'s first
-    // writtenSize_ bytes.
-    std::vector<char> written_;
-    std::uint32_t writtenSize_ = 0;
-    std::uint32_t writtenUnused_ = 0;  // bytes of lines written over since
+    ChunkedList<Entry> entries_;
+    WrittenLines written_;
+    std::uint64_t writtenUnused_ = 0;  // bytes of written_'s lines written over
     std::vector<AddedSection> addedSections_;
-    std::vector<AddedKey> addedKeys_;
     IdTable sectionTable_;
-    IdTable entryTable_;
+    // Every entry is in entryTable_ once indexed_: made at the first search
+    // that needs it, since a reader in the order of the file needs none.
+    mutable IdTable entryTable_;
+    mutable bool indexed_ = false;
     // Readers ask for many keys of one section in a row, mostly in the
     // order of the file (or of an earlier writer): the entry after the one
     // found last is tried first. A section holds one entry per name, so an

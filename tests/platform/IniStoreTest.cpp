@@ -81,6 +81,31 @@ TEST_F(IniStoreTest, ReadsWithCaseInsensitiveNamesTrimmedValuesAndFirstDuplicate
     EXPECT_EQ(store.KeyNames(file, "config"), QStringList({"Zoom", "Name"}));
 }
 
+// A value is the text before its first NUL, without blanks at its ends, so
+// that a value read and written back reads back the same.
+TEST_F(IniStoreTest, AValueEndsAtItsFirstNulAndReadsBackAsWritten) {
+    struct Case {
+        QByteArray line;
+        QString value;
+    };
+    const Case cases[] = {
+        {QByteArray("Font=\0\t\0", 8), ""},
+        {QByteArray("Font=ab \0cd", 11), "ab"},
+        {QByteArray("Font=  a\0", 9), "a"},
+        {QByteArray("Font=a b\t", 9), "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toHex().constData());
+        const QString file = t.WriteBytes("nul.ini", "[S]\r\n" + c.line + "\r\nNext=1\r\n");
+        store.Invalidate();
+        EXPECT_EQ(Value(file, "S", "Font"), c.value);
+        EXPECT_EQ(Value(file, "S", "Next"), "1");
+        ASSERT_TRUE(store.Write(file, "S", "Font", Value(file, "S", "Font")));
+        store.Invalidate();
+        EXPECT_EQ(Value(file, "S", "Font"), c.value);
+    }
+}
+
 TEST_F(IniStoreTest, FindsTheFirstOfEachKeyInAnyOrderOfReading) {
     const QString file = t.WriteFile("order.ini",
                                      "[one]\r\n"

@@ -74,6 +74,18 @@ Q_ALWAYS_INLINE Span TrimBlanks(const char* data, Span span) {
     return span;
 }
 
+// The value of an entry as its readers get it: a text ends at its first
+// NUL, as a value handed over as a NUL-terminated string does, and has no
+// blanks at its ends. What follows a NUL in the file is not part of the
+// value, so a value read and written back reads back the same.
+Span ValueSpan(const char* data, Span span) {
+    span = TrimBlanks(data, span);
+    const void* nul = std::memchr(data + span.begin, '\0', span.end - span.begin);
+    if (!nul) return span;
+    span.end = static_cast<std::uint32_t>(static_cast<const char*>(nul) - data);
+    return TrimBlanks(data, span);
+}
+
 bool IsAscii(const char* data, Span span) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
     unsigned any = 0;
@@ -703,7 +715,7 @@ QString IniDocument::KeyName(const Entry& entry) const {
 
 QString IniDocument::ValueText(const Entry& entry) const {
     const char* text = TextOf(entry);
-    return CodePage::FromSystem(Bytes(text, TrimBlanks(text, Span{entry.eq + 1, entry.end})));
+    return CodePage::FromSystem(Bytes(text, ValueSpan(text, Span{entry.eq + 1, entry.end})));
 }
 
 std::uint32_t IniDocument::FindSectionFolded(const Folded& folded, std::uint32_t hash) const {
@@ -785,7 +797,7 @@ bool IniDocument::ValueInto(const QString& section, const QString& key, QString&
     if (e == kNone) return false;
     const Entry& entry = entries_[e];
     const char* text = TextOf(entry);
-    const QByteArrayView bytes = Bytes(text, TrimBlanks(text, Span{entry.eq + 1, entry.end}));
+    const QByteArrayView bytes = Bytes(text, ValueSpan(text, Span{entry.eq + 1, entry.end}));
     if (bytes.isEmpty()) {
         value = CodePage::FromSystem(bytes);
         return true;

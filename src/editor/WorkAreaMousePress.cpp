@@ -24,11 +24,6 @@ std::int16_t SelectedVagueCount(EditorContext& ctx) {
     return count;
 }
 
-void RefreshMenusAndTools(EditorContext& ctx) {
-    Require(CtlMenuBar(ctx));
-    Require(CtlToolBar(ctx));
-}
-
 void ClearAllSelections(EditorContext& ctx) {
     Require(ClrSelected(ctx, true));
     Require(UnselectVague(ctx));

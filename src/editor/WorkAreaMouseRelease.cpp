@@ -52,11 +52,6 @@ ReleasedFrame ReadFrame(const EditorContext& ctx) {
     return r;
 }
 
-void RefreshMenusAndTools(EditorContext& ctx) {
-    Require(CtlMenuBar(ctx));
-    Require(CtlToolBar(ctx));
-}
-
 bool NotMoved(const MouseFacts& mouse, std::int32_t x, std::int32_t y) {
     return x == mouse.MouseDownX && y == mouse.MouseDownY;
 }

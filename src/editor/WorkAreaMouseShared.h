@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/ErrorConvention.h"
 #include "editor/EditorState.h"
+#include "editor/MenuRefresh.h"
 #include "platform/controls/CursorCodes.h"
 
 // What the press, drag and release of the work-area mouse share.
@@ -22,4 +24,10 @@ inline bool IsNewFieldMode(EditMode mode) {
         case EditMode::Magnifier: return false;
     }
     return false;
+}
+
+// The menus and the property tools follow what a gesture changed.
+inline void RefreshMenusAndTools(EditorContext& ctx) {
+    Require(CtlMenuBar(ctx));
+    Require(CtlToolBar(ctx));
 }

@@ -103,12 +103,6 @@ const KindDefaults* DraggedKind(EditMode mode) {
     return nullptr;
 }
 
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
-}
-std::int32_t Sub(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) - b);
-}
 
 // The beginning of every maker: the undo snapshot, a reserved slot (freed
 // again by `reservation` unless the field is shown) and its element given
@@ -195,23 +189,23 @@ bool BandToRecord(EditorContext& ctx, bool line, bool snapping, std::int32_t x1,
     const std::int32_t left = std::min(x1, x2), right = std::max(x1, x2);
     const std::int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     std::int32_t x = DisplayPxToMm(ctx, left);
-    std::int32_t w = DisplayPxToMm(ctx, Add(Sub(right, left), 1));
+    std::int32_t w = DisplayPxToMm(ctx, Vb::AddInt32(Vb::SubInt32(right, left), 1));
     std::int32_t y = DisplayPxToMm(ctx, top);
-    std::int32_t h = DisplayPxToMm(ctx, Add(Sub(bottom, top), 1));
+    std::int32_t h = DisplayPxToMm(ctx, Vb::AddInt32(Vb::SubInt32(bottom, top), 1));
     if (snapping) {
         const std::int32_t flags = work.AbsorbFlags;
         if (flags != 0) Require(GetIndexForUniqueNo(ctx, work, guides.hSlot, guides.vSlot));
         if (flags & AbsorbEdge::Left) {
-            w = Sub(w, Sub(guides.Pv(), x));  // the right edge stays
+            w = Vb::SubInt32(w, Vb::SubInt32(guides.Pv(), x));  // the right edge stays
             x = guides.Pv();
         } else if (flags & AbsorbEdge::Right) {
-            w = Sub(guides.Pv(), x);
+            w = Vb::SubInt32(guides.Pv(), x);
         }
         if (flags & AbsorbEdge::Top) {
-            h = Sub(h, Sub(guides.Ph(), y));
+            h = Vb::SubInt32(h, Vb::SubInt32(guides.Ph(), y));
             y = guides.Ph();
         } else if (flags & AbsorbEdge::Bottom) {
-            h = Sub(guides.Ph(), y);
+            h = Vb::SubInt32(guides.Ph(), y);
         }
     }
     // Nothing dragged, or a guideline beyond the opposite edge that would

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
-}
-std::int32_t Sub(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) - b);
-}
 
 // A snap on both axes at once: one X edge and one Y edge.
 bool IsCornerSnap(std::int32_t bits) {
@@ -39,14 +33,14 @@ struct GroupSnapRecord {
 // on 0 and its length stays.
 void ShiftLineAxis(std::int32_t& start, std::int32_t& end, std::int32_t d) {
     if (static_cast<std::int64_t>(start) + d < 0) {
-        end = Sub(end, start);
+        end = Vb::SubInt32(end, start);
         start = 0;
     } else if (static_cast<std::int64_t>(end) + d < 0) {
-        start = Sub(start, end);
+        start = Vb::SubInt32(start, end);
         end = 0;
     } else {
-        start = Add(start, d);
-        end = Add(end, d);
+        start = Vb::AddInt32(start, d);
+        end = Vb::AddInt32(end, d);
     }
 }
 
@@ -60,7 +54,7 @@ void AlignLineAxis(std::int32_t& start, std::int32_t& end, std::int32_t& flags, 
                    std::int32_t endBit, std::int32_t guide) {
     if (flags & startBit) {
         if (start < end) {
-            end = Add(Sub(end, start), guide);
+            end = Vb::AddInt32(Vb::SubInt32(end, start), guide);
             start = guide;
         } else if (start == end) {
             start = end = guide;
@@ -68,7 +62,7 @@ void AlignLineAxis(std::int32_t& start, std::int32_t& end, std::int32_t& flags, 
         }
     } else if (flags & endBit) {
         if (start < end) {
-            start = Sub(guide, Sub(end, start));
+            start = Vb::SubInt32(guide, Vb::SubInt32(end, start));
             end = guide;
         } else if (start == end) {
             start = end = guide;
@@ -136,15 +130,15 @@ void MoveFieldsByMm(EditorContext& ctx, const std::vector<std::int16_t>& fieldNo
             // The turned field covers its height across and its width
             // down: against a right or bottom snap of the drag frame, the
             // rectangle is put where its far edge meets the frame's.
-            x = (drag.AbsorbFlags & AbsorbEdge::Right) != 0 ? Sub(Add(x, dxMm), Sub(w, h)) : Add(x, dxMm);
-            y = (drag.AbsorbFlags & AbsorbEdge::Bottom) != 0 ? Sub(Add(y, dyMm), Sub(h, w)) : Add(y, dyMm);
-            x2 = Add(x, w);
-            y2 = Add(y, h);
+            x = (drag.AbsorbFlags & AbsorbEdge::Right) != 0 ? Vb::SubInt32(Vb::AddInt32(x, dxMm), Vb::SubInt32(w, h)) : Vb::AddInt32(x, dxMm);
+            y = (drag.AbsorbFlags & AbsorbEdge::Bottom) != 0 ? Vb::SubInt32(Vb::AddInt32(y, dyMm), Vb::SubInt32(h, w)) : Vb::AddInt32(y, dyMm);
+            x2 = Vb::AddInt32(x, w);
+            y2 = Vb::AddInt32(y, h);
         } else {
-            x = std::max(Add(x, dxMm), 0);
-            y = std::max(Add(y, dyMm), 0);
-            x2 = Add(x, w);
-            y2 = Add(y, h);
+            x = std::max(Vb::AddInt32(x, dxMm), 0);
+            y = std::max(Vb::AddInt32(y, dyMm), 0);
+            x2 = Vb::AddInt32(x, w);
+            y2 = Vb::AddInt32(y, h);
         }
         AbsorbWork work;
         work.GuideList = drag.GuideList;
@@ -170,16 +164,16 @@ void MoveFieldsByMm(EditorContext& ctx, const std::vector<std::int16_t>& fieldNo
             if (flags & AbsorbEdge::Left) {
                 x = pv();
             } else if (flags & AbsorbEdge::Right) {
-                x = Sub(pv(), turned ? h : w);
+                x = Vb::SubInt32(pv(), turned ? h : w);
             } else {
-                x = Add(before[i].x, dxMm);
+                x = Vb::AddInt32(before[i].x, dxMm);
             }
             if (flags & AbsorbEdge::Top) {
                 y = ph();
             } else if (flags & AbsorbEdge::Bottom) {
-                y = Sub(ph(), turned ? w : h);
+                y = Vb::SubInt32(ph(), turned ? w : h);
             } else {
-                y = Add(before[i].y, dyMm);
+                y = Vb::AddInt32(before[i].y, dyMm);
             }
         }
         p.x = x;

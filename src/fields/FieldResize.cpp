@@ -13,12 +13,6 @@
 
 namespace {
 
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
-}
-std::int32_t Sub(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) - b);
-}
 
 // A field's snap state: its element's AbsorbState and its slot's links.
 struct SnapState {
@@ -88,8 +82,8 @@ bool ResizeField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, 
         const bool layOnGuides = (shift & ShiftMask::Shift) == 0;
         AbsorbWork& work = ctx.overlays.absorbWork;
         const BaseImageFacts& image = ctx.editor.baseImage;
-        const std::int32_t right = Add(left, width);
-        const std::int32_t bottom = Add(top, height);
+        const std::int32_t right = Vb::AddInt32(left, width);
+        const std::int32_t bottom = Vb::AddInt32(top, height);
         const bool mayAttach =
             ctx.frmMain.WorkFrameArea.FrameItemCount() >= 1 && ctx.overlays.SelGuideCount == 0;
         const std::int16_t lastGroupNo = ctx.fields.LastGroupNo;
@@ -141,15 +135,15 @@ bool ResizeField(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos, 
                     // Only a single caught edge moves; a corner catch moves none.
                     switch (caught) {
                         case AbsorbEdge::Left:
-                            w = Sub(w, Sub(pv(), l));
+                            w = Vb::SubInt32(w, Vb::SubInt32(pv(), l));
                             l = pv();
                             break;
-                        case AbsorbEdge::Right: w = Sub(pv(), l); break;
+                        case AbsorbEdge::Right: w = Vb::SubInt32(pv(), l); break;
                         case AbsorbEdge::Top:
-                            h = Sub(h, Sub(ph(), t));
+                            h = Vb::SubInt32(h, Vb::SubInt32(ph(), t));
                             t = ph();
                             break;
-                        case AbsorbEdge::Bottom: h = Sub(ph(), t); break;
+                        case AbsorbEdge::Bottom: h = Vb::SubInt32(ph(), t); break;
                         default: break;
                     }
                 }

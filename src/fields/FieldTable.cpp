@@ -15,9 +15,6 @@ namespace {
 // Pixels by which a click may miss a vertical or horizontal line.
 constexpr std::int32_t kLineHitBand = 3;
 
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
-}
 
 // Appends the slots of `table` that are used (and selected, when asked).
 void ListSlots(const std::array<FieldSlot, kFieldSlotCount>& table, bool selectedOnly,
@@ -66,15 +63,15 @@ bool CheckUpdImageCombo(EditorContext& ctx, std::int16_t n, PosRect& rect) {
     return Guarded(ctx, "CheckUpdImageCombo", [&] {
         const FieldSlot& s = FieldSlotAt(ctx, n);
         const LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
-        PosRect r{s.ShowLeft, s.ShowTop, Add(s.ShowLeft, s.ShowWidth), Add(s.ShowTop, s.ShowHeight)};
+        PosRect r{s.ShowLeft, s.ShowTop, Vb::AddInt32(s.ShowLeft, s.ShowWidth), Vb::AddInt32(s.ShowTop, s.ShowHeight)};
         if (e.FieldKind == FieldKindCode::Line) {
             if (e.FieldWidth == e.PosX) {  // vertical
-                r.left = Add(r.left, -kLineHitBand);
-                r.right = Add(r.right, kLineHitBand);
+                r.left = Vb::AddInt32(r.left, -kLineHitBand);
+                r.right = Vb::AddInt32(r.right, kLineHitBand);
             }
             if (e.FieldHeight == e.PosY) {  // horizontal
-                r.top = Add(r.top, -kLineHitBand);
-                r.bottom = Add(r.bottom, kLineHitBand);
+                r.top = Vb::AddInt32(r.top, -kLineHitBand);
+                r.bottom = Vb::AddInt32(r.bottom, kLineHitBand);
             }
         }
         rect = r;
@@ -102,8 +99,8 @@ bool GetHitField(EditorContext& ctx, std::int32_t x, std::int32_t y, std::option
                 // null corner value compares false, so it hits nothing.
                 const FieldSlot& s = FieldSlotAt(ctx, f);
                 hit = s.ShowLeft >= x && s.ShowTop >= y &&
-                      *x2 >= static_cast<double>(Add(s.ShowLeft, s.ShowWidth)) &&
-                      *y2 >= static_cast<double>(Add(s.ShowTop, s.ShowHeight));
+                      *x2 >= static_cast<double>(Vb::AddInt32(s.ShowLeft, s.ShowWidth)) &&
+                      *y2 >= static_cast<double>(Vb::AddInt32(s.ShowTop, s.ShowHeight));
             }
             if (!hit) continue;
             if (count == 0) list.clear();

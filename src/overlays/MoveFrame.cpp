@@ -15,10 +15,6 @@
 
 namespace {
 
-std::int32_t Sum(std::int64_t value) {
-    return Vb::ToInt32(value);
-}
-
 // The least and greatest edges of show rectangles; `extra` is added to the
 // right and bottom edges.
 struct Bounds {
@@ -55,11 +51,11 @@ void MakeFieldBox(EditorContext& ctx, const std::vector<std::int16_t>& fields) {
     rects.reserve(fields.size());
     for (const std::int16_t f : fields) {
         const FieldSlot& s = FieldSlotAt(ctx, f);
-        rects.push_back(FrameRect{Sum(s.ShowLeft - b.left), Sum(s.ShowTop - b.top),
-                                  Sum(static_cast<std::int64_t>(s.ShowWidth) + 1),
-                                  Sum(static_cast<std::int64_t>(s.ShowHeight) + 1)});
+        rects.push_back(FrameRect{Vb::NarrowInt32(s.ShowLeft - b.left), Vb::NarrowInt32(s.ShowTop - b.top),
+                                  Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowWidth) + 1),
+                                  Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowHeight) + 1)});
     }
-    ShowMoveOutline(ctx, Sum(b.left), Sum(b.top), Sum(b.right - b.left + 1), Sum(b.bottom - b.top + 1),
+    ShowMoveOutline(ctx, Vb::NarrowInt32(b.left), Vb::NarrowInt32(b.top), Vb::NarrowInt32(b.right - b.left + 1), Vb::NarrowInt32(b.bottom - b.top + 1),
                     std::move(rects));
 }
 
@@ -131,12 +127,12 @@ void SnapMoveBox(EditorContext& ctx, FrameBox& box) {
 // or after (KeepFromZero), at `last` or before (KeepUpTo); a side of -1 is
 // not limited.
 std::int32_t KeepFromZero(std::int32_t side, std::int32_t d) {
-    if (side != -1 && static_cast<std::int64_t>(side) + d < 0) return Sum(-static_cast<std::int64_t>(side));
+    if (side != -1 && static_cast<std::int64_t>(side) + d < 0) return Vb::NarrowInt32(-static_cast<std::int64_t>(side));
     return d;
 }
 
 std::int32_t KeepUpTo(std::int32_t side, std::int32_t d, std::int32_t last) {
-    if (side != -1 && static_cast<std::int64_t>(side) + d > last) return Sum(static_cast<std::int64_t>(last) - side);
+    if (side != -1 && static_cast<std::int64_t>(side) + d > last) return Vb::NarrowInt32(static_cast<std::int64_t>(last) - side);
     return d;
 }
 
@@ -146,16 +142,16 @@ std::int32_t KeepUpTo(std::int32_t side, std::int32_t d, std::int32_t last) {
 void MoveGuidelineFrames(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     OverlayState& ov = ctx.overlays;
     const MouseFacts& mouse = ctx.editor.mouse;
-    const std::int32_t lastX = Sum(static_cast<std::int64_t>(ov.ViewImageWidth) - 1);
-    const std::int32_t lastY = Sum(static_cast<std::int64_t>(ov.ViewImageHeight) - 1);
+    const std::int32_t lastX = Vb::NarrowInt32(static_cast<std::int64_t>(ov.ViewImageWidth) - 1);
+    const std::int32_t lastY = Vb::NarrowInt32(static_cast<std::int64_t>(ov.ViewImageHeight) - 1);
     if (x < 0) x = 0;
     if (x > lastX) x = lastX;
     if (y < 0) y = 0;
     if (y > lastY) y = lastY;
 
     const bool carriesFields = !FieldsOnSelectedGuidelines(ctx).empty();
-    std::int32_t dx = Sum(static_cast<std::int64_t>(x) - mouse.MouseDownX);
-    std::int32_t dy = Sum(static_cast<std::int64_t>(y) - mouse.MouseDownY);
+    std::int32_t dx = Vb::NarrowInt32(static_cast<std::int64_t>(x) - mouse.MouseDownX);
+    std::int32_t dy = Vb::NarrowInt32(static_cast<std::int64_t>(y) - mouse.MouseDownY);
     AbsorbWork& w = ov.absorbWork;
     if (carriesFields) {
         dx = KeepFromZero(w.FrameLeft, dx);
@@ -163,8 +159,8 @@ void MoveGuidelineFrames(EditorContext& ctx, std::int32_t x, std::int32_t y) {
         dx = KeepUpTo(w.FrameRight, dx, lastX);
         dy = KeepUpTo(w.FrameBottom, dy, lastY);
     }
-    w.CurX = Sum(static_cast<std::int64_t>(mouse.MouseDownX) + dx);
-    w.CurY = Sum(static_cast<std::int64_t>(mouse.MouseDownY) + dy);
+    w.CurX = Vb::NarrowInt32(static_cast<std::int64_t>(mouse.MouseDownX) + dx);
+    w.CurY = Vb::NarrowInt32(static_cast<std::int64_t>(mouse.MouseDownY) + dy);
 
     auto& frames = ctx.frmMain.GuidelineWorkFrame;
     for (std::int16_t i = 0; i < ov.SelGuideCount; ++i) {
@@ -203,10 +199,10 @@ bool MakeMoveFrame(EditorContext& ctx) {
             Bounds b;
             for (const std::int16_t f : snapped) b.Add(FieldSlotAt(ctx, f), 1);
             AbsorbWork& w = ov.absorbWork;
-            w.FrameLeft = Sum(b.left);
-            w.FrameTop = Sum(b.top);
-            w.FrameRight = Sum(b.right);
-            w.FrameBottom = Sum(b.bottom);
+            w.FrameLeft = Vb::NarrowInt32(b.left);
+            w.FrameTop = Vb::NarrowInt32(b.top);
+            w.FrameRight = Vb::NarrowInt32(b.right);
+            w.FrameBottom = Vb::NarrowInt32(b.bottom);
         }
         MakeGuidelineFrames(ctx);
     });

@@ -10,11 +10,7 @@
 
 namespace {
 
-std::int32_t Sum(std::int64_t value) {
-    return Vb::ToInt32(value);
-}
-
-const FieldSlot& VagueSlotAt(EditorContext& ctx, std::int16_t areaNo) {
+const FieldSlot& ReadVagueSlot(EditorContext& ctx, std::int16_t areaNo) {
     if (areaNo < 0 || areaNo >= kFieldSlotCount) Raise(VbError::SubscriptOutOfRange);
     return ctx.overlays.VagueAreaTable[static_cast<std::size_t>(areaNo)];
 }
@@ -29,18 +25,18 @@ bool MakeMoveFrame2(EditorContext& ctx) {
         if (count == 0) return;
         // The box is the first area's; another area's rectangle may lie
         // outside it.
-        const FieldSlot& first = VagueSlotAt(ctx, areas.front());
+        const FieldSlot& first = ReadVagueSlot(ctx, areas.front());
         const std::int64_t left = first.ShowLeft;
         const std::int64_t top = first.ShowTop;
         std::vector<FrameRect> rects;
         for (std::int16_t i = 0; i < count; ++i) {
-            const FieldSlot& s = VagueSlotAt(ctx, areas[static_cast<std::size_t>(i)]);
-            rects.push_back(FrameRect{Sum(s.ShowLeft - left), Sum(s.ShowTop - top),
-                                      Sum(static_cast<std::int64_t>(s.ShowWidth) + 1),
-                                      Sum(static_cast<std::int64_t>(s.ShowHeight) + 1)});
+            const FieldSlot& s = ReadVagueSlot(ctx, areas[static_cast<std::size_t>(i)]);
+            rects.push_back(FrameRect{Vb::NarrowInt32(s.ShowLeft - left), Vb::NarrowInt32(s.ShowTop - top),
+                                      Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowWidth) + 1),
+                                      Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowHeight) + 1)});
         }
-        ShowMoveOutline(ctx, first.ShowLeft, first.ShowTop, Sum(static_cast<std::int64_t>(first.ShowWidth) + 1),
-                        Sum(static_cast<std::int64_t>(first.ShowHeight) + 1), std::move(rects));
+        ShowMoveOutline(ctx, first.ShowLeft, first.ShowTop, Vb::NarrowInt32(static_cast<std::int64_t>(first.ShowWidth) + 1),
+                        Vb::NarrowInt32(static_cast<std::int64_t>(first.ShowHeight) + 1), std::move(rects));
     });
 }
 
@@ -59,7 +55,7 @@ bool MoveMoveFrame2(EditorContext& ctx, std::int32_t x, std::int32_t y) {
 bool MakeResizeFrame2(EditorContext& ctx, std::int16_t areaNo, bool& made) {
     made = true;
     return Guarded(ctx, "MakeResizeFrame2", [&] {
-        const FieldSlot& slot = VagueSlotAt(ctx, areaNo);
+        const FieldSlot& slot = ReadVagueSlot(ctx, areaNo);
         ShowResizeOutline(ctx, slot);
         if (ctx.frmMain.VagueArea[areaNo].FieldKind != FieldKindCode::Line) {
             DragFrameState& drag = ctx.overlays.dragFrames;
@@ -74,7 +70,7 @@ bool ResizeResizeFrame2(EditorContext& ctx, std::int16_t areaNo, std::int32_t x,
     return Guarded(ctx, "ResizeResizeFrame2", [&] {
         LastMousePos& last = ctx.overlays.dragFrames.lastMousePos;
         if (!IsNewStep(last.VagueResizeX, last.VagueResizeY, x, y, force)) return;
-        const HandlePoints p = ResizeHandlePoints(VagueSlotAt(ctx, areaNo), handle, x, y);
+        const HandlePoints p = ResizeHandlePoints(ReadVagueSlot(ctx, areaNo), handle, x, y);
         FrameBox box = ResizedBox(ctx, p);
         box.width = std::max(box.width, 0);
         box.height = std::max(box.height, 0);

@@ -17,12 +17,12 @@ constexpr const QString* kChgMag[] = {&Id::ChgMag};
 constexpr const QString* kFont[] = {&Id::Font};
 constexpr const QString* kFontSize[] = {&Id::Size, &Id::Bold, &Id::Italic};
 constexpr const QString* kSize[] = {&Id::Size};
-constexpr const QString* kBold[] = {&Id::Bold};
-constexpr const QString* kItalic[] = {&Id::Italic};
+constexpr const QString* kBoldIds[] = {&Id::Bold};
+constexpr const QString* kItalicIds[] = {&Id::Italic};
 constexpr const QString* kStrColor[] = {&Id::StrColor};
 constexpr const QString* kFieldFrame[] = {&Id::FieldFrame};
 constexpr const QString* kHeight[] = {&Id::Height};
-constexpr const QString* kLineColor[] = {&Id::LineColor};
+constexpr const QString* kLineColorIds[] = {&Id::LineColor};
 constexpr const QString* kLineWidth[] = {&Id::LineWidth};
 constexpr const QString* kStartPoint[] = {&Id::StartPoint};
 constexpr const QString* kPosX[] = {&Id::PosX};
@@ -63,7 +63,7 @@ constexpr ApplicabilitySlot kSlots[] = {
     {PropSlot::ForeColor, kStrColor, Kinds("T-----")},          // CtlCboForeColor
     {PropSlot::Frame, kFieldFrame, Kinds("T-----")},            // CtlCboFrame
     {PropSlot::Height, kHeight, Kinds("TTTTTT")},               // CtlTxtHeight
-    {PropSlot::LineColor, kLineColor, Kinds("T-TTT-")},         // CtlCboLineColor
+    {PropSlot::LineColor, kLineColorIds, Kinds("T-TTT-")},         // CtlCboLineColor
     {PropSlot::LineSize, kLineWidth, Kinds("T-TTT-")},          // CtlCboLineSize
     {PropSlot::Origin, kStartPoint, Kinds("TTTTTT")},           // CtlCboOrigin
     {PropSlot::PosX, kPosX, Kinds("TTTTTT")},                   // CtlTxtPosX
@@ -112,8 +112,8 @@ constexpr ToolCacheEntry kEntries[] = {
     {PropCacheEntry::FontName, kFont},              // CtlCboFontName
     {PropCacheEntry::FontSize, kSize},              // CtlCboFontSize
     {13, NoTool()},
-    {PropCacheEntry::FontBold, kBold},              // CtlOptFontBold
-    {PropCacheEntry::FontItalic, kItalic},          // CtlOptFontItalic
+    {PropCacheEntry::FontBold, kBoldIds},              // CtlOptFontBold
+    {PropCacheEntry::FontItalic, kItalicIds},          // CtlOptFontItalic
     {PropCacheEntry::ForeColor, kStrColor},         // CtlCboForeColor
     {PropCacheEntry::BackColor, kBackColor},        // CtlCboBackColor
     {PropCacheEntry::SizePriority, kPrioritySize},  // CtlCboSizePriority
@@ -123,7 +123,7 @@ constexpr ToolCacheEntry kEntries[] = {
     {PropCacheEntry::FitMode, kChgMag},             // CtlCboFitMode
     {PropCacheEntry::SrcPath, kDispImg},            // CtlTxtSrcPath
     {PropCacheEntry::LineSize, kLineWidth},         // CtlCboLineSize
-    {PropCacheEntry::LineColor, kLineColor},        // CtlCboLineColor
+    {PropCacheEntry::LineColor, kLineColorIds},        // CtlCboLineColor
     {PropCacheEntry::StArrow, kStArrow},            // CtlOptStArrow
     {PropCacheEntry::EdArrow, kEdArrow},            // CtlOptEdArrow
     {PropCacheEntry::StampType, kStampType},        // CtlCboStampType

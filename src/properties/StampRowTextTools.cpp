@@ -22,11 +22,11 @@ struct RowTextBox {
     QString LayoutFieldModel::*member;
 };
 
-const RowTextBox kTop{"CtlStampTopString", ToolId::StampTopString, PropCacheEntry::StampTopString,
+const RowTextBox kTopText{"CtlStampTopString", ToolId::StampTopString, PropCacheEntry::StampTopString,
                       &LayoutFieldModel::TopString};
-const RowTextBox kCenter{"CtlStampCenterString", ToolId::StampCenterString, PropCacheEntry::StampCenterString,
+const RowTextBox kCenterText{"CtlStampCenterString", ToolId::StampCenterString, PropCacheEntry::StampCenterString,
                          &LayoutFieldModel::CenterString};
-const RowTextBox kBottom{"CtlStampBottomString", ToolId::StampBottomString, PropCacheEntry::StampBottomString,
+const RowTextBox kBottomText{"CtlStampBottomString", ToolId::StampBottomString, PropCacheEntry::StampBottomString,
                          &LayoutFieldModel::BottomString};
 
 void Show(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos) {
@@ -82,13 +82,13 @@ bool RowTextTool(EditorContext& ctx, const RowTextBox& box, std::uint8_t mode, c
 }  // namespace
 
 bool CtlStampTopString(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
-    return RowTextTool(ctx, kTop, mode, fieldNos);
+    return RowTextTool(ctx, kTopText, mode, fieldNos);
 }
 
 bool CtlStampCenterString(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
-    return RowTextTool(ctx, kCenter, mode, fieldNos);
+    return RowTextTool(ctx, kCenterText, mode, fieldNos);
 }
 
 bool CtlStampBottomString(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos) {
-    return RowTextTool(ctx, kBottom, mode, fieldNos);
+    return RowTextTool(ctx, kBottomText, mode, fieldNos);
 }

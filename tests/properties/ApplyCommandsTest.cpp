@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString kFieldType = QStringLiteral("ID_FieldType");
 
 // What the fake tool of a test row saw when it ran.
 struct ToolCall {
@@ -226,12 +225,12 @@ TEST_F(ApplyCommandsTest, WithNothingSelectedNoCommandChangesAnything) {
     Add(FieldKindCode::String);
     Select({});
     for (const ApplyCommand& c : ApplyCommands()) {
-        T(kFieldType).Edit().SetText("junk");
+        T(ToolId::FieldType).Edit().SetText("junk");
         ASSERT_TRUE(RunApplyCommand(t.ctx, c)) << c.name;
         EXPECT_EQ(UndoLevel(), -1) << c.name;
         EXPECT_FALSE(t.ctx.editor.LayoutModified) << c.name;
         EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched") << c.name;
-        EXPECT_EQ(Text(kFieldType), "junk") << c.name;  // no refresh
+        EXPECT_EQ(Text(ToolId::FieldType), "junk") << c.name;  // no refresh
     }
     for (const auto command :
          {EditCompPattern,   EditOrigin,        EditFieldName,      EditFrame,           EditHeight,
@@ -277,7 +276,7 @@ TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
         }
         ASSERT_NE(n, -1) << c.name << " applies to none of the fields";
         const Mm place = Place(n);
-        const QString kind = Text(kFieldType);
+        const QString kind = Text(ToolId::FieldType);
         t.ctx.editor.LayoutModified = false;
         Defaults(E(n).FieldKind).FieldName = "untouched";
         // An empty undo store for each: more commands than levels run here.
@@ -290,14 +289,14 @@ TEST_F(ApplyCommandsTest, ARefusedValueStillTakesEveryStepOfTheCommand) {
         } else if (typed) {
             Type(*c.runBy[0], "");
         }
-        T(kFieldType).Edit().SetText("junk");
+        T(ToolId::FieldType).Edit().SetText("junk");
         ASSERT_TRUE(RunApplyCommand(t.ctx, c)) << c.name;
         EXPECT_EQ(Place(n), place) << c.name;
         EXPECT_EQ(E(n).FieldName, "F") << c.name;
         EXPECT_EQ(UndoLevel(), 0) << c.name;
         EXPECT_TRUE(t.ctx.editor.LayoutModified) << c.name;
         EXPECT_EQ(Defaults(E(n).FieldKind).FieldName, c.takesDefaults ? "F" : "untouched") << c.name;
-        EXPECT_EQ(Text(kFieldType), kind) << c.name;
+        EXPECT_EQ(Text(ToolId::FieldType), kind) << c.name;
         // The refused tool shows the selection's value again.
         if (typed) {
             EXPECT_NE(Text(*c.runBy[0]), "") << c.name;
@@ -341,7 +340,7 @@ TEST_F(ApplyCommandsTest, TheFitCheckRefusalEndsTheCommandBeforeTheSnapshot) {
         E(n).FontSize = 16;
         Select({n});
         ToolsAskForTheTextsSize();
-        T(kFieldType).Edit().SetText("junk");
+        T(ToolId::FieldType).Edit().SetText("junk");
         t.messages->calls.clear();
         const std::int16_t level = UndoLevel();
         FakeTool::calls.clear();
@@ -351,7 +350,7 @@ TEST_F(ApplyCommandsTest, TheFitCheckRefusalEndsTheCommandBeforeTheSnapshot) {
         EXPECT_FALSE(t.ctx.editor.LayoutModified);
         EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched");
         EXPECT_EQ(Messages(), std::vector<std::int32_t>{1218});
-        EXPECT_EQ(Text(kFieldType), c.refreshes ? "文字" : "junk");
+        EXPECT_EQ(Text(ToolId::FieldType), c.refreshes ? "文字" : "junk");
     }
 }
 
@@ -388,13 +387,13 @@ TEST_F(ApplyCommandsTest, AFailingToolEndsTheCommandAfterItsSnapshot) {
     const std::int16_t n = Add(FieldKindCode::String);
     E(n).FieldName = "F";
     Select({n});
-    T(kFieldType).Edit().SetText("junk");
+    T(ToolId::FieldType).Edit().SetText("junk");
     FakeTool::result = false;
     EXPECT_FALSE(RunApplyCommand(t.ctx, Row(FitCheck::None)));
     EXPECT_EQ(UndoLevel(), 0);
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
     EXPECT_EQ(Defaults(FieldKindCode::String).FieldName, "untouched");
-    EXPECT_EQ(Text(kFieldType), "junk");
+    EXPECT_EQ(Text(ToolId::FieldType), "junk");
     // The tool's own message, and none of the command's.
     ASSERT_EQ(Messages(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(t.messages->Texts()[0].endsWith(" CtlFake"));

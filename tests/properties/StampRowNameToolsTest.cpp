@@ -6,7 +6,7 @@
 namespace {
 
 // The three row combos: alike but for these columns.
-struct Row {
+struct NameRow {
     const char* tool;
     const char* itemName;  // the row's fixed item name
     QString LayoutFieldModel::*member;
@@ -15,7 +15,7 @@ struct Row {
     PropertyTool procedure;
     bool (*command)(EditorContext&);
 };
-const Row kRows[] = {
+const NameRow kNameRows[] = {
     {"ID_TopFieldName", "上段文字列項目", &LayoutFieldModel::TopFieldName, &DefProp::TopFieldName,
      PropCacheEntry::TopFieldName, CtlCboTopFieldName, EditTopFieldName},
     {"ID_CenterFieldName", "中段文字列項目", &LayoutFieldModel::CenterFieldName, &DefProp::CenterFieldName,
@@ -26,12 +26,12 @@ const Row kRows[] = {
 
 class StampRowNameTools : public StampToolFixture {
 protected:
-    QString& Member(std::int16_t n, const Row& row) { return E(n).*row.member; }
-    bool Enter(const Row& row, const QString& text) {
+    QString& Member(std::int16_t n, const NameRow& row) { return E(n).*row.member; }
+    bool Enter(const NameRow& row, const QString& text) {
         Type(row.tool, text);
         return row.command(t.ctx);
     }
-    bool Choose(const Row& row, std::int16_t index) {
+    bool Choose(const NameRow& row, std::int16_t index) {
         t.ctx.frmMain.SSActiveToolBars1.UserChooseItem(row.tool, index);
         return row.command(t.ctx);
     }
@@ -42,7 +42,7 @@ TEST_F(StampRowNameTools, EachComboShowsTheSelectedStampsCommonName) {
     const std::int16_t b = Stamp(60);
     const std::int16_t c = Stamp(100);
     const std::int16_t l = Add(FieldKindCode::Line, 20, 80);
-    for (const Row& row : kRows) {
+    for (const NameRow& row : kNameRows) {
         Member(a, row) = "顧客名";
         Member(b, row) = "顧客名";
         Member(c, row) = "顧客名 ";
@@ -74,7 +74,7 @@ TEST_F(StampRowNameTools, EachComboShowsTheSelectedStampsCommonName) {
 // new name.
 TEST_F(StampRowNameTools, TheListsOfferTheDocumentTypeNamesAndThePlaceholders) {
     t.WriteFile("PelmaType.odr", "全ての文書タイプ,顧客名,担当者\r\n請求書,請求番号\r\n");
-    for (const Row& row : kRows) {
+    for (const NameRow& row : kNameRows) {
         const std::int16_t a = Stamp();
         const std::int16_t b = Stamp(60);
         Member(a, row) = "※システム日付";
@@ -102,7 +102,7 @@ TEST_F(StampRowNameTools, TheListsOfferTheDocumentTypeNamesAndThePlaceholders) {
 }
 
 TEST_F(StampRowNameTools, ATypedNameNotInTheListIsAppliedToEveryStamp) {
-    for (const Row& row : kRows) {
+    for (const NameRow& row : kNameRows) {
         const std::int16_t a = Stamp();
         const std::int16_t b = Stamp(60);
         Member(a, row) = "甲";
@@ -120,7 +120,7 @@ TEST_F(StampRowNameTools, ATypedNameNotInTheListIsAppliedToEveryStamp) {
 // The name shown, or a cleared combo, changes no field; the command still
 // adds an undo level and marks the layout modified.
 TEST_F(StampRowNameTools, TheNameShownOrAnEmptyTextAppliesNothing) {
-    const Row& row = kRows[2];
+    const NameRow& row = kNameRows[2];
     const std::int16_t n = Stamp();
     Member(n, row) = "顧客名";
     Select({n});
@@ -147,7 +147,7 @@ TEST_F(StampRowNameTools, TheNameShownOrAnEmptyTextAppliesNothing) {
 }
 
 TEST_F(StampRowNameTools, ANameLongerThan128CharactersIsRefused) {
-    const Row& row = kRows[0];
+    const NameRow& row = kNameRows[0];
     const std::int16_t n = Stamp();
     Member(n, row) = "元";
     Select({n});
@@ -164,7 +164,7 @@ TEST_F(StampRowNameTools, ANameLongerThan128CharactersIsRefused) {
 
 // While the program writes the tools, mode 3 only keeps the combo's text.
 TEST_F(StampRowNameTools, WhileTheProgramWritesApplyingOnlyKeepsTheText) {
-    for (const Row& row : kRows) {
+    for (const NameRow& row : kNameRows) {
         const std::int16_t n = Stamp();
         Member(n, row) = "元";
         Select({n});

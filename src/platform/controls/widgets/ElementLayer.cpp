@@ -16,7 +16,6 @@
 
 namespace {
 
-enum MouseKind { Down, Move, Up };
 
 int WholePixels(float twips, float perPixel) {
     return static_cast<int>(std::lround(twips / perPixel));
@@ -448,14 +447,14 @@ void ElementLayer::Draw(QPainter& painter, Element& element, const QRect& place)
     painter.restore();
 }
 
-void ElementLayer::RouteMouse(QMouseEvent* event, Element& element, int kind) {
+void ElementLayer::RouteMouse(QMouseEvent* event, Element& element, MouseKind kind) {
     const QPointF at = event->position() - QPointF(ClientPlace(element).topLeft());
     const auto x = static_cast<float>(at.x()), y = static_cast<float>(at.y());
     const std::int16_t shift = ShiftMaskOf(event->modifiers());
     LayoutFieldModel* model = element.model;
     switch (kind) {
-        case Down: model->RaiseMouseDown(ButtonMaskOf(event->button()), shift, x, y); break;
-        case Move: model->RaiseMouseMove(ButtonMaskOf(event->buttons()), x, y, shift); break;
+        case MouseKind::Down: model->RaiseMouseDown(ButtonMaskOf(event->button()), shift, x, y); break;
+        case MouseKind::Move: model->RaiseMouseMove(ButtonMaskOf(event->buttons()), x, y, shift); break;
         default: model->RaiseMouseUp(ButtonMaskOf(event->button()), shift, x, y); break;
     }
     // The handler may have unloaded the element.
@@ -472,7 +471,7 @@ void ElementLayer::ShowCursorOf(const Element* element) {
 
 void ElementLayer::mousePressEvent(QMouseEvent* event) {
     if (grab_) {
-        RouteMouse(event, *grab_, Down);
+        RouteMouse(event, *grab_, MouseKind::Down);
         return;
     }
     Element* hit = passingThrough_ ? nullptr : TopmostAt(event->position().toPoint());
@@ -484,12 +483,12 @@ void ElementLayer::mousePressEvent(QMouseEvent* event) {
     grab_ = hit;
     focus_ = hit;
     setFocus(Qt::MouseFocusReason);
-    RouteMouse(event, *hit, Down);
+    RouteMouse(event, *hit, MouseKind::Down);
 }
 
 void ElementLayer::mouseMoveEvent(QMouseEvent* event) {
     if (grab_) {
-        RouteMouse(event, *grab_, Move);
+        RouteMouse(event, *grab_, MouseKind::Move);
         return;
     }
     Element* hit = passingThrough_ ? nullptr : TopmostAt(event->position().toPoint());
@@ -499,7 +498,7 @@ void ElementLayer::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    RouteMouse(event, *hit, Move);
+    RouteMouse(event, *hit, MouseKind::Move);
 }
 
 void ElementLayer::mouseReleaseEvent(QMouseEvent* event) {
@@ -507,7 +506,7 @@ void ElementLayer::mouseReleaseEvent(QMouseEvent* event) {
     if (grab_) {
         Element* element = grab_;
         if (last) grab_ = nullptr;
-        RouteMouse(event, *element, Up);
+        RouteMouse(event, *element, MouseKind::Up);
         return;
     }
     if (last) passingThrough_ = false;

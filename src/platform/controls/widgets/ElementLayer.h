@@ -3,6 +3,7 @@
 #include "platform/controls/ControlArray.h"
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/widgets/FieldPictureCache.h"
+#include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/WorkAreaLayer.h"
 
 #include <QHash>
@@ -122,7 +123,7 @@ private:
     QRect ClientPlace(const Element& element) const;
     Element* TopmostAt(QPoint client);
     void Draw(QPainter& painter, Element& element, const QRect& place);
-    void RouteMouse(QMouseEvent* event, Element& element, int kind);
+    void RouteMouse(QMouseEvent* event, Element& element, MouseKind kind);
     void ShowCursorOf(const Element* element);
     void FollowHover(const Element* hovered);
     Element* Find(const LayoutFieldModel* model) const;

@@ -27,7 +27,6 @@
 
 namespace {
 
-enum MouseKind { Down, Move, Up };
 
 // How long the end of a scroll waits for the paint that shows it before it
 // is told anyway (a hidden or fully covered client paints nothing).
@@ -381,7 +380,7 @@ void ImagingControlWidget::PaintMagnifier(QPainter& painter) const {
     }
 }
 
-void ImagingControlWidget::RaiseMouse(QMouseEvent* event, int which) {
+void ImagingControlWidget::RaiseMouse(QMouseEvent* event, MouseKind which) {
     const QPointF at = event->position();
     const float x = static_cast<float>(at.x()) * kTwipsPerPixelX;
     const float y = static_cast<float>(at.y()) * kTwipsPerPixelY;
@@ -390,10 +389,10 @@ void ImagingControlWidget::RaiseMouse(QMouseEvent* event, int which) {
     model_.ClientScreenLeft = origin.x();
     model_.ClientScreenTop = origin.y();
     switch (which) {
-        case Down:
+        case MouseKind::Down:
             if (model_.events.MouseDown) model_.events.MouseDown(ButtonMaskOf(event->button()), shift, x, y);
             break;
-        case Move:
+        case MouseKind::Move:
             if (model_.events.MouseMove) model_.events.MouseMove(ButtonMaskOf(event->buttons()), shift, x, y);
             break;
         default:
@@ -410,7 +409,7 @@ void ImagingControlWidget::RaiseMoveOffClient() {
     const QPointF local = viewport()->mapFromGlobal(QPointF(global));
     QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton,
                      QGuiApplication::keyboardModifiers());
-    RaiseMouse(&move, Move);
+    RaiseMouse(&move, MouseKind::Move);
 }
 
 void ImagingControlWidget::WatchWindow() {
@@ -437,16 +436,16 @@ void ImagingControlWidget::ApplyMousePointer() {
 
 void ImagingControlWidget::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    RaiseMouse(event, Down);
+    RaiseMouse(event, MouseKind::Down);
 }
 
 void ImagingControlWidget::mouseReleaseEvent(QMouseEvent* event) {
-    RaiseMouse(event, Up);
+    RaiseMouse(event, MouseKind::Up);
 }
 
 void ImagingControlWidget::mouseMoveEvent(QMouseEvent* event) {
     MoveLens(event->position().toPoint());
-    RaiseMouse(event, Move);
+    RaiseMouse(event, MouseKind::Move);
 }
 
 void ImagingControlWidget::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/widgets/DisplayedPicture.h"
+#include "platform/controls/widgets/InputCodes.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -96,7 +97,7 @@ private:
     void EndScrollAfterPaint();
     void EndScrollIfDue(bool evenBeforePaint);
     void ShiftView(int dx, int dy);
-    void RaiseMouse(QMouseEvent* event, int which);
+    void RaiseMouse(QMouseEvent* event, MouseKind which);
     // The pointer has left the client: the capture's move off it.
     void RaiseMoveOffClient();
     // Watches the window for a modal window that blocks it and for its

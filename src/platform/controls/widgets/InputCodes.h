@@ -14,6 +14,9 @@ std::int16_t ShiftMaskOf(Qt::KeyboardModifiers modifiers);
 
 std::int16_t ButtonMaskOf(Qt::MouseButtons buttons);
 
+// Which mouse event a control passes on.
+enum class MouseKind { Down, Move, Up };
+
 // The cursor a MousePointer code stands for (0 default arrow, 2 cross,
 // 6-9 the sizing arrows, 15 the four-way arrow); the arrow for any other.
 Qt::CursorShape CursorShapeOf(std::int16_t mousePointer);

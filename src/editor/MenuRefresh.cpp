@@ -14,6 +14,9 @@
 #include "properties/PropertyToolTable.h"
 #include "properties/ToolProtocol.h"
 
+#include <optional>
+#include <utility>
+
 // The toolbar control this program once drove needed a busy delay before
 // and between its writes; our toolbar model takes every write at once, so
 // the refreshes run without it.
@@ -165,18 +168,57 @@ public:
     bool CtlMenuBar() override { return ::CtlMenuBar(ctx_); }
     bool CtlToolBar() override { return ::CtlToolBar(ctx_); }
     bool AlterFieldNameCombBox(std::int32_t kind, const QString& name) override {
-        return ::AlterFieldNameCombBox(ctx_, kind, name);
+        if (holds_ == 0) return ::AlterFieldNameCombBox(ctx_, kind, name);
+        // A kind that leaves the list as it is must not undo the request of
+        // an earlier field.
+        if (FieldKindFillsNameList(kind)) pending_.field = FieldRequest{kind, name};
+        return true;
     }
-    bool AlterTopFieldNameCombBox(const QString& name) override { return ::AlterTopFieldNameCombBox(ctx_, name); }
+    bool AlterTopFieldNameCombBox(const QString& name) override {
+        if (holds_ == 0) return ::AlterTopFieldNameCombBox(ctx_, name);
+        pending_.top = name;
+        return true;
+    }
     bool AlterCenterFieldNameCombBox(const QString& name) override {
-        return ::AlterCenterFieldNameCombBox(ctx_, name);
+        if (holds_ == 0) return ::AlterCenterFieldNameCombBox(ctx_, name);
+        pending_.center = name;
+        return true;
     }
     bool AlterBottomFieldNameCombBox(const QString& name) override {
-        return ::AlterBottomFieldNameCombBox(ctx_, name);
+        if (holds_ == 0) return ::AlterBottomFieldNameCombBox(ctx_, name);
+        pending_.bottom = name;
+        return true;
+    }
+
+    void HoldFieldNameLists() override { ++holds_; }
+    bool ReleaseFieldNameLists() override {
+        if (holds_ == 0 || --holds_ > 0) return true;
+        const Pending pending = std::exchange(pending_, Pending{});
+        // Each list is filled even when another failed, as each selection's
+        // request would have been.
+        bool ok = true;
+        if (pending.field) ok = ::AlterFieldNameCombBox(ctx_, pending.field->kind, pending.field->name) && ok;
+        if (pending.top) ok = ::AlterTopFieldNameCombBox(ctx_, *pending.top) && ok;
+        if (pending.center) ok = ::AlterCenterFieldNameCombBox(ctx_, *pending.center) && ok;
+        if (pending.bottom) ok = ::AlterBottomFieldNameCombBox(ctx_, *pending.bottom) && ok;
+        return ok;
     }
 
 private:
+    struct FieldRequest {
+        std::int32_t kind;
+        QString name;
+    };
+    struct Pending {
+        std::optional<FieldRequest> field;
+        std::optional<QString> top;
+        std::optional<QString> center;
+        std::optional<QString> bottom;
+    };
+
     EditorContext& ctx_;
+    int holds_ = 0;
+    Pending pending_;
 };
 
 }  // namespace

@@ -177,6 +177,7 @@ bool ChangeSelectModeGroup(EditorContext& ctx, const std::vector<std::int16_t>& 
 
         bool state = mode == 1;
         std::set<std::int16_t> groupsDone;
+        FieldNameListHold lists(ctx.refresh.get());
         for (std::int16_t j = 0; j < count; ++j) {
             const std::int16_t f = fieldNos.at(static_cast<std::size_t>(j));
             const std::int16_t g = FieldSlotAt(ctx, f).GroupNo;
@@ -191,5 +192,6 @@ bool ChangeSelectModeGroup(EditorContext& ctx, const std::vector<std::int16_t>& 
                 if (FieldSlotAt(ctx, member).GroupNo == g) Require(ChangeSelectMode(ctx, member, state));
             }
         }
+        Require(lists.Release());
     });
 }

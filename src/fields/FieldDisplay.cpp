@@ -214,6 +214,8 @@ bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, b
 
         std::vector<bool> removed(pos.size(), false);
         bool renumber = false;
+        // Each field shown selected asks for its name lists: filled once.
+        FieldNameListHold lists(ctx.refresh.get());
         for (std::size_t i = 0; i < pos.size(); ++i) {
             if (ShowOne(ctx, pos[i], isNew, select, info, limit, placeholders)) continue;
             // A refused field goes as DeleteField removes it. Without isNew
@@ -228,6 +230,7 @@ bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, b
             }
             removed[i] = true;
         }
+        Require(lists.Release());
         for (std::size_t i = 0; i < pos.size(); ++i) {
             if (!removed[i]) ctx.frmMain.LayoutField[pos[i].index].SetVisible(true);
         }

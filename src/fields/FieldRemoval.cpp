@@ -110,6 +110,8 @@ bool RefreshField(EditorContext& ctx) {
         std::int16_t guideCount = 0;
         Require(GetTrgGuideline(ctx, false, guides, guideCount));
 
+        // Every selected field asks for its name lists; they are filled once.
+        FieldNameListHold lists(ctx.refresh.get());
         if (!fields.empty()) {
             std::vector<FieldShowPos> pos;
             std::int16_t count = 0;
@@ -133,6 +135,8 @@ bool RefreshField(EditorContext& ctx) {
                 }
             }
         }
+
+        Require(lists.Release());
 
         if (guideCount > 0) Require(ShowGuideline(ctx, guides, false, false));
 

@@ -41,6 +41,10 @@ bool AlterRowList(EditorContext& ctx, const char* procedure, const QString& tool
 
 }  // namespace
 
+bool FieldKindFillsNameList(std::int32_t kind) {
+    return kind == FieldKindCode::String || kind == FieldKindCode::Image || kind == FieldKindCode::Stamp;
+}
+
 bool AlterFieldNameCombBox(EditorContext& ctx, std::int32_t kind, const QString& name) {
     return Guarded(ctx, "AlterFieldNameCombBox", [&] {
         ToolComboBox& list = NameList(ctx, ToolId::FieldName);

@@ -15,6 +15,9 @@ struct EditorContext;
 // a stamp the name alone; for the other kinds the list is left as it was.
 bool AlterFieldNameCombBox(EditorContext& ctx, std::int32_t kind, const QString& name);
 
+// Whether a field of `kind` changes the field's own name list when selected.
+bool FieldKindFillsNameList(std::int32_t kind);
+
 // The lists of the three stamp rows: the name, the row's item name, the two
 // names the editor fills in itself and the document-type names, with the
 // name chosen.

@@ -111,7 +111,9 @@ void MoveToPosition(EditorContext& ctx, const FieldList& fieldNos, double value,
         if (flags != 0 && d != 0) flags = 0;
         Require(MoveFieldMm(ctx, {p.index}, alongX ? d : 0, alongX ? 0 : d));
     }
+    FieldNameListHold lists(ctx.refresh.get());
     for (const std::int16_t n : fieldNos) Require(ChangeSelectMode(ctx, n, true));
+    Require(lists.Release());
 }
 
 bool PositionTool(EditorContext& ctx, const char* name, const NumberBox& box, bool alongX, std::uint8_t mode,

@@ -123,11 +123,15 @@ void ApplyZoom(EditorContext& ctx, bool markModified) {
         }
     }
     ctx.frmMain.ledWorkArea.PaintZoom = zoom / ImageScale(ctx);
+    // The fields are laid out and refreshed, each selected one asking for
+    // its name lists twice: the lists are filled once, at the end.
+    FieldNameListHold lists(ctx.refresh.get());
     LayOutAtZoom(ctx, zoom);
     entry = zoom;
     if (markModified) ctx.editor.LayoutModified = true;
     Require(ShowBaseImage(ctx, ctx.editor.baseImage.BaseImagePath.trimmed(), false));
     Require(RefreshField(ctx));
+    Require(lists.Release());
     // The menus' refresh decides nothing here.
     ctx.Refresh().CtlMenuBar();
     Require(DrawRuler(ctx));

@@ -40,6 +40,13 @@ public:
                     [&](EditorRefresh& r) { return r.AlterBottomFieldNameCombBox(name); });
     }
 
+    // The hold passes on to the refreshes below, unrecorded: it changes
+    // when the lists are filled, not which calls were asked for.
+    void HoldFieldNameLists() override {
+        if (inner_) inner_->HoldFieldNameLists();
+    }
+    bool ReleaseFieldNameLists() override { return !inner_ || inner_->ReleaseFieldNameLists(); }
+
     QStringList calls;
     QString failing;
 

@@ -67,7 +67,10 @@ std::optional<double> ParseRadix(QStringView digits, int radix) {
 }  // namespace
 
 double RoundHalfEven(double value) {
+    // Setting the mode costs more than the rounding: it is set only when
+    // the caller runs in another one.
     const int saved = std::fegetround();
+    if (saved == FE_TONEAREST) return std::nearbyint(value);
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(value);
     std::fesetround(saved);

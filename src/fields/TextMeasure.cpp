@@ -167,10 +167,16 @@ bool GetFitFontSize(EditorContext& ctx, std::int32_t widthMm, std::int32_t heigh
                 const TextExtent e = extentAt(px);
                 return e.cx >= limitW || e.cy >= limitH;
             };
-            const bool grows = ctx.services.textMeasurer && ctx.services.textMeasurer->ExtentGrowsWithSize();
-            const std::int32_t s = grows ? FirstReachingByBracket(reaches, extentAt, limitW, limitH)
-                                         : FirstReachingByPasses(reaches);
-            best = s == 1 ? 1 : s - 1;
+            TextMeasurer* measurer = ctx.services.textMeasurer.get();
+            const TextMeasurer::FitQuestion question{info.FontName, info.FontBold, info.FontItalic,
+                                                     info.Text, limitW, limitH};
+            std::optional<std::int32_t> s = measurer ? measurer->KnownFit(question) : std::nullopt;
+            if (!s) {
+                const bool grows = measurer && measurer->ExtentGrowsWithSize();
+                s = grows ? FirstReachingByBracket(reaches, extentAt, limitW, limitH) : FirstReachingByPasses(reaches);
+                if (measurer) measurer->KeepFit(question, *s);
+            }
+            best = *s == 1 ? 1 : *s - 1;
         }
         const double scale = ctx.editor.baseImage.BaseImageDpi / kReferenceDpi;
         if (scale == 0.0) Raise(VbError::DivisionByZero);

@@ -208,7 +208,7 @@ void ReadStampKeys(SectionReader& r, LayoutFieldModel& e) {
 // appends its show position and group unless the section has no kind.
 void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
                  FieldReservation& reservation, std::vector<FieldShowPos>& positions,
-                 std::int16_t& count, std::vector<std::int16_t>& groups) {
+                 std::int16_t& count, std::vector<std::int16_t>& groups, std::optional<std::int16_t>& zoom) {
     std::int16_t slot = -1;
     bool reserved = false;
     Require(ReserveNewField(ctx, slot, reserved));
@@ -270,7 +270,10 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
         e.ArrowType = ArrowTypeFromFlags(start, end);
     }
 
-    e.Zoom = Vb::ToInt16(ZoomToolPercent(ctx));
+    // Read once, at the first field that takes it: nothing here changes
+    // the zoom tool.
+    if (!zoom) zoom = Vb::ToInt16(ZoomToolPercent(ctx));
+    e.Zoom = *zoom;
 
     const auto at = static_cast<size_t>(count);
     positions.resize(at + 1);
@@ -315,8 +318,9 @@ bool SetLoadField(EditorContext& ctx, const QString& file,
         // A failed read gives back every slot it reserved; a complete one
         // leaves them reserved for the open flow, which shows the fields.
         FieldReservation reservation(ctx);
+        std::optional<std::int16_t> zoom;
         for (const std::int16_t n : sectionNos) {
-            ReadSection(ctx, file, n, reservation, positions, count, groups);
+            ReadSection(ctx, file, n, reservation, positions, count, groups, zoom);
         }
         reservation.Keep();
     });

@@ -126,10 +126,14 @@ void HandOff(EditorContext& ctx, const char* command, std::int16_t kind) {
 
 void mnuFileOpen_Click(EditorContext& ctx) {
     const bool ok = HandleEvent(ctx, "mnuFileOpen_Click", [&] {
-        Require(ClrSelected(ctx, true));
-        ctx.frmMain.ledWorkArea.AutoScroll = true;
-        Require(OpenLayoutFile(ctx));
-        RepaintWorkArea(ctx);
+        // The tools change many times on the way (cleared, then set from
+        // the layout and its fields): shown once, as the command leaves them.
+        ctx.frmMain.SSActiveToolBars1.RunAsOneChange([&] {
+            Require(ClrSelected(ctx, true));
+            ctx.frmMain.ledWorkArea.AutoScroll = true;
+            Require(OpenLayoutFile(ctx));
+            RepaintWorkArea(ctx);
+        });
     });
     if (!ok) ctx.frmMain.ledWorkArea.Visible = true;
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,14 @@ TEST(VbNumeric, WholeNumberConversionsRoundHalfToEvenAndCheckTheirRange) {
         EXPECT_EQ(Vb::ToInt32(in), out) << in;
         EXPECT_EQ(Vb::ToInt16(in), out) << in;
     }
+    // The same halves to even whatever rounding mode the caller runs in,
+    // and the caller's mode is as it was afterwards.
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto& [in, out] : cases) EXPECT_EQ(Vb::ToInt32(in), out) << in << " mode " << mode;
+        EXPECT_EQ(std::fegetround(), mode);
+    }
+    std::fesetround(FE_TONEAREST);
     EXPECT_EQ(Vb::ToInt16(32767.4), 32767);
     EXPECT_EQ(Vb::ToInt16(-32768.5), -32768);  // half to even stays in range
     const auto overflows = [](auto f) {

@@ -116,6 +116,14 @@ void ToolbarModel::SetRedrawTools(bool redraw) {
     Notify(ToolbarChange::What::Redraw, {});
 }
 
+void ToolbarModel::RunAsOneChange(const std::function<void()>& command) {
+    if (runAsOneChange) {
+        runAsOneChange(command);
+    } else {
+        command();
+    }
+}
+
 void ToolbarModel::PopupMenu(const QString& menuId, float x, float y) {
     Tool& menu = Tools().Item(menuId);
     if (menu.Kind() != ToolKind::Menu) ToolbarError::NotSupported();

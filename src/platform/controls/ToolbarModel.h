@@ -114,6 +114,13 @@ public:
     // a chosen item has then raised its own ToolClick.
     void PopupMenu(const QString& menuId, float x, float y);
 
+    // Runs a program command that writes many tools, some many times (the
+    // Open command clears the selection, reads the layout and sets every
+    // property tool): the view shows each tool it changed once, as the
+    // command left it, and not every step on the way. Each change is still
+    // notified as it is made. Without a view the command just runs.
+    void RunAsOneChange(const std::function<void()>& command);
+
     // Building. A second tool with the same ID (in any letter case) or a
     // second bar of the same name is an error.
     Tool& AddTool(const ToolDefinition& definition);
@@ -153,6 +160,8 @@ public:
     // Asked before the arrangement is read for saving, so the view can
     // record where the user left the bars.
     std::function<void()> aboutToSave;
+    // Runs the command given to RunAsOneChange.
+    std::function<void(const std::function<void()>& command)> runAsOneChange;
     // The view's record of the placement of its bars.
     QByteArray ViewState;
 

@@ -46,6 +46,30 @@ QString QtTextMeasurer::FontKey(const MeasuringFont& font) {
     return key;
 }
 
+QString QtTextMeasurer::FitKey(const FitQuestion& question) {
+    QString key = question.fontName;
+    key += QChar('|');
+    key += QString::number(std::bit_cast<std::uint64_t>(question.limitW), 16);
+    key += QChar('|');
+    key += QString::number(std::bit_cast<std::uint64_t>(question.limitH), 16);
+    key += question.bold ? QChar('b') : QChar('-');
+    key += question.italic ? QChar('i') : QChar('-');
+    key += QChar(0);
+    key += question.text;
+    return key;
+}
+
+std::optional<std::int32_t> QtTextMeasurer::KnownFit(const FitQuestion& question) const {
+    const auto kept = fits_.constFind(FitKey(question));
+    if (kept == fits_.constEnd()) return std::nullopt;
+    return *kept;
+}
+
+void QtTextMeasurer::KeepFit(const FitQuestion& question, std::int32_t firstReaching) {
+    if (fits_.size() >= kMaxExtents) fits_.clear();
+    fits_.insert(FitKey(question), firstReaching);
+}
+
 TextExtent QtTextMeasurer::Measure(const MeasuringFont& font, const QByteArray& systemText) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         Raise(VbError::CannotCreateObject);

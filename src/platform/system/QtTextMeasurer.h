@@ -22,10 +22,15 @@ public:
     // height the font's ascent and descent, each of which grows with the
     // size of a scalable face.
     bool ExtentGrowsWithSize() const override { return true; }
+    // The extents never change, nor then the fits found with them.
+    std::optional<std::int32_t> KnownFit(const FitQuestion& question) const override;
+    void KeepFit(const FitQuestion& question, std::int32_t firstReaching) override;
 
 private:
     static QString FontKey(const MeasuringFont& font);
+    static QString FitKey(const FitQuestion& question);
 
     QHash<QString, std::shared_ptr<QFontMetrics>> metrics_;
     QHash<QString, TextExtent> extents_;
+    QHash<QString, std::int32_t> fits_;
 };

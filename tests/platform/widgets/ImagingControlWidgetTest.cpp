@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -234,6 +235,35 @@ TEST(QtImageCodec, FieldPicturesShareTheLimit) {
     FieldPictureCache cache;
     EXPECT_EQ(cache.Decoded(photo, FieldPictureCache::StampOf(photo)).size(), QSize(6000, 6000));
     EXPECT_TRUE(cache.Decoded(beyond, FieldPictureCache::StampOf(beyond)).isNull());
+}
+
+// A picture's stamp is its size and modification time as the file system
+// tells them; what is no regular file has the empty stamp; a rewrite with a
+// new time gives a new stamp.
+TEST(FieldPictureCache, AStampIsTheFilesSizeAndModificationTime) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("seal.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(123, 'x'));
+    file.close();
+    const QDateTime when(QDate(2025, 4, 1), QTime(10, 20, 30, 456), Qt::UTC);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    file.close();
+    const FieldPictureCache::FileStamp stamp = FieldPictureCache::StampOf(path);
+    EXPECT_EQ(stamp.size, 123);
+    EXPECT_EQ(stamp.changedMs, when.toMSecsSinceEpoch());
+    EXPECT_EQ(stamp.changedMs, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when.addSecs(1), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_NE(FieldPictureCache::StampOf(path), stamp);
+
+    for (const QString& none : {QString(), dir.filePath("missing.png"), dir.path()}) {
+        EXPECT_EQ(FieldPictureCache::StampOf(none), FieldPictureCache::FileStamp{}) << none.toStdString();
+    }
 }
 
 TEST(QtImageCodec, SavesA24BitTiffAtTheGivenResolution) {

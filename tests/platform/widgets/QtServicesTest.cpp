@@ -155,6 +155,46 @@ TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfThe
     EXPECT_TRUE(bracketed.messages->calls.empty());
 }
 
+// A fit the measurer keeps answers its own question only: another face,
+// weight, slant, text or limit is searched anew; and the fit found again at
+// a later zoom is the one found first.
+TEST(QtTextMeasurer, AKeptFitAnswersOnlyItsOwnQuestion) {
+    QtTextMeasurer measurer;
+    const QString mincho = QStringLiteral("ＭＳ 明朝"), gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    const QString text = QStringLiteral("御請求金額"), other = QStringLiteral("御請求金額 1円");
+    const TextMeasurer::FitQuestion kept{mincho, false, false, text, 200, 80};
+    EXPECT_FALSE(measurer.KnownFit(kept));
+    measurer.KeepFit(kept, 57);
+    EXPECT_EQ(measurer.KnownFit(kept), 57);
+    const TextMeasurer::FitQuestion others[] = {
+        {gothic, false, false, text, 200, 80}, {mincho, true, false, text, 200, 80},
+        {mincho, false, true, text, 200, 80},  {mincho, false, false, other, 200, 80},
+        {mincho, false, false, text, 201, 80}, {mincho, false, false, text, 200, 79},
+    };
+    for (const TextMeasurer::FitQuestion& q : others) {
+        EXPECT_FALSE(measurer.KnownFit(q)) << q.fontName.toStdString() << " " << q.bold << q.italic << " "
+                                           << q.text.toStdString() << " " << q.limitW << "x" << q.limitH;
+    }
+
+    TestContext t;
+    t.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+    t.ctx.editor.baseImage.BaseImageDpi = 400;
+    t.ctx.editor.baseImage.DotsPerMm = 400 * 0.03937007874015748;
+    const FitTextInfo info{gothic, true, false, other};
+    for (const auto& [w, h] : {std::pair{40, 30}, std::pair{12, 12}, std::pair{40, 30}}) {
+        double first = -1, again = -2, fresh = -3;
+        ASSERT_TRUE(GetFitFontSize(t.ctx, w, h, info, first));
+        ASSERT_TRUE(GetFitFontSize(t.ctx, w, h, info, again));
+        TestContext f;
+        f.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+        f.ctx.editor.baseImage = t.ctx.editor.baseImage;
+        ASSERT_TRUE(GetFitFontSize(f.ctx, w, h, info, fresh));
+        EXPECT_EQ(first, fresh) << w << "x" << h;
+        EXPECT_EQ(again, fresh) << w << "x" << h;
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
 // ---- Image files ----
 
 QString SaveImage(const TestContext& t, const QString& name, const char* format, int dpi) {

@@ -330,6 +330,51 @@ TEST_F(ToolbarViewTest, ToolsWrittenDuringTheUsersInputAreShownOnceWhenItEnds) {
     EXPECT_TRUE(view->Action("ID_Copy")->isEnabled());
 }
 
+// A program command run as one change (the Open command reached without a
+// click) shows what it wrote as the user's input does: once, at its end,
+// even when it fails; every write is still notified as it is made.
+TEST_F(ToolbarViewTest, AProgramCommandRunAsOneChangeIsShownOnceWhenItEnds) {
+    auto* names = OnBar<QComboBox>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_FieldName");
+    ASSERT_NE(names, nullptr);
+    int listsShown = 0;
+    QObject::connect(names->model(), &QAbstractItemModel::modelReset, [&] { ++listsShown; });
+    int notified = 0;
+    const auto viewHook = model.changed;
+    model.changed = [&](const ToolbarChange& change) {
+        if (change.what == ToolbarChange::What::Tool) ++notified;
+        viewHook(change);
+    };
+    QStringList seen;
+    model.RunAsOneChange([&] {
+        for (int i = 0; i < 5; ++i) T("ID_FieldName").ComboBox().ReplaceList({QString::number(i), "x"}, 0);
+        T("ID_Copy").SetEnabled(false);
+        T("ID_Copy").SetEnabled(true);
+        T("ID_Paste").SetEnabled(false);
+        seen << names->currentText() << (view->Action("ID_Paste")->isEnabled() ? "enabled" : "disabled");
+    });
+    EXPECT_EQ(seen, (QStringList{"", "enabled"}));
+    EXPECT_EQ(notified, 8);
+    EXPECT_EQ(listsShown, 1);
+    EXPECT_EQ(names->currentText(), "4");
+    EXPECT_TRUE(view->Action("ID_Copy")->isEnabled());
+    EXPECT_FALSE(view->Action("ID_Paste")->isEnabled());
+
+    EXPECT_THROW(model.RunAsOneChange([&] {
+        T("ID_Paste").SetEnabled(true);
+        throw std::runtime_error("failed");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(view->Action("ID_Paste")->isEnabled());
+
+    // With the view gone the command simply runs.
+    delete view;
+    view = nullptr;
+    model.changed = nullptr;
+    bool ran = false;
+    model.RunAsOneChange([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(ToolbarViewTest, ANewLayoutRebuildsTheViewAndSavingRecordsThePlacement) {
     TestContext t;
     const QString path = t.Path("Velmora.atb");

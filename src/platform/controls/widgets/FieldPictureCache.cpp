@@ -3,16 +3,21 @@
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/widgets/FieldPainter.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
+#include <sys/stat.h>
+
 FieldPictureCache::FileStamp FieldPictureCache::StampOf(const QString& path) {
     if (path.isEmpty()) return {};
-    const QFileInfo info(path);
-    if (!info.isFile()) return {};
-    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
+    // The time straight from the file system: one taken as a local time
+    // looks up the time zone each time (a stat of the zone file), which
+    // costs more than the stat of the picture.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return FileStamp{static_cast<qint64>(st.st_size),
+                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
 }
 
 const QImage& FieldPictureCache::Decoded(const QString& path, const FileStamp& stamp) {

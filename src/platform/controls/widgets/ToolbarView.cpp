@@ -178,6 +178,8 @@ ToolbarView::ToolbarView(ToolbarModel& model, QMainWindow& window)
     model_.changed = [this](const ToolbarChange& change) { OnModelChanged(change); };
     model_.popupRequested = [this](Tool& menu, float x, float y) { ShowPopup(menu, x, y); };
     model_.aboutToSave = [this] { RecordPlacements(); };
+    // A program command is shown as the user's input is: once, at its end.
+    model_.runAsOneChange = [this](const std::function<void()>& command) { UserInput(command); };
     window_.installEventFilter(this);
     QMetaObject::invokeMethod(this, [this] { EnsureBuilt(); }, Qt::QueuedConnection);
 }
@@ -186,6 +188,7 @@ ToolbarView::~ToolbarView() {
     model_.changed = nullptr;
     model_.popupRequested = nullptr;
     model_.aboutToSave = nullptr;
+    model_.runAsOneChange = nullptr;
 }
 
 QAction* ToolbarView::Action(const QString& id) {

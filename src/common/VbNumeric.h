@@ -24,9 +24,6 @@ std::uint8_t ToByte(double value);
 std::int16_t ToInt16(std::int64_t value);
 std::int32_t ToInt32(std::int64_t value);
 
-// The range-checked narrowing of a whole number computed in 64 bits.
-inline std::int32_t NarrowInt32(std::int64_t value) { return ToInt32(value); }
-
 // The sum and difference of two 32-bit whole numbers, range-checked as the
 // system's 32-bit arithmetic is: a result beyond the range is its overflow.
 inline std::int32_t AddInt32(std::int32_t a, std::int32_t b) { return ToInt32(static_cast<std::int64_t>(a) + b); }

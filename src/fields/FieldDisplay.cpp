@@ -24,10 +24,6 @@ constexpr std::int16_t kStringLimitExtraMm = 200;
 // What the user is told once when fields could not be shown.
 const QString kFieldsRemoved = QStringLiteral("表示できないフィールドを削除しました。");
 
-std::int32_t Diff(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) - b);
-}
-
 // The largest bitmap a string field may ask for, in base-image pixels.
 StringLimitPx StringLimit(EditorContext& ctx) {
     const SizeMm& max = ctx.editor.StringFieldMaxSize;
@@ -125,8 +121,8 @@ bool ShowOne(EditorContext& ctx, const FieldShowPos& p, bool isNew, bool select,
                              : e.CalcShowRectFigure(margin, in, out, info);
     if (!laidOut) return false;
 
-    slot.CtlX = Diff(out.Left, margin.Left);
-    slot.CtlY = Diff(out.Top, margin.Top);
+    slot.CtlX = Vb::SubInt32(out.Left, margin.Left);
+    slot.CtlY = Vb::SubInt32(out.Top, margin.Top);
     slot.ShowLeft = out.Left;
     slot.ShowTop = out.Top;
     slot.ShowWidth = out.Width;

@@ -84,8 +84,8 @@ FrameBox MovedBox(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     FrameBox box;
     box.width = frame.FrameWidth();
     box.height = frame.FrameHeight();
-    box.left = Vb::NarrowInt32(static_cast<std::int64_t>(x) - mouse.MouseDownX + drag.DragBoxLeft);
-    box.top = Vb::NarrowInt32(static_cast<std::int64_t>(y) - mouse.MouseDownY + drag.DragBoxTop);
+    box.left = Vb::ToInt32(static_cast<std::int64_t>(x) - mouse.MouseDownX + drag.DragBoxLeft);
+    box.top = Vb::ToInt32(static_cast<std::int64_t>(y) - mouse.MouseDownY + drag.DragBoxTop);
     box.left = ClampBoxEdge(box.left, area.ImageDisplayLeft, box.width, ctx.overlays.ViewImageWidth);
     box.top = ClampBoxEdge(box.top, area.ImageDisplayTop, box.height, ctx.overlays.ViewImageHeight);
     return box;
@@ -111,8 +111,8 @@ HandlePoints ResizeHandlePoints(const FieldSlot& slot, std::int16_t handle, std:
     if (handle < 0 || handle >= static_cast<std::int16_t>(kHandleRules.size())) Raise(VbError::InvalidCall);
     const std::int32_t L = slot.ShowLeft;
     const std::int32_t T = slot.ShowTop;
-    const std::int32_t R = Vb::NarrowInt32(static_cast<std::int64_t>(slot.ShowLeft) + slot.ShowWidth);
-    const std::int32_t B = Vb::NarrowInt32(static_cast<std::int64_t>(slot.ShowTop) + slot.ShowHeight);
+    const std::int32_t R = Vb::ToInt32(static_cast<std::int64_t>(slot.ShowLeft) + slot.ShowWidth);
+    const std::int32_t B = Vb::ToInt32(static_cast<std::int64_t>(slot.ShowTop) + slot.ShowHeight);
     const auto value = [&](From from, std::int32_t pointer) {
         switch (from) {
             case From::Pointer: return pointer;
@@ -130,9 +130,9 @@ HandlePoints ResizeHandlePoints(const FieldSlot& slot, std::int16_t handle, std:
 FrameBox ResizedBox(EditorContext& ctx, const HandlePoints& p) {
     FrameBox box;
     box.left = std::min(p.x1, p.x2);
-    box.width = Vb::NarrowInt32(std::llabs(static_cast<std::int64_t>(p.x1) - p.x2));
+    box.width = Vb::ToInt32(std::abs(static_cast<std::int64_t>(p.x1) - p.x2));
     box.top = std::min(p.y1, p.y2);
-    box.height = Vb::NarrowInt32(std::llabs(static_cast<std::int64_t>(p.y1) - p.y2));
+    box.height = Vb::ToInt32(std::abs(static_cast<std::int64_t>(p.y1) - p.y2));
     const std::int32_t viewWidth = ctx.overlays.ViewImageWidth;
     const std::int32_t viewHeight = ctx.overlays.ViewImageHeight;
     if (box.left < 0) {
@@ -140,14 +140,14 @@ FrameBox ResizedBox(EditorContext& ctx, const HandlePoints& p) {
         box.width = p.x2;
     }
     if (static_cast<std::int64_t>(box.left) + box.width > viewWidth) {
-        box.width = Vb::NarrowInt32(static_cast<std::int64_t>(viewWidth) - box.left);
+        box.width = Vb::ToInt32(static_cast<std::int64_t>(viewWidth) - box.left);
     }
     if (box.top < 0) {
         box.top = 0;
         box.height = p.y2;
     }
     if (static_cast<std::int64_t>(box.top) + box.height > viewHeight) {
-        box.height = Vb::NarrowInt32(static_cast<std::int64_t>(viewHeight) - box.top);
+        box.height = Vb::ToInt32(static_cast<std::int64_t>(viewHeight) - box.top);
     }
     return box;
 }

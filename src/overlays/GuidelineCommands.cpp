@@ -14,10 +14,6 @@
 
 namespace {
 
-std::int32_t Sum(std::int32_t a, std::int32_t b) {
-    return Vb::ToInt32(static_cast<std::int64_t>(a) + b);
-}
-
 // Frees the slot of the oldest guideline (lowest Order) of a full table; the
 // others' ranks close up by one.
 void DropOldestGuideline(EditorContext& ctx) {
@@ -83,8 +79,8 @@ bool MoveGuideline(EditorContext& ctx, std::int32_t dx, std::int32_t dy) {
         if (count == 0) return;
         for (std::int16_t i = 0; i < count; ++i) {
             GuidelineInfo& g = GuidelineAt(ctx, selected[static_cast<std::size_t>(i)]);
-            if (g.Direction == GuideDirection::Horizontal) g.Pos = Sum(g.Pos, dyMm);
-            if (g.Direction == GuideDirection::Vertical) g.Pos = Sum(g.Pos, dxMm);
+            if (g.Direction == GuideDirection::Horizontal) g.Pos = Vb::AddInt32(g.Pos, dyMm);
+            if (g.Direction == GuideDirection::Vertical) g.Pos = Vb::AddInt32(g.Pos, dxMm);
         }
         Require(ShowGuideline(ctx, selected, false, true));
         // The fields follow by the whole distance, also where a guideline

@@ -231,13 +231,12 @@ bool ScrollGuideline(EditorContext& ctx) {
 bool UpdateGuidelineSupport(EditorContext& ctx, std::int16_t slot, PosRect& rect) {
     return Guarded(ctx, "UpdateGuidelineSupport", [&] {
         const GuidelineInfo& g = GuidelineAt(ctx, slot);
-        const auto add = [](std::int32_t a, std::int32_t b) { return Vb::ToInt32(static_cast<std::int64_t>(a) + b); };
-        const std::int32_t lo = add(g.ScreenPos, -kHitHalfWidth);
-        const std::int32_t hi = add(g.ScreenPos, kHitHalfWidth);
+        const std::int32_t lo = Vb::AddInt32(g.ScreenPos, -kHitHalfWidth);
+        const std::int32_t hi = Vb::AddInt32(g.ScreenPos, kHitHalfWidth);
         if (IsVertical(g)) {
-            rect = PosRect{lo, 0, hi, add(ctx.overlays.ViewImageHeight, -1)};
+            rect = PosRect{lo, 0, hi, Vb::AddInt32(ctx.overlays.ViewImageHeight, -1)};
         } else {
-            rect = PosRect{0, lo, add(ctx.overlays.ViewImageWidth, -1), hi};
+            rect = PosRect{0, lo, Vb::AddInt32(ctx.overlays.ViewImageWidth, -1), hi};
         }
     });
 }

@@ -51,11 +51,11 @@ void MakeFieldBox(EditorContext& ctx, const std::vector<std::int16_t>& fields) {
     rects.reserve(fields.size());
     for (const std::int16_t f : fields) {
         const FieldSlot& s = FieldSlotAt(ctx, f);
-        rects.push_back(FrameRect{Vb::NarrowInt32(s.ShowLeft - b.left), Vb::NarrowInt32(s.ShowTop - b.top),
-                                  Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowWidth) + 1),
-                                  Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowHeight) + 1)});
+        rects.push_back(FrameRect{Vb::ToInt32(s.ShowLeft - b.left), Vb::ToInt32(s.ShowTop - b.top),
+                                  Vb::ToInt32(static_cast<std::int64_t>(s.ShowWidth) + 1),
+                                  Vb::ToInt32(static_cast<std::int64_t>(s.ShowHeight) + 1)});
     }
-    ShowMoveOutline(ctx, Vb::NarrowInt32(b.left), Vb::NarrowInt32(b.top), Vb::NarrowInt32(b.right - b.left + 1), Vb::NarrowInt32(b.bottom - b.top + 1),
+    ShowMoveOutline(ctx, Vb::ToInt32(b.left), Vb::ToInt32(b.top), Vb::ToInt32(b.right - b.left + 1), Vb::ToInt32(b.bottom - b.top + 1),
                     std::move(rects));
 }
 
@@ -127,12 +127,12 @@ void SnapMoveBox(EditorContext& ctx, FrameBox& box) {
 // or after (KeepFromZero), at `last` or before (KeepUpTo); a side of -1 is
 // not limited.
 std::int32_t KeepFromZero(std::int32_t side, std::int32_t d) {
-    if (side != -1 && static_cast<std::int64_t>(side) + d < 0) return Vb::NarrowInt32(-static_cast<std::int64_t>(side));
+    if (side != -1 && static_cast<std::int64_t>(side) + d < 0) return Vb::ToInt32(-static_cast<std::int64_t>(side));
     return d;
 }
 
 std::int32_t KeepUpTo(std::int32_t side, std::int32_t d, std::int32_t last) {
-    if (side != -1 && static_cast<std::int64_t>(side) + d > last) return Vb::NarrowInt32(static_cast<std::int64_t>(last) - side);
+    if (side != -1 && static_cast<std::int64_t>(side) + d > last) return Vb::ToInt32(static_cast<std::int64_t>(last) - side);
     return d;
 }
 
@@ -142,16 +142,16 @@ std::int32_t KeepUpTo(std::int32_t side, std::int32_t d, std::int32_t last) {
 void MoveGuidelineFrames(EditorContext& ctx, std::int32_t x, std::int32_t y) {
     OverlayState& ov = ctx.overlays;
     const MouseFacts& mouse = ctx.editor.mouse;
-    const std::int32_t lastX = Vb::NarrowInt32(static_cast<std::int64_t>(ov.ViewImageWidth) - 1);
-    const std::int32_t lastY = Vb::NarrowInt32(static_cast<std::int64_t>(ov.ViewImageHeight) - 1);
+    const std::int32_t lastX = Vb::ToInt32(static_cast<std::int64_t>(ov.ViewImageWidth) - 1);
+    const std::int32_t lastY = Vb::ToInt32(static_cast<std::int64_t>(ov.ViewImageHeight) - 1);
     if (x < 0) x = 0;
     if (x > lastX) x = lastX;
     if (y < 0) y = 0;
     if (y > lastY) y = lastY;
 
     const bool carriesFields = !FieldsOnSelectedGuidelines(ctx).empty();
-    std::int32_t dx = Vb::NarrowInt32(static_cast<std::int64_t>(x) - mouse.MouseDownX);
-    std::int32_t dy = Vb::NarrowInt32(static_cast<std::int64_t>(y) - mouse.MouseDownY);
+    std::int32_t dx = Vb::ToInt32(static_cast<std::int64_t>(x) - mouse.MouseDownX);
+    std::int32_t dy = Vb::ToInt32(static_cast<std::int64_t>(y) - mouse.MouseDownY);
     AbsorbWork& w = ov.absorbWork;
     if (carriesFields) {
         dx = KeepFromZero(w.FrameLeft, dx);
@@ -159,8 +159,8 @@ void MoveGuidelineFrames(EditorContext& ctx, std::int32_t x, std::int32_t y) {
         dx = KeepUpTo(w.FrameRight, dx, lastX);
         dy = KeepUpTo(w.FrameBottom, dy, lastY);
     }
-    w.CurX = Vb::NarrowInt32(static_cast<std::int64_t>(mouse.MouseDownX) + dx);
-    w.CurY = Vb::NarrowInt32(static_cast<std::int64_t>(mouse.MouseDownY) + dy);
+    w.CurX = Vb::ToInt32(static_cast<std::int64_t>(mouse.MouseDownX) + dx);
+    w.CurY = Vb::ToInt32(static_cast<std::int64_t>(mouse.MouseDownY) + dy);
 
     auto& frames = ctx.frmMain.GuidelineWorkFrame;
     for (std::int16_t i = 0; i < ov.SelGuideCount; ++i) {
@@ -199,10 +199,10 @@ bool MakeMoveFrame(EditorContext& ctx) {
             Bounds b;
             for (const std::int16_t f : snapped) b.Add(FieldSlotAt(ctx, f), 1);
             AbsorbWork& w = ov.absorbWork;
-            w.FrameLeft = Vb::NarrowInt32(b.left);
-            w.FrameTop = Vb::NarrowInt32(b.top);
-            w.FrameRight = Vb::NarrowInt32(b.right);
-            w.FrameBottom = Vb::NarrowInt32(b.bottom);
+            w.FrameLeft = Vb::ToInt32(b.left);
+            w.FrameTop = Vb::ToInt32(b.top);
+            w.FrameRight = Vb::ToInt32(b.right);
+            w.FrameBottom = Vb::ToInt32(b.bottom);
         }
         MakeGuidelineFrames(ctx);
     });

@@ -17,7 +17,7 @@
 namespace {
 
 std::int32_t Distance(std::int32_t a, std::int32_t b) {
-    return Vb::NarrowInt32(std::llabs(static_cast<std::int64_t>(a) - b));
+    return Vb::ToInt32(std::abs(static_cast<std::int64_t>(a) - b));
 }
 
 std::int32_t RoundHalfUp(EditorContext& ctx, double value) {
@@ -45,29 +45,29 @@ void MakeSquare(EditorContext& ctx, FrameBox& band, std::int32_t x, std::int32_t
     const std::int64_t viewHeight = ctx.overlays.ViewImageHeight;
     if (band.width > band.height) {
         band.height = band.width;
-        if (y < my) band.top = Vb::NarrowInt32(static_cast<std::int64_t>(my) - band.width);
+        if (y < my) band.top = Vb::ToInt32(static_cast<std::int64_t>(my) - band.width);
         if (static_cast<std::int64_t>(band.top) + band.width > viewHeight || band.top < 0) {
             if (band.top < 0) {
                 band.top = 0;
                 band.height = my;
             } else {
-                band.height = Vb::NarrowInt32(viewHeight - band.top);
+                band.height = Vb::ToInt32(viewHeight - band.top);
             }
             band.width = band.height;
-            if (x < mx) band.left = Vb::NarrowInt32(static_cast<std::int64_t>(mx) - band.height);
+            if (x < mx) band.left = Vb::ToInt32(static_cast<std::int64_t>(mx) - band.height);
         }
     } else {
         band.width = band.height;
-        if (x < mx) band.left = Vb::NarrowInt32(static_cast<std::int64_t>(mx) - band.height);
+        if (x < mx) band.left = Vb::ToInt32(static_cast<std::int64_t>(mx) - band.height);
         if (static_cast<std::int64_t>(band.left) + band.height > viewWidth || band.left < 0) {
             if (band.left < 0) {
                 band.left = 0;
                 band.width = mx;
             } else {
-                band.width = Vb::NarrowInt32(viewWidth - band.left);
+                band.width = Vb::ToInt32(viewWidth - band.left);
             }
             band.height = band.width;
-            if (y < my) band.top = Vb::NarrowInt32(static_cast<std::int64_t>(my) - band.width);
+            if (y < my) band.top = Vb::ToInt32(static_cast<std::int64_t>(my) - band.width);
         }
     }
 }
@@ -92,29 +92,29 @@ void KeepStartRatio(EditorContext& ctx, FrameBox& box, const HandlePoints& p) {
     const double ry = box.height / startHeight;
     if (rx > ry) {
         box.height = RoundHalfUp(ctx, startHeight * rx);
-        if (p.y2 > p.y1) box.top = Vb::NarrowInt32(static_cast<std::int64_t>(p.y2) - box.height);
+        if (p.y2 > p.y1) box.top = Vb::ToInt32(static_cast<std::int64_t>(p.y2) - box.height);
         if (static_cast<std::int64_t>(box.top) + box.height > viewHeight || box.top < 0) {
             if (box.top < 0) {
                 box.top = 0;
                 box.height = p.y2;
             } else {
-                box.height = Vb::NarrowInt32(viewHeight - box.top);
+                box.height = Vb::ToInt32(viewHeight - box.top);
             }
             box.width = RoundHalfUp(ctx, startWidth * (box.height / startHeight));
-            if (p.x1 < p.x2) box.left = Vb::NarrowInt32(static_cast<std::int64_t>(p.x2) - box.width);
+            if (p.x1 < p.x2) box.left = Vb::ToInt32(static_cast<std::int64_t>(p.x2) - box.width);
         }
     } else {
         box.width = RoundHalfUp(ctx, startWidth * ry);
-        if (p.x2 > p.x1) box.left = Vb::NarrowInt32(static_cast<std::int64_t>(p.x2) - box.width);
+        if (p.x2 > p.x1) box.left = Vb::ToInt32(static_cast<std::int64_t>(p.x2) - box.width);
         if (static_cast<std::int64_t>(box.left) + box.width > viewWidth || box.left < 0) {
             if (box.left < 0) {
                 box.left = 0;
                 box.width = p.x2;
             } else {
-                box.width = Vb::NarrowInt32(viewWidth - box.left);
+                box.width = Vb::ToInt32(viewWidth - box.left);
             }
             box.height = RoundHalfUp(ctx, startHeight * (box.width / startWidth));
-            if (p.y1 < p.y2) box.top = Vb::NarrowInt32(static_cast<std::int64_t>(p.y2) - box.height);
+            if (p.y1 < p.y2) box.top = Vb::ToInt32(static_cast<std::int64_t>(p.y2) - box.height);
         }
     }
 }
@@ -151,12 +151,12 @@ bool ResizeSelectFrame(EditorContext& ctx, std::int32_t tool, std::int32_t x, st
             if (x < 0) {
                 x = 0;
             } else if (x > ov.ViewImageWidth) {
-                x = Vb::NarrowInt32(static_cast<std::int64_t>(ov.ViewImageWidth) - 1);
+                x = Vb::ToInt32(static_cast<std::int64_t>(ov.ViewImageWidth) - 1);
             }
             if (y < 0) {
                 y = 0;
             } else if (y > ov.ViewImageHeight) {
-                y = Vb::NarrowInt32(static_cast<std::int64_t>(ov.ViewImageHeight) - 1);
+                y = Vb::ToInt32(static_cast<std::int64_t>(ov.ViewImageHeight) - 1);
             }
             Require(CheckAbsorb(ctx, std::min(mx, x), std::min(my, y), std::max(mx, x), std::max(my, y),
                                 ov.absorbWork));

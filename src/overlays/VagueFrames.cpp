@@ -31,12 +31,12 @@ bool MakeMoveFrame2(EditorContext& ctx) {
         std::vector<FrameRect> rects;
         for (std::int16_t i = 0; i < count; ++i) {
             const FieldSlot& s = ReadVagueSlot(ctx, areas[static_cast<std::size_t>(i)]);
-            rects.push_back(FrameRect{Vb::NarrowInt32(s.ShowLeft - left), Vb::NarrowInt32(s.ShowTop - top),
-                                      Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowWidth) + 1),
-                                      Vb::NarrowInt32(static_cast<std::int64_t>(s.ShowHeight) + 1)});
+            rects.push_back(FrameRect{Vb::ToInt32(s.ShowLeft - left), Vb::ToInt32(s.ShowTop - top),
+                                      Vb::ToInt32(static_cast<std::int64_t>(s.ShowWidth) + 1),
+                                      Vb::ToInt32(static_cast<std::int64_t>(s.ShowHeight) + 1)});
         }
-        ShowMoveOutline(ctx, first.ShowLeft, first.ShowTop, Vb::NarrowInt32(static_cast<std::int64_t>(first.ShowWidth) + 1),
-                        Vb::NarrowInt32(static_cast<std::int64_t>(first.ShowHeight) + 1), std::move(rects));
+        ShowMoveOutline(ctx, first.ShowLeft, first.ShowTop, Vb::ToInt32(static_cast<std::int64_t>(first.ShowWidth) + 1),
+                        Vb::ToInt32(static_cast<std::int64_t>(first.ShowHeight) + 1), std::move(rects));
     });
 }
 

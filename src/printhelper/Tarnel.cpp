@@ -165,7 +165,7 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     const printqueue::PrinterHandle handle = queue.handle;
     const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
     QString error;
-    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), QByteArray(), error)) {
+    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
         return kPrintStepFailed;
     }
@@ -252,8 +252,10 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
 
         SharedBlock block(s.commonMemory);
-        QByteArray ticket;
-        if (!outputPath.isEmpty()) {
+        const bool toDriver = !outputPath.isEmpty();
+        DriverJob driver;
+        std::int32_t bindResult = 0;
+        if (toDriver) {
             if (const std::int32_t rc = block.Create(); rc != 0) {
                 s.err << "Create Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
@@ -282,17 +284,26 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
-            // The job carries the block's ticket: the driver writes for it
-            // only.
-            if (const std::int32_t rc = s.commonMemory.Ticket(ticket); rc != 0) {
+            // The job carries the block's ticket, and the block is bound to
+            // the job before its document goes: the driver writes for this
+            // job only.
+            if (const std::int32_t rc = s.commonMemory.Ticket(driver.ticket); rc != 0) {
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
+            driver.bindJob = [&s, &bindResult](std::int32_t jobId) {
+                bindResult = s.commonMemory.BindJob(jobId);
+                return bindResult;
+            };
         }
 
         QString error;
-        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), ticket, error)) {
-            s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
+        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, error)) {
+            if (bindResult != 0) {
+                s.err << "Set Memory Error!->" << bindResult << '\n';
+            } else {
+                s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
+            }
             return kPdfSetupFailed;
         }
         printqueue::JobWatchSettings watch;

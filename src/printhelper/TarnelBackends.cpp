@@ -1,6 +1,7 @@
 #include "printhelper/TarnelBackends.h"
 
 #include "TsComMem.h"
+#include "platform/system/CupsConnection.h"
 #include "printhelper/Tarnel.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cups/cups.h>
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <algorithm>
@@ -293,19 +293,21 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
 }
 
 bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, const QString& title,
-                                const QByteArray& driverTicket, QString& error) {
-    cups_option_t* options = nullptr;
-    const int optionCount =
-        driverTicket.isEmpty() ? 0 : cupsAddOption(TSL_TICKET_OPTION, driverTicket.constData(), 0, &options);
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(),
-                                  QFile::encodeName(pdf).constData(), title.toUtf8().constData(),
-                                  optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (id <= 0) {
-        error = QString::fromUtf8(cupsLastErrorString());
-        return false;
+                                const DriverJob* driver, QString& error) {
+    QList<std::pair<QByteArray, QByteArray>> options;
+    BeforeJobDocument bind;
+    if (driver != nullptr) {
+        options.append({QByteArray(TSL_TICKET_OPTION), driver->ticket});
+        bind = [driver](int jobId, QString& why) {
+            const std::int32_t rc = driver->bindJob(jobId);
+            if (rc != 0) why = QStringLiteral("the shared block cannot be bound to job %1 (%2)").arg(jobId).arg(rc);
+            return rc == 0;
+        };
     }
-    return true;
+    const CupsSubmission submitted =
+        SubmitFileToCups(printer.toUtf8(), pdf, title.toUtf8(), options, bind, answerLimit_);
+    if (!submitted.submitted) error = submitted.error;
+    return submitted.submitted;
 }
 
 PopplerPdfReader::PopplerPdfReader() {
@@ -331,6 +333,8 @@ std::int32_t TsComMemLibrary::Set(std::int32_t windowHandle, std::int32_t messag
 }
 
 std::int32_t TsComMemLibrary::Free(std::int32_t handle) { return TSLFreeCommonMemory(handle); }
+
+std::int32_t TsComMemLibrary::BindJob(std::int32_t jobId) { return TSLSetCommonMemoryJob(jobId); }
 
 std::int32_t TsComMemLibrary::Ticket(QByteArray& ticket) {
     QByteArray buffer(TSL_TICKET_BYTES, '\0');

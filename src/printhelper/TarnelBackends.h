@@ -40,12 +40,19 @@ public:
     std::optional<int> PageCount(const QString& path) override;
 };
 
-// Submits the file to the CUPS server as a print job; returns once the
-// server holds the whole document.
+// Submits the file to the CUPS server as a print job, on a connection of
+// its own on which the server has `answerLimit` to answer each request;
+// returns once the server holds the whole document. A job for the driver is
+// created first, bound, and only then given its document.
 class CupsPrintSubmission final : public PrintProgram {
 public:
-    bool Print(const QString& printer, const QString& pdf, const QString& title,
-               const QByteArray& driverTicket, QString& error) override;
+    explicit CupsPrintSubmission(std::chrono::milliseconds answerLimit = std::chrono::seconds(60))
+        : answerLimit_(answerLimit) {}
+    bool Print(const QString& printer, const QString& pdf, const QString& title, const DriverJob* driver,
+               QString& error) override;
+
+private:
+    std::chrono::milliseconds answerLimit_;
 };
 
 class TsComMemLibrary final : public CommonMemory {
@@ -55,6 +62,7 @@ public:
                      const QByteArray& folder, const QByteArray& baseName) override;
     std::int32_t Free(std::int32_t handle) override;
     std::int32_t Ticket(QByteArray& ticket) override;
+    std::int32_t BindJob(std::int32_t jobId) override;
 };
 
 // Runs a program with an argument vector in a process group of its own,

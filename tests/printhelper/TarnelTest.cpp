@@ -63,20 +63,28 @@ public:
 };
 
 // Hands the file over by adding a job to the scripted spooler: it shows up
-// after `appearAfter` with the statuses of `statuses` (each for `step`).
+// after `appearAfter` with the statuses of `statuses` (each for `step`). A
+// job for the driver is bound first.
 class FakePrintProgram final : public PrintProgram {
 public:
     FakePrintProgram(ScriptedSpooler& spooler, VirtualQueueWait& clock)
         : spooler_(spooler), clock_(clock) {}
-    bool Print(const QString& printer, const QString& pdf, const QString&, const QByteArray& driverTicket,
+    bool Print(const QString& printer, const QString& pdf, const QString&, const DriverJob* driver,
                QString& error) override {
         printers << printer;
         files << pdf;
-        tickets << driverTicket;
+        tickets << (driver ? driver->ticket : QByteArray());
         pdfExisted = QFile::exists(pdf);
         if (!starts) {
             error = QStringLiteral("scripted refusal");
             return false;
+        }
+        if (driver) {
+            boundJobs.push_back(jobId);
+            if (driver->bindJob(jobId) != 0) {
+                error = QStringLiteral("scripted binding failure");
+                return false;
+            }
         }
         if (!appears) return true;
         auto at = clock_.Elapsed() + appearAfter;
@@ -95,6 +103,7 @@ public:
     QStringList printers;
     QStringList files;
     QByteArrayList tickets;
+    std::vector<std::int32_t> boundJobs;  // the jobs the driver's block was bound to
     bool pdfExisted = false;
 
 private:
@@ -130,7 +139,13 @@ public:
         ticket = ticketResult == 0 && live ? QByteArray("ticket of 77") : QByteArray();
         return ticketResult;
     }
-    std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0;
+    std::int32_t BindJob(std::int32_t jobId) override {
+        EXPECT_TRUE(live);
+        boundJob = jobId;
+        return bindResult;
+    }
+    std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0, bindResult = 0;
+    std::int32_t boundJob = 0;
     int creates = 0, sets = 0, frees = 0;
     bool live = false;
     std::int32_t message = 0, window = -1;
@@ -244,6 +259,7 @@ TEST(Tarnel, ExitCodeTable) {
         {"block cannot be freed", pdfOut, [](Rig& r) { r.memory.freeResult = 2; }, 3025},
         {"print program cannot start", pdfOut, [](Rig& r) { r.program.starts = false; }, 3025},
         {"pdf job never appears", pdfOut, [](Rig& r) { r.program.appears = false; }, 3025},
+        {"the block cannot be bound to the job", pdfOut, [](Rig& r) { r.memory.bindResult = 9003; }, 3025},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -279,6 +295,7 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
         {[](FakeCommonMemory& m) { m.setResult = 9001; }, "Set Memory Error!->9001\n"},
         {[](FakeCommonMemory& m) { m.ticketResult = 9002; }, "Set Memory Error!->9002\n"},
         {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
+        {[](FakeCommonMemory& m) { m.bindResult = 9003; }, "Set Memory Error!->9003\n"},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -295,8 +312,11 @@ TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     EXPECT_EQ(rig.memory.message, 1124);
     EXPECT_EQ(rig.memory.folder, QByteArray("/tmp/out/"));
     EXPECT_EQ(rig.memory.base, QByteArray("result"));
-    // The job carries the block's ticket, so that the driver writes for it.
+    // The job carries the block's ticket, and the block is bound to the job
+    // before its document goes, so that the driver writes for it only.
     EXPECT_EQ(rig.program.tickets, QByteArrayList{"ticket of 77"});
+    EXPECT_EQ(rig.program.boundJobs, std::vector<std::int32_t>{50});
+    EXPECT_EQ(rig.memory.boundJob, 50);
 
     // Without a separator: an empty folder and the name less its extension;
     // the Windows separator is taken as well. Japanese names in code page 932.

@@ -187,13 +187,16 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, DriverJobWatchSettings());
         // A job the wait gave up on, or that stopped in an error, is not
-        // left in the queue to print later.
+        // left in the queue to print later (a server that does not answer
+        // is not asked again).
         const printqueue::JobWatchEnd end = watched.end;
-        if (watched.job && end != printqueue::JobWatchEnd::Finished && end != printqueue::JobWatchEnd::LeftQueue) {
+        if (watched.job && end != printqueue::JobWatchEnd::Finished && end != printqueue::JobWatchEnd::LeftQueue &&
+            end != printqueue::JobWatchEnd::ServerSilent) {
             printqueue::CancelPrinterJob(spooler, printer.Handle(), watched.job->JobId);
         }
-        ctx.editor.pdf.DriverQueueSilent =
-            end == printqueue::JobWatchEnd::TimedOut || end == printqueue::JobWatchEnd::Cancelled;
+        ctx.editor.pdf.DriverQueueSilent = end == printqueue::JobWatchEnd::TimedOut ||
+                                           end == printqueue::JobWatchEnd::Cancelled ||
+                                           end == printqueue::JobWatchEnd::ServerSilent;
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
         return true;

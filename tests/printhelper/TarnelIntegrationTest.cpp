@@ -2,10 +2,12 @@
 // the installed LibreOffice: a PDF and a document of each office type are
 // printed to the PDF queue and the queue's output is checked; damaged
 // documents and unreadable PDFs are refused with nothing queued; a stop
-// signal during a conversion leaves nothing behind; and a scheduler that
-// does not answer is named as such.
+// signal during a conversion leaves nothing behind; a scheduler that does
+// not answer, from the start or part-way, is named as such; and a page for
+// the file-writing driver counts as printed only once it is written.
 
 #include "PrivateCupsServer.h"
+#include "SilencingProxy.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsSpooler.h"
 #include "printhelper/Tarnel.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,6 +35,7 @@
 
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
+using velmora::testsupport::SilencingProxy;
 using namespace std::chrono_literals;
 
 namespace {
@@ -150,30 +155,75 @@ TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(0)), ReadAll(pdf));
 
+    // With an output path on a printer that is not the file-writing
+    // driver: the PDF prints, but no page file comes of it, which is no
+    // success; the block goes all the same.
     QTemporaryDir out;
     run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p"), out.path() + "/page.tif"});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("wrote no ") + out.path() + "/page.tif")) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(1)), ReadAll(pdf));
     EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 
 // A PDF for the file-writing driver: the job carries the ticket of
 // tarnel's block, and the driver writes the page where the output path
-// says, readable by its owner only.
+// says, readable by its owner only. Whatever the wait mode, tarnel keeps
+// the block until the job has ended and ends well only with the page there.
 TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
     QString error;
     ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
                                         QStringLiteral("velmoratiff"), error))
         << error.toStdString();
+    for (const QStringList& mode : {QStringList{}, QStringList{QStringLiteral("/o0")}, QStringList{QStringLiteral("/o1")}}) {
+        const std::string name = mode.isEmpty() ? "no wait mode" : mode.first().toStdString();
+        QTemporaryDir out;
+        const auto run = RunTarnel(QStringList{kData + QStringLiteral("/hello.pdf")} + mode +
+                                       QStringList{QStringLiteral("/p") + out.path() + "/page.tif"},
+                                   QStringLiteral("VelmoraTiff"));
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err.toStdString() << server_.LogTail().toStdString();
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(out.filePath(QStringLiteral("page.tif"))).constData(), &st), 0)
+            << name << ": " << server_.LogTail().toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_TRUE(Blocks().isEmpty()) << name << ": " << Blocks().join(u' ').toStdString();
+    }
+}
+
+// A driver that is killed while it writes the page (the scheduler may still
+// call its job completed) leaves no page, and tarnel says so: 3025.
+TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
     QTemporaryDir out;
+    QTemporaryDir bin;
+    ASSERT_TRUE(out.isValid() && bin.isValid());
+    // Runs the driver, and once its page is being written kills it and
+    // itself; a bounded wait, then the same when no page was begun.
+    const QByteArray script = "#!/bin/sh\n"
+                              "[ $# -eq 0 ] && exec '" VELMORA_TIFF_BACKEND "'\n"
+                              "'" VELMORA_TIFF_BACKEND "' \"$@\" <&0 &\n"
+                              "driver=$!\n"
+                              "i=0\n"
+                              "while [ $i -lt 1000 ]; do\n"
+                              "  for part in '" + QFile::encodeName(out.path()) + "'/*.part; do\n"
+                              "    [ -e \"$part\" ] && i=1000\n"
+                              "  done\n"
+                              "  i=$((i+1)); sleep 0.005\n"
+                              "done\n"
+                              "kill -KILL $driver\n"
+                              "kill -KILL $$\n";
+    const QString killer = bin.filePath(QStringLiteral("killed-driver"));
+    ASSERT_TRUE(WriteAll(killer, script));
+    ASSERT_TRUE(QFile::setPermissions(killer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), killer, QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+
     const auto run = RunTarnel({kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
                                 QStringLiteral("/p") + out.path() + "/page.tif"},
                                QStringLiteral("VelmoraTiff"));
-    ASSERT_EQ(run.status, 0) << run.err.toStdString() << server_.LogTail().toStdString();
-    struct stat st {};
-    ASSERT_EQ(stat(QFile::encodeName(out.filePath(QStringLiteral("page.tif"))).constData(), &st), 0)
-        << server_.LogTail().toStdString();
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString() << server_.LogTail().toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("3025"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif"))));
     EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 
@@ -349,6 +399,128 @@ TEST_F(TarnelIntegration, AServerThatDoesNotAnswerIsNamed) {
     ::kill(server_.Pid(), SIGCONT);
     QString error;
     EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << error.toStdString();
+}
+
+// tarnel's own back-ends, each of which silences the proxy in front of the
+// scheduler at one moment of a run: once the shared block is bound to the
+// job (the document not yet sent), once the submission has returned, or at
+// the first wait between two queue reads.
+enum class SilenceAt { Binding, AfterSubmission, DuringTheWait };
+
+class SilencingPrint final : public tarnel::PrintProgram {
+public:
+    SilencingPrint(SilencingProxy& proxy, SilenceAt at, std::chrono::milliseconds answerLimit)
+        : proxy_(proxy), at_(at), real_(answerLimit) {}
+    bool Print(const QString& printer, const QString& pdf, const QString& title, const tarnel::DriverJob* driver,
+               QString& error) override {
+        const bool printed = real_.Print(printer, pdf, title, driver, error);
+        if (at_ == SilenceAt::AfterSubmission) proxy_.Silence();
+        return printed;
+    }
+
+private:
+    SilencingProxy& proxy_;
+    SilenceAt at_;
+    tarnel::CupsPrintSubmission real_;
+};
+
+class SilencingMemory final : public tarnel::CommonMemory {
+public:
+    SilencingMemory(SilencingProxy& proxy, SilenceAt at) : proxy_(proxy), at_(at) {}
+    std::int32_t Create(std::int32_t& handle) override { return real_.Create(handle); }
+    std::int32_t Set(std::int32_t window, std::int32_t message, const QByteArray& folder,
+                     const QByteArray& base) override {
+        return real_.Set(window, message, folder, base);
+    }
+    std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
+    std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
+    std::int32_t BindJob(std::int32_t jobId) override {
+        if (at_ == SilenceAt::Binding) proxy_.Silence();
+        return real_.BindJob(jobId);
+    }
+
+private:
+    SilencingProxy& proxy_;
+    SilenceAt at_;
+    tarnel::TsComMemLibrary real_;
+};
+
+class SilencingWait final : public printqueue::QueueWaitHost {
+public:
+    SilencingWait(SilencingProxy& proxy, SilenceAt at) : proxy_(proxy), at_(at) {}
+    Clock::time_point Now() override { return real_.Now(); }
+    void Sleep(std::chrono::milliseconds span) override {
+        if (at_ == SilenceAt::DuringTheWait) proxy_.Silence();
+        real_.Sleep(span);
+    }
+    void ProcessPendingEvents() override {}
+
+private:
+    SilencingProxy& proxy_;
+    SilenceAt at_;
+    printqueue::SystemQueueWait real_;
+};
+
+// A scheduler that answers at first and then stops answering is named as
+// such, with 3025, wherever it falls silent: while the job's document is
+// being sent, just after the submission, or while tarnel waits for the job
+// to print. It is neither a job that left the queue nor one that never came.
+TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
+    const auto answerLimit = 2s;
+    const struct {
+        const char* name;
+        SilenceAt at;
+        bool outputPath;  // the binding happens only for the driver's jobs
+        bool queueStopped;  // so that the job waits in the queue
+    } cases[] = {
+        {"while the document is sent", SilenceAt::Binding, true, false},
+        {"just after the submission", SilenceAt::AfterSubmission, false, false},
+        {"during the wait for the job", SilenceAt::DuringTheWait, false, true},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        if (c.queueStopped) {
+            ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+        }
+        QTemporaryDir out;
+        SilencingProxy proxy;
+        ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
+            << error.toStdString();
+        const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
+        qputenv("CUPS_SERVER", proxySocket);
+        cupsSetServer(proxySocket.constData());
+
+        tarnel::LibreOfficeConverter office;
+        SilencingPrint printProgram(proxy, c.at, answerLimit);
+        CupsSpooler spooler(answerLimit);
+        SilencingMemory memory(proxy, c.at);
+        SilencingWait wait(proxy, c.at);
+        tarnel::PopplerPdfReader pdf;
+        QString errText;
+        QTextStream err(&errText);
+        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
+        QStringList args{kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+        if (c.outputPath) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
+        QElapsedTimer took;
+        took.start();
+        const std::int32_t code = tarnel::TarnelMain(args, services);
+
+        const QByteArray serverSocket = QFile::encodeName(server_.SocketPath());
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("CUPS_SERVER", serverSocket);
+        cupsSetServer(serverSocket.constData());
+        EXPECT_TRUE(proxy.Silent()) << c.name << ": the moment to silence the server never came";
+        EXPECT_EQ(code, 3025) << c.name << ": " << errText.toStdString();
+        EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 2 s"))) << c.name << ": "
+                                                                                   << errText.toStdString();
+        EXPECT_LT(took.elapsed(), 15000) << c.name;
+        EXPECT_TRUE(Blocks().isEmpty()) << c.name;
+        if (c.queueStopped) {
+            ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -99,9 +99,10 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         written = cupsWriteRequestData(http.get(), piece.constData(), static_cast<size_t>(piece.size())) ==
                   HTTP_STATUS_CONTINUE;
     }
-    // The answer ends the request also after a failed write.
+    // The answer ends the request also after a failed write. An answer that
+    // did not come leaves the status of the last one: the connection tells.
     const ipp_status_t status = cupsFinishDocument(http.get(), printer.constData());
-    if (!written || status > IPP_STATUS_OK_CONFLICTING) {
+    if (!written || status > IPP_STATUS_OK_CONFLICTING || !CupsServerFault(http.get(), answerLimit).isEmpty()) {
         return failed(QStringLiteral("cannot send the document of job %1").arg(result.jobId));
     }
     result.submitted = true;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -102,7 +103,13 @@ public:
         return Silent() ? QStringLiteral("the print server did not answer within 60 s") : QString();
     }
 
+    QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override {
+        const auto it = statusTexts.find(jobId);
+        return printer == kHandle && it != statusTexts.end() ? it->second : QString();
+    }
+
     QString printerName = QStringLiteral("Queue");
+    std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
     std::int32_t attributes = 0;
     bool openFails = false;

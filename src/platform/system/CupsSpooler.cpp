@@ -230,3 +230,26 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
     NoteServer();
     return cancelled;
 }
+
+QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
+    const QByteArray* name = NameOf(printer);
+    if (name == nullptr || jobId <= 0) return QString();
+    http_t* http = Http();
+    if (http == nullptr) return QString();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(*name).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "job-printer-state-message");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    NoteServer();
+    QString text;
+    if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
+            text = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+        }
+    }
+    ippDelete(response);
+    return text;
+}

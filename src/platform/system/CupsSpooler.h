@@ -37,6 +37,9 @@ public:
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
+    // The job's "job-printer-state-message": the last message its backend
+    // gave (a failed backend's reason).
+    QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 
 private:
     struct PrinterState;

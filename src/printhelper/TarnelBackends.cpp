@@ -2,6 +2,7 @@
 
 #include "TsComMem.h"
 #include "platform/system/CupsConnection.h"
+#include "printhelper/OfficeFormat.h"
 #include "printhelper/Tarnel.h"
 
 #include <QCoreApplication>
@@ -189,21 +190,17 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
     return run;
 }
 
-QString ImportFilter(const QString& documentType) {
-    static const std::pair<const char*, const char*> kFilters[] = {
-        {".docx", "MS Word 2007 XML"}, {".docm", "MS Word 2007 XML VBA"}, {".doc", "MS Word 97"},
-        {".xls", "MS Excel 97"},       {".ppt", "MS PowerPoint 97"},
-    };
-    for (const auto& [type, filter] : kFilters) {
-        if (documentType == QLatin1String(type)) return QString::fromLatin1(filter);
-    }
-    return QString();
-}
-
 OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QString& document,
                                                     const QString& outputFolder,
                                                     std::chrono::milliseconds limit) {
     OfficeConversion result;
+    // Read with the filter its content names within its family, never as
+    // plain text.
+    const OfficeFilterChoice filter = ImportFilterForFile(kind, document);
+    if (filter.filter.isEmpty()) {
+        result.detail = QStringLiteral("LibreOffice cannot print it: ") + filter.why;
+        return result;
+    }
     const QString soffice =
         FindProgram(QStringLiteral("soffice"), QStringLiteral("/usr/lib/libreoffice/program/soffice"));
     if (soffice.isEmpty()) {
@@ -234,9 +231,7 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
         QStringLiteral("--nolockcheck"),
     };
     const QString type = DocumentType(document);
-    if (const QString filter = ImportFilter(type); !filter.isEmpty()) {
-        args << QStringLiteral("--infilter=") + filter;
-    }
+    args << QStringLiteral("--infilter=") + filter.filter;
     args << QStringLiteral("--convert-to") << QString::fromLatin1(PdfFilter(kind))
          << QStringLiteral("--outdir") << pdfFolder
          // Absolute, so that no document name is taken for an option.
@@ -275,7 +270,7 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
         // A document that does not load with its type's filter is at fault
         // itself, not the profile.
         if (run.output.contains(QLatin1String(kNotLoaded))) {
-            result.detail = QStringLiteral("LibreOffice cannot load it as a %1 document").arg(type);
+            result.detail = QStringLiteral("LibreOffice cannot load it as a %1 document (%2)").arg(type, filter.filter);
             return result;
         }
         if (fromTemplate) {

@@ -14,10 +14,11 @@ namespace tarnel {
 // profile and a temporary folder of its own in the output folder, so that no
 // other LibreOffice of the user is disturbed or reused and nothing it writes
 // outlives the output folder. The document is opened with the import
-// filter its extension names, so that a file that is not of its type fails
-// to load instead of being read as something else (plain text). The whole
-// process group is killed when it does not end within the limit, or as soon
-// as `stopFd` (when not -1) becomes readable.
+// filter its content names within its kind's family (OfficeFormat.h); a
+// file that is none of the family's formats is refused before LibreOffice
+// runs, and one that is cut short fails to load, instead of being read as
+// plain text. The whole process group is killed when it does not end within
+// the limit, or as soon as `stopFd` (when not -1) becomes readable.
 class LibreOfficeConverter final : public OfficeConverter {
 public:
     explicit LibreOfficeConverter(int stopFd = -1) : stopFd_(stopFd) {}
@@ -28,10 +29,6 @@ public:
 private:
     int stopFd_;
 };
-
-// LibreOffice's import filter for a document type (".docx", ".xls", ...);
-// empty for a type it is not given one for.
-QString ImportFilter(const QString& documentType);
 
 // Page counts by poppler.
 class PopplerPdfReader final : public PdfReader {

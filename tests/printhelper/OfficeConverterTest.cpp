@@ -69,9 +69,12 @@ protected:
         oldCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("PATH", bin_.path().toLocal8Bit() + ":" + oldPath_);
         qputenv("XDG_CACHE_HOME", cache_.path().toLocal8Bit());
+        // What a Word 2007 document begins with, enough for the filter's
+        // choice; the stand-in reads no further.
         document_ = work_.filePath(QStringLiteral("letter.docx"));
         QFile doc(document_);
         ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write(QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0') + "word/document.xml");
     }
     void TearDown() override {
         qputenv("PATH", oldPath_);
@@ -152,6 +155,24 @@ TEST_F(OfficeConverterTest, AStopRequestEndsTheRunWithWhatItStarted) {
     EXPECT_EQ(Runs(later), 0);
     ::close(stop[0]);
     ::close(stop[1]);
+}
+
+// A document that is none of its family's formats is refused before
+// LibreOffice runs: it would read it only as plain text.
+TEST_F(OfficeConverterTest, ADocumentOfNoFormatOfItsFamilyIsNotRun) {
+    const QString folder = work_.filePath(QStringLiteral("run"));
+    for (const QByteArray& content : {QByteArray(), QByteArray("Dear reader,\nplain text.\n")}) {
+        QFile doc(document_);
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        doc.write(content);
+        doc.close();
+        const auto r = Convert("pdf", folder);
+        EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Failed) << content.constData();
+        EXPECT_TRUE(r.detail.contains(content.isEmpty() ? QStringLiteral("the file is empty")
+                                                        : QStringLiteral("no word-processing document")))
+            << r.detail.toStdString();
+    }
+    EXPECT_EQ(Runs(folder), 0);
 }
 
 TEST_F(OfficeConverterTest, ARunThatWritesNoPdfFails) {

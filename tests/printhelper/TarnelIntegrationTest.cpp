@@ -286,6 +286,8 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
     for (char& c : noise) c = static_cast<char>(generator.bounded(256));
     const QByteArray xls = ReadAll(kData + QStringLiteral("/hello.xls"));
     ASSERT_GT(xls.size(), 3000);
+    const QByteArray docx = ReadAll(kData + QStringLiteral("/hello.docx"));
+    ASSERT_GT(docx.size(), 3000);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -295,6 +297,9 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
         {"noise.xls", noise, 3024},
         {"noise.ppt", noise, 3024},
         {"cut.xls", xls.left(3000), 3024},
+        {"cut.docx", docx.left(3000), 3024},
+        {"empty.docx", "", 3024},
+        {"text.doc", "Dear reader,\nthis is no document.\n", 3024},
         {"cut.pdf", ReadAll(kData + QStringLiteral("/hello.pdf")).left(300), 3025},
         {"text.pdf", "Dear reader,\nthis is no PDF.\n", 3025},
     };
@@ -306,6 +311,34 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
         EXPECT_TRUE(run.err.contains(QString::number(c.code))) << c.name << ": " << run.err.toStdString();
         QString error;
         EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << c.name << error.toStdString();
+    }
+}
+
+// A real document under another name of its family prints, as the office
+// programs open it, by what it is.
+TEST_F(TarnelIntegration, AMisnamedDocumentIsPrintedByItsContent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"word97.docx", ReadAll(kData + QStringLiteral("/hello.doc")), "Velmora word check"},
+        {"word2007.doc", ReadAll(kData + QStringLiteral("/hello.docx")), "Velmora word check"},
+        {"rtf.doc", "{\\rtf1\\ansi Velmora rtf check\\par}\n", "Velmora rtf check"},
+        {"table.xls", "<html><body><table><tr><td>Velmora</td><td>table check</td></tr></table></body></html>\n",
+         "table check"},
+    };
+    int known = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        const auto run = RunTarnel({path});
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err.toStdString();
+        const auto facts = ReadPdf(OnlyNewOutput(known++));
+        ASSERT_TRUE(facts.ok) << c.name << ": " << facts.error.toStdString();
+        EXPECT_TRUE(facts.text.contains(QLatin1String(c.text))) << c.name << ": " << facts.text.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "printhelper/Tarnel.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,20 @@ void EndGroup(QProcess& p, pid_t group) {
         if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
         if (reaped < 0 || Clock::now() >= deadline) return;  // ECHILD: none left
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Removes the socket that a LibreOffice run of the user installation
+// `userInstallationUrl` leaves in /tmp (or /var/tmp) when it is killed: its
+// name is the run's alone, since the installation is the run's own.
+void RemoveLibreOfficePipe(const QString& userInstallationUrl) {
+    const QByteArray name = QFile::encodeName(LibreOfficePipeName(userInstallationUrl));
+    for (const char* folder : {"/tmp/", "/var/tmp/"}) {
+        const QByteArray path = QByteArray(folder) + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid()) {
+            ::unlink(path.constData());
+        }
     }
 }
 
@@ -190,6 +206,22 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
     return run;
 }
 
+QString LibreOfficePipeName(const QString& userInstallationUrl) {
+    // The MD5 digest of the URL's UTF-16 code units (low byte first), each
+    // byte of it in hexadecimal without a leading zero, after the user id.
+    QByteArray units;
+    units.reserve(userInstallationUrl.size() * 2);
+    for (const QChar c : userInstallationUrl) {
+        units.append(static_cast<char>(c.unicode() & 0xFF));
+        units.append(static_cast<char>(c.unicode() >> 8));
+    }
+    QString digest;
+    for (const char byte : QCryptographicHash::hash(units, QCryptographicHash::Md5)) {
+        digest += QString::number(static_cast<unsigned char>(byte), 16);
+    }
+    return QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_%2").arg(getuid()).arg(digest);
+}
+
 OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QString& document,
                                                     const QString& outputFolder,
                                                     std::chrono::milliseconds limit) {
@@ -220,9 +252,9 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+    const QString userInstallation = QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
     QStringList args{
-        QStringLiteral("-env:UserInstallation=") +
-            QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+        QStringLiteral("-env:UserInstallation=") + userInstallation,
         QStringLiteral("--headless"),
         QStringLiteral("--invisible"),
         QStringLiteral("--nologo"),
@@ -244,6 +276,8 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
             deadline - std::chrono::steady_clock::now());
         const ProgramRun run = RunProgram(soffice, args, std::max(left, std::chrono::milliseconds(1)),
                                           stopFd_, environment);
+        // Everything of the run goes with its folder, its socket included.
+        RemoveLibreOfficePipe(userInstallation);
         if (run.stopped) {
             result.outcome = OfficeConversion::Outcome::Stopped;
             result.detail = QStringLiteral("LibreOffice was ended: tarnel was asked to stop");

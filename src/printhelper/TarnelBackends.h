@@ -13,7 +13,9 @@ namespace tarnel {
 // Converts with LibreOffice (soffice --headless --convert-to pdf), with a
 // profile and a temporary folder of its own in the output folder, so that no
 // other LibreOffice of the user is disturbed or reused and nothing it writes
-// outlives the output folder. The document is opened with the import
+// outlives the output folder: the one thing it puts elsewhere, its socket in
+// /tmp (named after the run's own profile), is removed after every run,
+// also one that was killed. The document is opened with the import
 // filter its content names within its kind's family (OfficeFormat.h); a
 // file that is none of the family's formats is refused before LibreOffice
 // runs, and one that is cut short fails to load, instead of being read as
@@ -79,5 +81,13 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
                       std::chrono::milliseconds limit, int stopFd = -1,
                       const QProcessEnvironment& environment =
                           QProcessEnvironment::systemEnvironment());
+
+// The name of the local socket through which a LibreOffice run with the user
+// installation `userInstallationUrl` (as -env:UserInstallation gives it)
+// answers later starts of the same installation. LibreOffice (its launcher
+// and its program alike) makes it in /tmp, or in /var/tmp when /tmp cannot
+// be written, whatever TMPDIR or its options say, and leaves it there when
+// it is killed.
+QString LibreOfficePipeName(const QString& userInstallationUrl);
 
 }  // namespace tarnel

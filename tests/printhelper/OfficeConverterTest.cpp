@@ -217,4 +217,19 @@ TEST_F(OfficeConverterTest, TheFirstProfileIsKeptReusedAndDroppedAfterAFailure) 
     EXPECT_FALSE(QFileInfo::exists(Kept()));
 }
 
+// The name LibreOffice gives the socket of a user installation, as
+// LibreOffice 7.4 made it for these two (one digest byte below 0x10, which
+// it writes as one digit).
+TEST(LibreOfficePipe, IsNamedAfterTheUserInstallation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"file:///tmp/lo-exp/profile", "287ea84971a6b6883ab62ce2cdd63945"},
+        {"file:///tmp/lo-exp/profile2", "858670841b5de1dfa87ffad7331c341"},
+    };
+    for (const auto& [url, digest] : cases) {
+        EXPECT_EQ(LibreOfficePipeName(QString::fromLatin1(url)),
+                  QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_%2").arg(getuid()).arg(QLatin1String(digest)))
+            << url;
+    }
+}
+
 }  // namespace

@@ -115,6 +115,22 @@ QList<pid_t> GroupsOfProcesses(const QString& marker, const QByteArray& name = {
     return groups;
 }
 
+// The user installation of the LibreOffice run under `folder`, as its
+// command line gives it.
+QString UserInstallationOf(const QString& folder) {
+    const QByteArray option = "-env:UserInstallation=";
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        const QList<QByteArray> args = ReadAll(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0');
+        for (const QByteArray& arg : args) {
+            if (arg.startsWith(option) && arg.contains(folder.toUtf8())) {
+                return QString::fromUtf8(arg.mid(option.size()));
+            }
+        }
+    }
+    return QString();
+}
+
 class TarnelIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -368,7 +384,13 @@ TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
         }
         ASSERT_FALSE(groups.isEmpty()) << signal << ": LibreOffice did not start within 60 s; "
                                        << tarnel.readAllStandardError().toStdString();
-        std::this_thread::sleep_for(1s);
+        // LibreOffice's socket, which it makes in /tmp whatever TMPDIR says,
+        // named after the run's profile: stopped once it is there.
+        const QString socket = QStringLiteral("/tmp/") + tarnel::LibreOfficePipeName(UserInstallationOf(temp.path()));
+        while (!QFileInfo::exists(socket) && waited.elapsed() < 60000 && tarnel.state() == QProcess::Running) {
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(QFileInfo::exists(socket)) << signal << ": LibreOffice made no socket " << socket.toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
         ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
 
@@ -383,8 +405,53 @@ TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList())
             << signal;
+        // Nothing of the run is left in /tmp either.
+        EXPECT_FALSE(QFileInfo::exists(socket)) << signal << ": " << socket.toStdString() << " is left";
         QString error;
         EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << signal << error.toStdString();
+    }
+}
+
+// A stop signal while tarnel holds the shared block and waits for the
+// driver's job: the block goes, the job goes with it (it could write nothing
+// later), no page is written, and tarnel ends by that signal.
+TEST_F(TarnelIntegration, AStopSignalWhileTheBlockIsHeldLeavesNothingBehind) {
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
+                                        QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+    // The job waits in the queue, its block held, until the signal.
+    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
+    int known = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        QProcess tarnel;
+        tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
+        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
+                                                   QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")});
+        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        QList<int> jobs;
+        QElapsedTimer waited;
+        waited.start();
+        while ((jobs.size() <= known || Blocks().isEmpty()) && waited.elapsed() < 20000 &&
+               tarnel.state() == QProcess::Running) {
+            std::this_thread::sleep_for(20ms);
+            jobs = server_.AllJobIds(error);
+        }
+        ASSERT_EQ(jobs.size(), known + 1) << signal << ": no job came; " << tarnel.readAllStandardError().toStdString();
+        ASSERT_FALSE(Blocks().isEmpty()) << signal << ": tarnel holds no block";
+        ++known;
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
+        ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
+        EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
+        EXPECT_EQ(tarnel.exitCode(), signal);
+        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << err.toStdString();
+        EXPECT_TRUE(Blocks().isEmpty()) << signal << ": " << Blocks().join(u' ').toStdString();
+        EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << signal;
+        EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif")))) << signal;
     }
 }
 

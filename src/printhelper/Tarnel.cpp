@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnel {
 namespace {
@@ -156,9 +157,12 @@ QString DriverOutputFile(const QString& folder, const QString& baseName) {
 }
 
 // What tells a file at a path from the one there before: a file the driver
-// writes is always a new one (it is renamed into place).
+// writes is always a new one (it is renamed into place), of the block's
+// owner and readable by that user only, so that no file another user puts
+// there in the meantime passes for it.
 struct FileIdentity {
     bool regular = false;
+    bool ownAndPrivate = false;
     dev_t device = 0;
     ino_t inode = 0;
     timespec changed{};
@@ -173,6 +177,7 @@ FileIdentity IdentityOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         identity.regular = true;
+        identity.ownAndPrivate = st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
         identity.device = st.st_dev;
         identity.inode = st.st_ino;
         identity.changed = st.st_ctim;
@@ -384,7 +389,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
             const FileIdentity written = IdentityOf(outputFile);
-            if (!written.regular || written == previousOutput) {
+            if (!written.regular || !written.ownAndPrivate || written == previousOutput) {
                 s.err << "tarnel: the print job of " << path << " ended, but the printer driver wrote no "
                       << outputFile << '\n';
                 result = kPdfSetupFailed;

@@ -86,7 +86,13 @@ public:
                 error = QStringLiteral("scripted binding failure");
                 return false;
             }
-            if (!page.isEmpty()) WriteFile(page, "II*\0 page");
+            if (!page.isEmpty()) {
+                // As the driver writes it: a new file, its owner's alone.
+                QFile::remove(page);
+                WriteFile(page, "II*\0 page");
+                QFile::setPermissions(page, pageReadableByOthers ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                                 : QFile::ReadOwner | QFile::WriteOwner);
+            }
         }
         if (!appears) return true;
         auto at = clock_.Elapsed() + appearAfter;
@@ -107,6 +113,7 @@ public:
     QByteArrayList tickets;
     std::vector<std::int32_t> boundJobs;  // the jobs the driver's block was bound to
     QString page;                          // what the driver writes for a job of its own
+    bool pageReadableByOthers = false;     // as no page the driver writes is
     bool pdfExisted = false;
 
 private:
@@ -275,6 +282,8 @@ TEST(Tarnel, ExitCodeTable) {
          },
          3025},
         {"the block cannot be bound to the job", pdfOut, [](Rig& r) { r.memory.bindResult = 9003; }, 3025},
+        {"a page others may read is not the driver's", pdfOut, [](Rig& r) { r.program.pageReadableByOthers = true; },
+         3025},
         {"the print server falls silent during the wait", pdfOut,
          [](Rig& r) {
              r.program.statuses = {JOB_STATUS_PRINTING};

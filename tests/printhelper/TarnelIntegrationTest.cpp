@@ -115,6 +115,17 @@ QList<pid_t> GroupsOfProcesses(const QString& marker, const QByteArray& name = {
     return groups;
 }
 
+// Sends `signal` to the running tarnel, which ends by it and says that it
+// was asked to stop.
+void StopBySignal(QProcess& tarnel, int signal) {
+    ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
+    ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
+    EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
+    EXPECT_EQ(tarnel.exitCode(), signal);
+    const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << signal << ": " << err.toStdString();
+}
+
 // The user installation of the LibreOffice run under `folder`, as its
 // command line gives it.
 QString UserInstallationOf(const QString& folder) {
@@ -391,13 +402,7 @@ TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
             std::this_thread::sleep_for(20ms);
         }
         ASSERT_TRUE(QFileInfo::exists(socket)) << signal << ": LibreOffice made no socket " << socket.toStdString();
-        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
-        ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
-
-        EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
-        EXPECT_EQ(tarnel.exitCode(), signal);
-        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
-        EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << err.toStdString();
+        ASSERT_NO_FATAL_FAILURE(StopBySignal(tarnel, signal));
         for (const pid_t group : groups) {
             EXPECT_TRUE(::kill(-group, 0) != 0 && errno == ESRCH) << signal << ": group " << group << " remains";
         }
@@ -443,12 +448,7 @@ TEST_F(TarnelIntegration, AStopSignalWhileTheBlockIsHeldLeavesNothingBehind) {
         ASSERT_FALSE(Blocks().isEmpty()) << signal << ": tarnel holds no block";
         ++known;
 
-        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
-        ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
-        EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
-        EXPECT_EQ(tarnel.exitCode(), signal);
-        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
-        EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << err.toStdString();
+        ASSERT_NO_FATAL_FAILURE(StopBySignal(tarnel, signal));
         EXPECT_TRUE(Blocks().isEmpty()) << signal << ": " << Blocks().join(u' ').toStdString();
         EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << signal;
         EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif")))) << signal;

@@ -138,7 +138,7 @@ struct HandOff {
     QString detail;
 };
 
-printqueue::JobWatchSettings JobWatch(const TarnelServices& s, std::int32_t mode) {
+printqueue::JobWatchSettings TarnelJobWatch(const TarnelServices& s, std::int32_t mode) {
     printqueue::JobWatchSettings watch;
     watch.mode = mode;
     watch.appearLimit = s.limits.jobAppear;
@@ -160,20 +160,20 @@ QString DriverOutputFile(const QString& folder, const QString& baseName) {
 // writes is always a new one (it is renamed into place), of the block's
 // owner and readable by that user only, so that no file another user puts
 // there in the meantime passes for it.
-struct FileIdentity {
+struct OutputFileIdentity {
     bool regular = false;
     bool ownAndPrivate = false;
     dev_t device = 0;
     ino_t inode = 0;
     timespec changed{};
-    friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    friend bool operator==(const OutputFileIdentity& a, const OutputFileIdentity& b) {
         return a.regular == b.regular && a.device == b.device && a.inode == b.inode &&
                a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
     }
 };
 
-FileIdentity IdentityOf(const QString& path) {
-    FileIdentity identity;
+OutputFileIdentity OutputFileIdentityOf(const QString& path) {
+    OutputFileIdentity identity;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         identity.regular = true;
@@ -221,7 +221,7 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
         return kPrintStepFailed;
     }
-    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, JobWatch(s, 0));
+    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, 0));
     if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
         s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
               << '\n';
@@ -304,7 +304,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         DriverJob driver;
         std::int32_t bindResult = 0;
         QString outputFile;
-        FileIdentity previousOutput;
+        OutputFileIdentity previousOutput;
         if (toDriver) {
             if (const std::int32_t rc = block.Create(); rc != 0) {
                 s.err << "Create Memory Error!->" << rc << '\n';
@@ -346,7 +346,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 return bindResult;
             };
             outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));
-            previousOutput = IdentityOf(outputFile);
+            previousOutput = OutputFileIdentityOf(outputFile);
         }
 
         QString error;
@@ -361,7 +361,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         // A job for the driver reads its block while it runs: the block is
         // kept until the job has ended, whatever the wait mode.
         const auto r =
-            printqueue::WatchNewJob(s.spooler, handle, before, s.wait, JobWatch(s, toDriver ? 1 : waitMode));
+            printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, toDriver ? 1 : waitMode));
         std::int32_t result = kPrinted;
         switch (r.end) {
             case JobWatchEnd::Finished:
@@ -388,7 +388,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         }
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
-            const FileIdentity written = IdentityOf(outputFile);
+            const OutputFileIdentity written = OutputFileIdentityOf(outputFile);
             if (!written.regular || !written.ownAndPrivate || written == previousOutput) {
                 s.err << "tarnel: the print job of " << path << " ended, but the printer driver wrote no "
                       << outputFile << '\n';

@@ -17,7 +17,7 @@
 namespace velmora::testsupport {
 namespace {
 
-bool FillAddress(const QString& path, sockaddr_un& address) {
+bool FillProxyAddress(const QString& path, sockaddr_un& address) {
     const QByteArray bytes = QFile::encodeName(path);
     if (bytes.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
     std::memset(&address, 0, sizeof address);
@@ -62,7 +62,7 @@ SilencingProxy::~SilencingProxy() {
 bool SilencingProxy::Start(const QString& serverSocket, const QString& socketPath, QString& error) {
     serverSocket_ = serverSocket;
     sockaddr_un address{};
-    if (!FillAddress(socketPath, address)) {
+    if (!FillProxyAddress(socketPath, address)) {
         error = QStringLiteral("the proxy's socket path %1 is too long").arg(socketPath);
         return false;
     }
@@ -109,7 +109,7 @@ void SilencingProxy::Run() {
                 ++connections_;
                 sockaddr_un address{};
                 const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (server >= 0 && FillAddress(serverSocket_, address) &&
+                if (server >= 0 && FillProxyAddress(serverSocket_, address) &&
                     ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
                     pairs.push_back({client, server});
                 } else {

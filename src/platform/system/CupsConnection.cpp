@@ -13,7 +13,7 @@ namespace {
 // The document goes to the server in pieces of this size.
 constexpr qint64 kSubmissionPiece = 64 * 1024;
 
-QString ServerName() { return QString::fromUtf8(cupsServer()); }
+QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
 
 struct CupsConnectionCloser {
     void operator()(http_t* http) const { httpClose(http); }
@@ -31,16 +31,16 @@ http_t* ConnectToCupsServer(std::chrono::milliseconds answerLimit) {
 }
 
 QString CupsServerFault(http_t* http, std::chrono::milliseconds answerLimit) {
-    if (http == nullptr) return QStringLiteral("the print server %1 cannot be reached").arg(ServerName());
+    if (http == nullptr) return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
     switch (httpError(http)) {
         case 0:
             return QString();
         case ETIMEDOUT:
             return QStringLiteral("the print server %1 did not answer within %2 s")
-                .arg(ServerName())
+                .arg(CupsServerDisplayName())
                 .arg(static_cast<double>(answerLimit.count()) / 1000.0);
         default:
-            return QStringLiteral("the print server %1 cannot be reached").arg(ServerName());
+            return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
     }
 }
 
@@ -88,20 +88,22 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         HTTP_STATUS_CONTINUE) {
         return failed(QStringLiteral("cannot send the document of job %1").arg(result.jobId));
     }
-    QByteArray piece;
     bool written = true;
-    while (written && !document.atEnd()) {
-        piece = document.read(kSubmissionPiece);
-        if (piece.isEmpty()) {
-            written = false;
-            break;
-        }
-        written = cupsWriteRequestData(http.get(), piece.constData(), static_cast<size_t>(piece.size())) ==
-                  HTTP_STATUS_CONTINUE;
+    bool read = true;
+    while (written && read && !document.atEnd()) {
+        const QByteArray piece = document.read(kSubmissionPiece);
+        read = !piece.isEmpty();
+        written = read && cupsWriteRequestData(http.get(), piece.constData(), static_cast<size_t>(piece.size())) ==
+                              HTTP_STATUS_CONTINUE;
     }
     // The answer ends the request also after a failed write. An answer that
     // did not come leaves the status of the last one: the connection tells.
     const ipp_status_t status = cupsFinishDocument(http.get(), printer.constData());
+    if (!read) {
+        cupsCancelJob2(http.get(), printer.constData(), result.jobId, 0);
+        result.error = QStringLiteral("cannot read %1: %2").arg(file, document.errorString());
+        return result;
+    }
     if (!written || status > IPP_STATUS_OK_CONFLICTING || !CupsServerFault(http.get(), answerLimit).isEmpty()) {
         return failed(QStringLiteral("cannot send the document of job %1").arg(result.jobId));
     }

@@ -217,6 +217,53 @@ TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
     }
 }
 
+// Another user who reads the ticket of tarnel's held job from the job list
+// and submits a page of their own with it, ahead of tarnel's job, gets
+// nothing written; tarnel's own job writes its page once the queue runs.
+TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
+                                        QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess tarnel;
+    tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
+    tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
+                                               QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")});
+    ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+    QList<int> jobs;
+    QByteArray ticket;
+    QElapsedTimer waited;
+    waited.start();
+    while (ticket.isEmpty() && waited.elapsed() < 20000 && tarnel.state() == QProcess::Running) {
+        std::this_thread::sleep_for(20ms);
+        jobs = server_.AllJobIds(error);
+        if (!jobs.isEmpty()) {
+            ticket = server_.ListedJobAttributes(jobs.first(), QStringLiteral("intruder"), error)
+                         .value("velmora-driver-ticket");
+        }
+    }
+    ASSERT_FALSE(ticket.isEmpty()) << "the job list shows no ticket; " << error.toStdString()
+                                   << tarnel.readAllStandardError().toStdString();
+
+    const QString theirs = out.filePath(QStringLiteral("theirs.pdf"));
+    ASSERT_TRUE(WriteAll(theirs, ReadAll(kData + QStringLiteral("/hello.pdf"))));
+    const auto intruder = server_.PrintFile(theirs, error, QStringLiteral("VelmoraTiff"), QStringLiteral("page"),
+                                            QStringLiteral("intruder"),
+                                            {{"velmora-driver-ticket", ticket}, {"job-priority", "100"}});
+    ASSERT_TRUE(intruder) << error.toStdString();
+    QFile::remove(theirs);
+    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), true, error)) << error.toStdString();
+
+    ASSERT_TRUE(tarnel.waitForFinished(60000));
+    EXPECT_EQ(tarnel.exitCode(), 0) << tarnel.readAllStandardError().toStdString() << server_.LogTail().toStdString();
+    EXPECT_EQ(server_.WaitForJobEnd(*intruder).state, IPP_JSTATE_ABORTED);
+    EXPECT_EQ(server_.WaitForJobEnd(jobs.first()).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.tif")});
+}
+
 // A driver that is killed while it writes the page (the scheduler may still
 // call its job completed) leaves no page, and tarnel says so: 3025.
 TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {

@@ -150,9 +150,10 @@ struct PdfFacts {
     // The base image is a PDF, shown through its converted TIFF.
     bool BaseImageIsPdf = false;
     QString ConvertedImagePath;
-    // The last printer-driver conversion gave up waiting on the driver's
-    // queue (its job was cancelled).
-    bool DriverQueueSilent = false;
+    // Why the last printer-driver conversion gave no page, as the watch of
+    // its job saw it (message 1206 says it); empty when the job ended well,
+    // and its page is then checked.
+    QString DriverFailure;
 };
 
 // The names of the document-type list as last read, and the stamp of the

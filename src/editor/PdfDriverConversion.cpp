@@ -20,6 +20,7 @@
 #include "platform/system/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <chrono>
@@ -36,8 +37,14 @@ const QString kConvertedFolder = QStringLiteral("TEMP");
 // The driver writes the page as "<name>.tif" here; it becomes "dummy.tif".
 const QString kPendingBaseName = QStringLiteral("dummy.converting");
 constexpr std::int32_t kImageUnusable = 1206;
-// Why the page is missing when the driver's queue did not answer in time.
+// Why the page is missing, as message 1206 says it: the driver's queue did
+// not answer in time; or the conversion failed, and how.
 const QString kQueueSilent = QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。");
+const QString kDriverConversionFailed = QStringLiteral("PDF の変換に失敗しました。");
+const QString kDriverServerSilent = QStringLiteral("印刷サーバーが応答しませんでした。");
+const QString kDriverJobNeverCame = QStringLiteral("変換用のプリンタに印刷ジョブが届きませんでした。");
+const QString kDriverJobFailed = QStringLiteral("変換用のプリンタのジョブがエラーで終わりました。");
+const QString kDriverNoPageWritten = QStringLiteral("変換用のプリンタがページを書き出しませんでした。");
 // The wait after the driver's job before its page is read.
 constexpr unsigned long kAfterDriverMs = 500;
 
@@ -123,6 +130,33 @@ private:
     printqueue::PrinterHandle handle_;
 };
 
+// Why the driver's job gave no page, as its watch saw it, with the driver's
+// own word on a failed job when the spooler keeps it; empty when the job
+// ended well.
+QString DriverFailureReason(printqueue::Spooler& spooler, printqueue::PrinterHandle printer,
+                            const printqueue::JobWatchResult& watched) {
+    using printqueue::JobWatchEnd;
+    switch (watched.end) {
+        case JobWatchEnd::Finished:
+        case JobWatchEnd::LeftQueue:
+            return QString();
+        case JobWatchEnd::TimedOut:
+        case JobWatchEnd::Cancelled:
+            return kQueueSilent;
+        case JobWatchEnd::ServerSilent:
+            return kDriverConversionFailed + kDriverServerSilent;
+        case JobWatchEnd::NeverAppeared:
+            return kDriverConversionFailed + kDriverJobNeverCame;
+        case JobWatchEnd::Abnormal: {
+            const QString why = watched.job ? spooler.JobStatusText(printer, watched.job->JobId) : QString();
+            QString reason = kDriverConversionFailed + kDriverJobFailed;
+            if (!why.isEmpty()) reason.insert(reason.size() - 1, QStringLiteral("（%1）").arg(why));
+            return reason;
+        }
+    }
+    return kDriverConversionFailed;
+}
+
 QString PendingPagePath(const EditorContext& ctx) {
     return WorkFolderPath(ctx, kConvertedFolder) + u'/' + kPendingBaseName + QStringLiteral(".tif");
 }
@@ -160,7 +194,7 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         bool exists = false;
         Require(CheckFileExist(ctx, pending, exists));
         if (exists && !QFile::remove(pending)) Raise(VbError::PermissionDenied);
-        ctx.editor.pdf.DriverQueueSilent = false;
+        ctx.editor.pdf.DriverFailure.clear();
 
         // The folder always ends in exactly one separator.
         QString announced = folder;
@@ -186,14 +220,15 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
 
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, DriverJobWatchSettings());
+        ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);
         // A job the wait gave up on, or that stopped in an error, is not
-        // left in the queue to print later.
+        // left in the queue to print later (a server that does not answer
+        // is not asked again).
         const printqueue::JobWatchEnd end = watched.end;
-        if (watched.job && end != printqueue::JobWatchEnd::Finished && end != printqueue::JobWatchEnd::LeftQueue) {
+        if (watched.job && end != printqueue::JobWatchEnd::Finished && end != printqueue::JobWatchEnd::LeftQueue &&
+            end != printqueue::JobWatchEnd::ServerSilent) {
             printqueue::CancelPrinterJob(spooler, printer.Handle(), watched.job->JobId);
         }
-        ctx.editor.pdf.DriverQueueSilent =
-            end == printqueue::JobWatchEnd::TimedOut || end == printqueue::JobWatchEnd::Cancelled;
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
         return true;
@@ -207,8 +242,13 @@ bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable) 
         QThread::msleep(kAfterDriverMs);
         const QString pending = PendingPagePath(ctx);
         bool passed = false;
-        QString reason = kQueueSilent;
-        if (!ctx.editor.pdf.DriverQueueSilent) Require(CheckImageFile(ctx, pending, true, passed, reason));
+        QString reason = ctx.editor.pdf.DriverFailure;
+        if (reason.isEmpty()) {
+            Require(CheckImageFile(ctx, pending, true, passed, reason));
+            // The file missing is the conversion's failure, not the chosen
+            // file's.
+            if (!passed && !QFileInfo::exists(pending)) reason = kDriverConversionFailed + kDriverNoPageWritten;
+        }
         if (!passed) {
             QFile::remove(pending);
             Require(ShowMessage(ctx, kImageUnusable, ctx.common.MsgResult, kProgramTitle, reason,

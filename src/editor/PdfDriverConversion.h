@@ -15,7 +15,8 @@ printqueue::JobWatchSettings DriverJobWatchSettings();
 
 // After ConvertTiffFromPDF: the page the driver wrote, when it passes the
 // image check, replaces `converted` ("TEMP/dummy.tif") and `usable` is
-// true. Otherwise message 1206 says why (the check's reason, or that the
-// driver's print queue did not answer), the page is removed and
-// `converted` stays as it was. False after an unexpected error (reported).
+// true. Otherwise message 1206 says why (the driver's print queue or the
+// print server did not answer; the conversion failed, and how when the
+// driver said; or the check's reason), the page is removed and `converted`
+// stays as it was. False after an unexpected error (reported).
 bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable);

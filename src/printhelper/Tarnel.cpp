@@ -6,12 +6,16 @@
 #include "printhelper/TarnelCommandLine.h"
 #include "printhelper/TarnelExitCodes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <exception>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnel {
 namespace {
@@ -29,6 +33,7 @@ QString JobWatchText(JobWatchEnd end) {
         case JobWatchEnd::NeverAppeared: return QStringLiteral("never appeared in the queue");
         case JobWatchEnd::TimedOut: return QStringLiteral("did not finish within the time limit");
         case JobWatchEnd::Cancelled: return QStringLiteral("was given up");
+        case JobWatchEnd::ServerSilent: return QStringLiteral("could not be followed");
     }
     return QString();
 }
@@ -133,6 +138,53 @@ struct HandOff {
     QString detail;
 };
 
+printqueue::JobWatchSettings TarnelJobWatch(const TarnelServices& s, std::int32_t mode) {
+    printqueue::JobWatchSettings watch;
+    watch.mode = mode;
+    watch.appearLimit = s.limits.jobAppear;
+    watch.finishLimit = s.limits.jobFinish;
+    watch.pollInterval = s.limits.poll;
+    return watch;
+}
+
+// The file the driver writes for an output path: the folder up to its last
+// separator ("\" read as "/") and the name less its four-character
+// extension, with the extension ".tif".
+QString DriverOutputFile(const QString& folder, const QString& baseName) {
+    QString file = folder + baseName + QStringLiteral(".tif");
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return file;
+}
+
+// What tells a file at a path from the one there before: a file the driver
+// writes is always a new one (it is renamed into place), of the block's
+// owner and readable by that user only, so that no file another user puts
+// there in the meantime passes for it.
+struct OutputFileIdentity {
+    bool regular = false;
+    bool ownAndPrivate = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    friend bool operator==(const OutputFileIdentity& a, const OutputFileIdentity& b) {
+        return a.regular == b.regular && a.device == b.device && a.inode == b.inode &&
+               a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+    }
+};
+
+OutputFileIdentity OutputFileIdentityOf(const QString& path) {
+    OutputFileIdentity identity;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        identity.regular = true;
+        identity.ownAndPrivate = st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+        identity.device = st.st_dev;
+        identity.inode = st.st_ino;
+        identity.changed = st.st_ctim;
+    }
+    return identity;
+}
+
 // Whether the PDF at `path` can be read and has a page to print.
 bool HasPrintablePages(TarnelServices& s, const QString& path) {
     const std::optional<int> pages = s.pdf.PageCount(path);
@@ -165,18 +217,14 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     const printqueue::PrinterHandle handle = queue.handle;
     const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
     QString error;
-    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), QByteArray(), error)) {
+    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
         return kPrintStepFailed;
     }
-    printqueue::JobWatchSettings watch;
-    watch.mode = 0;
-    watch.appearLimit = s.limits.jobAppear;
-    watch.finishLimit = s.limits.jobFinish;
-    watch.pollInterval = s.limits.poll;
-    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
+    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, 0));
     if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
-        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << '\n';
+        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
+              << '\n';
         return kPrintStepFailed;
     }
     return kPrinted;
@@ -252,8 +300,12 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
 
         SharedBlock block(s.commonMemory);
-        QByteArray ticket;
-        if (!outputPath.isEmpty()) {
+        const bool toDriver = !outputPath.isEmpty();
+        DriverJob driver;
+        std::int32_t bindResult = 0;
+        QString outputFile;
+        OutputFileIdentity previousOutput;
+        if (toDriver) {
             if (const std::int32_t rc = block.Create(); rc != 0) {
                 s.err << "Create Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
@@ -282,31 +334,41 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
-            // The job carries the block's ticket: the driver writes for it
-            // only.
-            if (const std::int32_t rc = s.commonMemory.Ticket(ticket); rc != 0) {
+            // The job carries the block's ticket, and the block is bound to
+            // the job before its document goes: the driver writes for this
+            // job only.
+            if (const std::int32_t rc = s.commonMemory.Ticket(driver.ticket); rc != 0) {
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
+            driver.bindJob = [&s, &bindResult](std::int32_t jobId) {
+                bindResult = s.commonMemory.BindJob(jobId);
+                return bindResult;
+            };
+            outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));
+            previousOutput = OutputFileIdentityOf(outputFile);
         }
 
         QString error;
-        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), ticket, error)) {
-            s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
+        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, error)) {
+            if (bindResult != 0) {
+                s.err << "Set Memory Error!->" << bindResult << '\n';
+            } else {
+                s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
+            }
             return kPdfSetupFailed;
         }
-        printqueue::JobWatchSettings watch;
-        watch.mode = waitMode;
-        watch.appearLimit = s.limits.jobAppear;
-        watch.finishLimit = s.limits.jobFinish;
-        watch.pollInterval = s.limits.poll;
-        const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
+        // A job for the driver reads its block while it runs: the block is
+        // kept until the job has ended, whatever the wait mode.
+        const auto r =
+            printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, toDriver ? 1 : waitMode));
         std::int32_t result = kPrinted;
         switch (r.end) {
             case JobWatchEnd::Finished:
             case JobWatchEnd::LeftQueue:
                 break;
             case JobWatchEnd::NeverAppeared:
+            case JobWatchEnd::ServerSilent:
                 result = kPdfSetupFailed;
                 break;
             case JobWatchEnd::Abnormal:
@@ -316,7 +378,22 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 break;
         }
         if (result != kPrinted) {
-            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << '\n';
+            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
+                  << '\n';
+        }
+        // A job for the driver that is given up goes with its block: it
+        // could write nothing later.
+        if (toDriver && r.job && (r.end == JobWatchEnd::TimedOut || r.end == JobWatchEnd::Cancelled)) {
+            printqueue::CancelPrinterJob(s.spooler, handle, r.job->JobId);
+        }
+        // Success with an output path means the page is there.
+        if (result == kPrinted && toDriver) {
+            const OutputFileIdentity written = OutputFileIdentityOf(outputFile);
+            if (!written.regular || !written.ownAndPrivate || written == previousOutput) {
+                s.err << "tarnel: the print job of " << path << " ended, but the printer driver wrote no "
+                      << outputFile << '\n';
+                result = kPdfSetupFailed;
+            }
         }
         if (const std::int32_t rc = block.Free(); rc != 0) {
             s.err << "Free Memory Error!->" << rc << '\n';

@@ -1,9 +1,12 @@
 #include "printhelper/TarnelBackends.h"
 
 #include "TsComMem.h"
+#include "platform/system/CupsConnection.h"
+#include "printhelper/OfficeFormat.h"
 #include "printhelper/Tarnel.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -12,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cups/cups.h>
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +65,20 @@ void EndGroup(QProcess& p, pid_t group) {
         if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
         if (reaped < 0 || Clock::now() >= deadline) return;  // ECHILD: none left
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Removes the socket that a LibreOffice run of the user installation
+// `userInstallationUrl` leaves in /tmp (or /var/tmp) when it is killed: its
+// name is the run's alone, since the installation is the run's own.
+void RemoveLibreOfficePipe(const QString& userInstallationUrl) {
+    const QByteArray name = QFile::encodeName(LibreOfficePipeName(userInstallationUrl));
+    for (const char* folder : {"/tmp/", "/var/tmp/"}) {
+        const QByteArray path = QByteArray(folder) + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid()) {
+            ::unlink(path.constData());
+        }
     }
 }
 
@@ -189,21 +206,33 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
     return run;
 }
 
-QString ImportFilter(const QString& documentType) {
-    static const std::pair<const char*, const char*> kFilters[] = {
-        {".docx", "MS Word 2007 XML"}, {".docm", "MS Word 2007 XML VBA"}, {".doc", "MS Word 97"},
-        {".xls", "MS Excel 97"},       {".ppt", "MS PowerPoint 97"},
-    };
-    for (const auto& [type, filter] : kFilters) {
-        if (documentType == QLatin1String(type)) return QString::fromLatin1(filter);
+QString LibreOfficePipeName(const QString& userInstallationUrl) {
+    // The MD5 digest of the URL's UTF-16 code units (low byte first), each
+    // byte of it in hexadecimal without a leading zero, after the user id.
+    QByteArray units;
+    units.reserve(userInstallationUrl.size() * 2);
+    for (const QChar c : userInstallationUrl) {
+        units.append(static_cast<char>(c.unicode() & 0xFF));
+        units.append(static_cast<char>(c.unicode() >> 8));
     }
-    return QString();
+    QString digest;
+    for (const char byte : QCryptographicHash::hash(units, QCryptographicHash::Md5)) {
+        digest += QString::number(static_cast<unsigned char>(byte), 16);
+    }
+    return QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_%2").arg(getuid()).arg(digest);
 }
 
 OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QString& document,
                                                     const QString& outputFolder,
                                                     std::chrono::milliseconds limit) {
     OfficeConversion result;
+    // Read with the filter its content names within its family, never as
+    // plain text.
+    const OfficeFilterChoice filter = ImportFilterForFile(kind, document);
+    if (filter.filter.isEmpty()) {
+        result.detail = QStringLiteral("LibreOffice cannot print it: ") + filter.why;
+        return result;
+    }
     const QString soffice =
         FindProgram(QStringLiteral("soffice"), QStringLiteral("/usr/lib/libreoffice/program/soffice"));
     if (soffice.isEmpty()) {
@@ -223,9 +252,9 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+    const QString userInstallation = QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
     QStringList args{
-        QStringLiteral("-env:UserInstallation=") +
-            QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+        QStringLiteral("-env:UserInstallation=") + userInstallation,
         QStringLiteral("--headless"),
         QStringLiteral("--invisible"),
         QStringLiteral("--nologo"),
@@ -234,9 +263,7 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
         QStringLiteral("--nolockcheck"),
     };
     const QString type = DocumentType(document);
-    if (const QString filter = ImportFilter(type); !filter.isEmpty()) {
-        args << QStringLiteral("--infilter=") + filter;
-    }
+    args << QStringLiteral("--infilter=") + filter.filter;
     args << QStringLiteral("--convert-to") << QString::fromLatin1(PdfFilter(kind))
          << QStringLiteral("--outdir") << pdfFolder
          // Absolute, so that no document name is taken for an option.
@@ -249,6 +276,8 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
             deadline - std::chrono::steady_clock::now());
         const ProgramRun run = RunProgram(soffice, args, std::max(left, std::chrono::milliseconds(1)),
                                           stopFd_, environment);
+        // Everything of the run goes with its folder, its socket included.
+        RemoveLibreOfficePipe(userInstallation);
         if (run.stopped) {
             result.outcome = OfficeConversion::Outcome::Stopped;
             result.detail = QStringLiteral("LibreOffice was ended: tarnel was asked to stop");
@@ -275,7 +304,7 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
         // A document that does not load with its type's filter is at fault
         // itself, not the profile.
         if (run.output.contains(QLatin1String(kNotLoaded))) {
-            result.detail = QStringLiteral("LibreOffice cannot load it as a %1 document").arg(type);
+            result.detail = QStringLiteral("LibreOffice cannot load it as a %1 document (%2)").arg(type, filter.filter);
             return result;
         }
         if (fromTemplate) {
@@ -293,19 +322,21 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
 }
 
 bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, const QString& title,
-                                const QByteArray& driverTicket, QString& error) {
-    cups_option_t* options = nullptr;
-    const int optionCount =
-        driverTicket.isEmpty() ? 0 : cupsAddOption(TSL_TICKET_OPTION, driverTicket.constData(), 0, &options);
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(),
-                                  QFile::encodeName(pdf).constData(), title.toUtf8().constData(),
-                                  optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (id <= 0) {
-        error = QString::fromUtf8(cupsLastErrorString());
-        return false;
+                                const DriverJob* driver, QString& error) {
+    QList<std::pair<QByteArray, QByteArray>> options;
+    BeforeJobDocument bind;
+    if (driver != nullptr) {
+        options.append({QByteArray(TSL_TICKET_OPTION), driver->ticket});
+        bind = [driver](int jobId, QString& why) {
+            const std::int32_t rc = driver->bindJob(jobId);
+            if (rc != 0) why = QStringLiteral("the shared block cannot be bound to job %1 (%2)").arg(jobId).arg(rc);
+            return rc == 0;
+        };
     }
-    return true;
+    const CupsSubmission submitted =
+        SubmitFileToCups(printer.toUtf8(), pdf, title.toUtf8(), options, bind, answerLimit_);
+    if (!submitted.submitted) error = submitted.error;
+    return submitted.submitted;
 }
 
 PopplerPdfReader::PopplerPdfReader() {
@@ -331,6 +362,8 @@ std::int32_t TsComMemLibrary::Set(std::int32_t windowHandle, std::int32_t messag
 }
 
 std::int32_t TsComMemLibrary::Free(std::int32_t handle) { return TSLFreeCommonMemory(handle); }
+
+std::int32_t TsComMemLibrary::BindJob(std::int32_t jobId) { return TSLSetCommonMemoryJob(jobId); }
 
 std::int32_t TsComMemLibrary::Ticket(QByteArray& ticket) {
     QByteArray buffer(TSL_TICKET_BYTES, '\0');

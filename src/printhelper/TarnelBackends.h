@@ -13,11 +13,14 @@ namespace tarnel {
 // Converts with LibreOffice (soffice --headless --convert-to pdf), with a
 // profile and a temporary folder of its own in the output folder, so that no
 // other LibreOffice of the user is disturbed or reused and nothing it writes
-// outlives the output folder. The document is opened with the import
-// filter its extension names, so that a file that is not of its type fails
-// to load instead of being read as something else (plain text). The whole
-// process group is killed when it does not end within the limit, or as soon
-// as `stopFd` (when not -1) becomes readable.
+// outlives the output folder: the one thing it puts elsewhere, its socket in
+// /tmp (named after the run's own profile), is removed after every run,
+// also one that was killed. The document is opened with the import
+// filter its content names within its kind's family (OfficeFormat.h); a
+// file that is none of the family's formats is refused before LibreOffice
+// runs, and one that is cut short fails to load, instead of being read as
+// plain text. The whole process group is killed when it does not end within
+// the limit, or as soon as `stopFd` (when not -1) becomes readable.
 class LibreOfficeConverter final : public OfficeConverter {
 public:
     explicit LibreOfficeConverter(int stopFd = -1) : stopFd_(stopFd) {}
@@ -29,10 +32,6 @@ private:
     int stopFd_;
 };
 
-// LibreOffice's import filter for a document type (".docx", ".xls", ...);
-// empty for a type it is not given one for.
-QString ImportFilter(const QString& documentType);
-
 // Page counts by poppler.
 class PopplerPdfReader final : public PdfReader {
 public:
@@ -40,12 +39,19 @@ public:
     std::optional<int> PageCount(const QString& path) override;
 };
 
-// Submits the file to the CUPS server as a print job; returns once the
-// server holds the whole document.
+// Submits the file to the CUPS server as a print job, on a connection of
+// its own on which the server has `answerLimit` to answer each request;
+// returns once the server holds the whole document. A job for the driver is
+// created first, bound, and only then given its document.
 class CupsPrintSubmission final : public PrintProgram {
 public:
-    bool Print(const QString& printer, const QString& pdf, const QString& title,
-               const QByteArray& driverTicket, QString& error) override;
+    explicit CupsPrintSubmission(std::chrono::milliseconds answerLimit = std::chrono::seconds(60))
+        : answerLimit_(answerLimit) {}
+    bool Print(const QString& printer, const QString& pdf, const QString& title, const DriverJob* driver,
+               QString& error) override;
+
+private:
+    std::chrono::milliseconds answerLimit_;
 };
 
 class TsComMemLibrary final : public CommonMemory {
@@ -55,6 +61,7 @@ public:
                      const QByteArray& folder, const QByteArray& baseName) override;
     std::int32_t Free(std::int32_t handle) override;
     std::int32_t Ticket(QByteArray& ticket) override;
+    std::int32_t BindJob(std::int32_t jobId) override;
 };
 
 // Runs a program with an argument vector in a process group of its own,
@@ -74,5 +81,13 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
                       std::chrono::milliseconds limit, int stopFd = -1,
                       const QProcessEnvironment& environment =
                           QProcessEnvironment::systemEnvironment());
+
+// The name of the local socket through which a LibreOffice run with the user
+// installation `userInstallationUrl` (as -env:UserInstallation gives it)
+// answers later starts of the same installation. LibreOffice (its launcher
+// and its program alike) makes it in /tmp, or in /var/tmp when /tmp cannot
+// be written, whatever TMPDIR or its options say, and leaves it there when
+// it is killed.
+QString LibreOfficePipeName(const QString& userInstallationUrl);
 
 }  // namespace tarnel

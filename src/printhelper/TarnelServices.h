@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tarnel {
@@ -40,14 +41,25 @@ public:
                                           std::chrono::milliseconds limit) = 0;
 };
 
+// What a job for the file-writing driver carries and does: the shared
+// block's ticket as a job option, and `bindJob`, which binds the block to
+// the job's id once the job exists and before its document is sent, so that
+// the driver writes for that job only (0 when bound, else the library's
+// code).
+struct DriverJob {
+    QByteArray ticket;
+    std::function<std::int32_t(std::int32_t jobId)> bindJob;
+};
+
 class PrintProgram {
 public:
     virtual ~PrintProgram() = default;
-    // Hands `pdf` to the print system for `printer`; a job for the
-    // file-writing driver carries the shared block's `driverTicket` (empty
-    // for any other job). False, with `error` set, when that failed.
+    // Hands `pdf` to the print system for `printer` as one job; a job for
+    // the file-writing driver is made as `driver` says (null for any other
+    // job). False, with `error` set, when that failed; a job whose binding
+    // failed is cancelled.
     virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
-                       const QByteArray& driverTicket, QString& error) = 0;
+                       const DriverJob* driver, QString& error) = 0;
 };
 
 // Reads PDF files before they go to the print system.
@@ -69,6 +81,8 @@ public:
     virtual std::int32_t Free(std::int32_t handle) = 0;
     // The ticket of the block created last, for the print job.
     virtual std::int32_t Ticket(QByteArray& ticket) = 0;
+    // Binds the block created last to the print job `jobId`.
+    virtual std::int32_t BindJob(std::int32_t jobId) = 0;
 };
 
 struct TarnelLimits {

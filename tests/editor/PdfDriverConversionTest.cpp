@@ -144,14 +144,19 @@ TEST_F(DriverConversion, AnnouncesTheTempFolderAndHandsOffThePdf) {
 // time from the hand-off). Every course ends; none waits longer than its
 // limit; a job that ends is taken within one poll of its end. A job that
 // the wait gives up on, or that stops in an error, is cancelled, so that it
-// does not print later; when the wait gave up, the queue did not answer.
+// does not print later. Unless the job ended well, the reason message 1206
+// will give says how the conversion failed: the queue or the print server
+// did not answer, the job never came, or it failed, with the driver's word.
+constexpr const char* kQueueDidNotAnswer = "PDF 変換用のプリンタの印刷キューが応答しませんでした。";
+
 struct Course {
     const char* name;
     std::function<void(ScriptedSpooler&, VirtualQueueWait&)> script;
     std::chrono::milliseconds earliest, latest;
     bool cancelled = false;
-    bool silent = false;
+    const char* failure = "";
 };
+void PrintTo(const Course& c, std::ostream* os) { *os << c.name; }
 
 class DriverJobCourse : public DriverConversion, public ::testing::WithParamInterface<Course> {};
 
@@ -168,7 +173,7 @@ TEST_P(DriverJobCourse, EndsWithinItsBound) {
     EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
     EXPECT_TRUE(t.boxes->calls.empty());
     EXPECT_EQ(spooler->cancels, c.cancelled ? std::vector<std::int32_t>{kJob} : std::vector<std::int32_t>{});
-    EXPECT_EQ(ctx.editor.pdf.DriverQueueSilent, c.silent);
+    EXPECT_EQ(ctx.editor.pdf.DriverFailure, QString::fromUtf8(c.failure));
 }
 
 const auto kPoll = DriverJobWatchSettings().pollInterval;
@@ -204,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                21s, 21s + kPoll},
         Course{"PausedForGood",
                [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PAUSED); },
-               kFinish, kFinish + kPoll, true, true},
+               kFinish, kFinish + kPoll, true, kQueueDidNotAnswer},
         Course{"StuckPrinting",
                [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING); },
-               kFinish, kFinish + kPoll, true, true},
+               kFinish, kFinish + kPoll, true, kQueueDidNotAnswer},
         Course{"Deleted",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
@@ -225,14 +230,31 @@ INSTANTIATE_TEST_SUITE_P(
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    s.SetJobAt(1s, kJob, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT);
                },
-               1s, 1s + kPoll, true, false},
-        Course{"NeverArrives", [](ScriptedSpooler&, VirtualQueueWait&) {}, kAppear, kAppear + kPoll},
+               1s, 1s + kPoll, true, "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました。"},
+        Course{"FailedWithTheDriversWord",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(1s, kJob, JOB_STATUS_ERROR);
+                   s.statusTexts[kJob] = QStringLiteral("the job's PDF has no page; nothing written");
+               },
+               1s, 1s + kPoll, true,
+               "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
+               "（the job's PDF has no page; nothing written）。"},
+        Course{"NeverArrives", [](ScriptedSpooler&, VirtualQueueWait&) {}, kAppear, kAppear + kPoll, false,
+               "PDF の変換に失敗しました。変換用のプリンタに印刷ジョブが届きませんでした。"},
+        // A server that stops answering is not asked to cancel the job.
+        Course{"TheServerFallsSilent",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.silentFrom = 2s;
+               },
+               2s, 2s + kPoll, false, "PDF の変換に失敗しました。印刷サーバーが応答しませんでした。"},
         Course{"CancelledWhileStuck",
                [](ScriptedSpooler& s, VirtualQueueWait& w) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    w.cancelAfter = 5s;
                },
-               5s, 5s + kPoll, true, true}),
+               5s, 5s + kPoll, true, kQueueDidNotAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the route waits it pumps events through its host (the program's
@@ -313,8 +335,8 @@ TEST_F(DriverConversion, AnUnexpectedErrorReleasesEverything) {
 // on show keeps its file.
 struct TakenPage {
     const char* name;
-    bool written;       // the driver wrote its page
-    bool queueSilent;   // the wait gave up on the driver's queue
+    QByteArray written;  // what the driver wrote ("image": a page; nothing: none)
+    const char* failure;  // how the watch of the driver's job ended badly ("": well)
     bool usable;
     const char* reason;  // of message 1206 (none when usable)
 };
@@ -326,8 +348,12 @@ TEST_P(DriverPageTaking, ReplacesThePageOnShowOnlyWhenItPasses) {
     const TakenPage& c = GetParam();
     const QString shown = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
     const QString pending = t.Path(QStringLiteral("TEMP/dummy.converting.tif"));
-    if (c.written) f.AddImage(QStringLiteral("TEMP/dummy.converting.tif"));
-    ctx.editor.pdf.DriverQueueSilent = c.queueSilent;
+    if (c.written == "image") {
+        f.AddImage(QStringLiteral("TEMP/dummy.converting.tif"));
+    } else if (!c.written.isEmpty()) {
+        t.WriteBytes(QStringLiteral("TEMP/dummy.converting.tif"), c.written);
+    }
+    ctx.editor.pdf.DriverFailure = QString::fromUtf8(c.failure);
 
     bool usable = !c.usable;
     ASSERT_TRUE(TakeDriverPage(ctx, shown, usable));
@@ -347,13 +373,17 @@ TEST_P(DriverPageTaking, ReplacesThePageOnShowOnlyWhenItPasses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, DriverPageTaking,
-    ::testing::Values(TakenPage{"Written", true, false, true, ""},
-                      TakenPage{"NoPage", false, false, false, "ファイルが見つかりません。"},
-                      TakenPage{"QueueDidNotAnswer", false, true, false,
-                                "PDF 変換用のプリンタの印刷キューが応答しませんでした。"},
+    ::testing::Values(TakenPage{"Written", "image", "", true, ""},
+                      // The chosen PDF is there: what is missing is the
+                      // conversion's page.
+                      TakenPage{"NoPage", {}, "", false,
+                                "PDF の変換に失敗しました。変換用のプリンタがページを書き出しませんでした。"},
+                      TakenPage{"NotAnImage", "half a page", "", false, "ファイルフォーマットが不正です。"},
+                      TakenPage{"QueueDidNotAnswer", {}, kQueueDidNotAnswer, false, kQueueDidNotAnswer},
+                      TakenPage{"JobFailed", {}, "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました。",
+                                false, "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました。"},
                       // A page written after the wait gave up is not taken.
-                      TakenPage{"WrittenTooLate", true, true, false,
-                                "PDF 変換用のプリンタの印刷キューが応答しませんでした。"}),
+                      TakenPage{"WrittenTooLate", "image", kQueueDidNotAnswer, false, kQueueDidNotAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -59,13 +60,13 @@ public:
     void ClosePrinter(printqueue::PrinterHandle) override { ++closes; }
     std::optional<printqueue::PrinterInfo> GetPrinter(printqueue::PrinterHandle printer) override {
         if (throwOnRead) throw std::runtime_error("spooler failed");
-        if (printer != kHandle || printerUnreadable) return std::nullopt;
+        if (printer != kHandle || printerUnreadable || Silent()) return std::nullopt;
         Play();
         return printqueue::PrinterInfo{attributes, static_cast<std::int32_t>(jobs_.size())};
     }
     std::optional<std::vector<printqueue::JOB_INFO_1>> EnumJobs(
         printqueue::PrinterHandle printer) override {
-        if (printer != kHandle) return std::nullopt;
+        if (printer != kHandle || Silent()) return std::nullopt;
         ++listReads;
         Play();
         return jobs_;
@@ -73,7 +74,7 @@ public:
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override {
         if (throwOnRead) throw std::runtime_error("spooler failed");
-        if (printer != kHandle) return std::nullopt;
+        if (printer != kHandle || Silent()) return std::nullopt;
         ++jobReads;
         Play();
         for (const auto& j : jobs_) {
@@ -96,7 +97,20 @@ public:
         return false;
     }
 
+    // The print server's answer to the last read: silent from `silentFrom`
+    // (virtual time) on.
+    QString ServerFailure() override {
+        return Silent() ? QStringLiteral("the print server did not answer within 60 s") : QString();
+    }
+
+    QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override {
+        const auto it = statusTexts.find(jobId);
+        return printer == kHandle && it != statusTexts.end() ? it->second : QString();
+    }
+
     QString printerName = QStringLiteral("Queue");
+    std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
+    std::optional<std::chrono::milliseconds> silentFrom;
     std::int32_t attributes = 0;
     bool openFails = false;
     bool printerUnreadable = false;
@@ -107,6 +121,8 @@ public:
     std::vector<std::int32_t> cancels;  // the jobs asked to be cancelled
 
 private:
+    bool Silent() const { return silentFrom && clock_.Elapsed() >= *silentFrom; }
+
     struct Step {
         std::chrono::milliseconds at;
         std::int32_t id;

@@ -16,6 +16,7 @@
 #include "platform/system/ImageEngines.h"
 #include "platform/system/SharedMemoryLibrary.h"
 #include "PrivateCupsServer.h"
+#include "SilencingProxy.h"
 #include "TiffDriver.h"
 
 #include <QFileInfo>
@@ -30,6 +31,7 @@
 namespace {
 
 using velmora::testsupport::PrivateCupsServer;
+using velmora::testsupport::SilencingProxy;
 
 constexpr const char* kQueue = "VelmoraTiff";
 
@@ -189,6 +191,12 @@ TEST_F(PdfDriverRoute, AFailedConversionKeepsThePageOnShow) {
     t.fileDialog->Choose(t.WriteBytes(QStringLiteral("bad.pdf"), "a text file, not a PDF\n"));
     mnuFileGetBaseImg_Click(ctx);
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    // The chosen file is there: the reason is the conversion's failure, in
+    // the driver's own words.
+    EXPECT_EQ(t.messages->Texts(),
+              QStringList{QStringLiteral("PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
+                                         "（the job's document is not a PDF that can be opened; nothing written）。")})
+        << server.LogTail().toStdString();
     EXPECT_EQ(Read(converted), page);
     EXPECT_FALSE(QFileInfo::exists(t.Path(QStringLiteral("TEMP/dummy.converting.tif"))));
     EXPECT_EQ(ctx.editor.baseImage.BaseImagePath, sample);
@@ -225,6 +233,43 @@ TEST_F(PdfDriverRoute, AStoppedDriverQueueIsGivenUpAndItsJobCancelled) {
     const QList<int> jobs = server.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();
     EXPECT_EQ(server.WaitForJobEnd(jobs.front(), std::chrono::seconds(5)).state, IPP_JSTATE_CANCELED);
+}
+
+// A print server that answers the hand-off and then falls silent while the
+// route waits for the driver's job: not taken for a job that has ended,
+// but named in message 1206, within the server's answer limit; the page on
+// show keeps its file.
+TEST_F(PdfDriverRoute, AServerThatFallsSilentDuringTheWaitIsNamed) {
+    OfferPdfs();
+    QString error;
+    ASSERT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+    SilencingProxy proxy;
+    ASSERT_TRUE(proxy.Start(server.SocketPath(), server.RootDir() + QStringLiteral("/proxy"), error))
+        << error.toStdString();
+    const QByteArray serverSocket = QFile::encodeName(server.SocketPath());
+    const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
+    qputenv("CUPS_SERVER", proxySocket);
+    cupsSetServer(proxySocket.constData());
+    ctx.services.spooler = std::make_unique<CupsSpooler>(std::chrono::seconds(2));
+    // Silent from the first moment the route waits between two reads.
+    ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>([&proxy] { proxy.Silence(); }, nullptr);
+    const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+
+    t.fileDialog->Choose(sample);
+    QString path;
+    bool abandoned = false;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned));
+    const auto took = std::chrono::steady_clock::now() - started;
+    qputenv("CUPS_SERVER", serverSocket);
+    cupsSetServer(serverSocket.constData());
+
+    EXPECT_TRUE(proxy.Silent());
+    EXPECT_TRUE(abandoned);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    EXPECT_EQ(t.messages->Texts(), QStringList{QStringLiteral("PDF の変換に失敗しました。印刷サーバーが応答しませんでした。")});
+    EXPECT_EQ(Read(converted), "page on show");
+    EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The file-writing printer driver, run by a private CUPS scheduler as the
 // backend of a queue of its own: it writes page 1 of a job where the shared
-// block that the job's ticket names says, as the block's owner, and nothing
-// for any other job. The blocks are held by other processes, run as a
-// second user where the machine lets the test make one.
+// block that the job's ticket names says, as the block's owner, only for
+// the job that the block's holder bound to it, and nothing for any other
+// job. The blocks are held by other processes, run as a second user where
+// the machine lets the test make one.
 
 #include "BlockHolder.h"
 #include "CommonMemoryBlock.h"
@@ -93,13 +94,6 @@ public:
     bool created = false;
 };
 
-// The job options that carry `ticket` (none for an empty one).
-QMap<QByteArray, QByteArray> TicketOption(const QByteArray& ticket) {
-    QMap<QByteArray, QByteArray> options;
-    if (!ticket.isEmpty()) options.insert(TSL_TICKET_OPTION, ticket);
-    return options;
-}
-
 class TiffDriverQueue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -159,10 +153,17 @@ protected:
         return env;
     }
 
-    std::optional<int> Submit(const QString& file, const QByteArray& ticket, const QString& user = QString()) {
+    // Submits `file` to the driver's queue with `ticket` (as `user` when
+    // given); `holder` (when given) binds its block to the job before the
+    // job's document is sent, as the announcing program does.
+    std::optional<int> Submit(const QString& file, const QByteArray& ticket, BlockHolder* holder,
+                              const QString& user = QString(), QMap<QByteArray, QByteArray> options = {}) {
         QString error;
+        if (!ticket.isEmpty()) options.insert(TSL_TICKET_OPTION, ticket);
+        std::function<bool(int, QString&)> bind;
+        if (holder != nullptr) bind = [holder](int jobId, QString& why) { return holder->Bind(jobId, why); };
         const auto id = server_->PrintFile(file, error, QString::fromLatin1(kQueue), QStringLiteral("page"), user,
-                                           TicketOption(ticket));
+                                           options, bind);
         EXPECT_TRUE(id) << error.toStdString();
         return id;
     }
@@ -172,10 +173,10 @@ protected:
         EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         return result.state;
     }
-    // Prints `file` to the driver's queue with `ticket` (as `user` when
-    // given) and waits for the job to end; its IPP state.
-    int Print(const QString& file, const QByteArray& ticket, const QString& user = QString()) {
-        return EndOf(Submit(file, ticket, user));
+    // Prints `file` to the driver's queue as `holder`'s job, with its
+    // ticket, and waits for the job to end; its IPP state.
+    int Print(const QString& file, BlockHolder& holder, const QString& user = QString()) {
+        return EndOf(Submit(file, holder.Ticket(), &holder, user));
     }
 
     QStringList Written() const { return QDir(out_.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -195,7 +196,7 @@ TEST_F(TiffDriverQueue, WritesPageOneAsTheBlocksOwner) {
     BlockHolder holder;
     Hold(holder, "page");
 
-    EXPECT_EQ(Print(pdf_, holder.Ticket(), QStringLiteral("root")), IPP_JSTATE_COMPLETED)
+    EXPECT_EQ(Print(pdf_, holder, QStringLiteral("root")), IPP_JSTATE_COMPLETED)
         << server_->LogTail().toStdString();
 
     // The one file, whole, nothing left beside it.
@@ -229,11 +230,17 @@ TEST_F(TiffDriverQueue, WritesPageOneAsTheBlocksOwner) {
 
 // A job that the block's holder did not submit, or whose page cannot be
 // rendered, writes nothing and ends failed; the queue stays usable.
+enum class Binding {
+    ThisJob,                // the holder binds the job, as it should
+    None,                   // the holder binds no job
+    AnotherJob,             // the holder binds another job id
+    ThisJobThenHolderEnds,  // bound, then the holder ends before the job runs
+};
 struct RefusedJob {
     const char* name;
     // The options of the job, from the holder's ticket.
     std::function<QByteArray(const QByteArray& ticket)> ticket;
-    bool holderEnded;   // the holder has ended without freeing its block
+    Binding binding;
     QByteArray pdf;     // the document (the square page when empty)
 };
 void PrintTo(const RefusedJob& c, std::ostream* os) { *os << c.name; }
@@ -245,7 +252,6 @@ TEST_P(TiffDriverRefusal, WritesNothingAndTheJobEndsFailed) {
     BlockHolder holder;
     Hold(holder, "page");
     const QByteArray ticket = c.ticket(holder.Ticket());
-    if (c.holderEnded) holder.Kill();
     QString file = pdf_;
     if (!c.pdf.isEmpty()) {
         file = in_.filePath(QStringLiteral("job.pdf"));
@@ -254,14 +260,32 @@ TEST_P(TiffDriverRefusal, WritesNothingAndTheJobEndsFailed) {
 
     // Submitted in the name of the block's owner, as anyone can.
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(Print(file, ticket, OwnerName()), IPP_JSTATE_ABORTED) << server_->LogTail().toStdString();
+    QString error;
+    const std::function<bool(int, QString&)> bind = [&](int jobId, QString& why) {
+        switch (c.binding) {
+            case Binding::ThisJob: return holder.Bind(jobId, why);
+            case Binding::None: return true;
+            case Binding::AnotherJob: return holder.Bind(jobId + 1000, why);
+            case Binding::ThisJobThenHolderEnds:
+                if (!holder.Bind(jobId, why)) return false;
+                holder.Kill();
+                return true;
+        }
+        return false;
+    };
+    QMap<QByteArray, QByteArray> options;
+    if (!ticket.isEmpty()) options.insert(TSL_TICKET_OPTION, ticket);
+    const auto id = server_->PrintFile(file, error, QString::fromLatin1(kQueue), QStringLiteral("page"), OwnerName(),
+                                       options, bind);
+    ASSERT_TRUE(id) << error.toStdString();
+    EXPECT_EQ(EndOf(id), IPP_JSTATE_ABORTED) << server_->LogTail().toStdString();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
 
     // The queue still takes the next job of a holder.
     BlockHolder next;
     Hold(next, "after");
-    EXPECT_EQ(Print(pdf_, next.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_EQ(Print(pdf_, next), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
     EXPECT_TRUE(QFileInfo::exists(Out("after.tif")));
 }
 
@@ -270,28 +294,77 @@ QByteArray SpoilToken(QByteArray ticket) {
     return ticket;
 }
 
+QByteArray SameTicket(const QByteArray& ticket) { return ticket; }
+
 INSTANTIATE_TEST_SUITE_P(
     Jobs, TiffDriverRefusal,
     ::testing::Values(
-        RefusedJob{"NoTicket", [](const QByteArray&) { return QByteArray(); }, false, {}},
-        RefusedJob{"AWrongToken", SpoilToken, false, {}},
-        RefusedJob{"ATicketWithoutItsToken", [](const QByteArray& t) { return t.mid(t.indexOf(':') + 1); }, false, {}},
-        RefusedJob{"TheHolderHasEnded", [](const QByteArray& t) { return t; }, true, {}},
-        RefusedJob{"NotAPdf", [](const QByteArray& t) { return t; }, false, "not a PDF at all\n"},
+        RefusedJob{"NoTicket", [](const QByteArray&) { return QByteArray(); }, Binding::ThisJob, {}},
+        RefusedJob{"AWrongToken", SpoilToken, Binding::ThisJob, {}},
+        RefusedJob{"ATicketWithoutItsToken", [](const QByteArray& t) { return t.mid(t.indexOf(':') + 1); },
+                   Binding::ThisJob, {}},
+        RefusedJob{"TheHolderHasEnded", SameTicket, Binding::ThisJobThenHolderEnds, {}},
+        // The right ticket is not enough: the job must be the one its
+        // holder bound.
+        RefusedJob{"NotBoundToAJob", SameTicket, Binding::None, {}},
+        RefusedJob{"BoundToAnotherJob", SameTicket, Binding::AnotherJob, {}},
+        RefusedJob{"NotAPdf", SameTicket, Binding::ThisJob, "not a PDF at all\n"},
         // 200 inches square: at the 36 dpi of the largest sheets still
         // 7200 x 7200 pixels, more than the driver renders.
-        RefusedJob{"APageOf14400Points", [](const QByteArray& t) { return t; }, false,
+        RefusedJob{"APageOf14400Points", SameTicket, Binding::ThisJob,
                    velmora::testsupport::OnePagePdf("0 0 0 rg 72 72 144 144 re f", 14400, 14400)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The ticket travels as a job option, and the scheduler shows job options
+// to every local user. Another user who reads it while the announcing job
+// is held, and submits a page of their own with it ahead of that job, gets
+// nothing written; the announcing job still writes its own page.
+TEST_F(TiffDriverQueue, ATicketReadFromTheJobListWritesNothingForAnotherJob) {
+    BlockHolder holder;
+    Hold(holder, "victim");
+    QString error;
+    ASSERT_TRUE(server_->SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+    struct Resume {
+        ~Resume() {
+            QString ignored;
+            server_->SetQueueEnabled(QString::fromLatin1(kQueue), true, ignored);
+        }
+    } resume;
+    const auto victim = Submit(pdf_, holder.Ticket(), &holder, OwnerName());
+    ASSERT_TRUE(victim);
+
+    // What any local user sees of the held job.
+    const QMap<QByteArray, QByteArray> listed = server_->ListedJobAttributes(*victim, QStringLiteral("intruder"), error);
+    const QByteArray seen = listed.value(TSL_TICKET_OPTION);
+    ASSERT_EQ(seen, holder.Ticket()) << "the job list hides the ticket; " << error.toStdString();
+
+    // A black page with that ticket, put first in the queue.
+    const QString black = in_.filePath(QStringLiteral("black.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(black, velmora::testsupport::OnePagePdf("0 0 0 rg 0 0 595 842 re f")));
+    const auto intruder =
+        Submit(black, seen, nullptr, QStringLiteral("intruder"), {{"job-priority", "100"}});
+    ASSERT_TRUE(intruder);
+    ASSERT_TRUE(server_->SetQueueEnabled(QString::fromLatin1(kQueue), true, error)) << error.toStdString();
+
+    EXPECT_EQ(EndOf(intruder), IPP_JSTATE_ABORTED) << server_->LogTail().toStdString();
+    EXPECT_EQ(EndOf(victim), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_EQ(Written(), QStringList{QStringLiteral("victim.tif")});
+    const TiffFacts f = ReadTiff(Out("victim.tif"));
+    ASSERT_FALSE(f.rows.empty());
+    EXPECT_LT(f.Grey(576, 680), 30) << "the square of the announcing job's page";
+    EXPECT_GT(f.Grey(576, 2000), 225) << "white where the other job's page is black";
+    EXPECT_TRUE(holder.Release());
+}
 
 // A ticket is good for one job: seen in the queue, it cannot be used for a
 // second page.
 TEST_F(TiffDriverQueue, ATicketIsGoodForOneJob) {
     BlockHolder holder;
     Hold(holder, "page");
-    ASSERT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    ASSERT_EQ(Print(pdf_, holder), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
     ASSERT_TRUE(QFile::remove(Out("page.tif")));
-    EXPECT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_ABORTED);
+    // The holder binds its block once: a second job of its own gets nothing.
+    EXPECT_EQ(EndOf(Submit(pdf_, holder.Ticket(), nullptr)), IPP_JSTATE_ABORTED);
     EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
 }
 
@@ -305,8 +378,8 @@ TEST_F(TiffDriverQueue, TwoConversionsAtOnceEachGetTheirOwnPage) {
     Hold(first, "first");
     Hold(second, "second");
 
-    const auto a = Submit(pdf_, first.Ticket());
-    const auto b = Submit(a3, second.Ticket());
+    const auto a = Submit(pdf_, first.Ticket(), &first);
+    const auto b = Submit(a3, second.Ticket(), &second);
     EXPECT_EQ(EndOf(a), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
     EXPECT_EQ(EndOf(b), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
     EXPECT_TRUE(first.Release());
@@ -350,7 +423,7 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
     for (const QString& folder : squatted) {
         EXPECT_FALSE(path.startsWith(QFile::encodeName(folder) + '/')) << path.toStdString();
     }
-    EXPECT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_EQ(Print(pdf_, holder), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
     EXPECT_TRUE(QFileInfo::exists(Out("page.tif")));
     EXPECT_TRUE(holder.Release());
     // The block's own folder goes with it.
@@ -375,7 +448,7 @@ TEST_F(TiffDriverQueue, TemporaryFilesOfKilledWritersAreRemoved) {
 
     BlockHolder holder;
     Hold(holder, "page");
-    EXPECT_EQ(Print(pdf_, holder.Ticket()), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    EXPECT_EQ(Print(pdf_, holder), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
     close(running);
 
     QStringList expected{QString::fromLatin1(kOther), QStringLiteral("page.tif"), QString::fromLatin1(kRunning)};

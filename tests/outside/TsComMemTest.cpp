@@ -1,6 +1,6 @@
 // The shared block: one of its own for every Create, private to its user,
-// in a folder only that user can create in, and good for one job that
-// carries its ticket while its holder runs.
+// in a folder only that user can create in, and good for the one job that
+// its holder bound to it and that carries its ticket, while its holder runs.
 
 #include "CommonMemoryBlock.h"
 #include "TsComMem.h"
@@ -23,6 +23,9 @@
 namespace {
 
 using tscommem::ClaimResult;
+
+// The print job the tests' blocks are bound to.
+constexpr std::int32_t kBoundJob = 41;
 
 // XDG_RUNTIME_DIR names `value` while this lives (unset for nothing).
 class RuntimeFolder {
@@ -75,19 +78,25 @@ protected:
         ASSERT_TRUE(runtime_.isValid());
         ASSERT_TRUE(QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    // Makes a block announcing `base` in /tmp/out/; its handle.
-    std::int32_t Make(const char* base, bool announce = true) {
+    // Makes a block announcing `base` in /tmp/out/ for the job `job` (none
+    // for 0); its handle.
+    std::int32_t Make(const char* base, bool announce = true, std::int32_t job = kBoundJob) {
         std::int32_t handle = 0;
         EXPECT_EQ(TSLCreateCommonMemory(&handle), 0);
-        if (announce) EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", base), 0);
+        if (announce) {
+            EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", base), 0);
+        }
+        if (job != 0) {
+            EXPECT_EQ(TSLSetCommonMemoryJob(job), 0);
+        }
         return handle;
     }
-    ClaimResult Claim(const tscommem::Ticket& ticket, tscommem::BlockContents& out) {
+    ClaimResult Claim(const tscommem::Ticket& ticket, tscommem::BlockContents& out, std::int32_t job = kBoundJob) {
         uid_t owner = 0;
         const ClaimResult found = tscommem::FindBlockOwner(ticket.blockPath, owner);
         if (found != ClaimResult::Claimed) return found;
         EXPECT_EQ(owner, geteuid());
-        return tscommem::ClaimCommonMemory(ticket, owner, out);
+        return tscommem::ClaimCommonMemory(ticket, owner, job, out);
     }
 
     QTemporaryDir runtime_;
@@ -147,6 +156,8 @@ struct ClaimCase {
     // Spoils the ticket or the block at its path.
     std::function<void(tscommem::Ticket&)> spoil;
     ClaimResult result;
+    std::int32_t boundJob = kBoundJob;  // the job the holder binds (none for 0)
+    std::int32_t claimingJob = kBoundJob;
 };
 void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
 
@@ -154,12 +165,19 @@ class BlockClaim : public Blocks, public ::testing::WithParamInterface<ClaimCase
 
 TEST_P(BlockClaim, AJobTakesTheBlockOnlyWithItsTokenWhileItsHolderRuns) {
     const ClaimCase& c = GetParam();
-    const std::int32_t handle = Make("page", c.announce);
+    const std::int32_t handle = Make("page", c.announce, c.boundJob);
     tscommem::Ticket ticket = LastTicket();
     if (c.spoil) c.spoil(ticket);
     tscommem::BlockContents read;
-    EXPECT_EQ(Claim(ticket, read), c.result);
-    if (c.result == ClaimResult::Claimed) EXPECT_EQ(read.baseName, "page");
+    EXPECT_EQ(Claim(ticket, read, c.claimingJob), c.result);
+    if (c.result == ClaimResult::Claimed) {
+        EXPECT_EQ(read.baseName, "page");
+    }
+    // A job that was refused has not used the block up: the job it is bound
+    // to still takes it.
+    if (c.result == ClaimResult::OtherJob) {
+        EXPECT_EQ(Claim(ticket, read, c.boundJob), ClaimResult::Claimed);
+    }
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
 }
 
@@ -179,12 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"AWrongToken", true, [](tscommem::Ticket& t) { t.token[7] ^= 1; }, ClaimResult::WrongToken},
         ClaimCase{"NothingAnnouncedYet", false, nullptr, ClaimResult::NoBlock},
         ClaimCase{"NoSuchBlock", true, [](tscommem::Ticket& t) { t.blockPath += "x"; }, ClaimResult::NoBlock},
+        // The ticket is public: a job of anyone's that carries it is not the
+        // one the holder bound, nor is any job before the holder bound one.
+        ClaimCase{"AnotherJobWithTheTicket", true, nullptr, ClaimResult::OtherJob, kBoundJob, kBoundJob + 1},
+        ClaimCase{"NoJobBoundYet", true, nullptr, ClaimResult::NoJobBound, 0, kBoundJob},
         ClaimCase{"UsedByAnotherJob", true,
                   [](tscommem::Ticket& t) {
                       uid_t owner = 0;
                       tscommem::BlockContents read;
                       ASSERT_EQ(tscommem::FindBlockOwner(t.blockPath, owner), ClaimResult::Claimed);
-                      ASSERT_EQ(tscommem::ClaimCommonMemory(t, owner, read), ClaimResult::Claimed);
+                      ASSERT_EQ(tscommem::ClaimCommonMemory(t, owner, kBoundJob, read), ClaimResult::Claimed);
                   },
                   ClaimResult::AlreadyUsed},
         // The holder's id now names a process that started at another
@@ -268,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLCreateCommonMemory(nullptr), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/", "x"), TSL_E_NOT_CREATED);
+    EXPECT_EQ(TSLSetCommonMemoryJob(5), TSL_E_NOT_CREATED);
     char text[TSL_TICKET_BYTES];
     EXPECT_EQ(TSLGetCommonMemoryTicket(text, sizeof text), TSL_E_NOT_CREATED);
     EXPECT_EQ(TSLFreeCommonMemory(12345), TSL_E_ARGUMENT);
@@ -276,6 +299,16 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLSetCommonMemory(0, 1124, nullptr, "x"), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLGetCommonMemoryTicket(nullptr, 10), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLGetCommonMemoryTicket(text, 20), TSL_E_ARGUMENT);  // too short for the ticket
+    for (const std::int32_t job : {0, -3}) EXPECT_EQ(TSLSetCommonMemoryJob(job), TSL_E_ARGUMENT) << job;
+    // Bound once: a second job cannot take the binding over.
+    EXPECT_EQ(TSLSetCommonMemoryJob(5), 0);
+    EXPECT_EQ(TSLSetCommonMemoryJob(6), TSL_E_BOUND);
+    EXPECT_EQ(TSLSetCommonMemoryJob(5), TSL_E_BOUND);
+    tscommem::BlockContents read;
+    EXPECT_EQ(Claim(LastTicket(), read, 6), ClaimResult::NoBlock);  // nothing announced yet
+    ASSERT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/", "x"), 0);
+    EXPECT_EQ(Claim(LastTicket(), read, 6), ClaimResult::OtherJob);
+    EXPECT_EQ(Claim(LastTicket(), read, 5), ClaimResult::Claimed);
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
 }
 
@@ -292,6 +325,7 @@ TEST_F(Blocks, LongTextsAreCutAtACharacterBoundary) {
     base += "\x82\xA0tail";  // the double-byte character straddles the limit
     std::string folder(tscommem::kFolderBytes * 2, 'f');
     ASSERT_EQ(TSLSetCommonMemory(0, 1124, folder.c_str(), base.c_str()), 0);
+    ASSERT_EQ(TSLSetCommonMemoryJob(kBoundJob), 0);
     tscommem::BlockContents read;
     ASSERT_EQ(Claim(LastTicket(), read), ClaimResult::Claimed);
     EXPECT_EQ(read.baseName, std::string(tscommem::kBaseNameBytes - 2, 'n'));

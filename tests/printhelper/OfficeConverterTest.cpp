@@ -69,9 +69,12 @@ protected:
         oldCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("PATH", bin_.path().toLocal8Bit() + ":" + oldPath_);
         qputenv("XDG_CACHE_HOME", cache_.path().toLocal8Bit());
+        // What a Word 2007 document begins with, enough for the filter's
+        // choice; the stand-in reads no further.
         document_ = work_.filePath(QStringLiteral("letter.docx"));
         QFile doc(document_);
         ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write(QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0') + "word/document.xml");
     }
     void TearDown() override {
         qputenv("PATH", oldPath_);
@@ -154,6 +157,24 @@ TEST_F(OfficeConverterTest, AStopRequestEndsTheRunWithWhatItStarted) {
     ::close(stop[1]);
 }
 
+// A document that is none of its family's formats is refused before
+// LibreOffice runs: it would read it only as plain text.
+TEST_F(OfficeConverterTest, ADocumentOfNoFormatOfItsFamilyIsNotRun) {
+    const QString folder = work_.filePath(QStringLiteral("run"));
+    for (const QByteArray& content : {QByteArray(), QByteArray("Dear reader,\nplain text.\n")}) {
+        QFile doc(document_);
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        doc.write(content);
+        doc.close();
+        const auto r = Convert("pdf", folder);
+        EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Failed) << content.constData();
+        EXPECT_TRUE(r.detail.contains(content.isEmpty() ? QStringLiteral("the file is empty")
+                                                        : QStringLiteral("no word-processing document")))
+            << r.detail.toStdString();
+    }
+    EXPECT_EQ(Runs(folder), 0);
+}
+
 TEST_F(OfficeConverterTest, ARunThatWritesNoPdfFails) {
     const auto r = Convert("nopdf", work_.filePath(QStringLiteral("run")));
     EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Failed);
@@ -194,6 +215,21 @@ TEST_F(OfficeConverterTest, TheFirstProfileIsKeptReusedAndDroppedAfterAFailure) 
     EXPECT_EQ(r.outcome, OfficeConversion::Outcome::Failed);
     EXPECT_EQ(Runs(three), 2);
     EXPECT_FALSE(QFileInfo::exists(Kept()));
+}
+
+// The name LibreOffice gives the socket of a user installation, as
+// LibreOffice 7.4 made it for these two (one digest byte below 0x10, which
+// it writes as one digit).
+TEST(LibreOfficePipe, IsNamedAfterTheUserInstallation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"file:///tmp/lo-exp/profile", "287ea84971a6b6883ab62ce2cdd63945"},
+        {"file:///tmp/lo-exp/profile2", "858670841b5de1dfa87ffad7331c341"},
+    };
+    for (const auto& [url, digest] : cases) {
+        EXPECT_EQ(LibreOfficePipeName(QString::fromLatin1(url)),
+                  QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_%2").arg(getuid()).arg(QLatin1String(digest)))
+            << url;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // the installed LibreOffice: a PDF and a document of each office type are
 // printed to the PDF queue and the queue's output is checked; damaged
 // documents and unreadable PDFs are refused with nothing queued; a stop
-// signal during a conversion leaves nothing behind; and a scheduler that
-// does not answer is named as such.
+// signal during a conversion leaves nothing behind; a scheduler that does
+// not answer, from the start or part-way, is named as such; and a page for
+// the file-writing driver counts as printed only once it is written.
 
 #include "PrivateCupsServer.h"
+#include "SilencingProxy.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsSpooler.h"
 #include "printhelper/Tarnel.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,6 +35,7 @@
 
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
+using velmora::testsupport::SilencingProxy;
 using namespace std::chrono_literals;
 
 namespace {
@@ -110,6 +115,33 @@ QList<pid_t> GroupsOfProcesses(const QString& marker, const QByteArray& name = {
     return groups;
 }
 
+// Sends `signal` to the running tarnel, which ends by it and says that it
+// was asked to stop.
+void StopBySignal(QProcess& tarnel, int signal) {
+    ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
+    ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
+    EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
+    EXPECT_EQ(tarnel.exitCode(), signal);
+    const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << signal << ": " << err.toStdString();
+}
+
+// The user installation of the LibreOffice run under `folder`, as its
+// command line gives it.
+QString UserInstallationOf(const QString& folder) {
+    const QByteArray option = "-env:UserInstallation=";
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        const QList<QByteArray> args = ReadAll(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0');
+        for (const QByteArray& arg : args) {
+            if (arg.startsWith(option) && arg.contains(folder.toUtf8())) {
+                return QString::fromUtf8(arg.mid(option.size()));
+            }
+        }
+    }
+    return QString();
+}
+
 class TarnelIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,30 +182,122 @@ TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(0)), ReadAll(pdf));
 
+    // With an output path on a printer that is not the file-writing
+    // driver: the PDF prints, but no page file comes of it, which is no
+    // success; the block goes all the same.
     QTemporaryDir out;
     run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p"), out.path() + "/page.tif"});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("wrote no ") + out.path() + "/page.tif")) << run.err.toStdString();
     EXPECT_EQ(ReadAll(OnlyNewOutput(1)), ReadAll(pdf));
     EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 
 // A PDF for the file-writing driver: the job carries the ticket of
 // tarnel's block, and the driver writes the page where the output path
-// says, readable by its owner only.
+// says, readable by its owner only. Whatever the wait mode, tarnel keeps
+// the block until the job has ended and ends well only with the page there.
 TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
     QString error;
     ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
                                         QStringLiteral("velmoratiff"), error))
         << error.toStdString();
+    for (const QStringList& mode : {QStringList{}, QStringList{QStringLiteral("/o0")}, QStringList{QStringLiteral("/o1")}}) {
+        const std::string name = mode.isEmpty() ? "no wait mode" : mode.first().toStdString();
+        QTemporaryDir out;
+        const auto run = RunTarnel(QStringList{kData + QStringLiteral("/hello.pdf")} + mode +
+                                       QStringList{QStringLiteral("/p") + out.path() + "/page.tif"},
+                                   QStringLiteral("VelmoraTiff"));
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err.toStdString() << server_.LogTail().toStdString();
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(out.filePath(QStringLiteral("page.tif"))).constData(), &st), 0)
+            << name << ": " << server_.LogTail().toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_TRUE(Blocks().isEmpty()) << name << ": " << Blocks().join(u' ').toStdString();
+    }
+}
+
+// Another user who reads the ticket of tarnel's held job from the job list
+// and submits a page of their own with it, ahead of tarnel's job, gets
+// nothing written; tarnel's own job writes its page once the queue runs.
+TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
+                                        QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
     QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess tarnel;
+    tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
+    tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
+                                               QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")});
+    ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+    QList<int> jobs;
+    QByteArray ticket;
+    QElapsedTimer waited;
+    waited.start();
+    while (ticket.isEmpty() && waited.elapsed() < 20000 && tarnel.state() == QProcess::Running) {
+        std::this_thread::sleep_for(20ms);
+        jobs = server_.AllJobIds(error);
+        if (!jobs.isEmpty()) {
+            ticket = server_.ListedJobAttributes(jobs.first(), QStringLiteral("intruder"), error)
+                         .value("velmora-driver-ticket");
+        }
+    }
+    ASSERT_FALSE(ticket.isEmpty()) << "the job list shows no ticket; " << error.toStdString()
+                                   << tarnel.readAllStandardError().toStdString();
+
+    const QString theirs = out.filePath(QStringLiteral("theirs.pdf"));
+    ASSERT_TRUE(WriteAll(theirs, ReadAll(kData + QStringLiteral("/hello.pdf"))));
+    const auto intruder = server_.PrintFile(theirs, error, QStringLiteral("VelmoraTiff"), QStringLiteral("page"),
+                                            QStringLiteral("intruder"),
+                                            {{"velmora-driver-ticket", ticket}, {"job-priority", "100"}});
+    ASSERT_TRUE(intruder) << error.toStdString();
+    QFile::remove(theirs);
+    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), true, error)) << error.toStdString();
+
+    ASSERT_TRUE(tarnel.waitForFinished(60000));
+    EXPECT_EQ(tarnel.exitCode(), 0) << tarnel.readAllStandardError().toStdString() << server_.LogTail().toStdString();
+    EXPECT_EQ(server_.WaitForJobEnd(*intruder).state, IPP_JSTATE_ABORTED);
+    EXPECT_EQ(server_.WaitForJobEnd(jobs.first()).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.tif")});
+}
+
+// A driver that is killed while it writes the page (the scheduler may still
+// call its job completed) leaves no page, and tarnel says so: 3025.
+TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
+    QTemporaryDir out;
+    QTemporaryDir bin;
+    ASSERT_TRUE(out.isValid() && bin.isValid());
+    // Runs the driver, and once its page is being written kills it and
+    // itself; a bounded wait, then the same when no page was begun.
+    const QByteArray script = "#!/bin/sh\n"
+                              "[ $# -eq 0 ] && exec '" VELMORA_TIFF_BACKEND "'\n"
+                              "'" VELMORA_TIFF_BACKEND "' \"$@\" <&0 &\n"
+                              "driver=$!\n"
+                              "i=0\n"
+                              "while [ $i -lt 1000 ]; do\n"
+                              "  for part in '" + QFile::encodeName(out.path()) + "'/*.part; do\n"
+                              "    [ -e \"$part\" ] && i=1000\n"
+                              "  done\n"
+                              "  i=$((i+1)); sleep 0.005\n"
+                              "done\n"
+                              "kill -KILL $driver\n"
+                              "kill -KILL $$\n";
+    const QString killer = bin.filePath(QStringLiteral("killed-driver"));
+    ASSERT_TRUE(WriteAll(killer, script));
+    ASSERT_TRUE(QFile::setPermissions(killer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), killer, QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+
     const auto run = RunTarnel({kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
                                 QStringLiteral("/p") + out.path() + "/page.tif"},
                                QStringLiteral("VelmoraTiff"));
-    ASSERT_EQ(run.status, 0) << run.err.toStdString() << server_.LogTail().toStdString();
-    struct stat st {};
-    ASSERT_EQ(stat(QFile::encodeName(out.filePath(QStringLiteral("page.tif"))).constData(), &st), 0)
-        << server_.LogTail().toStdString();
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString() << server_.LogTail().toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("3025"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif"))));
     EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 
@@ -236,6 +360,8 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
     for (char& c : noise) c = static_cast<char>(generator.bounded(256));
     const QByteArray xls = ReadAll(kData + QStringLiteral("/hello.xls"));
     ASSERT_GT(xls.size(), 3000);
+    const QByteArray docx = ReadAll(kData + QStringLiteral("/hello.docx"));
+    ASSERT_GT(docx.size(), 3000);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -245,6 +371,9 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
         {"noise.xls", noise, 3024},
         {"noise.ppt", noise, 3024},
         {"cut.xls", xls.left(3000), 3024},
+        {"cut.docx", docx.left(3000), 3024},
+        {"empty.docx", "", 3024},
+        {"text.doc", "Dear reader,\nthis is no document.\n", 3024},
         {"cut.pdf", ReadAll(kData + QStringLiteral("/hello.pdf")).left(300), 3025},
         {"text.pdf", "Dear reader,\nthis is no PDF.\n", 3025},
     };
@@ -256,6 +385,34 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
         EXPECT_TRUE(run.err.contains(QString::number(c.code))) << c.name << ": " << run.err.toStdString();
         QString error;
         EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << c.name << error.toStdString();
+    }
+}
+
+// A real document under another name of its family prints, as the office
+// programs open it, by what it is.
+TEST_F(TarnelIntegration, AMisnamedDocumentIsPrintedByItsContent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"word97.docx", ReadAll(kData + QStringLiteral("/hello.doc")), "Velmora word check"},
+        {"word2007.doc", ReadAll(kData + QStringLiteral("/hello.docx")), "Velmora word check"},
+        {"rtf.doc", "{\\rtf1\\ansi Velmora rtf check\\par}\n", "Velmora rtf check"},
+        {"table.xls", "<html><body><table><tr><td>Velmora</td><td>table check</td></tr></table></body></html>\n",
+         "table check"},
+    };
+    int known = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        const auto run = RunTarnel({path});
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err.toStdString();
+        const auto facts = ReadPdf(OnlyNewOutput(known++));
+        ASSERT_TRUE(facts.ok) << c.name << ": " << facts.error.toStdString();
+        EXPECT_TRUE(facts.text.contains(QLatin1String(c.text))) << c.name << ": " << facts.text.toStdString();
     }
 }
 
@@ -285,14 +442,14 @@ TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
         }
         ASSERT_FALSE(groups.isEmpty()) << signal << ": LibreOffice did not start within 60 s; "
                                        << tarnel.readAllStandardError().toStdString();
-        std::this_thread::sleep_for(1s);
-        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
-        ASSERT_TRUE(tarnel.waitForFinished(20000)) << signal;
-
-        EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << signal;
-        EXPECT_EQ(tarnel.exitCode(), signal);
-        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
-        EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << err.toStdString();
+        // LibreOffice's socket, which it makes in /tmp whatever TMPDIR says,
+        // named after the run's profile: stopped once it is there.
+        const QString socket = QStringLiteral("/tmp/") + tarnel::LibreOfficePipeName(UserInstallationOf(temp.path()));
+        while (!QFileInfo::exists(socket) && waited.elapsed() < 60000 && tarnel.state() == QProcess::Running) {
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(QFileInfo::exists(socket)) << signal << ": LibreOffice made no socket " << socket.toStdString();
+        ASSERT_NO_FATAL_FAILURE(StopBySignal(tarnel, signal));
         for (const pid_t group : groups) {
             EXPECT_TRUE(::kill(-group, 0) != 0 && errno == ESRCH) << signal << ": group " << group << " remains";
         }
@@ -300,8 +457,48 @@ TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList())
             << signal;
+        // Nothing of the run is left in /tmp either.
+        EXPECT_FALSE(QFileInfo::exists(socket)) << signal << ": " << socket.toStdString() << " is left";
         QString error;
         EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << signal << error.toStdString();
+    }
+}
+
+// A stop signal while tarnel holds the shared block and waits for the
+// driver's job: the block goes, the job goes with it (it could write nothing
+// later), no page is written, and tarnel ends by that signal.
+TEST_F(TarnelIntegration, AStopSignalWhileTheBlockIsHeldLeavesNothingBehind) {
+    QString error;
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
+                                        QStringLiteral("velmoratiff"), error))
+        << error.toStdString();
+    // The job waits in the queue, its block held, until the signal.
+    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
+    int known = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        QProcess tarnel;
+        tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
+        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
+                                                   QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")});
+        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        QList<int> jobs;
+        QElapsedTimer waited;
+        waited.start();
+        while ((jobs.size() <= known || Blocks().isEmpty()) && waited.elapsed() < 20000 &&
+               tarnel.state() == QProcess::Running) {
+            std::this_thread::sleep_for(20ms);
+            jobs = server_.AllJobIds(error);
+        }
+        ASSERT_EQ(jobs.size(), known + 1) << signal << ": no job came; " << tarnel.readAllStandardError().toStdString();
+        ASSERT_FALSE(Blocks().isEmpty()) << signal << ": tarnel holds no block";
+        ++known;
+
+        ASSERT_NO_FATAL_FAILURE(StopBySignal(tarnel, signal));
+        EXPECT_TRUE(Blocks().isEmpty()) << signal << ": " << Blocks().join(u' ').toStdString();
+        EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << signal;
+        EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif")))) << signal;
     }
 }
 
@@ -349,6 +546,128 @@ TEST_F(TarnelIntegration, AServerThatDoesNotAnswerIsNamed) {
     ::kill(server_.Pid(), SIGCONT);
     QString error;
     EXPECT_TRUE(server_.AllJobIds(error).isEmpty()) << error.toStdString();
+}
+
+// tarnel's own back-ends, each of which silences the proxy in front of the
+// scheduler at one moment of a run: once the shared block is bound to the
+// job (the document not yet sent), once the submission has returned, or at
+// the first wait between two queue reads.
+enum class SilenceAt { Binding, AfterSubmission, DuringTheWait };
+
+class SilencingPrint final : public tarnel::PrintProgram {
+public:
+    SilencingPrint(SilencingProxy& proxy, SilenceAt at, std::chrono::milliseconds answerLimit)
+        : proxy_(proxy), at_(at), real_(answerLimit) {}
+    bool Print(const QString& printer, const QString& pdf, const QString& title, const tarnel::DriverJob* driver,
+               QString& error) override {
+        const bool printed = real_.Print(printer, pdf, title, driver, error);
+        if (at_ == SilenceAt::AfterSubmission) proxy_.Silence();
+        return printed;
+    }
+
+private:
+    SilencingProxy& proxy_;
+    SilenceAt at_;
+    tarnel::CupsPrintSubmission real_;
+};
+
+class SilencingMemory final : public tarnel::CommonMemory {
+public:
+    SilencingMemory(SilencingProxy& proxy, SilenceAt at) : proxy_(proxy), at_(at) {}
+    std::int32_t Create(std::int32_t& handle) override { return real_.Create(handle); }
+    std::int32_t Set(std::int32_t window, std::int32_t message, const QByteArray& folder,
+                     const QByteArray& base) override {
+        return real_.Set(window, message, folder, base);
+    }
+    std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
+    std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
+    std::int32_t BindJob(std::int32_t jobId) override {
+        if (at_ == SilenceAt::Binding) proxy_.Silence();
+        return real_.BindJob(jobId);
+    }
+
+private:
+    SilencingProxy& proxy_;
+    SilenceAt at_;
+    tarnel::TsComMemLibrary real_;
+};
+
+class SilencingWait final : public printqueue::QueueWaitHost {
+public:
+    SilencingWait(SilencingProxy& proxy, SilenceAt at) : proxy_(proxy), at_(at) {}
+    Clock::time_point Now() override { return real_.Now(); }
+    void Sleep(std::chrono::milliseconds span) override {
+        if (at_ == SilenceAt::DuringTheWait) proxy_.Silence();
+        real_.Sleep(span);
+    }
+    void ProcessPendingEvents() override {}
+
+private:
+    SilencingProxy& proxy_;
+    SilenceAt at_;
+    printqueue::SystemQueueWait real_;
+};
+
+// A scheduler that answers at first and then stops answering is named as
+// such, with 3025, wherever it falls silent: while the job's document is
+// being sent, just after the submission, or while tarnel waits for the job
+// to print. It is neither a job that left the queue nor one that never came.
+TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
+    const auto answerLimit = 2s;
+    const struct {
+        const char* name;
+        SilenceAt at;
+        bool outputPath;  // the binding happens only for the driver's jobs
+        bool queueStopped;  // so that the job waits in the queue
+    } cases[] = {
+        {"while the document is sent", SilenceAt::Binding, true, false},
+        {"just after the submission", SilenceAt::AfterSubmission, false, false},
+        {"during the wait for the job", SilenceAt::DuringTheWait, false, true},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        if (c.queueStopped) {
+            ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+        }
+        QTemporaryDir out;
+        SilencingProxy proxy;
+        ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
+            << error.toStdString();
+        const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
+        qputenv("CUPS_SERVER", proxySocket);
+        cupsSetServer(proxySocket.constData());
+
+        tarnel::LibreOfficeConverter office;
+        SilencingPrint printProgram(proxy, c.at, answerLimit);
+        CupsSpooler spooler(answerLimit);
+        SilencingMemory memory(proxy, c.at);
+        SilencingWait wait(proxy, c.at);
+        tarnel::PopplerPdfReader pdf;
+        QString errText;
+        QTextStream err(&errText);
+        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
+        QStringList args{kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+        if (c.outputPath) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
+        QElapsedTimer took;
+        took.start();
+        const std::int32_t code = tarnel::TarnelMain(args, services);
+
+        const QByteArray serverSocket = QFile::encodeName(server_.SocketPath());
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("CUPS_SERVER", serverSocket);
+        cupsSetServer(serverSocket.constData());
+        EXPECT_TRUE(proxy.Silent()) << c.name << ": the moment to silence the server never came";
+        EXPECT_EQ(code, 3025) << c.name << ": " << errText.toStdString();
+        EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 2 s"))) << c.name << ": "
+                                                                                   << errText.toStdString();
+        EXPECT_LT(took.elapsed(), 15000) << c.name;
+        EXPECT_TRUE(Blocks().isEmpty()) << c.name;
+        if (c.queueStopped) {
+            ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+        }
+    }
 }
 
 }  // namespace

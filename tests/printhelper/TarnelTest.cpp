@@ -63,20 +63,36 @@ public:
 };
 
 // Hands the file over by adding a job to the scripted spooler: it shows up
-// after `appearAfter` with the statuses of `statuses` (each for `step`).
+// after `appearAfter` with the statuses of `statuses` (each for `step`). A
+// job for the driver is bound first, and the driver writes `page` for it
+// (when set).
 class FakePrintProgram final : public PrintProgram {
 public:
     FakePrintProgram(ScriptedSpooler& spooler, VirtualQueueWait& clock)
         : spooler_(spooler), clock_(clock) {}
-    bool Print(const QString& printer, const QString& pdf, const QString&, const QByteArray& driverTicket,
+    bool Print(const QString& printer, const QString& pdf, const QString&, const DriverJob* driver,
                QString& error) override {
         printers << printer;
         files << pdf;
-        tickets << driverTicket;
+        tickets << (driver ? driver->ticket : QByteArray());
         pdfExisted = QFile::exists(pdf);
         if (!starts) {
             error = QStringLiteral("scripted refusal");
             return false;
+        }
+        if (driver) {
+            boundJobs.push_back(jobId);
+            if (driver->bindJob(jobId) != 0) {
+                error = QStringLiteral("scripted binding failure");
+                return false;
+            }
+            if (!page.isEmpty()) {
+                // As the driver writes it: a new file, its owner's alone.
+                QFile::remove(page);
+                WriteFile(page, "II*\0 page");
+                QFile::setPermissions(page, pageReadableByOthers ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                                 : QFile::ReadOwner | QFile::WriteOwner);
+            }
         }
         if (!appears) return true;
         auto at = clock_.Elapsed() + appearAfter;
@@ -95,6 +111,9 @@ public:
     QStringList printers;
     QStringList files;
     QByteArrayList tickets;
+    std::vector<std::int32_t> boundJobs;  // the jobs the driver's block was bound to
+    QString page;                          // what the driver writes for a job of its own
+    bool pageReadableByOthers = false;     // as no page the driver writes is
     bool pdfExisted = false;
 
 private:
@@ -130,7 +149,13 @@ public:
         ticket = ticketResult == 0 && live ? QByteArray("ticket of 77") : QByteArray();
         return ticketResult;
     }
-    std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0;
+    std::int32_t BindJob(std::int32_t jobId) override {
+        EXPECT_TRUE(live);
+        boundJob = jobId;
+        return bindResult;
+    }
+    std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0, bindResult = 0;
+    std::int32_t boundJob = 0;
     int creates = 0, sets = 0, frees = 0;
     bool live = false;
     std::int32_t message = 0, window = -1;
@@ -144,7 +169,11 @@ struct Rig {
             WriteFile(Path(name), "x");
         }
         QDir(dir.path()).mkdir(QStringLiteral("folder.pdf"));
+        // The driver writes the page where the rigs' output paths name it.
+        program.page = Path("r.tif");
     }
+    // The switch that names the rig's output path.
+    QString OutputSwitch() const { return QStringLiteral("/p") + Path("r.tif"); }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     std::int32_t Run(QStringList args) {
@@ -191,7 +220,7 @@ struct ExitCase {
 TEST(Tarnel, ExitCodeTable) {
     const auto none = [](Rig&) {};
     const auto pdf = [](Rig& r) { return QStringList{r.Path("a.pdf")}; };
-    const auto pdfOut = [](Rig& r) { return QStringList{r.Path("a.pdf"), "/p/tmp/out/r.tif"}; };
+    const auto pdfOut = [](Rig& r) { return QStringList{r.Path("a.pdf"), r.OutputSwitch()}; };
     const ExitCase cases[] = {
         {"printed pdf", pdf, none, 0},
         {"printed pdf, capital extension", [](Rig& r) { return QStringList{r.Path("B.PDF")}; }, none, 0},
@@ -244,6 +273,29 @@ TEST(Tarnel, ExitCodeTable) {
         {"block cannot be freed", pdfOut, [](Rig& r) { r.memory.freeResult = 2; }, 3025},
         {"print program cannot start", pdfOut, [](Rig& r) { r.program.starts = false; }, 3025},
         {"pdf job never appears", pdfOut, [](Rig& r) { r.program.appears = false; }, 3025},
+        // With an output path, success means the page is there.
+        {"the driver writes no page", pdfOut, [](Rig& r) { r.program.page.clear(); }, 3025},
+        {"only an older page is there", pdfOut,
+         [](Rig& r) {
+             WriteFile(r.Path("r.tif"), "an earlier page");
+             r.program.page.clear();
+         },
+         3025},
+        {"the block cannot be bound to the job", pdfOut, [](Rig& r) { r.memory.bindResult = 9003; }, 3025},
+        {"a page others may read is not the driver's", pdfOut, [](Rig& r) { r.program.pageReadableByOthers = true; },
+         3025},
+        {"the print server falls silent during the wait", pdfOut,
+         [](Rig& r) {
+             r.program.statuses = {JOB_STATUS_PRINTING};
+             r.spooler.silentFrom = 1s;
+         },
+         3025},
+        {"the print server falls silent before the job is listed", pdf,
+         [](Rig& r) {
+             r.program.appearAfter = 2s;
+             r.spooler.silentFrom = 1s;
+         },
+         3025},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -279,37 +331,43 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
         {[](FakeCommonMemory& m) { m.setResult = 9001; }, "Set Memory Error!->9001\n"},
         {[](FakeCommonMemory& m) { m.ticketResult = 9002; }, "Set Memory Error!->9002\n"},
         {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
+        {[](FakeCommonMemory& m) { m.bindResult = 9003; }, "Set Memory Error!->9003\n"},
     };
     for (const auto& c : cases) {
         Rig rig;
         c.fail(rig.memory);
-        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), "/p/tmp/out/r.tif"}), kPdfSetupFailed) << c.text;
+        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), rig.OutputSwitch()}), kPdfSetupFailed) << c.text;
         EXPECT_TRUE(rig.errText.contains(QString::fromLatin1(c.text))) << rig.errText.toStdString();
     }
 }
 
 TEST(Tarnel, TheDriverIsToldTheFolderAndBaseName) {
     Rig rig;
-    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p", "/tmp/out/result.tif"}), 0) << rig.errText.toStdString();
+    ASSERT_EQ(rig.Run({rig.Path("a.pdf"), "/p", rig.Path("r.tif")}), 0) << rig.errText.toStdString();
     EXPECT_EQ(rig.memory.sets, 1);
     EXPECT_EQ(rig.memory.message, 1124);
-    EXPECT_EQ(rig.memory.folder, QByteArray("/tmp/out/"));
-    EXPECT_EQ(rig.memory.base, QByteArray("result"));
-    // The job carries the block's ticket, so that the driver writes for it.
+    EXPECT_EQ(rig.memory.folder, QFile::encodeName(rig.dir.path() + u'/'));
+    EXPECT_EQ(rig.memory.base, QByteArray("r"));
+    // The job carries the block's ticket, and the block is bound to the job
+    // before its document goes, so that the driver writes for it only.
     EXPECT_EQ(rig.program.tickets, QByteArrayList{"ticket of 77"});
+    EXPECT_EQ(rig.program.boundJobs, std::vector<std::int32_t>{50});
+    EXPECT_EQ(rig.memory.boundJob, 50);
 
     // Without a separator: an empty folder and the name less its extension;
-    // the Windows separator is taken as well. Japanese names in code page 932.
+    // the Windows separator is taken as well. Japanese names in code page
+    // 932. The driver writes no page for these, so they print nothing.
     Rig bare;
-    ASSERT_EQ(bare.Run({bare.Path("a.pdf"), "/presult.tif"}), 0);
+    EXPECT_EQ(bare.Run({bare.Path("a.pdf"), "/presult.tif"}), kPdfSetupFailed);
     EXPECT_EQ(bare.memory.folder, QByteArray());
     EXPECT_EQ(bare.memory.base, QByteArray("result"));
     Rig windows;
-    ASSERT_EQ(windows.Run({windows.Path("a.pdf"), "/pc:\\out\\r.tif"}), 0);
+    EXPECT_EQ(windows.Run({windows.Path("a.pdf"), "/pc:\\out\\r.tif"}), kPdfSetupFailed);
     EXPECT_EQ(windows.memory.folder, QByteArray("c:\\out\\"));
     EXPECT_EQ(windows.memory.base, QByteArray("r"));
+    EXPECT_TRUE(windows.errText.contains(QStringLiteral("wrote no c:/out/r.tif"))) << windows.errText.toStdString();
     Rig japanese;
-    ASSERT_EQ(japanese.Run({japanese.Path("a.pdf"), QStringLiteral("/p/tmp/出力.tif")}), 0);
+    EXPECT_EQ(japanese.Run({japanese.Path("a.pdf"), QStringLiteral("/p/tmp/出力.tif")}), kPdfSetupFailed);
     EXPECT_EQ(japanese.memory.base, QByteArray("\x8f\x6f\x97\xcd"));
 
     // No output path: no block at all.
@@ -345,6 +403,15 @@ TEST(Tarnel, WaitModesAndLimits) {
     spooled.program.step = 5s;
     ASSERT_EQ(spooled.Run({spooled.Path("a.pdf")}), 0);
     EXPECT_LT(spooled.clock.Elapsed(), 1s);
+    // With an output path the block is kept until the job has ended,
+    // whatever the mode: the driver reads it when the job runs.
+    for (const char* mode : {"/o0", "/o1"}) {
+        Rig driver;
+        driver.program.statuses = {0, JOB_STATUS_PRINTED};
+        driver.program.step = 5s;
+        ASSERT_EQ(driver.Run({driver.Path("a.pdf"), mode, driver.OutputSwitch()}), 0) << mode;
+        EXPECT_GE(driver.clock.Elapsed(), 5s) << mode;
+    }
     // Mode 1: until it is printed.
     Rig printed;
     printed.program.statuses = {0, JOB_STATUS_PRINTED};
@@ -396,7 +463,7 @@ TEST(Tarnel, UnreadablePdfsAreRefusedBeforeAnythingIsQueued) {
             WriteFile(path, "x");
             rig.office.pdf = c.bytes;
         }
-        EXPECT_EQ(rig.Run({path, "/p/tmp/out/r.tif"}), c.code) << c.name << rig.errText.toStdString();
+        EXPECT_EQ(rig.Run({path, rig.OutputSwitch()}), c.code) << c.name << rig.errText.toStdString();
         EXPECT_TRUE(rig.program.files.isEmpty()) << c.name;
         EXPECT_EQ(rig.memory.creates, 0) << c.name;
         EXPECT_TRUE(rig.errText.contains(QStringLiteral("page"))) << c.name << rig.errText.toStdString();

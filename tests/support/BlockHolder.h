@@ -47,6 +47,24 @@ public:
 
     QByteArray Ticket() const { return ticket_; }
 
+    // Binds the block to the print job `jobId`; false with `error` set when
+    // the holder refused or did not answer.
+    bool Bind(int jobId, QString& error) {
+        process_.write(QByteArray::number(jobId) + '\n');
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(10000)) {
+                error = QStringLiteral("the block's holder did not answer the binding to job %1").arg(jobId);
+                return false;
+            }
+        }
+        const QByteArray answer = process_.readLine().trimmed();
+        if (answer == "bound") return true;
+        error = QStringLiteral("the block's holder answered \"%1\" to the binding to job %2")
+                    .arg(QString::fromLatin1(answer))
+                    .arg(jobId);
+        return false;
+    }
+
     // Frees the block and ends; true when the holder ended well.
     bool Release() {
         if (process_.state() == QProcess::NotRunning) return false;

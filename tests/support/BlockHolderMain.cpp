@@ -1,12 +1,16 @@
 // tscommem_holder FOLDER BASE: makes a shared block that announces FOLDER
-// and BASE to the file-writing driver, writes the block's ticket as one
-// line, holds the block until its standard input ends, then frees it. Tests
-// run it as another user, or kill it to leave a block without its holder.
-// Exit 0, or 3 when the library refused a call (its code on standard error).
+// and BASE to the file-writing driver and writes the block's ticket as one
+// line. Then, for each line of its standard input, binds the block to the
+// print job whose id the line holds and answers "bound" (or "refused" and
+// the library's code); when its standard input ends it frees the block.
+// Tests run it as another user, or kill it to leave a block without its
+// holder. Exit 0, or 3 when the library refused a call (its code on
+// standard error).
 
 #include "TsComMem.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
@@ -24,7 +28,15 @@ int main(int argc, char* argv[]) {
     }
     std::printf("%s\n", ticket);
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        const std::int32_t bound = TSLSetCommonMemoryJob(static_cast<std::int32_t>(std::strtol(line, nullptr, 10)));
+        if (bound == 0) {
+            std::printf("bound\n");
+        } else {
+            std::printf("refused %d\n", bound);
+        }
+        std::fflush(stdout);
     }
     rc = TSLFreeCommonMemory(handle);
     if (rc != 0) {

@@ -396,13 +396,14 @@ bool PrivateCupsServer::SetQueueEnabled(const QString& name, bool enabled, QStri
 std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& error,
                                                 const QString& queue, const QString& title,
                                                 const QString& user,
-                                                const QMap<QByteArray, QByteArray>& options) {
+                                                const QMap<QByteArray, QByteArray>& options,
+                                                const std::function<bool(int, QString&)>& beforeDocument) {
     Connection c(SocketPath());
     if (!c.http) {
         error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
         return std::nullopt;
     }
-    const QString q = queue.isEmpty() ? queue_ : queue;
+    const QByteArray q = (queue.isEmpty() ? queue_ : queue).toUtf8();
     const QByteArray previousUser = cupsUser();
     if (!user.isEmpty()) cupsSetUser(user.toUtf8().constData());
     cups_option_t* list = nullptr;
@@ -410,15 +411,76 @@ std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& er
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
         count = cupsAddOption(it.key().constData(), it.value().constData(), count, &list);
     }
-    const int id = cupsPrintFile2(c.http, q.toUtf8().constData(), path.toLocal8Bit().constData(),
-                                  title.toUtf8().constData(), count, list);
+    const QByteArray file = path.toLocal8Bit();
+    int id = 0;
+    if (!beforeDocument) {
+        id = cupsPrintFile2(c.http, q.constData(), file.constData(), title.toUtf8().constData(), count, list);
+    } else {
+        id = cupsCreateJob(c.http, q.constData(), title.toUtf8().constData(), count, list);
+        if (id > 0 && !beforeDocument(id, error)) {
+            cupsCancelJob2(c.http, q.constData(), id, 0);
+            id = -1;
+        } else if (id > 0) {
+            QFile document(path);
+            const QByteArray bytes = document.open(QIODevice::ReadOnly) ? document.readAll() : QByteArray();
+            const bool sent =
+                cupsStartDocument(c.http, q.constData(), id, file.constData(), CUPS_FORMAT_AUTO, 1) ==
+                    HTTP_STATUS_CONTINUE &&
+                cupsWriteRequestData(c.http, bytes.constData(), static_cast<size_t>(bytes.size())) ==
+                    HTTP_STATUS_CONTINUE;
+            if (cupsFinishDocument(c.http, q.constData()) > IPP_STATUS_OK_CONFLICTING || !sent) id = 0;
+        }
+    }
     cupsFreeOptions(count, list);
     if (!user.isEmpty()) cupsSetUser(previousUser.constData());
-    if (id <= 0) {
+    if (id < 0) return std::nullopt;  // `error` says why
+    if (id == 0) {
         error = QString::fromUtf8(cupsLastErrorString());
         return std::nullopt;
     }
     return id;
+}
+
+QMap<QByteArray, QByteArray> PrivateCupsServer::ListedJobAttributes(int jobId, const QString& user,
+                                                                    QString& error) const {
+    QMap<QByteArray, QByteArray> attributes;
+    Connection c(SocketPath());
+    if (!c.http) {
+        error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
+        return attributes;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 user.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(c.http, request, "/");
+    if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        error = QString::fromUtf8(cupsLastErrorString());
+        ippDelete(response);
+        return attributes;
+    }
+    // One group of job attributes per job, each starting with its own.
+    QMap<QByteArray, QByteArray> job;
+    const auto take = [&] {
+        if (job.value("job-id").toInt() == jobId) attributes = job;
+        job.clear();
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+        if (ippGetName(a) == nullptr) {
+            take();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+        char text[2048];
+        ippAttributeString(a, text, sizeof text);
+        job.insert(ippGetName(a), text);
+    }
+    take();
+    ippDelete(response);
+    if (attributes.isEmpty()) error = QStringLiteral("job %1 is not in the job list").arg(jobId);
+    return attributes;
 }
 
 QList<int> PrivateCupsServer::AllJobIds(QString& error) const {

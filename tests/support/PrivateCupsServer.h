@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -78,12 +79,21 @@ public:
 
     // Submits a file to a queue (the default queue when empty), in the name
     // of `user` when one is given, with the job options `options`; the job
-    // id or nothing, with `error` set.
+    // id or nothing, with `error` set. With `beforeDocument` the job is
+    // created first and the function runs with its id before the document
+    // is sent (as a program that binds a shared block to its job does); a
+    // false from it cancels the job.
     std::optional<int> PrintFile(const QString& path, QString& error,
                                  const QString& queue = QString(),
                                  const QString& title = QStringLiteral("velmora test"),
                                  const QString& user = QString(),
-                                 const QMap<QByteArray, QByteArray>& options = {});
+                                 const QMap<QByteArray, QByteArray>& options = {},
+                                 const std::function<bool(int jobId, QString& error)>& beforeDocument = {});
+    // The attributes of a job that has not ended, as the job list (Get-Jobs
+    // with every attribute) shows them to `user`: each attribute's first
+    // value as text.
+    QMap<QByteArray, QByteArray> ListedJobAttributes(int jobId, const QString& user,
+                                                     QString& error) const;
 
     // Waits until the job ends (completed, canceled or aborted) or `limit`
     // runs out, polling the scheduler on a monotonic clock.

@@ -19,6 +19,16 @@ void WaitSpan(QueueWaitHost& host, std::chrono::milliseconds span) {
     WaitSeconds(host, std::chrono::duration<double>(span).count());
 }
 
+// The read that just failed failed because the print server did not answer
+// or cannot be reached.
+bool ServerIsSilent(Spooler& spooler) {
+    try {
+        return !spooler.ServerFailure().isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INFO_1>& jobs,
@@ -113,8 +123,11 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     const auto appearDeadline = host.Now() + settings.appearLimit;
     while (true) {
         ++result.polls;
-        if (GetPrinterJobs(spooler, printer, after, count, direct) && FindNewJob(before, after)) {
-            break;
+        if (GetPrinterJobs(spooler, printer, after, count, direct)) {
+            if (FindNewJob(before, after)) break;
+        } else if (ServerIsSilent(spooler)) {
+            result.end = JobWatchEnd::ServerSilent;
+            return result;
         }
         if (host.CancelRequested()) {
             result.end = JobWatchEnd::Cancelled;
@@ -136,7 +149,7 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     JOB_INFO_1 current = *job;
     while (state == 0) {
         if (!GetPrinterJobInfo(spooler, printer, job->JobId, current)) {
-            result.end = JobWatchEnd::LeftQueue;
+            result.end = ServerIsSilent(spooler) ? JobWatchEnd::ServerSilent : JobWatchEnd::LeftQueue;
             return result;
         }
         result.job = current;

@@ -57,6 +57,7 @@ enum class JobWatchEnd {
     NeverAppeared,  // no new job within appearLimit
     TimedOut,       // still under way at finishLimit
     Cancelled,      // the host's cancel request ended the wait
+    ServerSilent,   // the print server stopped answering (Spooler::ServerFailure says how)
 };
 
 struct JobWatchResult {
@@ -73,7 +74,10 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
 // Watches the printer for the job that appeared since the `before` list was
 // taken, then waits until that job has finished, is abnormal or left the
 // queue. The job counts as there as soon as a new id is listed, also when
-// another job left the queue meanwhile.
+// another job left the queue meanwhile. A read that fails because the print
+// server did not answer ends the watch at once: a list that could not be read
+// is no sign that the job has not come, nor a job that could not be read one
+// that it has left.
 JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
                            const JobWatchSettings& settings);

@@ -67,6 +67,13 @@ public:
     // Cancels a job of the printer; false when it was not cancelled (it is
     // not there, has ended already, or the spooler refused).
     virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId) = 0;
+    // The printer's last word on a job (JOB_INFO_1's status text), such as
+    // why it failed; empty when the spooler keeps none.
+    virtual QString JobStatusText(PrinterHandle printer, std::int32_t jobId) {
+        static_cast<void>(printer);
+        static_cast<void>(jobId);
+        return {};
+    }
 };
 
 }  // namespace printqueue

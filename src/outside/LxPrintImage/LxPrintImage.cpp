@@ -8,6 +8,7 @@
 #include "TsComMem.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/CupsConnection.h"
 #include "platform/system/IniStore.h"
 #include "platform/system/RegistryStore.h"
 
@@ -22,6 +23,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cstdint>
 #include <dlfcn.h>
 
@@ -144,28 +146,52 @@ LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std
 
 namespace {
 
-// The ticket of the shared block this process created last for the driver,
-// from the shared-block library the caller has loaded; empty when it has
-// none (the driver then writes nothing for the job).
-QByteArray CurrentDriverTicket() {
-    void* library = dlopen("libTsComMem.so", RTLD_LAZY | RTLD_NOLOAD);
-    if (library == nullptr) return QByteArray();
-    using Entry = std::int32_t (*)(char*, std::int32_t);
-    const auto entry = reinterpret_cast<Entry>(dlsym(library, "TSLGetCommonMemoryTicket"));
-    QByteArray ticket(TSL_TICKET_BYTES, '\0');
-    const bool got = entry != nullptr && entry(ticket.data(), TSL_TICKET_BYTES) == 0;
-    dlclose(library);
-    return got ? QByteArray(ticket.constData()) : QByteArray();
-}
+// How long the scheduler has to answer each request of a hand-off.
+constexpr std::chrono::seconds kSchedulerAnswer{60};
+
+// The calling process's shared block for the driver, through the
+// shared-block library the caller has loaded: the ticket of the block it
+// created last, and the binding of that block to the job made for it.
+class DriverBlock {
+public:
+    DriverBlock() : library_(dlopen("libTsComMem.so", RTLD_LAZY | RTLD_NOLOAD)) {
+        if (library_ == nullptr) return;
+        using TicketEntry = std::int32_t (*)(char*, std::int32_t);
+        const auto ticketEntry = reinterpret_cast<TicketEntry>(dlsym(library_, "TSLGetCommonMemoryTicket"));
+        bind_ = reinterpret_cast<BindEntry>(dlsym(library_, "TSLSetCommonMemoryJob"));
+        QByteArray ticket(TSL_TICKET_BYTES, '\0');
+        if (ticketEntry != nullptr && ticketEntry(ticket.data(), TSL_TICKET_BYTES) == 0) {
+            ticket_ = QByteArray(ticket.constData());
+        }
+    }
+    ~DriverBlock() {
+        if (library_ != nullptr) dlclose(library_);
+    }
+    DriverBlock(const DriverBlock&) = delete;
+    DriverBlock& operator=(const DriverBlock&) = delete;
+
+    // Empty when the caller has no block (the driver then writes nothing
+    // for the job).
+    const QByteArray& Ticket() const { return ticket_; }
+    bool Bind(int jobId) const { return bind_ != nullptr && bind_(jobId) == 0; }
+
+private:
+    using BindEntry = std::int32_t (*)(std::int32_t);
+    void* library_;
+    BindEntry bind_ = nullptr;
+    QByteArray ticket_;
+};
 
 }  // namespace
 
 // Hands the PDF `pdfPath` to the file-writing printer driver's queue and
 // returns once the scheduler has taken the job; the job carries the ticket
-// of the caller's shared block, and the driver writes the page where that
-// block says. The queue is the printer named by
-// "DrvNameTessaline" in "PrintInfo.ini" of the work folder. 0 when the job
-// was taken, else the number of the message that says why not.
+// of the caller's shared block, the block is bound to the job before the
+// job's document is sent, and the driver writes the page where that block
+// says. The queue is the printer named by "DrvNameTessaline" in
+// "PrintInfo.ini" of the work folder. The scheduler has 60 s to answer each
+// request. 0 when the job was taken, else the number of the message that
+// says why not.
 LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
     Q_UNUSED(unused);
     if (pdfPath == nullptr) return kMissingFileMessage;
@@ -175,21 +201,34 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const QByteArray queue = DriverQueueName().toUtf8();
         // A queue that is not there is told apart before the job is sent:
         // the scheduler's answer to a job for it names no such case.
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        http_t* http = ConnectToCupsServer(kSchedulerAnswer);
+        cups_dest_t* dest = http != nullptr ? cupsGetNamedDest(http, queue.constData(), nullptr) : nullptr;
+        if (http != nullptr) httpClose(http);
         if (dest == nullptr) return kNoDriverMessage;
         cupsFreeDests(1, dest);
-        const QByteArray ticket = CurrentDriverTicket();
-        cups_option_t* options = nullptr;
-        const int optionCount =
-            ticket.isEmpty() ? 0 : cupsAddOption(TSL_TICKET_OPTION, ticket.constData(), 0, &options);
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdf).constData(),
-                                       QFileInfo(pdf).fileName().toUtf8().constData(), optionCount, options);
-        cupsFreeOptions(optionCount, options);
-        if (job > 0) return 0;
-        const ipp_status_t status = cupsLastError();
-        return status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS
-                   ? kNoDriverMessage
-                   : kUnusableImageMessage;
+        // The job carries the block's ticket, and the block is bound to the
+        // job before its document goes: the driver writes for this job only.
+        const DriverBlock block;
+        QList<std::pair<QByteArray, QByteArray>> options;
+        BeforeJobDocument bind;
+        if (!block.Ticket().isEmpty()) {
+            options.append({QByteArray(TSL_TICKET_OPTION), block.Ticket()});
+            bind = [&block](int jobId, QString& error) {
+                if (block.Bind(jobId)) return true;
+                error = QStringLiteral("the shared block cannot be bound to job %1").arg(jobId);
+                return false;
+            };
+        }
+        const CupsSubmission submitted = SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options,
+                                                          bind, kSchedulerAnswer);
+        if (submitted.submitted) return 0;
+        if (submitted.jobId == 0 && !submitted.serverSilent) {
+            const ipp_status_t status = cupsLastError();
+            if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
+                return kNoDriverMessage;
+            }
+        }
+        return kUnusableImageMessage;
     } catch (...) {
         return kUnusableImageMessage;
     }

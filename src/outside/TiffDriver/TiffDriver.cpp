@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -119,6 +120,18 @@ void RemoveStaleParts(const QString& path) {
         }
         close(fd);
     }
+}
+
+// A job id as CUPS passes it: decimal digits only, above 0, in range.
+std::optional<std::int32_t> JobIdFromBackendArgument(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0 || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
@@ -260,6 +273,12 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
         Log(log, QStringLiteral("usage: %1 job-id user title copies options [file]").arg(QLatin1String(kScheme)));
         return CUPS_BACKEND_FAILED;
     }
+    // The job's id, as the scheduler gives it: the block must be bound to it.
+    const std::optional<std::int32_t> jobId = JobIdFromBackendArgument(args[1]);
+    if (!jobId) {
+        Log(log, QStringLiteral("the job id \"%1\" is not a number; nothing written").arg(QString::fromStdString(args[1])));
+        return CUPS_BACKEND_FAILED;
+    }
     // The job's ticket names the block that says where the page goes; the
     // user name the job gives is anyone's to set and is not looked at.
     cups_option_t* options = nullptr;
@@ -307,9 +326,9 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
         return CUPS_BACKEND_FAILED;
     }
     // The block is the job's only when its token matches, its program still
-    // runs and no other job has taken it.
+    // runs and bound this very job to it, and no other job has taken it.
     tscommem::BlockContents block;
-    if (const tscommem::ClaimResult claim = tscommem::ClaimCommonMemory(ticket, owner, block);
+    if (const tscommem::ClaimResult claim = tscommem::ClaimCommonMemory(ticket, owner, *jobId, block);
         claim != tscommem::ClaimResult::Claimed) {
         Log(log, QString::fromLatin1(tscommem::ClaimResultText(claim)) + QStringLiteral("; nothing written"));
         return CUPS_BACKEND_FAILED;

@@ -127,6 +127,8 @@ const char* ClaimResultText(ClaimResult result) {
         case ClaimResult::NotPrivate: return "the block of the job's ticket is not private to one user";
         case ClaimResult::HolderGone: return "the program that announced the output file has ended";
         case ClaimResult::WrongToken: return "the job's ticket does not match the announced block";
+        case ClaimResult::NoJobBound: return "the announced block is not bound to a print job yet";
+        case ClaimResult::OtherJob: return "the announced block is bound to another print job";
         case ClaimResult::AlreadyUsed: return "another job has already taken the announced block";
     }
     return "unknown";
@@ -147,7 +149,7 @@ ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner) {
     return ClaimResult::Claimed;
 }
 
-ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, BlockContents& out) {
+ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, std::int32_t jobId, BlockContents& out) {
     Mapped m;
     m.fd = open(ticket.blockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (m.fd < 0) return errno == ENOENT ? ClaimResult::NoBlock : ClaimResult::NotPrivate;
@@ -165,6 +167,10 @@ ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, BlockContents& 
     }
     if (!HolderAlive(record->holderPid, record->holderStart)) return ClaimResult::HolderGone;
     if (!SameToken(record->token, ticket.token)) return ClaimResult::WrongToken;
+    // The ticket is public: only the job its holder created may use it.
+    const std::int32_t bound = std::atomic_ref<std::int32_t>(record->jobId).load(std::memory_order_acquire);
+    if (bound <= 0) return ClaimResult::NoJobBound;
+    if (bound != jobId) return ClaimResult::OtherJob;
     std::uint32_t unclaimed = 0;
     if (!std::atomic_ref<std::uint32_t>(record->claimed).compare_exchange_strong(unclaimed, 1)) {
         return ClaimResult::AlreadyUsed;

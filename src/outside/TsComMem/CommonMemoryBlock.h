@@ -6,9 +6,11 @@
 // A block is a small file of mode 0600 in a folder of the announcing user's
 // own (mode 0700), one block per conversion under a name of its own. It
 // holds a random token and the process that holds it (its id and start
-// time). A print job carries a ticket (the token and the block's path); the
-// driver writes only for a job whose ticket matches a block whose holder is
-// still alive, and only once per block.
+// time) and, once the holder has created its print job, that job's id. A
+// print job carries a ticket (the token and the block's path); the ticket is
+// public (the scheduler shows job options to every local user), so the
+// driver writes only for the job whose id the holder bound to the block,
+// when its ticket matches, while the holder is alive, and only once.
 
 #include <array>
 #include <cstddef>
@@ -29,13 +31,14 @@ inline constexpr std::size_t kLongestBlockPath = 512;
 using Token = std::array<unsigned char, kTokenBytes>;
 
 struct CommonMemoryRecord {
-    char magic[8];              // "TSCMEM2\0", written last when the block is made
+    char magic[8];              // "TSCMEM3\0", written last when the block is made
     std::uint32_t ownerUid;
     std::uint32_t complete;     // 1 once a record has been written whole
     std::uint64_t sequence;     // counts the writes
     std::int32_t holderPid;     // the process that made the block
     std::uint32_t claimed;      // 1 once the driver has taken the block for a job
     std::uint64_t holderStart;  // its start time, so that a reused id is told apart
+    std::int32_t jobId;         // the print job the holder created for it; 0 before
     Token token;
     std::int32_t windowHandle;
     std::int32_t messageNumber;
@@ -43,7 +46,7 @@ struct CommonMemoryRecord {
     char baseName[kBaseNameBytes];
 };
 
-inline constexpr char kMagic[8] = "TSCMEM2";
+inline constexpr char kMagic[8] = "TSCMEM3";
 
 // The start time of process `pid` (clock ticks after boot, as the kernel
 // reports it); nothing when there is no such process.
@@ -82,6 +85,8 @@ enum class ClaimResult {
     NotPrivate,   // not a file of mode 0600 in a folder of mode 0700 of one user
     HolderGone,   // the process that made it has ended
     WrongToken,   // the job's token is not the block's
+    NoJobBound,   // the holder has not bound a print job to the block yet
+    OtherJob,     // the block is bound to another print job
     AlreadyUsed,  // another job has taken the block
 };
 const char* ClaimResultText(ClaimResult result);
@@ -91,9 +96,10 @@ const char* ClaimResultText(ClaimResult result);
 // Looked at before the driver takes on that user.
 ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner);
 
-// Takes the block for one job when the ticket's token is the block's, its
-// holder still runs and no job has taken it before; `out` then holds what
-// it announces. Runs as the block's owner `owner`.
-ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, BlockContents& out);
+// Takes the block for the print job `jobId` when the ticket's token is the
+// block's, its holder still runs and bound that very job to it, and no job
+// has taken it before; `out` then holds what it announces. Runs as the
+// block's owner `owner`.
+ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, std::int32_t jobId, BlockContents& out);
 
 }  // namespace tscommem

@@ -206,6 +206,19 @@ extern "C" std::int32_t TSLGetCommonMemoryTicket(char* ticket, std::int32_t size
     return 0;
 }
 
+extern "C" std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId) {
+    if (jobId <= 0) return TSL_E_ARGUMENT;
+    std::lock_guard guard(g_lock);
+    const auto it = g_blocks.find(g_lastHandle);
+    if (it == g_blocks.end()) return TSL_E_NOT_CREATED;
+    std::int32_t unbound = 0;
+    if (!std::atomic_ref<std::int32_t>(it->second.record->jobId)
+             .compare_exchange_strong(unbound, jobId, std::memory_order_acq_rel)) {
+        return TSL_E_BOUND;
+    }
+    return 0;
+}
+
 extern "C" std::int32_t TSLFreeCommonMemory(std::int32_t handle) {
     std::lock_guard guard(g_lock);
     const auto it = g_blocks.find(handle);

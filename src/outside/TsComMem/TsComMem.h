@@ -5,9 +5,12 @@
 // own: a file of mode 0600 under a new name, made exclusively in a folder
 // that only the calling user can create in (its runtime folder when that is
 // private, else a private folder of its own under /dev/shm or /tmp). The
-// block holds a random token and the calling process; the job that the
-// program then prints carries the block's ticket (TSL_TICKET_OPTION), and
-// the driver writes only for that job, as the block's owner. Texts are in
+// block holds a random token and the calling process. The program then
+// creates its print job carrying the block's ticket (TSL_TICKET_OPTION),
+// binds the job's id to the block before it sends the job's document, and
+// the driver writes only for that job, as the block's owner: the ticket
+// alone is not enough, since every local user can read a job's options in
+// the scheduler's job list. Texts are in
 // code page 932. Every function returns 0 on success, else an error code
 // (an errno value, or one of the TSL_E_* codes below).
 
@@ -15,6 +18,7 @@
 
 #define TSL_E_ARGUMENT 9001    // a null pointer, a short buffer, or a handle that is not open
 #define TSL_E_NOT_CREATED 9002 // Set or a ticket asked for before any Create of this process
+#define TSL_E_BOUND 9003       // the block is bound to a print job already
 
 // The job option that carries a block's ticket, and the buffer a ticket
 // always fits in (with its terminating zero).
@@ -39,6 +43,10 @@ __attribute__((visibility("default"))) std::int32_t TSLSetCommonMemory(
 // of `size` bytes (TSL_TICKET_BYTES always suffice).
 __attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryTicket(char* ticket,
                                                                              std::int32_t size);
+// Binds the block created last to the print job `jobId` (above 0) that
+// the calling program has created for it, before the job's document is
+// sent, so that no job can be run for it yet. Once per block.
+__attribute__((visibility("default"))) std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId);
 // Releases the block: unmapped and removed.
 __attribute__((visibility("default"))) std::int32_t TSLFreeCommonMemory(std::int32_t handle);
 

@@ -1,9 +1,10 @@
 #include "platform/system/CupsSpooler.h"
 
+#include "platform/system/CupsConnection.h"
+
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <cerrno>
 
 using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
@@ -38,35 +39,20 @@ CupsSpooler::~CupsSpooler() {
 
 http_t* CupsSpooler::Http() {
     if (http_ == nullptr) {
-        const int ms = static_cast<int>(std::clamp<long long>(answerLimit_.count(), 1, INT32_MAX));
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms,
-                             nullptr);
-        if (http_ == nullptr) {
-            serverFailure_ = QStringLiteral("the print server %1 cannot be reached")
-                                 .arg(QString::fromUtf8(cupsServer()));
-            return nullptr;
-        }
-        // No callback: a request the server does not answer within the
-        // limit fails.
-        httpSetTimeout(http_, static_cast<double>(answerLimit_.count()) / 1000.0, nullptr, nullptr);
+        http_ = ConnectToCupsServer(answerLimit_);
+        if (http_ == nullptr) serverFailure_ = CupsServerFault(nullptr, answerLimit_);
     }
     return http_;
 }
 
 void CupsSpooler::NoteServer() {
-    switch (httpError(http_)) {
-        case 0:
-            serverFailure_.clear();
-            break;
-        case ETIMEDOUT:
-            serverFailure_ = QStringLiteral("the print server %1 did not answer within %2 s")
-                                 .arg(QString::fromUtf8(cupsServer()))
-                                 .arg(static_cast<double>(answerLimit_.count()) / 1000.0);
-            break;
-        default:
-            serverFailure_ = QStringLiteral("the print server %1 cannot be reached")
-                                 .arg(QString::fromUtf8(cupsServer()));
-            break;
+    serverFailure_ = CupsServerFault(http_, answerLimit_);
+    // A connection whose request went unanswered may still get that answer
+    // later, where the next request's would be: the next request makes a
+    // new one.
+    if (!serverFailure_.isEmpty() && http_ != nullptr) {
+        httpClose(http_);
+        http_ = nullptr;
     }
 }
 
@@ -186,8 +172,10 @@ std::optional<std::vector<JOB_INFO_1>> CupsSpooler::EnumJobs(PrinterHandle print
     if (name == nullptr) return std::nullopt;
     const auto state = ReadPrinterState(*name);
     if (!state) return std::nullopt;
+    http_t* http = Http();
+    if (http == nullptr) return std::nullopt;
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(Http(), &jobs, name->constData(), 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs2(http, &jobs, name->constData(), 0, CUPS_WHICHJOBS_ALL);
     NoteServer();
     if (n < 0 || (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)) {
         cupsFreeJobs(std::max(n, 0), jobs);
@@ -241,4 +229,27 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
     const bool cancelled = cupsCancelJob2(http, name->constData(), jobId, 0) <= IPP_STATUS_OK_CONFLICTING;
     NoteServer();
     return cancelled;
+}
+
+QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
+    const QByteArray* name = NameOf(printer);
+    if (name == nullptr || jobId <= 0) return QString();
+    http_t* http = Http();
+    if (http == nullptr) return QString();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(*name).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "job-printer-state-message");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    NoteServer();
+    QString text;
+    if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
+            text = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+        }
+    }
+    ippDelete(response);
+    return text;
 }

@@ -18,7 +18,8 @@ struct _http_s;
 //
 // Its requests go through a connection of its own on which the server has
 // `answerLimit` to answer each one; a request it does not answer in time
-// fails, and ServerFailure() says so.
+// fails, and ServerFailure() says so (the next request then makes a new
+// connection).
 class CupsSpooler final : public printqueue::Spooler {
 public:
     explicit CupsSpooler(std::chrono::milliseconds answerLimit = std::chrono::seconds(60));
@@ -36,6 +37,9 @@ public:
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
+    // The job's "job-printer-state-message": the last message its backend
+    // gave (a failed backend's reason).
+    QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 
 private:
     struct PrinterState;

@@ -266,6 +266,30 @@ TEST(PrintQueueWatch, AJobThatNeverAppearsEndsAfterTheAppearLimit) {
     EXPECT_GE(r.polls, 150);
 }
 
+// A print server that stops answering is neither a job that never came nor
+// one that left the queue: the watch ends at once, in either phase, and says
+// so.
+TEST(PrintQueueWatch, ASilentServerEndsEitherPhaseAtOnce) {
+    const struct {
+        const char* name;
+        std::optional<std::chrono::milliseconds> jobAt;  // nothing: it never comes
+        std::chrono::milliseconds silentFrom;
+    } cases[] = {
+        {"before the job is listed", std::nullopt, 1000ms},
+        {"while it is listed and printing", 0ms, 1000ms},
+        {"from the first read on", 0ms, 0ms},
+    };
+    for (const auto& c : cases) {
+        WatchRun w;
+        w.before = {{1, JOB_STATUS_PRINTED}};
+        if (c.jobAt) w.spooler.SetJobAt(*c.jobAt, 17, JOB_STATUS_PRINTING);
+        w.spooler.silentFrom = c.silentFrom;
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, JobWatchEnd::ServerSilent) << c.name;
+        EXPECT_LE(w.clock.Elapsed(), c.silentFrom + 120ms) << c.name;
+    }
+}
+
 TEST(PrintQueueWatch, ModeZeroTakesASpooledJobAsFinished) {
     WatchRun w;
     w.settings.mode = 0;

@@ -1,0 +1,147 @@
+#include "SilencingProxy.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace velmora::testsupport {
+namespace {
+
+bool FillProxyAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+// One client's connection and the proxy's own to the server.
+struct ProxiedPair {
+    int client = -1;
+    int server = -1;
+};
+
+}  // namespace
+
+void SilencingProxy::Silence() {
+    silent_ = true;
+    if (!thread_.joinable()) return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+    // The thread holds every byte once it has begun a round of its loop
+    // that saw the request: what it was forwarding meanwhile has gone.
+    for (int i = 0; i < 2000 && !silentSeen_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+SilencingProxy::~SilencingProxy() {
+    if (thread_.joinable()) {
+        stop_ = true;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+        thread_.join();
+    }
+    for (int& fd : wake_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    if (listener_ >= 0) ::close(listener_);
+    if (!socketPath_.isEmpty()) ::unlink(QFile::encodeName(socketPath_).constData());
+}
+
+bool SilencingProxy::Start(const QString& serverSocket, const QString& socketPath, QString& error) {
+    serverSocket_ = serverSocket;
+    sockaddr_un address{};
+    if (!FillProxyAddress(socketPath, address)) {
+        error = QStringLiteral("the proxy's socket path %1 is too long").arg(socketPath);
+        return false;
+    }
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+        error = QStringLiteral("the proxy cannot listen on %1: %2")
+                    .arg(socketPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    socketPath_ = socketPath;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void SilencingProxy::Run() {
+    std::vector<ProxiedPair> pairs;
+    const auto closePair = [](ProxiedPair& p) {
+        ::close(p.client);
+        ::close(p.server);
+        p.client = p.server = -1;
+    };
+    while (!stop_) {
+        // Silent: only the listener and the wake-up are looked at, so that
+        // what the clients send waits unread and nothing comes back.
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        const bool forwarding = !silent_;
+        if (!forwarding) silentSeen_ = true;
+        if (forwarding) {
+            for (const ProxiedPair& p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        if (fds[0].revents != 0) {
+            char drained[16];
+            [[maybe_unused]] const ssize_t n = ::read(wake_[0], drained, sizeof drained);
+            continue;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                ++connections_;
+                sockaddr_un address{};
+                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (server >= 0 && FillProxyAddress(serverSocket_, address) &&
+                    ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                    pairs.push_back({client, server});
+                } else {
+                    ::close(client);
+                    if (server >= 0) ::close(server);
+                }
+            }
+        }
+        if (!forwarding) continue;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            ProxiedPair& p = pairs[i];
+            const pollfd& fromClient = fds[2 + 2 * i];
+            const pollfd& fromServer = fds[3 + 2 * i];
+            char buffer[65536];
+            for (const auto& [from, to, events] : {std::tuple{p.client, p.server, fromClient.revents},
+                                                   std::tuple{p.server, p.client, fromServer.revents}}) {
+                if (p.client < 0 || events == 0) continue;
+                const ssize_t n = ::read(from, buffer, sizeof buffer);
+                bool ok = n > 0;
+                for (ssize_t sent = 0; ok && sent < n;) {
+                    const ssize_t m = ::send(to, buffer + sent, static_cast<std::size_t>(n - sent), MSG_NOSIGNAL);
+                    ok = m > 0;
+                    if (ok) sent += m;
+                }
+                if (!ok) closePair(p);
+            }
+        }
+        std::erase_if(pairs, [](const ProxiedPair& p) { return p.client < 0; });
+    }
+    for (ProxiedPair& p : pairs) {
+        if (p.client >= 0) closePair(p);
+    }
+}
+
+}  // namespace velmora::testsupport

@@ -1,0 +1,49 @@
+#pragma once
+
+// A local-socket proxy in front of a print server, for tests of a server
+// that stops answering part-way: clients connect to the proxy's socket
+// (CUPS_SERVER names it) and every byte goes through to the server and back
+// until the test silences it; from then on every byte is held, in either
+// direction, and the server looks alive but never answers. A thread of the
+// test process does the forwarding; it ends with the object.
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+namespace velmora::testsupport {
+
+class SilencingProxy {
+public:
+    SilencingProxy() = default;
+    ~SilencingProxy();
+    SilencingProxy(const SilencingProxy&) = delete;
+    SilencingProxy& operator=(const SilencingProxy&) = delete;
+
+    // Listens on `socketPath` and forwards each connection to the local
+    // socket `serverSocket`; false with `error` set when it cannot listen.
+    bool Start(const QString& serverSocket, const QString& socketPath, QString& error);
+    // Holds every byte from now on: when this returns, nothing more goes
+    // through.
+    void Silence();
+    bool Silent() const { return silent_; }
+    QString SocketPath() const { return socketPath_; }
+    // The connections clients have made so far.
+    int Connections() const { return connections_; }
+
+private:
+    void Run();
+
+    QString serverSocket_;
+    QString socketPath_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> silent_{false};
+    std::atomic<bool> silentSeen_{false};  // the forwarding thread holds every byte
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+}  // namespace velmora::testsupport

@@ -85,6 +85,47 @@ QImage DrawPage(bool colour) {
     return page;
 }
 
+// A form made on a computer, as a clean page is: a dense table (rows of 70
+// pixels, seven columns of text of 36 pixels) under a shaded letterhead, and
+// a shaded seal printed over it. In 8-bit grey with smooth text edges it
+// comes to about 2 MB as LZW and decodes in about 20 ms, as the clean pages
+// users open do (the scanned form above is far sparser).
+QImage DrawCleanPage() {
+    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    QLinearGradient band(0, 0, kPageWidthPx, 0);
+    band.setColorAt(0, QColor(200, 200, 200));
+    band.setColorAt(1, QColor(250, 250, 250));
+    p.fillRect(150, 40, 3000, 190, band);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawRect(150, 250, 3000, 4300);
+    constexpr int kPitch = 70, kRows = 4200 / kPitch, kColumns = 7, kColumnWidth = 2900 / kColumns;
+    for (int i = 0; i <= kRows; ++i) p.drawLine(200, 300 + i * kPitch, 3100, 300 + i * kPitch);
+    for (int c = 1; c < kColumns; ++c) {
+        p.drawLine(200 + c * kColumnWidth, 300, 200 + c * kColumnWidth, 300 + kRows * kPitch);
+    }
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(36);
+    p.setFont(font);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const QString text = column % 2 == 1
+                                     ? QStringLiteral("金額 %1,%2円").arg(row * 37 + column).arg(456 + row)
+                                     : QStringLiteral("東京都 請求書 No.%1").arg(row * 7 + column);
+            p.drawText(220 + column * kColumnWidth, 300 + row * kPitch + 47, text);
+        }
+    }
+    constexpr int kSealRadius = 800;
+    QRadialGradient seal(2450, 3800, kSealRadius);
+    seal.setColorAt(0, QColor(120, 120, 120));
+    seal.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(seal);
+    p.drawEllipse(QPointF(2450, 3800), kSealRadius, kSealRadius);
+    return page;
+}
+
 // The page as a scanner gives it in grey: paper grain, a slight shading
 // and noise on every pixel, which LZW compresses far less well than a clean
 // page.
@@ -341,13 +382,12 @@ bool WritePage(PageFormat format, const QString& path, int dpi) {
         return page.scaled(page.width() * dpi / kPageDpi, page.height() * dpi / kPageDpi, Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
     };
-    const QImage plain = at(DrawPage(false));
     switch (format) {
-        case PageFormat::Group4: return WriteGroup4(ScanLikeMono(plain), path, dpi, 64);
-        case PageFormat::Grey8Lzw: return WriteWith(ScanLike(plain), path, "tiff", 1, dpi);
+        case PageFormat::Group4: return WriteGroup4(ScanLikeMono(at(DrawPage(false))), path, dpi, 64);
+        case PageFormat::Grey8Lzw: return WriteWith(ScanLike(at(DrawPage(false))), path, "tiff", 1, dpi);
         case PageFormat::ColourJpeg: return WriteWith(at(DrawPage(true)), path, "jpeg", 85, dpi);
         case PageFormat::CleanLzw:
-            return WriteWith(plain.convertToFormat(QImage::Format_Grayscale8), path, "tiff", 1, dpi);
+            return WriteWith(at(DrawCleanPage()).convertToFormat(QImage::Format_Grayscale8), path, "tiff", 1, dpi);
     }
     return false;
 }

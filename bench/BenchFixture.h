@@ -7,8 +7,9 @@
 //   - an A4 page at 400 dpi (3307 x 4677 pixels), a form with Japanese text,
 //     as a Group 4 TIFF of a scan (specks, ragged edges, many strips), as an
 //     8-bit grey LZW TIFF of a scan (paper grain and noise), as a colour
-//     JPEG and as a clean 8-bit grey LZW TIFF; on request the same pages at
-//     200 dpi (1654 x 2339), each with its layout;
+//     JPEG, and a denser form made on a computer as a clean 8-bit grey LZW
+//     TIFF of about 2 MB; on request the same pages at 200 dpi (1654 x 2339),
+//     each with its layout;
 //   - a 400 x 400 colour picture (IMAGE/社印.jpg) that the image fields show;
 //   - for each page, a layout (LAY/bench_<format>.lay) written by the layout
 //     writer: 300 fields, 50 of each kind, with Japanese texts, stamps of the
@@ -51,8 +52,9 @@ namespace bench {
 
 // Group4: a scanned page in black and white, as a scanner writes it (many
 // strips, specks and ragged edges); Grey8Lzw: an 8-bit grey scan with paper
-// grain and noise; ColourJpeg: a colour page; CleanLzw: the same form
-// rendered clean into 8-bit grey, which LZW compresses well.
+// grain and noise; ColourJpeg: a colour page; CleanLzw: a dense form (a
+// table under a shaded letterhead and seal) rendered clean into 8-bit grey,
+// about 2 MB as LZW.
 enum class PageFormat { Group4, Grey8Lzw, ColourJpeg, CleanLzw };
 inline constexpr std::array<PageFormat, 4> kPageFormats{PageFormat::Group4, PageFormat::Grey8Lzw,
                                                         PageFormat::ColourJpeg, PageFormat::CleanLzw};

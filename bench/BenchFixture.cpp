@@ -26,6 +26,7 @@
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
+#include "platform/system/FontSubstitution.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/SystemClock.h"
 #include "properties/PropertyState.h"
@@ -36,6 +37,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -249,10 +252,47 @@ using benchlayout::kTopMm;
 constexpr int kGuideColumns[] = {0, 3, 6, 9, 12};
 constexpr int kGuideRows[] = {0, 4, 8, 12, 16};
 
+// What a layout of the fixture holds: the fields' kinds and family, and how
+// many of them (the first `fields` of the 300 places; 0 for none).
+struct LayoutKind {
+    bool stringsOnly = false;
+    benchlayout::Family family = benchlayout::Family::Plain;
+    int fields = kFieldCount;
+};
+
+// Whether the family that draws `face` is installed (otherwise fontconfig
+// would draw it in some other family).
+bool FaceInstalled(const QString& face) {
+    const QString family = SubstituteFontFamily(face);
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The face the fixture's fields use for `face`: the face itself when it is
+// installed, else the first installed face of the varied family (said once
+// on stderr, so that the figures are read with it in mind).
+QString FaceInUse(const QString& face) {
+    static QHash<QString, QString> chosen;
+    const auto known = chosen.constFind(face);
+    if (known != chosen.constEnd()) return *known;
+    QString use = face;
+    if (!FaceInstalled(face)) {
+        for (const QString& other : benchlayout::VariedFaces()) {
+            if (FaceInstalled(other)) {
+                use = other;
+                break;
+            }
+        }
+        std::fprintf(stderr, "benchmark fixture: the face \"%s\" is not installed; its fields use \"%s\"\n",
+                     face.toUtf8().constData(), use.toUtf8().constData());
+    }
+    chosen.insert(face, use);
+    return use;
+}
+
 // Builds the layout in `t` over the page `page` (already shown) and writes
-// it to `file`: 50 fields of each kind, or, with `stringsOnly`, 300 string
-// fields in the same places.
-void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
+// it to `file`: 50 fields of each kind, or only string fields, in the 300
+// places (the first `kind.fields` of them), looking as `kind.family` says.
+void MakeLayout(TestContext& t, const QString& file, const LayoutKind& kind = {}) {
     EditorContext& ctx = t.ctx;
     // The guidelines: vertical ones first (numbers 0-4), then horizontal
     // ones (5-9).
@@ -261,16 +301,17 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
 
     const QString picture = BenchFiles::Get().Picture();
     const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm, H = ctx.editor.baseImage.BaseImageHeightMm;
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < kind.fields; ++i) {
         const int column = i % kColumns, row = i / kColumns;
-        const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
+        const std::int32_t fieldKind = benchlayout::KindOf(i, kind.stringsOnly);
         const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
-        const bool line = kind == FieldKindCode::Line;
+        const bool line = fieldKind == FieldKindCode::Line;
         const std::int16_t n =
-            AddField(t, kind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
+            AddField(t, fieldKind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& slot = FieldSlotAt(ctx, n);
-        benchlayout::Describe(e, i, kind, picture);
+        benchlayout::Describe(e, i, fieldKind, picture, kind.family);
+        if (kind.family == benchlayout::Family::Varied) e.FontName = FaceInUse(e.FontName);
         // Groups of three along a row; the fields on a guideline's column
         // or row snapped to it.
         if (row % 2 == 1) slot.GroupNo = static_cast<std::int16_t>(i / 3 + 1);
@@ -312,7 +353,7 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
                        static_cast<std::int32_t>(80 * perMmPx), static_cast<std::int32_t>(260 * perMmPx), 0)) {
         Fail("the vague area");
     }
-    if (ctx.fields.FieldCount != kFieldCount) Fail("the fields");
+    if (ctx.fields.FieldCount != kind.fields) Fail("the fields");
     QFile::remove(file);
     bool ok = false;
     if (!WriteLayoutFile(ctx, file, ok, false, EnvMode::Save) || !ok) Fail("writing the layout");
@@ -369,8 +410,10 @@ struct BenchFiles::Data {
     QString picture;
     std::array<QString, kPageFormats.size()> layouts;
     QString stringLayout;  // made at its first use
-    // The 200-dpi pages and their layouts, made at their first use.
-    std::array<QString, kPageFormats.size()> pagesAt200, layoutsAt200;
+    // The 200-dpi pages, made at their first use.
+    std::array<QString, kPageFormats.size()> pagesAt200;
+    // The other layouts, made at their first use, by their file names.
+    QHash<QString, QString> otherLayouts;
 };
 
 namespace {
@@ -446,18 +489,39 @@ QString BenchFiles::Page(PageFormat format, int dpi) const {
 
 QString BenchFiles::Picture() const { return d_->picture; }
 
-QString BenchFiles::Layout(PageFormat format, int dpi) const {
-    if (dpi == kPageDpi) return d_->layouts[Index(format)];
-    QString& layout = d_->layoutsAt200[Index(format)];
+// Writes a layout of `kind` over the page of `format` at `dpi` as `file`.
+void WriteLayoutOver(const BenchFiles& files, PageFormat format, int dpi, const QString& file,
+                     const LayoutKind& kind) {
+    const QString page = files.Page(format, dpi);
+    BenchEditor editor;
+    if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
+    SetUpWorkArea(editor.test(), 100, static_cast<std::int16_t>(dpi));
+    editor.ctx().editor.baseImage.BaseImagePath = page;
+    MakeLayout(editor.test(), file, kind);
+}
+
+QString BenchFiles::Layout(PageFormat format, int dpi, benchlayout::Family family) const {
+    if (dpi == kPageDpi && family == benchlayout::Family::Plain) return d_->layouts[Index(format)];
+    const QFileInfo plain(d_->layouts[Index(format)]);
+    QString name = plain.completeBaseName();
+    if (family == benchlayout::Family::Varied) name += QStringLiteral("_varied");
+    if (dpi != kPageDpi) name += QStringLiteral("_%1").arg(dpi);
+    QString& layout = d_->otherLayouts[name];
     if (layout.isEmpty()) {
-        const QString page = Page(format, dpi);
-        const QFileInfo at400(d_->layouts[Index(format)]);
-        const QString file = at400.dir().filePath(at400.completeBaseName() + QStringLiteral("_200.lay"));
-        BenchEditor editor;
-        if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
-        SetUpWorkArea(editor.test(), 100, static_cast<std::int16_t>(dpi));
-        editor.ctx().editor.baseImage.BaseImagePath = page;
-        MakeLayout(editor.test(), file);
+        const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
+        WriteLayoutOver(*this, format, dpi, file, LayoutKind{false, family, kFieldCount});
+        layout = file;
+    }
+    return layout;
+}
+
+QString BenchFiles::EmptyLayout(PageFormat format) const {
+    const QFileInfo plain(d_->layouts[Index(format)]);
+    const QString name = plain.completeBaseName() + QStringLiteral("_no_fields");
+    QString& layout = d_->otherLayouts[name];
+    if (layout.isEmpty()) {
+        const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
+        WriteLayoutOver(*this, format, kPageDpi, file, LayoutKind{false, benchlayout::Family::Plain, 0});
         layout = file;
     }
     return layout;
@@ -466,12 +530,7 @@ QString BenchFiles::Layout(PageFormat format, int dpi) const {
 QString BenchFiles::StringLayout() const {
     if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
     const QString file = QDir(d_->dir.path()).filePath(QStringLiteral("LAY/bench_strings.lay"));
-    BenchEditor editor;
-    const QString page = d_->pages[Index(PageFormat::Group4)];
-    if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
-    SetUpWorkArea(editor.test(), 100, kPageDpi);
-    editor.ctx().editor.baseImage.BaseImagePath = page;
-    MakeLayout(editor.test(), file, true);
+    WriteLayoutOver(*this, PageFormat::Group4, kPageDpi, file, LayoutKind{true, benchlayout::Family::Plain, kFieldCount});
     d_->stringLayout = file;
     return file;
 }

@@ -15,6 +15,8 @@
 //     writer: 300 fields, 50 of each kind, with Japanese texts, stamps of the
 //     three shapes, image fields showing the picture, fields from every
 //     corner, groups and snapped fields, 10 guidelines and a vague area;
+//     on request the same places with the varied fonts of real forms
+//     (tests/support/BenchmarkLayout.h) and the page with no field;
 //   - the registry file that names the folder as the work folder.
 //
 // BenchEditor: an editor context with the program's own services for what
@@ -30,6 +32,7 @@
 // area and every element on it.
 
 #include "context/EditorContext.h"
+#include "support/BenchmarkLayout.h"
 
 #include <QSize>
 #include <QString>
@@ -76,10 +79,15 @@ public:
     static const BenchFiles& Get();
 
     QString WorkFolder() const;
-    // The page and its layout at `dpi`, 400 or 200 (made at the first call).
+    // The page and its layout at `dpi`, 400 or 200, with the fields of
+    // `family` (made at the first call).
     QString Page(PageFormat format, int dpi = kPageDpi) const;
     QString Picture() const;
-    QString Layout(PageFormat format, int dpi = kPageDpi) const;
+    QString Layout(PageFormat format, int dpi = kPageDpi,
+                   benchlayout::Family family = benchlayout::Family::Plain) const;
+    // The layout of the 400-dpi page with its guidelines and vague area and
+    // no field: the floor of a field's share of opening it.
+    QString EmptyLayout(PageFormat format) const;
     // 300 string fields in the places of the fields of Layout(), over the
     // Group 4 page; made at the first call.
     QString StringLayout() const;

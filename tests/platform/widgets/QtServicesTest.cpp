@@ -109,11 +109,11 @@ TEST(QtTextMeasurer, TheFitSearchAgreesWithTheMeasurement) {
 }
 
 // The program's measurer lets the fit search bracket the size; over every
-// string field of the benchmarks' layout (its texts, faces and boldness, in
-// its box and in boxes far smaller and larger, on the layout's 400-dpi page
-// and on a 200-dpi one) the bracketed search finds the very size of the two
-// passes.
-TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfTheBenchmarkLayout) {
+// string field of the benchmarks' layouts in both families (their texts,
+// faces, boldness and slant, in the fields' box and in boxes far smaller and
+// larger, on the layouts' 400-dpi page and on a 200-dpi one) the bracketed
+// search finds the very size of the two passes.
+TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfTheBenchmarkLayouts) {
     // The program's measurer, made to promise nothing: the two passes.
     class Stepwise final : public TextMeasurer {
     public:
@@ -134,24 +134,29 @@ TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfThe
             t->ctx.editor.baseImage.BaseImageDpi = dpi;
             t->ctx.editor.baseImage.DotsPerMm = dpi * 0.03937007874015748;
         }
-        for (const bool stringsOnly : {false, true}) {
+        // The layouts the benchmarks write: the plain family's of every kind
+        // and of string fields only, the varied family's of every kind.
+        const std::pair<benchlayout::Family, bool> layouts[] = {
+            {benchlayout::Family::Plain, false}, {benchlayout::Family::Plain, true}, {benchlayout::Family::Varied, false}};
+        for (const auto& [family, stringsOnly] : layouts) {
             for (int i = 0; i < benchlayout::kFieldCount; ++i) {
                 const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
                 if (kind != FieldKindCode::String) continue;
                 LayoutFieldModel e(1, FieldControlType::LayoutField);
-                benchlayout::Describe(e, i, kind, QString());
+                benchlayout::Describe(e, i, kind, QString(), family);
                 const FitTextInfo info{e.FontName, e.FontBold, e.FontItalic, e.DispString};
                 for (const auto& [w, h] : boxes) {
                     double fast = -1, passes = -2;
                     ASSERT_TRUE(GetFitFontSize(bracketed.ctx, w, h, info, fast));
                     ASSERT_TRUE(GetFitFontSize(stepwise.ctx, w, h, info, passes));
-                    ASSERT_EQ(fast, passes) << "field " << i << " " << w << "x" << h << " at " << dpi;
+                    ASSERT_EQ(fast, passes) << "field " << i << " of family " << static_cast<int>(family) << " "
+                                            << w << "x" << h << " at " << dpi;
                     ++compared;
                 }
             }
         }
     }
-    EXPECT_EQ(compared, 2 * (50 + 300) * 4);
+    EXPECT_EQ(compared, 2 * (50 + 300 + 50) * 4);
     EXPECT_TRUE(bracketed.messages->calls.empty());
 }
 

@@ -160,6 +160,40 @@ TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfThe
     EXPECT_TRUE(bracketed.messages->calls.empty());
 }
 
+// The measurer keeps its fonts resolved across measurers and fields; what it
+// measures is still what a font made afresh for the one measurement gives.
+// Over the 300 places of the varied family as string fields (four faces,
+// bold and italic, texts of every length), at the sizes a fit search and a
+// field at several zooms ask for, measured in turn by one measurer, so that
+// each measurement comes after many in other fonts.
+TEST(QtTextMeasurer, KeptFontsMeasureTheVariedLayoutAsFreshFontsDo) {
+    // A surface of 96 pixels per inch, as the measurer's.
+    QImage surface(1, 1, QImage::Format_Mono);
+    surface.setDotsPerMeterX(3780);
+    surface.setDotsPerMeterY(3780);
+    QtTextMeasurer kept;
+    int compared = 0;
+    for (const float points : {7.5f, 9.0f, 10.5f, 13.5f, 36.0f, 144.75f, 1.05f, 10.5f}) {
+        for (int i = 0; i < benchlayout::kFieldCount; ++i) {
+            LayoutFieldModel e(1, FieldControlType::LayoutField);
+            benchlayout::Describe(e, i, FieldKindCode::String, QString(), benchlayout::Family::Varied);
+            const MeasuringFont font{e.FontName, points, e.FontBold, e.FontItalic};
+            const QByteArray text = CodePage::ToSystem(e.DispString);
+            QFont fresh(SubstituteFontFamily(font.Name));
+            fresh.setPointSizeF(font.Size);
+            fresh.setBold(font.Bold);
+            fresh.setItalic(font.Italic);
+            const QFontMetrics freshMetrics(fresh, &surface);
+            const TextExtent measured = kept.Measure(font, text);
+            ASSERT_EQ(measured.cx, freshMetrics.horizontalAdvance(CodePage::FromSystem(text)))
+                << e.DispString.toStdString() << " in " << font.Name.toStdString() << " " << points;
+            ASSERT_EQ(measured.cy, freshMetrics.height()) << font.Name.toStdString() << " " << points;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8 * 300);
+}
+
 // A fit the measurer keeps answers its own question only: another face,
 // weight, slant, text or limit is searched anew; and the fit found again at
 // a later zoom is the one found first.

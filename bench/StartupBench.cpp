@@ -125,6 +125,9 @@ void BM_StartupToLoaded(benchmark::State& state) {
     const QStringList editorArguments{QStringLiteral("loaded"), QStringLiteral("/l") + layout,
                                       QStringLiteral("/t") + page};
     const QStringList floorArguments{page, QStringLiteral("paint")};
+    // Programs just built lie in the file cache as dirty pages, which would
+    // count as their private memory until written back.
+    sync();
     // The first runs write the settings files and warm the file cache.
     RunProgram(editor, editorArguments);
     RunProgram(floor, floorArguments);

@@ -446,6 +446,8 @@ const BenchFiles& BenchFiles::Get() {
     // Published before the layouts are made: making them reads the pages
     // and the picture.
     files = new BenchFiles;
+    // The work folder goes when the benchmark ends.
+    std::atexit([] { delete files; });
     Data& d = *files->d_;
     if (!d.dir.isValid()) Fail("no temporary folder");
     QDir root(d.dir.path());

@@ -26,6 +26,7 @@
 #include "platform/controls/widgets/WorkAreaOverlay.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
+#include "platform/system/FontSubstitution.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/SystemClock.h"
 #include "properties/PropertyState.h"
@@ -36,6 +37,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -82,6 +85,47 @@ QImage DrawPage(bool colour) {
             p.drawText(220 + column * 580, 380 + row * 105, QStringLiteral("請求書 金額 123,456円"));
         }
     }
+    return page;
+}
+
+// A form made on a computer, as a clean page is: a dense table (rows of 70
+// pixels, seven columns of text of 36 pixels) under a shaded letterhead, and
+// a shaded seal printed over it. In 8-bit grey with smooth text edges it
+// comes to about 2 MB as LZW and decodes in about 20 ms, as the clean pages
+// users open do (the scanned form above is far sparser).
+QImage DrawCleanPage() {
+    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    QLinearGradient band(0, 0, kPageWidthPx, 0);
+    band.setColorAt(0, QColor(200, 200, 200));
+    band.setColorAt(1, QColor(250, 250, 250));
+    p.fillRect(150, 40, 3000, 190, band);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawRect(150, 250, 3000, 4300);
+    constexpr int kPitch = 70, kRows = 4200 / kPitch, kColumns = 7, kColumnWidth = 2900 / kColumns;
+    for (int i = 0; i <= kRows; ++i) p.drawLine(200, 300 + i * kPitch, 3100, 300 + i * kPitch);
+    for (int c = 1; c < kColumns; ++c) {
+        p.drawLine(200 + c * kColumnWidth, 300, 200 + c * kColumnWidth, 300 + kRows * kPitch);
+    }
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(36);
+    p.setFont(font);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const QString text = column % 2 == 1
+                                     ? QStringLiteral("金額 %1,%2円").arg(row * 37 + column).arg(456 + row)
+                                     : QStringLiteral("東京都 請求書 No.%1").arg(row * 7 + column);
+            p.drawText(220 + column * kColumnWidth, 300 + row * kPitch + 47, text);
+        }
+    }
+    constexpr int kSealRadius = 800;
+    QRadialGradient seal(2450, 3800, kSealRadius);
+    seal.setColorAt(0, QColor(120, 120, 120));
+    seal.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(seal);
+    p.drawEllipse(QPointF(2450, 3800), kSealRadius, kSealRadius);
     return page;
 }
 
@@ -208,10 +252,47 @@ using benchlayout::kTopMm;
 constexpr int kGuideColumns[] = {0, 3, 6, 9, 12};
 constexpr int kGuideRows[] = {0, 4, 8, 12, 16};
 
+// What a layout of the fixture holds: the fields' kinds and family, and how
+// many of them (the first `fields` of the 300 places; 0 for none).
+struct LayoutKind {
+    bool stringsOnly = false;
+    benchlayout::Family family = benchlayout::Family::Plain;
+    int fields = kFieldCount;
+};
+
+// Whether the family that draws `face` is installed (otherwise fontconfig
+// would draw it in some other family).
+bool FaceInstalled(const QString& face) {
+    const QString family = SubstituteFontFamily(face);
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The face the fixture's fields use for `face`: the face itself when it is
+// installed, else the first installed face of the varied family (said once
+// on stderr, so that the figures are read with it in mind).
+QString FaceInUse(const QString& face) {
+    static QHash<QString, QString> chosen;
+    const auto known = chosen.constFind(face);
+    if (known != chosen.constEnd()) return *known;
+    QString use = face;
+    if (!FaceInstalled(face)) {
+        for (const QString& other : benchlayout::VariedFaces()) {
+            if (FaceInstalled(other)) {
+                use = other;
+                break;
+            }
+        }
+        std::fprintf(stderr, "benchmark fixture: the face \"%s\" is not installed; its fields use \"%s\"\n",
+                     face.toUtf8().constData(), use.toUtf8().constData());
+    }
+    chosen.insert(face, use);
+    return use;
+}
+
 // Builds the layout in `t` over the page `page` (already shown) and writes
-// it to `file`: 50 fields of each kind, or, with `stringsOnly`, 300 string
-// fields in the same places.
-void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
+// it to `file`: 50 fields of each kind, or only string fields, in the 300
+// places (the first `kind.fields` of them), looking as `kind.family` says.
+void MakeLayout(TestContext& t, const QString& file, const LayoutKind& kind = {}) {
     EditorContext& ctx = t.ctx;
     // The guidelines: vertical ones first (numbers 0-4), then horizontal
     // ones (5-9).
@@ -220,16 +301,17 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
 
     const QString picture = BenchFiles::Get().Picture();
     const std::int32_t W = ctx.editor.baseImage.BaseImageWidthMm, H = ctx.editor.baseImage.BaseImageHeightMm;
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < kind.fields; ++i) {
         const int column = i % kColumns, row = i / kColumns;
-        const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
+        const std::int32_t fieldKind = benchlayout::KindOf(i, kind.stringsOnly);
         const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
-        const bool line = kind == FieldKindCode::Line;
+        const bool line = fieldKind == FieldKindCode::Line;
         const std::int16_t n =
-            AddField(t, kind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
+            AddField(t, fieldKind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& slot = FieldSlotAt(ctx, n);
-        benchlayout::Describe(e, i, kind, picture);
+        benchlayout::Describe(e, i, fieldKind, picture, kind.family);
+        if (kind.family == benchlayout::Family::Varied) e.FontName = FaceInUse(e.FontName);
         // Groups of three along a row; the fields on a guideline's column
         // or row snapped to it.
         if (row % 2 == 1) slot.GroupNo = static_cast<std::int16_t>(i / 3 + 1);
@@ -271,7 +353,7 @@ void MakeLayout(TestContext& t, const QString& file, bool stringsOnly = false) {
                        static_cast<std::int32_t>(80 * perMmPx), static_cast<std::int32_t>(260 * perMmPx), 0)) {
         Fail("the vague area");
     }
-    if (ctx.fields.FieldCount != kFieldCount) Fail("the fields");
+    if (ctx.fields.FieldCount != kind.fields) Fail("the fields");
     QFile::remove(file);
     bool ok = false;
     if (!WriteLayoutFile(ctx, file, ok, false, EnvMode::Save) || !ok) Fail("writing the layout");
@@ -328,8 +410,10 @@ struct BenchFiles::Data {
     QString picture;
     std::array<QString, kPageFormats.size()> layouts;
     QString stringLayout;  // made at its first use
-    // The 200-dpi pages and their layouts, made at their first use.
-    std::array<QString, kPageFormats.size()> pagesAt200, layoutsAt200;
+    // The 200-dpi pages, made at their first use.
+    std::array<QString, kPageFormats.size()> pagesAt200;
+    // The other layouts, made at their first use, by their file names.
+    QHash<QString, QString> otherLayouts;
 };
 
 namespace {
@@ -341,13 +425,12 @@ bool WritePage(PageFormat format, const QString& path, int dpi) {
         return page.scaled(page.width() * dpi / kPageDpi, page.height() * dpi / kPageDpi, Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
     };
-    const QImage plain = at(DrawPage(false));
     switch (format) {
-        case PageFormat::Group4: return WriteGroup4(ScanLikeMono(plain), path, dpi, 64);
-        case PageFormat::Grey8Lzw: return WriteWith(ScanLike(plain), path, "tiff", 1, dpi);
+        case PageFormat::Group4: return WriteGroup4(ScanLikeMono(at(DrawPage(false))), path, dpi, 64);
+        case PageFormat::Grey8Lzw: return WriteWith(ScanLike(at(DrawPage(false))), path, "tiff", 1, dpi);
         case PageFormat::ColourJpeg: return WriteWith(at(DrawPage(true)), path, "jpeg", 85, dpi);
         case PageFormat::CleanLzw:
-            return WriteWith(plain.convertToFormat(QImage::Format_Grayscale8), path, "tiff", 1, dpi);
+            return WriteWith(at(DrawCleanPage()).convertToFormat(QImage::Format_Grayscale8), path, "tiff", 1, dpi);
     }
     return false;
 }
@@ -363,6 +446,8 @@ const BenchFiles& BenchFiles::Get() {
     // Published before the layouts are made: making them reads the pages
     // and the picture.
     files = new BenchFiles;
+    // The work folder goes when the benchmark ends.
+    std::atexit([] { delete files; });
     Data& d = *files->d_;
     if (!d.dir.isValid()) Fail("no temporary folder");
     QDir root(d.dir.path());
@@ -406,18 +491,39 @@ QString BenchFiles::Page(PageFormat format, int dpi) const {
 
 QString BenchFiles::Picture() const { return d_->picture; }
 
-QString BenchFiles::Layout(PageFormat format, int dpi) const {
-    if (dpi == kPageDpi) return d_->layouts[Index(format)];
-    QString& layout = d_->layoutsAt200[Index(format)];
+// Writes a layout of `kind` over the page of `format` at `dpi` as `file`.
+void WriteLayoutOver(const BenchFiles& files, PageFormat format, int dpi, const QString& file,
+                     const LayoutKind& kind) {
+    const QString page = files.Page(format, dpi);
+    BenchEditor editor;
+    if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
+    SetUpWorkArea(editor.test(), 100, static_cast<std::int16_t>(dpi));
+    editor.ctx().editor.baseImage.BaseImagePath = page;
+    MakeLayout(editor.test(), file, kind);
+}
+
+QString BenchFiles::Layout(PageFormat format, int dpi, benchlayout::Family family) const {
+    if (dpi == kPageDpi && family == benchlayout::Family::Plain) return d_->layouts[Index(format)];
+    const QFileInfo plain(d_->layouts[Index(format)]);
+    QString name = plain.completeBaseName();
+    if (family == benchlayout::Family::Varied) name += QStringLiteral("_varied");
+    if (dpi != kPageDpi) name += QStringLiteral("_%1").arg(dpi);
+    QString& layout = d_->otherLayouts[name];
     if (layout.isEmpty()) {
-        const QString page = Page(format, dpi);
-        const QFileInfo at400(d_->layouts[Index(format)]);
-        const QString file = at400.dir().filePath(at400.completeBaseName() + QStringLiteral("_200.lay"));
-        BenchEditor editor;
-        if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
-        SetUpWorkArea(editor.test(), 100, static_cast<std::int16_t>(dpi));
-        editor.ctx().editor.baseImage.BaseImagePath = page;
-        MakeLayout(editor.test(), file);
+        const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
+        WriteLayoutOver(*this, format, dpi, file, LayoutKind{false, family, kFieldCount});
+        layout = file;
+    }
+    return layout;
+}
+
+QString BenchFiles::EmptyLayout(PageFormat format) const {
+    const QFileInfo plain(d_->layouts[Index(format)]);
+    const QString name = plain.completeBaseName() + QStringLiteral("_no_fields");
+    QString& layout = d_->otherLayouts[name];
+    if (layout.isEmpty()) {
+        const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
+        WriteLayoutOver(*this, format, kPageDpi, file, LayoutKind{false, benchlayout::Family::Plain, 0});
         layout = file;
     }
     return layout;
@@ -426,12 +532,7 @@ QString BenchFiles::Layout(PageFormat format, int dpi) const {
 QString BenchFiles::StringLayout() const {
     if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
     const QString file = QDir(d_->dir.path()).filePath(QStringLiteral("LAY/bench_strings.lay"));
-    BenchEditor editor;
-    const QString page = d_->pages[Index(PageFormat::Group4)];
-    if (!ShowBaseImage(editor.ctx(), page, true)) Fail("showing a page");
-    SetUpWorkArea(editor.test(), 100, kPageDpi);
-    editor.ctx().editor.baseImage.BaseImagePath = page;
-    MakeLayout(editor.test(), file, true);
+    WriteLayoutOver(*this, PageFormat::Group4, kPageDpi, file, LayoutKind{true, benchlayout::Family::Plain, kFieldCount});
     d_->stringLayout = file;
     return file;
 }

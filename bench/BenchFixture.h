@@ -7,13 +7,16 @@
 //   - an A4 page at 400 dpi (3307 x 4677 pixels), a form with Japanese text,
 //     as a Group 4 TIFF of a scan (specks, ragged edges, many strips), as an
 //     8-bit grey LZW TIFF of a scan (paper grain and noise), as a colour
-//     JPEG and as a clean 8-bit grey LZW TIFF; on request the same pages at
-//     200 dpi (1654 x 2339), each with its layout;
+//     JPEG, and a denser form made on a computer as a clean 8-bit grey LZW
+//     TIFF of about 2 MB; on request the same pages at 200 dpi (1654 x 2339),
+//     each with its layout;
 //   - a 400 x 400 colour picture (IMAGE/社印.jpg) that the image fields show;
 //   - for each page, a layout (LAY/bench_<format>.lay) written by the layout
 //     writer: 300 fields, 50 of each kind, with Japanese texts, stamps of the
 //     three shapes, image fields showing the picture, fields from every
 //     corner, groups and snapped fields, 10 guidelines and a vague area;
+//     on request the same places with the varied fonts of real forms
+//     (tests/support/BenchmarkLayout.h) and the page with no field;
 //   - the registry file that names the folder as the work folder.
 //
 // BenchEditor: an editor context with the program's own services for what
@@ -29,6 +32,7 @@
 // area and every element on it.
 
 #include "context/EditorContext.h"
+#include "support/BenchmarkLayout.h"
 
 #include <QSize>
 #include <QString>
@@ -51,8 +55,9 @@ namespace bench {
 
 // Group4: a scanned page in black and white, as a scanner writes it (many
 // strips, specks and ragged edges); Grey8Lzw: an 8-bit grey scan with paper
-// grain and noise; ColourJpeg: a colour page; CleanLzw: the same form
-// rendered clean into 8-bit grey, which LZW compresses well.
+// grain and noise; ColourJpeg: a colour page; CleanLzw: a dense form (a
+// table under a shaded letterhead and seal) rendered clean into 8-bit grey,
+// about 2 MB as LZW.
 enum class PageFormat { Group4, Grey8Lzw, ColourJpeg, CleanLzw };
 inline constexpr std::array<PageFormat, 4> kPageFormats{PageFormat::Group4, PageFormat::Grey8Lzw,
                                                         PageFormat::ColourJpeg, PageFormat::CleanLzw};
@@ -74,10 +79,15 @@ public:
     static const BenchFiles& Get();
 
     QString WorkFolder() const;
-    // The page and its layout at `dpi`, 400 or 200 (made at the first call).
+    // The page and its layout at `dpi`, 400 or 200, with the fields of
+    // `family` (made at the first call).
     QString Page(PageFormat format, int dpi = kPageDpi) const;
     QString Picture() const;
-    QString Layout(PageFormat format, int dpi = kPageDpi) const;
+    QString Layout(PageFormat format, int dpi = kPageDpi,
+                   benchlayout::Family family = benchlayout::Family::Plain) const;
+    // The layout of the 400-dpi page with its guidelines and vague area and
+    // no field: the floor of a field's share of opening it.
+    QString EmptyLayout(PageFormat format) const;
     // 300 string fields in the places of the fields of Layout(), over the
     // Group 4 page; made at the first call.
     QString StringLayout() const;

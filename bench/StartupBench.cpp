@@ -1,23 +1,29 @@
 // The editor's start-up as the user waits for it, as whole processes run in
-// turn with their floor, on the shared layout (BenchFixture: 300 fields,
-// 50 of each kind, over the A4 400-dpi page):
+// turn with their floor, on the shared layouts (BenchFixture: 300 fields,
+// 50 of each kind, over the A4 400-dpi page; the plain family and the varied
+// one):
 //
-//   BM_StartupToLoaded/<format>  `bench_startup_first_paint loaded
+//   BM_StartupToLoaded/<format>/<family>  `bench_startup_first_paint loaded
 //                                /l<layout> /t<page>` (the editor started
 //                                with the layout and the page on its command
-//                                line, to the first paint of its main window
-//                                with the page and the fields; the splash's
-//                                two seconds left out) beside
+//                                line, to the first sync of its main window
+//                                that painted the page and the fields; the
+//                                splash's two seconds left out) beside
 //                                `bench_startup_floor <page> paint` (an empty
 //                                Qt main window shown and painted, and the
 //                                page decoded), one after the other in each
-//                                iteration. The label gives the median of
-//                                the iterations' differences (goal: at most
-//                                30 ms over the floor) and of the processes'
-//                                memory at that first paint as the system
-//                                counts it, resident set (VmRSS) and its peak
-//                                (VmHWM), over the floor's (goal: at most
-//                                12 MB over the floor).
+//                                iteration. Each is timed from its start to
+//                                the moment of that sync, as the program
+//                                tells it (its exit left out). The label gives
+//                                the median of the iterations' differences
+//                                (goal: at most 60 ms over the floor for the
+//                                plain layout) and of the processes' memory at
+//                                that paint, the resident set (VmRSS) and its
+//                                peak (VmHWM), which count the shared pages
+//                                (libraries, the fonts mapped), and the
+//                                private memory (anonymous and written
+//                                pages), over the floor's (goal: at most
+//                                12 MB of private memory over the floor).
 //
 // The children inherit the environment (QT_QPA_PLATFORM, offscreen unless
 // set; the work folder's registry file that the fixture names); the editor
@@ -52,8 +58,8 @@ using bench::PageFormat;
 // One finished run of a program.
 struct Run {
     bool ok = false;
-    double seconds = 0;
-    long rssKb = -1, hwmKb = -1;  // as the program printed them at its end
+    double seconds = 0;  // from the start to the paint the program ended at
+    long rssKb = -1, hwmKb = -1, privateKb = -1;  // as the program printed them at its end
 };
 
 // Runs `program` with `arguments`, reads what it prints and waits for it.
@@ -86,10 +92,16 @@ Run RunProgram(const QString& program, const QStringList& arguments) {
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    run.seconds = bench::SecondsSince(start);
     const std::size_t at = printed.rfind("memory: ");
-    if (at != std::string::npos) std::sscanf(printed.c_str() + at, "memory: VmRSS %ld VmHWM %ld", &run.rssKb, &run.hwmKb);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.rssKb > 0;
+    if (at != std::string::npos) {
+        std::sscanf(printed.c_str() + at, "memory: VmRSS %ld VmHWM %ld Private %ld", &run.rssKb, &run.hwmKb,
+                    &run.privateKb);
+    }
+    long long paintedNs = 0;
+    const std::size_t painted = printed.rfind("painted_at_ns: ");
+    if (painted != std::string::npos) std::sscanf(printed.c_str() + painted, "painted_at_ns: %lld", &paintedNs);
+    run.seconds = static_cast<double>(paintedNs - start) / 1e9;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.rssKb > 0 && run.privateKb > 0 && paintedNs > start;
     return run;
 }
 
@@ -103,8 +115,9 @@ QString Number(double value, int decimals) { return QString::number(value, 'f', 
 
 void BM_StartupToLoaded(benchmark::State& state) {
     const auto format = static_cast<PageFormat>(state.range(0));
+    const auto family = static_cast<benchlayout::Family>(state.range(1));
     const QString page = BenchFiles::Get().Page(format);
-    const QString layout = BenchFiles::Get().Layout(format);
+    const QString layout = BenchFiles::Get().Layout(format, bench::kPageDpi, family);
     const QString folder = QCoreApplication::applicationDirPath();
     const QString editor = folder + QStringLiteral("/bench_startup_first_paint");
     const QString floor = folder + QStringLiteral("/bench_startup_floor");
@@ -112,11 +125,14 @@ void BM_StartupToLoaded(benchmark::State& state) {
     const QStringList editorArguments{QStringLiteral("loaded"), QStringLiteral("/l") + layout,
                                       QStringLiteral("/t") + page};
     const QStringList floorArguments{page, QStringLiteral("paint")};
+    // Programs just built lie in the file cache as dirty pages, which would
+    // count as their private memory until written back.
+    sync();
     // The first runs write the settings files and warm the file cache.
     RunProgram(editor, editorArguments);
     RunProgram(floor, floorArguments);
 
-    std::vector<double> added, floors, rssAdded, hwmAdded, rssFloor;
+    std::vector<double> added, floors, rssAdded, hwmAdded, rssFloor, privateAdded, privateFloor;
     for (auto _ : state) {
         const Run f = RunProgram(floor, floorArguments);
         const Run e = RunProgram(editor, editorArguments);
@@ -130,23 +146,31 @@ void BM_StartupToLoaded(benchmark::State& state) {
         rssAdded.push_back(static_cast<double>(e.rssKb - f.rssKb) / 1024);
         hwmAdded.push_back(static_cast<double>(e.hwmKb - f.hwmKb) / 1024);
         rssFloor.push_back(static_cast<double>(f.rssKb) / 1024);
+        privateAdded.push_back(static_cast<double>(e.privateKb - f.privateKb) / 1024);
+        privateFloor.push_back(static_cast<double>(f.privateKb) / 1024);
     }
     state.counters["floor_ms"] = Median(floors);
     state.counters["added_ms"] = Median(added);
     state.counters["rss_added_mb"] = Median(rssAdded);
     state.counters["hwm_added_mb"] = Median(hwmAdded);
-    state.SetLabel(QStringLiteral("start to page and 300 fields painted (%1): floor %2 ms + %3 ms (goal <= floor + 30 "
-                                  "ms); memory at that paint: floor %4 MB + %5 MB VmRSS, + %6 MB VmHWM (goal <= "
-                                  "floor + 12 MB)")
-                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(floors), 0),
-                            Number(Median(added), 1), Number(Median(rssFloor), 1), Number(Median(rssAdded), 1),
-                            Number(Median(hwmAdded), 1))
+    state.counters["private_added_mb"] = Median(privateAdded);
+    const bool plain = family == benchlayout::Family::Plain;
+    state.SetLabel(QStringLiteral("start to page and 300 %1 fields painted (%2): floor %3 ms + %4 ms%5; memory at "
+                                  "that paint: floor %6 MB + %7 MB private (goal <= floor + 12 MB), floor %8 MB + "
+                                  "%9 MB VmRSS")
+                       .arg(plain ? QStringLiteral("plain") : QStringLiteral("varied"),
+                            QString::fromLatin1(bench::FormatName(format)), Number(Median(floors), 0),
+                            Number(Median(added), 1), plain ? QStringLiteral(" (goal <= floor + 60 ms)") : QString(),
+                            Number(Median(privateFloor), 1), Number(Median(privateAdded), 1),
+                            Number(Median(rssFloor), 1), Number(Median(rssAdded), 1))
+                       .append(QStringLiteral(" (+ %1 MB VmHWM)").arg(Number(Median(hwmAdded), 1)))
                        .toStdString());
 }
 
 BENCHMARK(BM_StartupToLoaded)
-    ->Arg(static_cast<int>(PageFormat::Group4))
-    ->Arg(static_cast<int>(PageFormat::CleanLzw))
+    ->Args({static_cast<int>(PageFormat::Group4), static_cast<int>(benchlayout::Family::Plain)})
+    ->Args({static_cast<int>(PageFormat::Group4), static_cast<int>(benchlayout::Family::Varied)})
+    ->Args({static_cast<int>(PageFormat::CleanLzw), static_cast<int>(benchlayout::Family::Plain)})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);

@@ -23,6 +23,25 @@
 //                                  percentile of the steps (goal: 90th
 //                                  percentile under 2 ms)
 //
+//   BM_VariedFontsInWindow/<format>  the plain and the varied layout
+//                                  (tests/support/BenchmarkLayout.h: the same
+//                                  300 places in two faces and one size, or
+//                                  in four faces, seven sizes, bold and
+//                                  italic and texts of every length) each
+//                                  opened in a window of its own in the same
+//                                  iteration (which goes first alternates),
+//                                  each then zoomed to 75 % and back and
+//                                  saved, beside the decode of the page and
+//                                  the open of the same page with no field.
+//                                  Counters: `varied_over_plain` (Open; goal
+//                                  at most 1.3), `zoom_varied_over_plain` and
+//                                  `save_varied_over_plain` (goal at most
+//                                  1.3 each), each family's times, its Open
+//                                  over the decode, and its cost per field
+//                                  (`per_field_*_ms`: the Open over the Open
+//                                  with no field, divided by 300; goal at
+//                                  most 0.05 ms)
+//
 // A ratio is the median of the iterations' own ratios (each action beside
 // the decode of its own iteration), so that the machine's load drifting
 // between iterations moves both alike.
@@ -36,9 +55,11 @@
 #include "fields/FieldTable.h"
 #include "mainwindow/FileCommands.h"
 #include "mainwindow/FrmMain.h"
+#include "layoutfile/SaveFlow.h"
 #include "properties/ZoomTool.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScrollBar>
 #include <QString>
 
@@ -238,6 +259,111 @@ void BM_ScrollStepInWindow(benchmark::State& state) {
                        .toStdString());
 }
 
+// One family's run in an iteration of BM_VariedFontsInWindow, in seconds.
+struct FamilyRun {
+    double open = -1, zoom = -1, save = -1;
+};
+
+// Opens `layout` (a copy the save may write over) in a window of its own,
+// zooms it to 75 % and back (the mean of the two zoom changes) and saves
+// it, each timed to the end of its paint. A negative time where a step
+// failed.
+FamilyRun RunFamily(const QString& layout, int fields) {
+    FamilyRun run;
+    auto window = EmptyWindow();
+    if (!window) return run;
+    EditorContext& ctx = window->ctx();
+    window->test().fileDialog->Choose(layout);
+    run.open = TimeWithPaint(*window, [&] {
+        mnuFileOpen_Click(ctx);
+        return ctx.fields.FieldCount == fields && ctx.layoutFile.CurrentLayoutPath == layout;
+    });
+    if (run.open <= 0 || fields == 0) return run;
+    const double out = TimeWithPaint(*window, [&] { return ZoomThroughTool(*window, 75); });
+    const double back = TimeWithPaint(*window, [&] { return ZoomThroughTool(*window, 100); });
+    if (out > 0 && back > 0) run.zoom = (out + back) / 2;
+    ctx.editor.LayoutModified = true;
+    const std::int64_t start = bench::NowNs();
+    const bool saved = SaveLayoutFile(ctx, true) && !ctx.editor.LayoutModified;
+    window->PaintNow();
+    if (saved && !window->MessagesShown()) run.save = bench::SecondsSince(start);
+    return run;
+}
+
+// A copy of `layout` in the work folder under `name`, for a run to save over.
+QString ScratchCopy(const QString& layout, const QString& name) {
+    const QString copy = BenchFiles::Get().WorkFolder() + QStringLiteral("/LAY/") + name;
+    QFile::remove(copy);
+    return QFile::copy(layout, copy) ? copy : QString();
+}
+
+void BM_VariedFontsInWindow(benchmark::State& state) {
+    using benchlayout::Family;
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const BenchFiles& files = BenchFiles::Get();
+    const QString empty = files.EmptyLayout(format);
+    const QString layouts[2] = {files.Layout(format, bench::kPageDpi, Family::Plain),
+                                files.Layout(format, bench::kPageDpi, Family::Varied)};
+    // Per family (0 plain, 1 varied): the times of each iteration.
+    std::vector<double> opens[2], zooms[2], saves[2], overDecode[2], perField[2];
+    std::vector<double> openRatios, zoomRatios, saveRatios, decodes, empties;
+    bool variedFirst = false;
+    for (auto _ : state) {
+        const double decode = DecodeSeconds(format, bench::kPageDpi);
+        const double bare = RunFamily(empty, 0).open;
+        FamilyRun runs[2];
+        for (const int family : variedFirst ? std::array{1, 0} : std::array{0, 1}) {
+            const QString copy = ScratchCopy(layouts[family], family == 0 ? QStringLiteral("scratch_plain.lay")
+                                                                           : QStringLiteral("scratch_varied.lay"));
+            runs[family] = RunFamily(copy, bench::kFieldCount);
+        }
+        variedFirst = !variedFirst;
+        if (decode <= 0 || bare <= 0 || runs[0].open <= 0 || runs[1].open <= 0 || runs[0].zoom <= 0 ||
+            runs[1].zoom <= 0 || runs[0].save <= 0 || runs[1].save <= 0) {
+            state.SkipWithError("a layout was not opened, zoomed and saved, each with its paint");
+            return;
+        }
+        state.SetIterationTime(runs[0].open + runs[1].open);
+        decodes.push_back(decode);
+        empties.push_back(bare);
+        for (int family = 0; family < 2; ++family) {
+            opens[family].push_back(runs[family].open);
+            zooms[family].push_back(runs[family].zoom);
+            saves[family].push_back(runs[family].save);
+            overDecode[family].push_back(runs[family].open / decode);
+            perField[family].push_back((runs[family].open - bare) / bench::kFieldCount);
+        }
+        openRatios.push_back(runs[1].open / runs[0].open);
+        zoomRatios.push_back(runs[1].zoom / runs[0].zoom);
+        saveRatios.push_back(runs[1].save / runs[0].save);
+    }
+    const char* const names[2] = {"plain", "varied"};
+    for (int family = 0; family < 2; ++family) {
+        const std::string name = names[family];
+        state.counters["open_" + name + "_ms"] = Median(opens[family]) * 1000;
+        state.counters["x_decode_" + name] = Median(overDecode[family]);
+        state.counters["per_field_" + name + "_ms"] = Median(perField[family]) * 1000;
+        state.counters["zoom_" + name + "_ms"] = Median(zooms[family]) * 1000;
+        state.counters["save_" + name + "_ms"] = Median(saves[family]) * 1000;
+    }
+    state.counters["decode_ms"] = Median(decodes) * 1000;
+    state.counters["no_fields_ms"] = Median(empties) * 1000;
+    state.counters["varied_over_plain"] = Median(openRatios);
+    state.counters["zoom_varied_over_plain"] = Median(zoomRatios);
+    state.counters["save_varied_over_plain"] = Median(saveRatios);
+    state.SetLabel(QStringLiteral("%1 page, varied over plain fonts (goal <= 1.3x each): open %2x (%3 ms beside %4 "
+                                  "ms), zoom %5x (%6 ms beside %7 ms; goal < 16 ms), save %8x (%9 ms beside %10 ms); "
+                                  "per field %11 / %12 ms (goal <= 0.05 ms)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(openRatios), 2),
+                            Number(Median(opens[1]) * 1000, 1), Number(Median(opens[0]) * 1000, 1),
+                            Number(Median(zoomRatios), 2), Number(Median(zooms[1]) * 1000, 1),
+                            Number(Median(zooms[0]) * 1000, 1), Number(Median(saveRatios), 2),
+                            Number(Median(saves[1]) * 1000, 1))
+                       .arg(Number(Median(saves[0]) * 1000, 1), Number(Median(perField[0]) * 1000, 3),
+                            Number(Median(perField[1]) * 1000, 3))
+                       .toStdString());
+}
+
 void Formats(benchmark::internal::Benchmark* b) {
     for (const PageFormat format : bench::kPageFormats) b->Arg(static_cast<int>(format));
 }
@@ -250,6 +376,7 @@ void ZoomCases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_OpenInWindow)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_ZoomFirstPaint)->Apply(ZoomCases)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_VariedFontsInWindow)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ScrollStepInWindow)
     ->Arg(static_cast<int>(PageFormat::Group4))
     ->UseManualTime()

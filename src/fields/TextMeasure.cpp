@@ -55,30 +55,32 @@ std::int32_t FirstReachingByPasses(const std::function<bool(std::int32_t)>& reac
 // grows: then "reaches" holds from one size upwards, and that size is
 // bracketed from a guess and narrowed by halves. The guess scales the
 // extent at the first coarse step to the limits, so that a few
-// measurements find what the passes find in up to 108.
+// measurements find what the passes find in up to 108, and the fields of a
+// layout, whose fits lie close together, are measured at the same few sizes
+// (each size of a face is a font resolved anew the first time).
 std::int32_t FirstReachingByBracket(const std::function<bool(std::int32_t)>& reaches,
                                     const std::function<TextExtent(std::int32_t)>& extentAt, double limitW,
                                     double limitH) {
     const TextExtent first = extentAt(kCoarseStep);
-    if (first.cx >= limitW || first.cy >= limitH) {
-        // Reaches at the first step already: below it by halves.
-        std::int32_t fits = 0, reached = kCoarseStep;
-        while (reached - fits > 1) {
-            const std::int32_t mid = fits + (reached - fits) / 2;
-            (reaches(mid) ? reached : fits) = mid;
-        }
-        return reached;
-    }
-    // The size at which each extent, grown in proportion, meets its limit.
+    // The size at which each extent, grown or shrunk in proportion, meets
+    // its limit.
     double guess = kLargestTried + 1;
     if (first.cx > 0) guess = std::min(guess, limitW * kCoarseStep / first.cx);
     if (first.cy > 0) guess = std::min(guess, limitH * kCoarseStep / first.cy);
-    std::int32_t probe = static_cast<std::int32_t>(std::clamp(std::ceil(guess), kCoarseStep + 1.0,
-                                                              static_cast<double>(kLargestTried)));
-    // A bracket: the largest size known to fit and the smallest known to
-    // reach (kLargestTried + 1 stands for none), widened from the guess by
-    // doubling steps.
-    std::int32_t fits = kCoarseStep, reached = kLargestTried + 1;
+    // A bracket: the largest size known to fit (0 for none) and the smallest
+    // known to reach (kLargestTried + 1 stands for none), and a probe inside
+    // it at the guess.
+    std::int32_t fits = 0, reached = kLargestTried + 1, probe = 0;
+    if (first.cx >= limitW || first.cy >= limitH) {
+        // Reaches at the first step already: the size lies below it.
+        reached = kCoarseStep;
+        probe = static_cast<std::int32_t>(std::clamp(std::ceil(guess), 1.0, kCoarseStep - 1.0));
+    } else {
+        fits = kCoarseStep;
+        probe = static_cast<std::int32_t>(
+            std::clamp(std::ceil(guess), kCoarseStep + 1.0, static_cast<double>(kLargestTried)));
+    }
+    // The bracket widened from the probe by doubling steps.
     std::int32_t step = 1;
     if (reaches(probe)) {
         reached = probe;
@@ -94,8 +96,7 @@ std::int32_t FirstReachingByBracket(const std::function<bool(std::int32_t)>& rea
     } else {
         fits = probe;
         while (reached - fits > 1) {
-            const std::int32_t above = std::min(kLargestTried + 1, fits + step);
-            if (above > kLargestTried) break;
+            const std::int32_t above = std::min(reached - 1, fits + step);
             if (reaches(above)) {
                 reached = above;
                 break;

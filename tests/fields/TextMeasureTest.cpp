@@ -167,6 +167,40 @@ TEST_F(TextMeasureTest, ABracketedSearchFindsTheSizeOfTheTwoPassesInAFewMeasurem
     }
 }
 
+// Where the extent grows in proportion to the size, the guess from the
+// first coarse step lands next to the fitting size, below that step as well
+// as above it: the first step, the guess and a few neighbours. (Each size
+// of a face measured is a font resolved anew the first time; the fields of
+// a layout, whose fits lie close together, then share their few sizes.)
+TEST_F(TextMeasureTest, AProportionalTextIsFittedInAFewMeasurementsOnEitherSideOfTheFirstStep) {
+    struct Case {
+        const char* name;
+        std::function<TextExtent(double px)> extent;
+        std::int32_t widthMm, heightMm;
+    };
+    const auto proportional = [](double px) {
+        return TextExtent{static_cast<std::int32_t>(px * 3.3), static_cast<std::int32_t>(px * 1.2)};
+    };
+    const auto oneToOne = [](double px) { return TextExtent{static_cast<std::int32_t>(px), 1}; };
+    const Case cases[] = {
+        {"proportional, far below the first step", proportional, 2, 100},
+        {"proportional, below it", proportional, 11, 11},
+        {"proportional, above it", proportional, 40, 30},
+        {"one to one, below it", oneToOne, 2, 100},
+        {"one to one, just below it", oneToOne, 3, 100},
+        {"one to one, above it", oneToOne, 4, 100},
+        {"one to one, far above it", oneToOne, 120, 9},
+    };
+    SetDpi(400);
+    t.measurer->growsWithSize = true;
+    for (const Case& c : cases) {
+        Metrics(c.extent);
+        t.measurer->fonts.clear();
+        Fit(c.widthMm, c.heightMm);
+        EXPECT_LE(t.measurer->fonts.size(), 5u) << c.name;
+    }
+}
+
 TEST_F(TextMeasureTest, TheWindowsFontIsPutBackAfterEverySearch) {
     const MeasuringFont before{"Noto Sans CJK JP", 10.5f, false, true};
     t.ctx.frmMain.Font = before;

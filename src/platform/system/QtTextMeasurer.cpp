@@ -2,34 +2,16 @@
 
 #include "common/Errors.h"
 #include "platform/system/CodePage.h"
-#include "platform/system/FontSubstitution.h"
+#include "platform/system/ResolvedFonts.h"
 
-#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImage>
 
 #include <bit>
 #include <cstdint>
 
 namespace {
 
-// A surface of 96 pixels per inch, whatever the screen.
-const QImage& MeasuringSurface() {
-    static const QImage surface = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        return image;
-    }();
-    return surface;
-}
-
-}  // namespace
-
-namespace {
-
-constexpr qsizetype kMaxFonts = 512;
 constexpr qsizetype kMaxExtents = 65536;
 
 }  // namespace
@@ -80,21 +62,10 @@ TextExtent QtTextMeasurer::Measure(const MeasuringFont& font, const QByteArray& 
     const auto kept = extents_.constFind(extentKey);
     if (kept != extents_.constEnd()) return *kept;
 
-    std::shared_ptr<QFontMetrics>& metrics = metrics_[fontKey];
-    if (!metrics) {
-        if (metrics_.size() > kMaxFonts) {
-            metrics_.clear();
-            return Measure(font, systemText);
-        }
-        QFont qfont(SubstituteFontFamily(font.Name));
-        qfont.setPointSizeF(font.Size);
-        qfont.setBold(font.Bold);
-        qfont.setItalic(font.Italic);
-        metrics = std::make_shared<QFontMetrics>(qfont, &MeasuringSurface());
-    }
+    const QFontMetrics metrics = ResolvedFonts::ForMeasuring(font);
     // The text as it is drawn: its code page form, read back.
     const QString text = CodePage::FromSystem(systemText);
-    const TextExtent extent{metrics->horizontalAdvance(text), metrics->height()};
+    const TextExtent extent{metrics.horizontalAdvance(text), metrics.height()};
     if (extents_.size() >= kMaxExtents) extents_.clear();
     extents_.insert(extentKey, extent);
     return extent;

@@ -3,18 +3,15 @@
 #include "platform/system/TextMeasurer.h"
 
 #include <QByteArray>
-#include <QFontMetrics>
 #include <QHash>
 #include <QString>
 
-#include <memory>
-
 // Measures texts with Qt's font metrics at 96 pixels per inch, in the
-// installed family that stands for the stored face name. Fitting a font
-// measures the same texts in the same fonts again at every zoom change, so
-// the metrics of each font and the extent of each text are kept (the
-// installed fonts do not change while the program runs); both tables are
-// bounded.
+// installed family that stands for the stored face name (the fonts resolved
+// and held by ResolvedFonts, shared by every measurer of the process).
+// Fitting a font measures the same texts in the same fonts again at every
+// zoom change, so the extent of each text is kept (the installed fonts do not
+// change while the program runs); the table is bounded.
 class QtTextMeasurer final : public TextMeasurer {
 public:
     TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override;
@@ -30,7 +27,6 @@ private:
     static QString FontKey(const MeasuringFont& font);
     static QString FitKey(const FitQuestion& question);
 
-    QHash<QString, std::shared_ptr<QFontMetrics>> metrics_;
     QHash<QString, TextExtent> extents_;
     QHash<QString, std::int32_t> fits_;
 };

@@ -109,11 +109,11 @@ TEST(QtTextMeasurer, TheFitSearchAgreesWithTheMeasurement) {
 }
 
 // The program's measurer lets the fit search bracket the size; over every
-// string field of the benchmarks' layout (its texts, faces and boldness, in
-// its box and in boxes far smaller and larger, on the layout's 400-dpi page
-// and on a 200-dpi one) the bracketed search finds the very size of the two
-// passes.
-TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfTheBenchmarkLayout) {
+// string field of the benchmarks' layouts in both families (their texts,
+// faces, boldness and slant, in the fields' box and in boxes far smaller and
+// larger, on the layouts' 400-dpi page and on a 200-dpi one) the bracketed
+// search finds the very size of the two passes.
+TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfTheBenchmarkLayouts) {
     // The program's measurer, made to promise nothing: the two passes.
     class Stepwise final : public TextMeasurer {
     public:
@@ -134,25 +134,64 @@ TEST(QtTextMeasurer, TheBracketedFitFindsTheSizeOfTheTwoPassesForEveryFieldOfThe
             t->ctx.editor.baseImage.BaseImageDpi = dpi;
             t->ctx.editor.baseImage.DotsPerMm = dpi * 0.03937007874015748;
         }
-        for (const bool stringsOnly : {false, true}) {
+        // The layouts the benchmarks write: the plain family's of every kind
+        // and of string fields only, the varied family's of every kind.
+        const std::pair<benchlayout::Family, bool> layouts[] = {
+            {benchlayout::Family::Plain, false}, {benchlayout::Family::Plain, true}, {benchlayout::Family::Varied, false}};
+        for (const auto& [family, stringsOnly] : layouts) {
             for (int i = 0; i < benchlayout::kFieldCount; ++i) {
                 const std::int32_t kind = benchlayout::KindOf(i, stringsOnly);
                 if (kind != FieldKindCode::String) continue;
                 LayoutFieldModel e(1, FieldControlType::LayoutField);
-                benchlayout::Describe(e, i, kind, QString());
+                benchlayout::Describe(e, i, kind, QString(), family);
                 const FitTextInfo info{e.FontName, e.FontBold, e.FontItalic, e.DispString};
                 for (const auto& [w, h] : boxes) {
                     double fast = -1, passes = -2;
                     ASSERT_TRUE(GetFitFontSize(bracketed.ctx, w, h, info, fast));
                     ASSERT_TRUE(GetFitFontSize(stepwise.ctx, w, h, info, passes));
-                    ASSERT_EQ(fast, passes) << "field " << i << " " << w << "x" << h << " at " << dpi;
+                    ASSERT_EQ(fast, passes) << "field " << i << " of family " << static_cast<int>(family) << " "
+                                            << w << "x" << h << " at " << dpi;
                     ++compared;
                 }
             }
         }
     }
-    EXPECT_EQ(compared, 2 * (50 + 300) * 4);
+    EXPECT_EQ(compared, 2 * (50 + 300 + 50) * 4);
     EXPECT_TRUE(bracketed.messages->calls.empty());
+}
+
+// The measurer keeps its fonts resolved across measurers and fields; what it
+// measures is still what a font made afresh for the one measurement gives.
+// Over the 300 places of the varied family as string fields (four faces,
+// bold and italic, texts of every length), at the sizes a fit search and a
+// field at several zooms ask for, measured in turn by one measurer, so that
+// each measurement comes after many in other fonts.
+TEST(QtTextMeasurer, KeptFontsMeasureTheVariedLayoutAsFreshFontsDo) {
+    // A surface of 96 pixels per inch, as the measurer's.
+    QImage surface(1, 1, QImage::Format_Mono);
+    surface.setDotsPerMeterX(3780);
+    surface.setDotsPerMeterY(3780);
+    QtTextMeasurer kept;
+    int compared = 0;
+    for (const float points : {7.5f, 9.0f, 10.5f, 13.5f, 36.0f, 144.75f, 1.05f, 10.5f}) {
+        for (int i = 0; i < benchlayout::kFieldCount; ++i) {
+            LayoutFieldModel e(1, FieldControlType::LayoutField);
+            benchlayout::Describe(e, i, FieldKindCode::String, QString(), benchlayout::Family::Varied);
+            const MeasuringFont font{e.FontName, points, e.FontBold, e.FontItalic};
+            const QByteArray text = CodePage::ToSystem(e.DispString);
+            QFont fresh(SubstituteFontFamily(font.Name));
+            fresh.setPointSizeF(font.Size);
+            fresh.setBold(font.Bold);
+            fresh.setItalic(font.Italic);
+            const QFontMetrics freshMetrics(fresh, &surface);
+            const TextExtent measured = kept.Measure(font, text);
+            ASSERT_EQ(measured.cx, freshMetrics.horizontalAdvance(CodePage::FromSystem(text)))
+                << e.DispString.toStdString() << " in " << font.Name.toStdString() << " " << points;
+            ASSERT_EQ(measured.cy, freshMetrics.height()) << font.Name.toStdString() << " " << points;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8 * 300);
 }
 
 // A fit the measurer keeps answers its own question only: another face,

@@ -2,7 +2,7 @@
 
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/widgets/ColorValue.h"
-#include "platform/system/FontSubstitution.h"
+#include "platform/system/ResolvedFonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -23,12 +23,10 @@ QRectF ShowRect(const FieldElementLayout& layout) {
     return QRectF(layout.margin.Left, layout.margin.Top, layout.show.Width, layout.show.Height);
 }
 
+// The font at the nearest whole pixel size, resolved once and held while it
+// is in use (a layout's fields draw in the same few fonts at every paint).
 QFont FontOf(const QString& face, double pixelSize, bool bold, bool italic) {
-    QFont font(SubstituteFontFamily(face));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
+    return ResolvedFonts::ForDrawing(face, static_cast<int>(std::lround(pixelSize)), bold, italic);
 }
 
 QPen OutlinePen(const LayoutFieldModel& e) {

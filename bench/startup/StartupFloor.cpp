@@ -1,14 +1,14 @@
 // The floor of the editor's start-up, for whole-process timing beside it:
 // an empty Qt main window made and shown, and the bare decode of the page
 // given as the first argument, then the process ends at once. With "paint"
-// as the second argument it exits only after the window's first paint, the
-// floor of the editor's start to its first paint. Before it ends it prints
-// the process's memory (ProcessMemory.h).
+// as the second argument it ends at the first sync of the window after
+// which the window has been painted (FirstPaintWatch.h), the floor of the
+// editor's start to its first paint. As it ends it prints the process's
+// memory (and, with "paint", the time then).
 
-#include "ProcessMemory.h"
+#include "FirstPaintWatch.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QMainWindow>
@@ -17,28 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// Ends the process right after the window's first paint.
-class FirstPaint final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!painting_ && event->type() == QEvent::UpdateRequest) {
-            painting_ = true;
-            QCoreApplication::sendEvent(watched, event);
-            PrintProcessMemory();
-            std::fflush(nullptr);
-            std::_Exit(0);
-        }
-        return false;
-    }
-
-private:
-    bool painting_ = false;
-};
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2 || (argc > 2 && std::strcmp(argv[2], "paint") != 0)) {
@@ -46,8 +24,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QMainWindow window;
-    FirstPaint watch;
-    if (argc > 2) window.installEventFilter(&watch);
+    if (argc > 2) new FirstPaintWatch("QMainWindow", {{"window", [](const QWidget& w) { return w.isWindow(); }}});
     window.show();
     QImageReader reader(QString::fromLocal8Bit(argv[1]));
     const QImage page = reader.read();

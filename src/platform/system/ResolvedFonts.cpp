@@ -1,0 +1,149 @@
+#include "platform/system/ResolvedFonts.h"
+
+#include "platform/system/FontSubstitution.h"
+#include "platform/system/TextMeasurer.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QThread>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A font as the tables know it: the stored face, the size (whole pixels for
+// drawing, the bits of the Single of points for measuring), bold and italic.
+struct HeldFontKey {
+    QString face;
+    std::uint32_t size = 0;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const HeldFontKey&) const = default;
+};
+
+size_t qHash(const HeldFontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.face, key.size, key.bold, key.italic);
+}
+
+// The fonts used last, up to `max`; when it is passed, the older half is
+// let go (their engines then go the way of any unused engine in Qt's cache).
+template <class Font>
+class HeldFontTable {
+public:
+    explicit HeldFontTable(std::size_t max) : max_(max) {}
+
+    template <class Make>
+    Font Get(const HeldFontKey& key, Make make) {
+        ++clock_;
+        const auto held = entries_.find(key);
+        if (held != entries_.end()) {
+            held->lastUse = clock_;
+            return held->font;
+        }
+        if (static_cast<std::size_t>(entries_.size()) >= max_) LetOlderHalfGo();
+        const Font font = make();
+        entries_.insert(key, Entry{font, clock_});
+        return font;
+    }
+
+    std::size_t Size() const { return static_cast<std::size_t>(entries_.size()); }
+
+private:
+    struct Entry {
+        Font font;
+        std::uint64_t lastUse = 0;
+    };
+
+    void LetOlderHalfGo() {
+        std::vector<std::uint64_t> uses;
+        uses.reserve(static_cast<std::size_t>(entries_.size()));
+        for (const Entry& e : entries_) uses.push_back(e.lastUse);
+        const auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+        std::nth_element(uses.begin(), middle, uses.end());
+        const std::uint64_t keepFrom = *middle;
+        entries_.removeIf([keepFrom](const auto& e) { return e.value().lastUse < keepFrom; });
+    }
+
+    std::size_t max_;
+    std::uint64_t clock_ = 0;
+    QHash<HeldFontKey, Entry> entries_;
+};
+
+// Qt's font cache is per thread: fonts are held for the application's
+// thread only.
+bool OnApplicationThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// The tables live as long as the process: a font must not be let go after
+// the application has taken its font cache down at exit.
+HeldFontTable<QFont>& DrawingTable() {
+    static auto* table = new HeldFontTable<QFont>(ResolvedFonts::kMaxDrawing);
+    return *table;
+}
+
+HeldFontTable<QFontMetrics>& MeasuringTable() {
+    static auto* table = new HeldFontTable<QFontMetrics>(ResolvedFonts::kMaxMeasuring);
+    return *table;
+}
+
+// A surface of 96 pixels per inch, whatever the screen.
+const QImage& MeasuringSurface() {
+    static const QImage surface = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return surface;
+}
+
+QFont MakeDrawingFont(const QString& face, int pixelSize, bool bold, bool italic) {
+    QFont font(SubstituteFontFamily(face));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    // Resolved now: the font then refers to its engine for as long as it is
+    // held.
+    QFontMetricsF(font).height();
+    return font;
+}
+
+QFontMetrics MakeMeasuringMetrics(const MeasuringFont& font) {
+    QFont qfont(SubstituteFontFamily(font.Name));
+    qfont.setPointSizeF(font.Size);
+    qfont.setBold(font.Bold);
+    qfont.setItalic(font.Italic);
+    QFontMetrics metrics(qfont, &MeasuringSurface());
+    metrics.height();
+    return metrics;
+}
+
+}  // namespace
+
+namespace ResolvedFonts {
+
+QFont ForDrawing(const QString& face, int pixelSize, bool bold, bool italic) {
+    pixelSize = std::max(1, pixelSize);
+    if (!OnApplicationThread()) return MakeDrawingFont(face, pixelSize, bold, italic);
+    const HeldFontKey key{face, static_cast<std::uint32_t>(pixelSize), bold, italic};
+    return DrawingTable().Get(key, [&] { return MakeDrawingFont(face, pixelSize, bold, italic); });
+}
+
+QFontMetrics ForMeasuring(const MeasuringFont& font) {
+    if (!OnApplicationThread()) return MakeMeasuringMetrics(font);
+    const HeldFontKey key{font.Name, std::bit_cast<std::uint32_t>(font.Size), font.Bold, font.Italic};
+    return MeasuringTable().Get(key, [&] { return MakeMeasuringMetrics(font); });
+}
+
+std::size_t DrawingHeld() { return DrawingTable().Size(); }
+std::size_t MeasuringHeld() { return MeasuringTable().Size(); }
+
+}  // namespace ResolvedFonts

@@ -1,0 +1,116 @@
+#include "platform/system/FontSubstitution.h"
+#include "platform/system/ResolvedFonts.h"
+#include "platform/system/TextMeasurer.h"
+#include "support/BenchmarkLayout.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A font as the field painter made it before fonts were held.
+QFont FreshDrawingFont(const QString& face, int pixelSize, bool bold, bool italic) {
+    QFont font(SubstituteFontFamily(face));
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+// `text` drawn in `font` as a field's picture is drawn: antialiased, on a
+// transparent picture, centred in a box.
+QImage DrawnText(const QFont& font, const QString& text) {
+    QImage picture(220, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 0x80));
+    p.drawText(QRectF(3, 2, 214, 36), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    return picture;
+}
+
+// The faces of both benchmark families, sizes from the smallest to a large
+// zoom's, every weight and slant: a held font is the font a fresh one is, it
+// measures and draws to the pixel as that one does, and asking for it again
+// hands out the same font, not another one resolved anew.
+TEST(ResolvedFonts, AHeldFontIsTheFreshFontAndIsHandedOutAgain) {
+    const QString text = QStringLiteral("御請求金額 12,345円 Invoice");
+    int compared = 0;
+    for (const QString& face : benchlayout::VariedFaces()) {
+        for (const int pixels : {0, 1, 9, 14, 18, 61}) {
+            for (const bool bold : {false, true}) {
+                for (const bool italic : {false, true}) {
+                    const QFont held = ResolvedFonts::ForDrawing(face, pixels, bold, italic);
+                    const QFont fresh = FreshDrawingFont(face, pixels, bold, italic);
+                    const std::string what = face.toStdString() + " " + std::to_string(pixels) + "px" +
+                                             (bold ? " bold" : "") + (italic ? " italic" : "");
+                    ASSERT_EQ(held, fresh) << what;
+                    EXPECT_TRUE(ResolvedFonts::ForDrawing(face, pixels, bold, italic).isCopyOf(held)) << what;
+                    const QFontMetricsF heldMetrics(held), freshMetrics(fresh);
+                    EXPECT_EQ(heldMetrics.horizontalAdvance(text), freshMetrics.horizontalAdvance(text)) << what;
+                    EXPECT_EQ(heldMetrics.height(), freshMetrics.height()) << what;
+                    EXPECT_EQ(heldMetrics.boundingRect(text), freshMetrics.boundingRect(text)) << what;
+                    EXPECT_EQ(DrawnText(held, text), DrawnText(fresh, text)) << what;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 4 * 6 * 4);
+
+    // The same for measuring: a point size on a 96-dpi surface.
+    QImage surface(1, 1, QImage::Format_Mono);
+    surface.setDotsPerMeterX(3780);
+    surface.setDotsPerMeterY(3780);
+    for (const QString& face : benchlayout::VariedFaces()) {
+        for (const float points : {1.05f, 10.5f, 36.0f, 144.75f}) {
+            const MeasuringFont font{face, points, true, false};
+            const QFontMetrics held = ResolvedFonts::ForMeasuring(font);
+            QFont fresh(SubstituteFontFamily(face));
+            fresh.setPointSizeF(points);
+            fresh.setBold(true);
+            const QFontMetrics freshMetrics(fresh, &surface);
+            EXPECT_EQ(held.horizontalAdvance(text), freshMetrics.horizontalAdvance(text)) << points;
+            EXPECT_EQ(held.height(), freshMetrics.height()) << points;
+            EXPECT_TRUE(ResolvedFonts::ForMeasuring(font) == held) << points;
+        }
+    }
+}
+
+// The tables are bounded: past the bound the fonts used longest ago go, and
+// one that is used all along stays.
+TEST(ResolvedFonts, TheFontsUsedLastAreHeldUpToTheBound) {
+    const QString face = QStringLiteral("DejaVu Sans");
+    const QFont inUse = ResolvedFonts::ForDrawing(face, 333, false, false);
+    const QFont leftAlone = ResolvedFonts::ForDrawing(face, 334, false, false);
+    for (int pixels = 400; pixels < 400 + static_cast<int>(2 * ResolvedFonts::kMaxDrawing); ++pixels) {
+        ResolvedFonts::ForDrawing(face, pixels, false, false);
+        if (pixels % 16 == 0) {
+            ASSERT_TRUE(ResolvedFonts::ForDrawing(face, 333, false, false).isCopyOf(inUse)) << pixels;
+        }
+        ASSERT_LE(ResolvedFonts::DrawingHeld(), ResolvedFonts::kMaxDrawing);
+    }
+    EXPECT_FALSE(ResolvedFonts::ForDrawing(face, 334, false, false).isCopyOf(leftAlone));
+
+    const MeasuringFont measuredAllAlong{face, 33.25f, false, false};
+    const QFontMetrics kept = ResolvedFonts::ForMeasuring(measuredAllAlong);
+    const QFontMetrics leftBehind = ResolvedFonts::ForMeasuring({face, 33.5f, false, false});
+    for (int step = 0; step < static_cast<int>(2 * ResolvedFonts::kMaxMeasuring); ++step) {
+        ResolvedFonts::ForMeasuring({face, 40.0f + static_cast<float>(step) * 0.25f, false, false});
+        if (step % 16 == 0) {
+            ASSERT_TRUE(ResolvedFonts::ForMeasuring(measuredAllAlong) == kept) << step;
+        }
+        ASSERT_LE(ResolvedFonts::MeasuringHeld(), ResolvedFonts::kMaxMeasuring);
+    }
+    EXPECT_FALSE(ResolvedFonts::ForMeasuring({face, 33.5f, false, false}) == leftBehind);
+}
+
+}  // namespace

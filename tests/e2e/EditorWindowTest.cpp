@@ -2,7 +2,7 @@
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
 // toolbar box and not applied yet is taken by Print and by a menu that
-// opens.
+// opens; a zoom typed into the zoom box is applied however the box is left.
 //
 // The test finds the tools it clicks as a user does, by sight: a tool pressed
 // from the Field menu is the one button of the bars that changes, the
@@ -179,22 +179,37 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Bars of a layout file of the user's own: the standard bar with the
-    // rectangle tool and Print beside it, the common property bar with the
-    // box "位置X" alone, the other bars empty.
-    void WriteToolbarLayout() {
+    // Bars of a layout file of the user's own: the standard bar with
+    // `standard` (the rectangle tool and Print beside it), the common
+    // property bar with `common` (the box "位置X" alone), the other bars
+    // empty.
+    void WriteToolbarLayout(const QStringList& standard = {ToolId::NewSqr, ToolId::Print},
+                            const QStringList& common = {ToolId::PosX}) {
         ToolbarLayout arranged = DesignToolbarLayout();
         for (ToolBarDefinition& bar : arranged.Bars) {
             if (bar.IsMenuBar) continue;
             if (bar.Name == ToolBarName::Standard) {
-                bar.Entries = QStringList{ToolId::NewSqr, ToolId::Print};
+                bar.Entries = standard;
             } else if (bar.Name == ToolBarName::CommonProp) {
-                bar.Entries = QStringList{ToolId::PosX};
+                bar.Entries = common;
             } else {
                 bar.Entries.clear();
             }
         }
         WriteToolbarLayoutFile(work + QStringLiteral("/Velmora.atb"), arranged);
+    }
+
+    // Where the Edit menu's title lies on the menu bar: its menu drops down
+    // from it.
+    void FindEditMenuTitle(QPoint& title) {
+        const std::vector<ScreenWindow> known = EditorWindows();
+        ASSERT_TRUE(Xdotool({"key", "alt+e"}));
+        QString why;
+        const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
+        ASSERT_TRUE(menu) << Text(why) << " (the Edit menu)";
+        title = menu->place.topLeft() + QPoint(12, -8);
+        ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.2", "key", "Escape"}));
+        ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
     }
 
     // With that arrangement: the rectangle selected, its position shown in
@@ -325,18 +340,12 @@ TEST_F(EditorWindow, AMenuThatOpensAppliesTheValueTypedIntoABox) {
     QRect box;
     QPoint print;
     ASSERT_NO_FATAL_FAILURE(SelectTheRectangle(box, print));
-    // The Edit menu's title on the menu bar: its menu drops down from it.
-    std::vector<ScreenWindow> known = EditorWindows();
-    ASSERT_TRUE(Xdotool({"key", "alt+e"}));
-    QString why;
-    const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
-    ASSERT_TRUE(menu) << Text(why) << " (the Edit menu)";
-    const QPoint title = menu->place.topLeft() + QPoint(12, -8);
-    ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.2", "key", "Escape"}));
-    ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
+    QPoint title;
+    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(title));
 
     ASSERT_TRUE(TypeInto(box, QStringLiteral("150")));
-    known = EditorWindows();
+    std::vector<ScreenWindow> known = EditorWindows();
+    QString why;
     ASSERT_TRUE(Click(title));
     EXPECT_TRUE(WaitForNewWindow(known, kDialogMs, why)) << Text(why) << " (the Edit menu, clicked)";
     const int shift = static_cast<int>(std::lround(50 * kPixelsPerMm));
@@ -348,6 +357,98 @@ TEST_F(EditorWindow, AMenuThatOpensAppliesTheValueTypedIntoABox) {
         why, Bars().bottom());
     EXPECT_TRUE(moved) << Text(why);
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
+}
+
+// A zoom typed into the zoom box, in its list or not, is applied when the
+// box is left by Tab, by Enter, by a click on the page or by a menu opened
+// with the mouse: the page shows the rectangle at that zoom, from the page's
+// top-left corner, and the layout is marked modified (closing it asks to
+// save, and the saved layout has the zoom).
+TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    WriteToolbarLayout({ToolId::NewSqr, ToolId::Zoom}, {});
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+    ASSERT_TRUE(WaitForLayout());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+    QRect rectangleTool;
+    std::optional<Frame> up;
+    ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
+    // The zoom box (64 pixels wide) lies right beside the rectangle tool.
+    const QPoint zoomBox = QPoint(rectangleTool.right() + 20, rectangleTool.center().y());
+    QPoint editMenu;
+    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(editMenu));
+
+    enum class Leave { Tab, Enter, ClickOnThePage, OpenAMenu };
+    struct Case {
+        const char* typed;
+        Leave leave;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"37", Leave::Tab, 37},     {"60", Leave::Enter, 60},      {"80%", Leave::ClickOnThePage, 80},
+        {"37", Leave::OpenAMenu, 37}, {"75", Leave::Enter, 75},  {"25", Leave::Tab, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed);
+        ASSERT_TRUE(Click(zoomBox));
+        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+        std::vector<ScreenWindow> known = EditorWindows();
+        switch (c.leave) {
+            case Leave::Tab: ASSERT_TRUE(Xdotool({"key", "Tab"})); break;
+            case Leave::Enter: ASSERT_TRUE(Xdotool({"key", "Return"})); break;
+            // A corner of the page where no field lies.
+            case Leave::ClickOnThePage: ASSERT_TRUE(Click(pageCorner + QPoint(8, 8))); break;
+            case Leave::OpenAMenu: ASSERT_TRUE(Click(editMenu)); break;
+        }
+        // 40 x 20 mm at the zoom, 100 mm from the page's left edge.
+        const double pixelsPerMm = kPixelsPerMm * c.zoom / 100;
+        QString why;
+        const std::optional<QRect> shown = WaitForField(
+            kStepMs,
+            [&](const QRect& r) {
+                return std::abs(r.width() - 40 * pixelsPerMm) <= 3 && std::abs(r.height() - 20 * pixelsPerMm) <= 3 &&
+                       std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
+            },
+            why, Bars().bottom());
+        EXPECT_TRUE(shown) << Text(why) << " (the page at " << c.zoom << " %)";
+        if (c.leave == Leave::OpenAMenu) {
+            QString none;
+            const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, none);
+            EXPECT_TRUE(menu) << Text(none) << " (the Edit menu, clicked)";
+            ASSERT_TRUE(Xdotool({"key", "Escape"}));
+            if (menu) {
+                ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
+            }
+        }
+        if (!shown) break;
+    }
+
+    // Closing asks to save (Esc keeps the window); Ctrl+S saves the zoom
+    // last typed, and the window then closes without asking.
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    QString why;
+    const std::optional<ScreenWindow> prompt = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(prompt) << Text(why) << " (the save prompt: the layout was not marked modified)";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitUntilGone(*prompt, kStepMs)) << "the save prompt did not close on Esc";
+    // With no window manager the window gets the keys again once clicked.
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<QString> zoom;
+    while (zoom != QStringLiteral("25") && waited.elapsed() < kStepMs) {
+        QThread::msleep(100);
+        QFile saved(layout);
+        if (saved.open(QIODevice::ReadOnly)) {
+            zoom = IniValue(ParseIni(saved.readAll()), QStringLiteral("config"), QStringLiteral("ズーム"));
+        }
+    }
+    ASSERT_TRUE(zoom) << "no zoom in the saved layout";
+    EXPECT_EQ(Text(*zoom), "25");
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
 }
 
 }  // namespace

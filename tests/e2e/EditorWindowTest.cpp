@@ -2,13 +2,15 @@
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
 // toolbar box and not applied yet is taken by Print and by a menu that
-// opens; a zoom typed into the zoom box is applied however the box is left.
+// opens; a zoom typed into the zoom box is applied however the box is left;
+// a PDF page too large is refused with its reason and the editor goes on.
 //
 // The test finds the tools it clicks as a user does, by sight: a tool pressed
 // from the Field menu is the one button of the bars that changes, the
 // position box is the one box that changes when a field is selected.
 
 #include "EditorOnScreen.h"
+#include "TestPdf.h"
 
 #include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
@@ -244,6 +246,126 @@ protected:
         return Xdotool({"sleep", "0.3"});
     }
 
+    // The PDF component installed (its registry key) and the editor's own
+    // PDF route chosen ("PdfMode=1" in the work folder's print settings).
+    void OfferThePdfRoute() {
+        QFile registry(dir.filePath("registry.ini"));
+        ASSERT_TRUE(registry.open(QIODevice::Append));
+        registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1.0.0\r\n");
+        registry.close();
+        ASSERT_TRUE(velmora::testsupport::WriteFile(work + "/PrintInfo.ini", "[PDF]\r\nPdfMode=1\r\n"));
+    }
+
+    // A PDF whose page is too large to be a base image: 14,400 points
+    // square (5 m), 7200 x 7200 pixels even at the 36 dpi of the largest
+    // sheets.
+    QString WriteHugePdf() {
+        const QString path = work + QStringLiteral("/huge.pdf");
+        EXPECT_TRUE(velmora::testsupport::WriteFile(path, velmora::testsupport::OnePagePdf("", 14400, 14400)));
+        return path;
+    }
+
+    // A message box of the editor: a window titled as the program,
+    // smaller than the main window.
+    std::optional<ScreenWindow> WaitForMessageBox(int ms, QString& why) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            for (const ScreenWindow& w : EditorWindows()) {
+                if (w.place.width() >= kMainWindowWidth) continue;
+                QByteArray name;
+                QString unused;
+                if (screen.Xdotool({"getwindowname", w.id}, unused, &name) &&
+                    QString::fromUtf8(name.trimmed()) == QStringLiteral("Pelma Velmora")) {
+                    return w;
+                }
+            }
+            QThread::msleep(100);
+        } while (waited.elapsed() < ms);
+        why = QStringLiteral("no message box of the editor within %1 ms").arg(ms);
+        return std::nullopt;
+    }
+
+    // Whether the box on the screen shows numbered message `number` with
+    // `text` added, as the message library shows it: its picture is that of
+    // the same message shown by the library in a program of its own.
+    ::testing::AssertionResult ShowsMessage(const ScreenWindow& box, int number, const QString& text) {
+        if (!MoveTo(QPoint(VirtualScreen::kWidth - 2, VirtualScreen::kHeight - 2))) {
+            return ::testing::AssertionFailure() << "the pointer could not be moved away";
+        }
+        QString why;
+        const std::optional<Frame> shown = screen.Settled(kStepMs, why);
+        if (!shown) return ::testing::AssertionFailure() << Text(why);
+        QProcess reference;
+        reference.setProcessEnvironment(screen.Environment());
+        reference.start(QStringLiteral(SHOW_MESSAGE_BOX), {QString::number(number), text});
+        if (!reference.waitForStarted(kStepMs)) {
+            return ::testing::AssertionFailure() << "show_message_box cannot start: " << Text(reference.errorString());
+        }
+        std::optional<ScreenWindow> expected;
+        QElapsedTimer waited;
+        waited.start();
+        while (!expected && waited.elapsed() < kDialogMs) {
+            const std::vector<ScreenWindow> windows = screen.WindowsOf(reference.processId(), why);
+            if (!windows.empty()) expected = windows.front();
+            if (!expected) QThread::msleep(100);
+        }
+        const std::optional<Frame> wanted = expected ? screen.Settled(kStepMs, why) : std::nullopt;
+        reference.kill();
+        reference.waitForFinished(kExitMs);
+        if (!expected) return ::testing::AssertionFailure() << "show_message_box showed no box";
+        if (!wanted) return ::testing::AssertionFailure() << Text(why);
+        if (box.place.size() != expected->place.size()) {
+            return ::testing::AssertionFailure()
+                   << "the box is " << box.place.width() << " x " << box.place.height() << " pixels, message "
+                   << number << " with \"" << Text(text) << "\" " << expected->place.width() << " x "
+                   << expected->place.height();
+        }
+        int differing = 0;
+        for (int y = 0; y < box.place.height(); ++y) {
+            for (int x = 0; x < box.place.width(); ++x) {
+                if (shown->Pixel(box.place.x() + x, box.place.y() + y) !=
+                    wanted->Pixel(expected->place.x() + x, expected->place.y() + y)) {
+                    ++differing;
+                }
+            }
+        }
+        if (differing > 0) {
+            return ::testing::AssertionFailure() << differing << " pixels of the box differ from message " << number
+                                                 << " with \"" << Text(text) << "\"";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Answers a message box with a click on its (rightmost) button.
+    ::testing::AssertionResult Answer(const ScreenWindow& box) {
+        const std::optional<QPoint> button = ButtonOf(box);
+        if (!button) return ::testing::AssertionFailure() << "no button along the message box's bottom";
+        if (!Click(*button)) return ::testing::AssertionFailure() << "the button could not be clicked";
+        if (!WaitUntilGone(box, kStepMs)) return ::testing::AssertionFailure() << "the box did not close";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The box that refuses the huge page: message 1206 with the reason that
+    // the page is too large, answered as a user does.
+    void ThePageTooLargeIsRefusedWithItsReason() {
+        QString why;
+        const std::optional<ScreenWindow> box = WaitForMessageBox(kWindowShownMs, why);
+        ASSERT_TRUE(box) << Text(why);
+        EXPECT_TRUE(ShowsMessage(*box, 1206, QStringLiteral("ページが大きすぎます。")));
+        ASSERT_TRUE(Answer(*box));
+    }
+
+    // No further box comes up (the restart warning after a failure).
+    ::testing::AssertionResult NoMessageBoxFollows() {
+        QString why;
+        if (const std::optional<ScreenWindow> box = WaitForMessageBox(2000, why)) {
+            Answer(*box);
+            return ::testing::AssertionFailure() << "another message box came up";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     ScreenWindow main;
 };
 
@@ -448,6 +570,78 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
     }
     ASSERT_TRUE(zoom) << "no zoom in the saved layout";
     EXPECT_EQ(Text(*zoom), "25");
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+// A PDF page too large to be a base image, on the command line: message
+// 1206 says that the page is too large, and the start goes on to an empty
+// layout in the window kept from the last exit, with no other message.
+TEST_F(EditorWindow, APdfPageTooLargeOnTheCommandLineIsRefusedAndTheStartGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(OfferThePdfRoute());
+    // The window's place and size at the last exit, in twips.
+    const QRect kept(120, 70, 1000, 760);
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        work + "/EditorInfo.ini", QStringLiteral("[Editor]\r\nPosX=%1\r\nPosY=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                                      .arg(kept.x() * 15)
+                                      .arg(kept.y() * 15)
+                                      .arg(kept.width() * 15)
+                                      .arg(kept.height() * 15)
+                                      .toLatin1()));
+    const QString huge = WriteHugePdf();
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/t", huge}));
+    ASSERT_NO_FATAL_FAILURE(ThePageTooLargeIsRefusedWithItsReason());
+
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<ScreenWindow> shown;
+    while (!shown && waited.elapsed() < kWindowShownMs) {
+        for (const ScreenWindow& w : EditorWindows()) {
+            if (w.place.width() >= kMainWindowWidth) shown = w;
+        }
+        if (!shown) QThread::msleep(100);
+    }
+    ASSERT_TRUE(shown) << "no main window within " << kWindowShownMs << " ms";
+    EXPECT_LE((shown->place.topLeft() - kept.topLeft()).manhattanLength(), 2)
+        << "the window is at (" << shown->place.x() << ", " << shown->place.y() << "), not where it was left";
+    EXPECT_TRUE(NoMessageBoxFollows());
+    main = *shown;
+    ASSERT_TRUE(Picture());
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    // An empty layout: nothing to save.
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+// The same page chosen with File > Load base image: message 1206 says that
+// the page is too large, and the layout stays as it was, with no other
+// message.
+TEST_F(EditorWindow, APdfPageTooLargeChosenAsBaseImageIsRefusedAndTheLayoutKept) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(OfferThePdfRoute());
+    const QString huge = WriteHugePdf();
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+    ASSERT_TRUE(WaitForLayout());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "b"}));
+    QString why;
+    const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(dialog) << Text(why) << " (the file dialog of Load base image)";
+    ASSERT_TRUE(Picture());
+    ASSERT_TRUE(Xdotool({"type", "--delay", "20", huge}));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_NO_FATAL_FAILURE(ThePageTooLargeIsRefusedWithItsReason());
+    EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the file dialog stayed";
+    EXPECT_TRUE(NoMessageBoxFollows());
+
+    // The page and its fields as they were.
+    const std::optional<QRect> kept = WaitForField(
+        kStepMs, [&](const QRect& r) { return r == field; }, why);
+    EXPECT_TRUE(kept) << Text(why);
+    ASSERT_TRUE(Click(StatusBarPoint()));
     EXPECT_TRUE(ExitsWithoutSavePrompt());
 }
 

@@ -3,6 +3,7 @@
 #include "PrivateCupsServer.h"
 
 #include "editor/PdfConversion.h"
+#include "fakes/FilesMade.h"
 #include "layoutfile/StampDate.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
@@ -395,6 +396,26 @@ TEST_F(Engines, ThumbnailIsASmallBitmapOfThePage) {
     char version[32] = {};
     EXPECT_EQ(library.LxGetAcrobatVersion(version, sizeof version), 1);
     EXPECT_FALSE(QByteArray(version).isEmpty());
+}
+
+// The thumbnail lies beside the user's layout and is made at every save: it
+// is replaced whole through one temporary file of a fixed name, so that a
+// writer killed before its rename leaves at most that file, which the next
+// write replaces, and never one of a name of its own.
+TEST_F(Engines, AThumbnailLeavesNoStrayFileBesideIt) {
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    const QString bitmap = work.filePath("TEMP/form.bmp");
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder), b = CodePage::ToSystem(bitmap);
+    ASSERT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    Write(work.filePath("TEMP/.form.bmp.tmp"), "BM cut short");
+    const std::optional<QStringList> made = FilesMadeDuring(folder, [&] {
+        ASSERT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+    });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, QStringList({".form.bmp.tmp", "form.bmp"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+    EXPECT_FALSE(QImage(bitmap).isNull());
 }
 
 // A thumbnail is made at every save; the page it shows must be the page file

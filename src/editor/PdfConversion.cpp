@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::int32_t kConverted = 0;
 constexpr std::int32_t kFailed = -1;
-constexpr std::int32_t kNotOpened = -2;
+// The PDF cannot be opened, has no page, or its page is refused by its size.
+constexpr std::int32_t kNotUsable = -2;
 
 // The arguments of the imaging control's Save: TIFF, 24 bits per pixel.
 constexpr std::int32_t kTiffFormat = 87;
@@ -24,11 +25,11 @@ const QString kPdfPageTooLargeReason = QStringLiteral("ページが大きすぎ�
 std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath, QString& refusal) {
     if (!ctx.services.pdfDocuments) Raise(VbError::ObjectRequired);
     const std::unique_ptr<PdfDocument> document = ctx.services.pdfDocuments->Open(pdfPath);
-    if (!document) return kNotOpened;
+    if (!document) return kNotUsable;
     const std::optional<PdfPageSize> size = document->FirstPageSize();
-    if (!size) return kNotOpened;
+    if (!size) return kNotUsable;
     std::optional<LoadedImage> page = RenderPdfBaseImage(*document, *size, refusal);
-    if (!refusal.isEmpty()) return kNotOpened;
+    if (!refusal.isEmpty()) return kNotUsable;
     if (!page) return kFailed;
 
     // The page goes through the hidden control, which writes the TIFF; the

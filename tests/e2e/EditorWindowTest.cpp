@@ -214,19 +214,27 @@ protected:
         ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
     }
 
-    // With that arrangement: the rectangle selected, its position shown in
-    // the box `box`; `print` is the Print button, right beside the
-    // rectangle tool.
-    void SelectTheRectangle(QRect& box, QPoint& print) {
+    // The editor on the layout with bars of the user's own
+    // (WriteToolbarLayout), its main window up and the rectangle tool's
+    // button found (FindRectangleTool).
+    void StartWithBars(const QStringList& standard, const QStringList& common, QRect& rectangleTool,
+                       std::optional<Frame>& up) {
         ASSERT_NO_FATAL_FAILURE(WriteFiles());
-        WriteToolbarLayout();
+        WriteToolbarLayout(standard, common);
         ASSERT_TRUE(StartScreen());
         ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
         ASSERT_TRUE(WaitForLayout());
         ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+        ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
+    }
+
+    // With that arrangement: the rectangle selected, its position shown in
+    // the box `box`; `print` is the Print button, right beside the
+    // rectangle tool.
+    void SelectTheRectangle(QRect& box, QPoint& print) {
         QRect rectangleTool;
         std::optional<Frame> unselected;
-        ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, unselected));
+        ASSERT_NO_FATAL_FAILURE(StartWithBars({ToolId::NewSqr, ToolId::Print}, {ToolId::PosX}, rectangleTool, unselected));
         print = rectangleTool.center() + QPoint(rectangleTool.width() + 2, 0);
 
         ASSERT_TRUE(Click(field.center()));
@@ -487,15 +495,9 @@ TEST_F(EditorWindow, AMenuThatOpensAppliesTheValueTypedIntoABox) {
 // top-left corner, and the layout is marked modified (closing it asks to
 // save, and the saved layout has the zoom).
 TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
-    ASSERT_NO_FATAL_FAILURE(WriteFiles());
-    WriteToolbarLayout({ToolId::NewSqr, ToolId::Zoom}, {});
-    ASSERT_TRUE(StartScreen());
-    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
-    ASSERT_TRUE(WaitForLayout());
-    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
     QRect rectangleTool;
     std::optional<Frame> up;
-    ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
+    ASSERT_NO_FATAL_FAILURE(StartWithBars({ToolId::NewSqr, ToolId::Zoom}, {}, rectangleTool, up));
     // The zoom box (64 pixels wide) lies right beside the rectangle tool.
     const QPoint zoomBox = QPoint(rectangleTool.right() + 20, rectangleTool.center().y());
     QPoint editMenu;

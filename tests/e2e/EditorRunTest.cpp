@@ -172,8 +172,10 @@ TEST_F(EditorRun, TheSplashStaysTwoSecondsFromWhenItIsOnTheScreen) {
     const auto ms = [](ManagedWindow::Time from, ManagedWindow::Time to) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
     };
-    // Events reach the test a few milliseconds apart from the program.
-    constexpr long kLeeway = 20;
+    // Events reach the test a little apart from the program, the more so
+    // on a busy machine; a splash timed from its request would go 500 ms
+    // early.
+    constexpr long kLeeway = 100;
     EXPECT_GE(ms(*splash->exposed, *splash->unmapped), kSplashMs - kLeeway)
         << "the splash went that many ms after it was first on the screen ("
         << ms(*splash->requested, *splash->exposed) << " ms after the program asked for it)";

@@ -1,10 +1,13 @@
 // Runs every file of the given folders (or the given files) once through the
 // fuzz entry, as libFuzzer would run a seed. Exits non-zero when a folder is
-// missing or holds no file, so a lost corpus does not pass unnoticed.
+// missing or holds no file, so a lost corpus does not pass unnoticed, and
+// when a seed is longer than the target's -max_len (libFuzzer would cut it).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,9 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
+// The longest seed the target takes; 0 when its command line names none.
+std::size_t replayMaxLen = 0;
+
 bool RunFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -22,6 +28,11 @@ bool RunFile(const std::filesystem::path& path) {
         return false;
     }
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (replayMaxLen > 0 && bytes.size() > replayMaxLen) {
+        std::fprintf(stderr, "%s has %zu bytes, more than the target's -max_len=%zu\n", path.c_str(), bytes.size(),
+                     replayMaxLen);
+        return false;
+    }
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return true;
 }
@@ -30,10 +41,15 @@ bool RunFile(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-    std::size_t runs = 0;
-    bool ok = argc > 1;
+    // libFuzzer's flags are no seeds; the replay reads the length it keeps to.
+    std::vector<std::filesystem::path> roots;
     for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path root(argv[i]);
+        if (std::strncmp(argv[i], "-max_len=", 9) == 0) replayMaxLen = std::strtoul(argv[i] + 9, nullptr, 10);
+        if (argv[i][0] != '-') roots.emplace_back(argv[i]);
+    }
+    std::size_t runs = 0;
+    bool ok = !roots.empty();
+    for (const std::filesystem::path& root : roots) {
         std::error_code error;
         if (std::filesystem::is_regular_file(root, error)) {
             ok = RunFile(root) && ok;

@@ -3,6 +3,7 @@
 // same replacements), decoded text survives a round trip, and the byte
 // helpers keep their promises.
 
+#include "../AsanOptions.h"
 #include "platform/system/CodePage.h"
 
 #include <QVarLengthArray>

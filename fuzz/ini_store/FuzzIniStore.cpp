@@ -2,6 +2,7 @@
 // written back byte for byte; a write changes only its own line and reads
 // back; the store and the document agree on the file.
 
+#include "../AsanOptions.h"
 #include "../ScratchFolder.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/IniStore.h"
@@ -24,7 +25,9 @@ void Check(bool condition, int line = __builtin_LINE()) {
 }
 
 // What a file holds, read the plain way: the first value of each key of
-// the first section of each name, names compared by their case folding.
+// the first section of each name, names compared by their case folding; a
+// value ends at its first NUL, as a text handed over as a NUL-terminated
+// string does, and has no blanks at its ends.
 QHash<QString, QHash<QString, QString>> ReadPlainly(const QByteArray& bytes) {
     QHash<QString, QHash<QString, QString>> sections;
     QHash<QString, QString>* current = nullptr;
@@ -50,9 +53,15 @@ QHash<QString, QHash<QString, QString>> ReadPlainly(const QByteArray& bytes) {
         if (!current || eq < 0) continue;
         QString key = text.left(eq);
         QString value = text.mid(eq + 1);
-        for (QString* part : {&key, &value}) {
-            while (!part->isEmpty() && blank(part->back())) part->chop(1);
-            while (!part->isEmpty() && blank(part->front())) part->remove(0, 1);
+        const auto trim = [&](QString& part) {
+            while (!part.isEmpty() && blank(part.back())) part.chop(1);
+            while (!part.isEmpty() && blank(part.front())) part.remove(0, 1);
+        };
+        trim(key);
+        trim(value);
+        if (const qsizetype nul = value.indexOf(QChar(u'\0')); nul >= 0) {
+            value.truncate(nul);
+            trim(value);
         }
         if (!current->contains(key.toCaseFolded())) current->insert(key.toCaseFolded(), value);
     }

@@ -2,6 +2,7 @@
 // text: each reads a value or raises one of its errors, and every value the
 // encoders write reads back.
 
+#include "../AsanOptions.h"
 #include "common/Errors.h"
 #include "common/FieldKind.h"
 #include "common/VbNumeric.h"

@@ -1,6 +1,7 @@
 // The number texts on any text and any double: the parser and the
 // converters agree on what is a number, and every number written reads back.
 
+#include "../AsanOptions.h"
 #include "common/Errors.h"
 #include "common/VbNumeric.h"
 

@@ -2,6 +2,7 @@
 // exists, a value of a key's first section is found with its data, and no
 // other root holds anything.
 
+#include "../AsanOptions.h"
 #include "../ScratchFolder.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/IniStore.h"

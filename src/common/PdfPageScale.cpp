@@ -28,3 +28,25 @@ PdfPageScale ScaleForPdfPage(std::int32_t x, std::int32_t y) {
 std::int64_t ScaledPixels(std::int32_t points, const PdfPageScale& scale) {
     return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(points) * scale.multiplier / scale.divisor));
 }
+
+PdfPageRefusal PdfPageAsBaseImage(double widthPt, double heightPt, PdfPagePixels& page) {
+    // Compared before any conversion: a size that is no number, or that no
+    // whole number of the page's type holds, is refused as it stands.
+    for (const double side : {widthPt, heightPt}) {
+        if (!(side >= 0.5)) return PdfPageRefusal::NoSize;  // NaN included
+    }
+    for (const double side : {widthPt, heightPt}) {
+        if (side > kLargestPdfPageSide + 0.5) return PdfPageRefusal::TooLarge;
+    }
+    PdfPagePixels sized;
+    sized.x = static_cast<std::int32_t>(std::nearbyint(widthPt));
+    sized.y = static_cast<std::int32_t>(std::nearbyint(heightPt));
+    if (sized.x < 1 || sized.y < 1) return PdfPageRefusal::NoSize;  // 0.5 rounds to 0
+    if (sized.x > kLargestPdfPageSide || sized.y > kLargestPdfPageSide) return PdfPageRefusal::TooLarge;
+    sized.scale = ScaleForPdfPage(sized.x, sized.y);
+    sized.width = ScaledPixels(sized.x, sized.scale);
+    sized.height = ScaledPixels(sized.y, sized.scale);
+    if (sized.width * sized.height > kLargestPdfPagePixels) return PdfPageRefusal::TooLarge;
+    page = sized;
+    return PdfPageRefusal::None;
+}

@@ -25,3 +25,31 @@ std::int64_t ScaledPixels(std::int32_t points, const PdfPageScale& scale);
 // A3 page at 216 dpi has 9 million): 4096 x 4096 pixels are a square sheet
 // of 1.4 m at 72 dpi, of 2.9 m at the 36 dpi of sheets from B0 up.
 inline constexpr std::int64_t kLargestPdfPagePixels = std::int64_t(1) << 24;
+
+// The longest side a PDF page may have as a base image, in whole points
+// (11.5 m): the editor keeps a page's size in 16-bit whole points.
+inline constexpr std::int32_t kLargestPdfPageSide = 32767;
+
+// A PDF page as a base image: its size in whole points (half to even), the
+// scale of that size, and the picture's size in pixels.
+struct PdfPagePixels {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    PdfPageScale scale;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// Why a PDF page cannot become a base image.
+enum class PdfPageRefusal {
+    None,
+    NoSize,    // a side not a number, or under one whole point
+    TooLarge,  // a side over kLargestPdfPageSide, or over kLargestPdfPagePixels pixels
+};
+
+// The one rule by which a PDF page of `widthPt` x `heightPt` points becomes a
+// base image, or is refused before it is drawn, on every route that draws
+// one (the editor's own, the file-writing printer driver, the print and
+// preview engines): a page that one route opens, the others open too, at
+// the same size. `page` is filled when the page is accepted.
+PdfPageRefusal PdfPageAsBaseImage(double widthPt, double heightPt, PdfPagePixels& page);

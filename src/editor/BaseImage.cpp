@@ -186,9 +186,10 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
             }
             // The page converted here is already in the work area; its TIFF
             // needs no check.
-            const std::int32_t result = ConvertPDFAcrobat(ctx, chosen, converted);
+            QString refusal;
+            const std::int32_t result = ConvertPDFAcrobat(ctx, chosen, converted, refusal);
             if (result == kPdfNotOpened) {
-                ShowImageMessage(ctx, kImageUnusable, QString());
+                ShowImageMessage(ctx, kImageUnusable, refusal);
                 abandoned = true;
                 return;
             }

@@ -4,36 +4,32 @@
 #include "context/EditorContext.h"
 #include "platform/system/PdfDocuments.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
 
 constexpr std::int32_t kConverted = 0;
 constexpr std::int32_t kFailed = -1;
-constexpr std::int32_t kNotOpened = -2;
+// The PDF cannot be opened, has no page, or its page is refused by its size.
+constexpr std::int32_t kNotUsable = -2;
 
 // The arguments of the imaging control's Save: TIFF, 24 bits per pixel.
 constexpr std::int32_t kTiffFormat = 87;
 constexpr std::int32_t kTiffBits = 24;
 constexpr std::int32_t kSaveQuality = 2;
 
-// A size in points as whole points, the way a page reports its size.
-std::int32_t WholePoints(double points) {
-    if (!std::isfinite(points) || points <= 0 || points > std::numeric_limits<std::int16_t>::max()) {
-        Raise(VbError::Overflow);
-    }
-    return static_cast<std::int32_t>(std::nearbyint(points));
-}
+// The reasons message 1206 gives for a page refused by its size.
+const QString kPdfPageWithoutSizeReason = QStringLiteral("ファイルフォーマットが不正です。");
+const QString kPdfPageTooLargeReason = QStringLiteral("ページが大きすぎます。");
 
-std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {
+std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath, QString& refusal) {
     if (!ctx.services.pdfDocuments) Raise(VbError::ObjectRequired);
     const std::unique_ptr<PdfDocument> document = ctx.services.pdfDocuments->Open(pdfPath);
-    if (!document) return kNotOpened;
+    if (!document) return kNotUsable;
     const std::optional<PdfPageSize> size = document->FirstPageSize();
-    if (!size) return kNotOpened;
-    std::optional<LoadedImage> page = RenderPdfBaseImage(*document, *size);
+    if (!size) return kNotUsable;
+    std::optional<LoadedImage> page = RenderPdfBaseImage(*document, *size, refusal);
+    if (!refusal.isEmpty()) return kNotUsable;
     if (!page) return kFailed;
 
     // The page goes through the hidden control, which writes the TIFF; the
@@ -59,19 +55,25 @@ std::int32_t Convert(EditorContext& ctx, const QString& pdfPath, const QString& 
 
 }  // namespace
 
-std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPageSize& size) {
-    const std::int32_t x = WholePoints(size.width);
-    const std::int32_t y = WholePoints(size.height);
-    const PdfPageScale scale = ScaleForPdfPage(x, y);
-    const std::int64_t width = ScaledPixels(x, scale);
-    const std::int64_t height = ScaledPixels(y, scale);
+std::optional<LoadedImage> RenderPdfBaseImage(PdfDocument& document, const PdfPageSize& size, QString& refusal) {
+    refusal.clear();
     // A page too large to draw is refused before the renderer allocates it.
-    if (width * height > kLargestPdfPagePixels) return std::nullopt;
-    return document.RenderFirstPage(scale.Dpi(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    PdfPagePixels page;
+    switch (PdfPageAsBaseImage(size.width, size.height, page)) {
+        case PdfPageRefusal::None: break;
+        case PdfPageRefusal::NoSize: refusal = kPdfPageWithoutSizeReason; return std::nullopt;
+        case PdfPageRefusal::TooLarge: refusal = kPdfPageTooLargeReason; return std::nullopt;
+    }
+    return document.RenderFirstPage(page.scale.Dpi(), static_cast<std::int32_t>(page.width),
+                                    static_cast<std::int32_t>(page.height));
 }
 
-std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath) {
+std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const QString& tiffPath,
+                               QString& refusal) {
+    refusal.clear();
     std::int32_t result = kFailed;
-    if (!Guarded(ctx, "ConvertPDFAcrobat", [&] { result = Convert(ctx, pdfPath, tiffPath); })) return kFailed;
+    if (!Guarded(ctx, "ConvertPDFAcrobat", [&] { result = Convert(ctx, pdfPath, tiffPath, refusal); })) {
+        return kFailed;
+    }
     return result;
 }

@@ -92,9 +92,10 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
         return std::nullopt;
     }
     const QString target = ConversionTarget(ctx);
-    const std::int32_t result = ConvertPDFAcrobat(ctx, image, target);
+    QString refusal;
+    const std::int32_t result = ConvertPDFAcrobat(ctx, image, target, refusal);
     if (result == -2) {
-        Tell(ctx, kImageRefused, QString());
+        Tell(ctx, kImageRefused, refusal);
         return std::nullopt;
     }
     if (result != 0) throw AlreadyReported{};

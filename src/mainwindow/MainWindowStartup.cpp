@@ -144,14 +144,15 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
                 Message(ctx, kNoPdfRenderer);
                 show = test = false;
             } else {
-                const std::int32_t result = ConvertPDFAcrobat(ctx, imagePath, target);
+                QString refusal;
+                const std::int32_t result = ConvertPDFAcrobat(ctx, imagePath, target, refusal);
                 if (result == 0) {
                     pdf.ConvertedImagePath = target;
                     test = false;
                 } else {
                     image.BaseImagePath = previous;
                     if (result != kUnreadablePdf) throw AlreadyReported{};
-                    Message(ctx, kImageUnusable);
+                    Message(ctx, kImageUnusable, refusal);
                     show = test = false;
                 }
             }

@@ -29,9 +29,10 @@ namespace {
 namespace Id = ToolId;
 using Then = AfterClick;
 
-// Key codes of the arrow keys in a combo box.
+// Key codes of the arrow keys in a combo box, and of Enter.
 constexpr std::int16_t kKeyUp = 38;
 constexpr std::int16_t kKeyDown = 40;
+constexpr std::int16_t kKeyEnter = 13;
 
 
 // IsBusy while New, Open or Load base image runs from the toolbar (the
@@ -382,6 +383,13 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
     Guarded(ctx, "SSActiveToolBars1_ToolKeyDown", [&] {
         ctx.frmMain.ToolEditPending = true;
         ctx.frmMain.ComboClosedUp = false;
+        // Enter in the zoom box applies the zoom typed, in the list or not,
+        // as the arrow keys apply theirs; in any other box Enter only marks
+        // the edit, which the box's loss of focus applies.
+        if (keyCode == kKeyEnter && tool.ID() == Id::Zoom && ImageShown(ctx)) {
+            Require(CtlCboZoom(ctx, true));
+            return;
+        }
         if (tool.Kind() != ToolKind::ComboBox || (keyCode != kKeyDown && keyCode != kKeyUp)) return;
         // Our combo moves its choice itself after this event: the zoom takes
         // the item the key leads to at once, and the choice is put one step

@@ -9,6 +9,7 @@
 // frame buffer to find the field (the only magenta outline on the page).
 
 #include "EditorOnScreen.h"
+#include "WindowManagerProbe.h"
 
 #include "PrivateCupsServer.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -128,6 +130,57 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
     EXPECT_NEAR(newX - oldX, kDragMmX, 1);
     EXPECT_NEAR(newY - oldY, kDragMmY, 1);
     std::cout << "The editor's run took " << run.elapsed() << " ms" << std::endl;
+}
+
+// The splash is on the screen its two seconds from the moment the user can
+// see it, not from the moment the program asked for it: a window manager of
+// the test's own puts it on the screen half a second late, as a busy desktop
+// may, and notes from the X server's side when it is first exposed and when
+// it goes, and when the main window comes.
+TEST_F(EditorRun, TheSplashStaysTwoSecondsFromWhenItIsOnTheScreen) {
+    using namespace std::chrono_literals;
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_TRUE(StartScreen());
+    const std::string splashTitle = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報").toStdString();
+    WindowManagerProbe manager;
+    std::string why;
+    ASSERT_TRUE(manager.Start(screen.Display().toStdString(), 500ms, {splashTitle}, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+
+    // The splash's and the main window's times, once the main window is up.
+    const auto find = [&](const std::function<bool(const ManagedWindow&)>& which) -> std::optional<ManagedWindow> {
+        for (const ManagedWindow& w : manager.Windows()) {
+            if (which(w)) return w;
+        }
+        return std::nullopt;
+    };
+    const auto isSplash = [&](const ManagedWindow& w) { return w.title == splashTitle; };
+    const auto isMain = [](const ManagedWindow& w) { return w.title.rfind("Pelma Velmora", 0) == 0; };
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<ManagedWindow> splash, main;
+    while (waited.elapsed() < kWindowShownMs) {
+        splash = find(isSplash);
+        main = find(isMain);
+        if (main && main->exposed && splash && splash->unmapped) break;
+        ASSERT_EQ(editor.state(), QProcess::Running) << "the editor ended with " << editor.exitCode();
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(splash && splash->exposed) << "the splash was never on the screen";
+    ASSERT_TRUE(splash->unmapped) << "the splash never went";
+    ASSERT_TRUE(main && main->mapped) << "no main window within " << kWindowShownMs << " ms";
+    const auto ms = [](ManagedWindow::Time from, ManagedWindow::Time to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    };
+    // Events reach the test a little apart from the program, the more so
+    // on a busy machine; a splash timed from its request would go 500 ms
+    // early.
+    constexpr long kLeeway = 100;
+    EXPECT_GE(ms(*splash->exposed, *splash->unmapped), kSplashMs - kLeeway)
+        << "the splash went that many ms after it was first on the screen ("
+        << ms(*splash->requested, *splash->exposed) << " ms after the program asked for it)";
+    EXPECT_GE(ms(*splash->exposed, *main->mapped), kSplashMs - kLeeway)
+        << "the main window came that many ms after the splash was first on the screen";
 }
 
 // A print that fails says so: with the scheduler gone, Print from the File

@@ -2,13 +2,15 @@
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
 // toolbar box and not applied yet is taken by Print and by a menu that
-// opens.
+// opens; a zoom typed into the zoom box is applied however the box is left;
+// a PDF page too large is refused with its reason and the editor goes on.
 //
 // The test finds the tools it clicks as a user does, by sight: a tool pressed
 // from the Field menu is the one button of the bars that changes, the
 // position box is the one box that changes when a field is selected.
 
 #include "EditorOnScreen.h"
+#include "TestPdf.h"
 
 #include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
@@ -179,17 +181,19 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Bars of a layout file of the user's own: the standard bar with the
-    // rectangle tool and Print beside it, the common property bar with the
-    // box "位置X" alone, the other bars empty.
-    void WriteToolbarLayout() {
+    // Bars of a layout file of the user's own: the standard bar with
+    // `standard` (the rectangle tool and Print beside it), the common
+    // property bar with `common` (the box "位置X" alone), the other bars
+    // empty.
+    void WriteToolbarLayout(const QStringList& standard = {ToolId::NewSqr, ToolId::Print},
+                            const QStringList& common = {ToolId::PosX}) {
         ToolbarLayout arranged = DesignToolbarLayout();
         for (ToolBarDefinition& bar : arranged.Bars) {
             if (bar.IsMenuBar) continue;
             if (bar.Name == ToolBarName::Standard) {
-                bar.Entries = QStringList{ToolId::NewSqr, ToolId::Print};
+                bar.Entries = standard;
             } else if (bar.Name == ToolBarName::CommonProp) {
-                bar.Entries = QStringList{ToolId::PosX};
+                bar.Entries = common;
             } else {
                 bar.Entries.clear();
             }
@@ -197,19 +201,40 @@ protected:
         WriteToolbarLayoutFile(work + QStringLiteral("/Velmora.atb"), arranged);
     }
 
-    // With that arrangement: the rectangle selected, its position shown in
-    // the box `box`; `print` is the Print button, right beside the
-    // rectangle tool.
-    void SelectTheRectangle(QRect& box, QPoint& print) {
+    // Where the Edit menu's title lies on the menu bar: its menu drops down
+    // from it.
+    void FindEditMenuTitle(QPoint& title) {
+        const std::vector<ScreenWindow> known = EditorWindows();
+        ASSERT_TRUE(Xdotool({"key", "alt+e"}));
+        QString why;
+        const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
+        ASSERT_TRUE(menu) << Text(why) << " (the Edit menu)";
+        title = menu->place.topLeft() + QPoint(12, -8);
+        ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.2", "key", "Escape"}));
+        ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
+    }
+
+    // The editor on the layout with bars of the user's own
+    // (WriteToolbarLayout), its main window up and the rectangle tool's
+    // button found (FindRectangleTool).
+    void StartWithBars(const QStringList& standard, const QStringList& common, QRect& rectangleTool,
+                       std::optional<Frame>& up) {
         ASSERT_NO_FATAL_FAILURE(WriteFiles());
-        WriteToolbarLayout();
+        WriteToolbarLayout(standard, common);
         ASSERT_TRUE(StartScreen());
         ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
         ASSERT_TRUE(WaitForLayout());
         ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+        ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
+    }
+
+    // With that arrangement: the rectangle selected, its position shown in
+    // the box `box`; `print` is the Print button, right beside the
+    // rectangle tool.
+    void SelectTheRectangle(QRect& box, QPoint& print) {
         QRect rectangleTool;
         std::optional<Frame> unselected;
-        ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, unselected));
+        ASSERT_NO_FATAL_FAILURE(StartWithBars({ToolId::NewSqr, ToolId::Print}, {ToolId::PosX}, rectangleTool, unselected));
         print = rectangleTool.center() + QPoint(rectangleTool.width() + 2, 0);
 
         ASSERT_TRUE(Click(field.center()));
@@ -227,6 +252,126 @@ protected:
             return ::testing::AssertionFailure() << "the value could not be typed";
         }
         return Xdotool({"sleep", "0.3"});
+    }
+
+    // The PDF component installed (its registry key) and the editor's own
+    // PDF route chosen ("PdfMode=1" in the work folder's print settings).
+    void OfferThePdfRoute() {
+        QFile registry(dir.filePath("registry.ini"));
+        ASSERT_TRUE(registry.open(QIODevice::Append));
+        registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1.0.0\r\n");
+        registry.close();
+        ASSERT_TRUE(velmora::testsupport::WriteFile(work + "/PrintInfo.ini", "[PDF]\r\nPdfMode=1\r\n"));
+    }
+
+    // A PDF whose page is too large to be a base image: 14,400 points
+    // square (5 m), 7200 x 7200 pixels even at the 36 dpi of the largest
+    // sheets.
+    QString WriteHugePdf() {
+        const QString path = work + QStringLiteral("/huge.pdf");
+        EXPECT_TRUE(velmora::testsupport::WriteFile(path, velmora::testsupport::OnePagePdf("", 14400, 14400)));
+        return path;
+    }
+
+    // A message box of the editor: a window titled as the program,
+    // smaller than the main window.
+    std::optional<ScreenWindow> WaitForMessageBox(int ms, QString& why) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            for (const ScreenWindow& w : EditorWindows()) {
+                if (w.place.width() >= kMainWindowWidth) continue;
+                QByteArray name;
+                QString unused;
+                if (screen.Xdotool({"getwindowname", w.id}, unused, &name) &&
+                    QString::fromUtf8(name.trimmed()) == QStringLiteral("Pelma Velmora")) {
+                    return w;
+                }
+            }
+            QThread::msleep(100);
+        } while (waited.elapsed() < ms);
+        why = QStringLiteral("no message box of the editor within %1 ms").arg(ms);
+        return std::nullopt;
+    }
+
+    // Whether the box on the screen shows numbered message `number` with
+    // `text` added, as the message library shows it: its picture is that of
+    // the same message shown by the library in a program of its own.
+    ::testing::AssertionResult ShowsMessage(const ScreenWindow& box, int number, const QString& text) {
+        if (!MoveTo(QPoint(VirtualScreen::kWidth - 2, VirtualScreen::kHeight - 2))) {
+            return ::testing::AssertionFailure() << "the pointer could not be moved away";
+        }
+        QString why;
+        const std::optional<Frame> shown = screen.Settled(kStepMs, why);
+        if (!shown) return ::testing::AssertionFailure() << Text(why);
+        QProcess reference;
+        reference.setProcessEnvironment(screen.Environment());
+        reference.start(QStringLiteral(SHOW_MESSAGE_BOX), {QString::number(number), text});
+        if (!reference.waitForStarted(kStepMs)) {
+            return ::testing::AssertionFailure() << "show_message_box cannot start: " << Text(reference.errorString());
+        }
+        std::optional<ScreenWindow> expected;
+        QElapsedTimer waited;
+        waited.start();
+        while (!expected && waited.elapsed() < kDialogMs) {
+            const std::vector<ScreenWindow> windows = screen.WindowsOf(reference.processId(), why);
+            if (!windows.empty()) expected = windows.front();
+            if (!expected) QThread::msleep(100);
+        }
+        const std::optional<Frame> wanted = expected ? screen.Settled(kStepMs, why) : std::nullopt;
+        reference.kill();
+        reference.waitForFinished(kExitMs);
+        if (!expected) return ::testing::AssertionFailure() << "show_message_box showed no box";
+        if (!wanted) return ::testing::AssertionFailure() << Text(why);
+        if (box.place.size() != expected->place.size()) {
+            return ::testing::AssertionFailure()
+                   << "the box is " << box.place.width() << " x " << box.place.height() << " pixels, message "
+                   << number << " with \"" << Text(text) << "\" " << expected->place.width() << " x "
+                   << expected->place.height();
+        }
+        int differing = 0;
+        for (int y = 0; y < box.place.height(); ++y) {
+            for (int x = 0; x < box.place.width(); ++x) {
+                if (shown->Pixel(box.place.x() + x, box.place.y() + y) !=
+                    wanted->Pixel(expected->place.x() + x, expected->place.y() + y)) {
+                    ++differing;
+                }
+            }
+        }
+        if (differing > 0) {
+            return ::testing::AssertionFailure() << differing << " pixels of the box differ from message " << number
+                                                 << " with \"" << Text(text) << "\"";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Answers a message box with a click on its (rightmost) button.
+    ::testing::AssertionResult Answer(const ScreenWindow& box) {
+        const std::optional<QPoint> button = ButtonOf(box);
+        if (!button) return ::testing::AssertionFailure() << "no button along the message box's bottom";
+        if (!Click(*button)) return ::testing::AssertionFailure() << "the button could not be clicked";
+        if (!WaitUntilGone(box, kStepMs)) return ::testing::AssertionFailure() << "the box did not close";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The box that refuses the huge page: message 1206 with the reason that
+    // the page is too large, answered as a user does.
+    void ThePageTooLargeIsRefusedWithItsReason() {
+        QString why;
+        const std::optional<ScreenWindow> box = WaitForMessageBox(kWindowShownMs, why);
+        ASSERT_TRUE(box) << Text(why);
+        EXPECT_TRUE(ShowsMessage(*box, 1206, QStringLiteral("ページが大きすぎます。")));
+        ASSERT_TRUE(Answer(*box));
+    }
+
+    // No further box comes up (the restart warning after a failure).
+    ::testing::AssertionResult NoMessageBoxFollows() {
+        QString why;
+        if (const std::optional<ScreenWindow> box = WaitForMessageBox(2000, why)) {
+            Answer(*box);
+            return ::testing::AssertionFailure() << "another message box came up";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     ScreenWindow main;
@@ -325,18 +470,12 @@ TEST_F(EditorWindow, AMenuThatOpensAppliesTheValueTypedIntoABox) {
     QRect box;
     QPoint print;
     ASSERT_NO_FATAL_FAILURE(SelectTheRectangle(box, print));
-    // The Edit menu's title on the menu bar: its menu drops down from it.
-    std::vector<ScreenWindow> known = EditorWindows();
-    ASSERT_TRUE(Xdotool({"key", "alt+e"}));
-    QString why;
-    const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
-    ASSERT_TRUE(menu) << Text(why) << " (the Edit menu)";
-    const QPoint title = menu->place.topLeft() + QPoint(12, -8);
-    ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.2", "key", "Escape"}));
-    ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
+    QPoint title;
+    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(title));
 
     ASSERT_TRUE(TypeInto(box, QStringLiteral("150")));
-    known = EditorWindows();
+    std::vector<ScreenWindow> known = EditorWindows();
+    QString why;
     ASSERT_TRUE(Click(title));
     EXPECT_TRUE(WaitForNewWindow(known, kDialogMs, why)) << Text(why) << " (the Edit menu, clicked)";
     const int shift = static_cast<int>(std::lround(50 * kPixelsPerMm));
@@ -348,6 +487,164 @@ TEST_F(EditorWindow, AMenuThatOpensAppliesTheValueTypedIntoABox) {
         why, Bars().bottom());
     EXPECT_TRUE(moved) << Text(why);
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
+}
+
+// A zoom typed into the zoom box, in its list or not, is applied when the
+// box is left by Tab, by Enter, by a click on the page or by a menu opened
+// with the mouse: the page shows the rectangle at that zoom, from the page's
+// top-left corner, and the layout is marked modified (closing it asks to
+// save, and the saved layout has the zoom).
+TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
+    QRect rectangleTool;
+    std::optional<Frame> up;
+    ASSERT_NO_FATAL_FAILURE(StartWithBars({ToolId::NewSqr, ToolId::Zoom}, {}, rectangleTool, up));
+    // The zoom box (64 pixels wide) lies right beside the rectangle tool.
+    const QPoint zoomBox = QPoint(rectangleTool.right() + 20, rectangleTool.center().y());
+    QPoint editMenu;
+    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(editMenu));
+
+    enum class Leave { Tab, Enter, ClickOnThePage, OpenAMenu };
+    struct Case {
+        const char* typed;
+        Leave leave;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"37", Leave::Tab, 37},     {"60", Leave::Enter, 60},      {"80%", Leave::ClickOnThePage, 80},
+        {"37", Leave::OpenAMenu, 37}, {"75", Leave::Enter, 75},  {"25", Leave::Tab, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed);
+        ASSERT_TRUE(Click(zoomBox));
+        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+        std::vector<ScreenWindow> known = EditorWindows();
+        switch (c.leave) {
+            case Leave::Tab: ASSERT_TRUE(Xdotool({"key", "Tab"})); break;
+            case Leave::Enter: ASSERT_TRUE(Xdotool({"key", "Return"})); break;
+            // A corner of the page where no field lies.
+            case Leave::ClickOnThePage: ASSERT_TRUE(Click(pageCorner + QPoint(8, 8))); break;
+            case Leave::OpenAMenu: ASSERT_TRUE(Click(editMenu)); break;
+        }
+        // 40 x 20 mm at the zoom, 100 mm from the page's left edge.
+        const double pixelsPerMm = kPixelsPerMm * c.zoom / 100;
+        QString why;
+        const std::optional<QRect> shown = WaitForField(
+            kStepMs,
+            [&](const QRect& r) {
+                return std::abs(r.width() - 40 * pixelsPerMm) <= 3 && std::abs(r.height() - 20 * pixelsPerMm) <= 3 &&
+                       std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
+            },
+            why, Bars().bottom());
+        EXPECT_TRUE(shown) << Text(why) << " (the page at " << c.zoom << " %)";
+        if (c.leave == Leave::OpenAMenu) {
+            QString none;
+            const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, none);
+            EXPECT_TRUE(menu) << Text(none) << " (the Edit menu, clicked)";
+            ASSERT_TRUE(Xdotool({"key", "Escape"}));
+            if (menu) {
+                ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
+            }
+        }
+        if (!shown) break;
+    }
+
+    // Closing asks to save (Esc keeps the window); Ctrl+S saves the zoom
+    // last typed, and the window then closes without asking.
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    QString why;
+    const std::optional<ScreenWindow> prompt = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(prompt) << Text(why) << " (the save prompt: the layout was not marked modified)";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitUntilGone(*prompt, kStepMs)) << "the save prompt did not close on Esc";
+    // With no window manager the window gets the keys again once clicked.
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<QString> zoom;
+    while (zoom != QStringLiteral("25") && waited.elapsed() < kStepMs) {
+        QThread::msleep(100);
+        QFile saved(layout);
+        if (saved.open(QIODevice::ReadOnly)) {
+            zoom = IniValue(ParseIni(saved.readAll()), QStringLiteral("config"), QStringLiteral("ズーム"));
+        }
+    }
+    ASSERT_TRUE(zoom) << "no zoom in the saved layout";
+    EXPECT_EQ(Text(*zoom), "25");
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+// A PDF page too large to be a base image, on the command line: message
+// 1206 says that the page is too large, and the start goes on to an empty
+// layout in the window kept from the last exit, with no other message.
+TEST_F(EditorWindow, APdfPageTooLargeOnTheCommandLineIsRefusedAndTheStartGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(OfferThePdfRoute());
+    // The window's place and size at the last exit, in twips.
+    const QRect kept(120, 70, 1000, 760);
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        work + "/EditorInfo.ini", QStringLiteral("[Editor]\r\nPosX=%1\r\nPosY=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                                      .arg(kept.x() * 15)
+                                      .arg(kept.y() * 15)
+                                      .arg(kept.width() * 15)
+                                      .arg(kept.height() * 15)
+                                      .toLatin1()));
+    const QString huge = WriteHugePdf();
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/t", huge}));
+    ASSERT_NO_FATAL_FAILURE(ThePageTooLargeIsRefusedWithItsReason());
+
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<ScreenWindow> shown;
+    while (!shown && waited.elapsed() < kWindowShownMs) {
+        for (const ScreenWindow& w : EditorWindows()) {
+            if (w.place.width() >= kMainWindowWidth) shown = w;
+        }
+        if (!shown) QThread::msleep(100);
+    }
+    ASSERT_TRUE(shown) << "no main window within " << kWindowShownMs << " ms";
+    EXPECT_LE((shown->place.topLeft() - kept.topLeft()).manhattanLength(), 2)
+        << "the window is at (" << shown->place.x() << ", " << shown->place.y() << "), not where it was left";
+    EXPECT_TRUE(NoMessageBoxFollows());
+    main = *shown;
+    ASSERT_TRUE(Picture());
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    // An empty layout: nothing to save.
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+// The same page chosen with File > Load base image: message 1206 says that
+// the page is too large, and the layout stays as it was, with no other
+// message.
+TEST_F(EditorWindow, APdfPageTooLargeChosenAsBaseImageIsRefusedAndTheLayoutKept) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(OfferThePdfRoute());
+    const QString huge = WriteHugePdf();
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+    ASSERT_TRUE(WaitForLayout());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "b"}));
+    QString why;
+    const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(dialog) << Text(why) << " (the file dialog of Load base image)";
+    ASSERT_TRUE(Picture());
+    ASSERT_TRUE(Xdotool({"type", "--delay", "20", huge}));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_NO_FATAL_FAILURE(ThePageTooLargeIsRefusedWithItsReason());
+    EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the file dialog stayed";
+    EXPECT_TRUE(NoMessageBoxFollows());
+
+    // The page and its fields as they were.
+    const std::optional<QRect> kept = WaitForField(
+        kStepMs, [&](const QRect& r) { return r == field; }, why);
+    EXPECT_TRUE(kept) << Text(why);
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // files (made here with Qt's PDF writer, and the sample page), the real
 // renderer and the program's image codec.
 
+#include "TestPdf.h"
+#include "TiffDriver.h"
+
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
 #include "fakes/CountingWidget.h"
@@ -25,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <tiffio.h>
@@ -104,6 +109,7 @@ protected:
 
     TestContext t;
     QtImageCodec codec;
+    QString refusal;  // why the last conversion refused the page
 };
 
 // The zoom by the page's size in whole points: the first sheet it fits in
@@ -126,6 +132,91 @@ TEST(PdfPageScaleTable, TheFirstFittingSheetChoosesTheZoom) {
         EXPECT_DOUBLE_EQ(scale.Dpi(), c.dpi) << c.x << " x " << c.y;
     }
     EXPECT_EQ(ScaleForPdfPage(2920, 4127).ZoomPercent(), 50);
+}
+
+// The rule that accepts or refuses a page by its size, at its edges: a side
+// of one whole point at least and 32767 at most (a size in whole points,
+// half to even), and at most 2^24 pixels at the resolution of its sheet.
+TEST(PdfPageRule, ThePageSizeDecidesAtTheEdges) {
+    struct Case {
+        double x, y;
+        PdfPageRefusal refusal;
+        std::int64_t width, height;
+        double dpi;
+    } cases[] = {
+        {0.4, 100, PdfPageRefusal::NoSize},
+        {0.5, 100, PdfPageRefusal::NoSize},  // to even: 0
+        {100, 0, PdfPageRefusal::NoSize},
+        {-595, 842, PdfPageRefusal::NoSize},
+        {std::nan(""), 842, PdfPageRefusal::NoSize},
+        {0.6, 100, PdfPageRefusal::None, 4, 400, 288},
+        {1.5, 1.5, PdfPageRefusal::None, 8, 8, 288},
+        {595.4, 842.5, PdfPageRefusal::None, 2380, 3368, 288},
+        {4096, 4096, PdfPageRefusal::None, 4096, 4096, 72},  // 2^24 pixels
+        {4096, 4097, PdfPageRefusal::TooLarge},
+        {8192, 8192, PdfPageRefusal::None, 4096, 4096, 36},
+        {8192, 8194, PdfPageRefusal::TooLarge},
+        {14400, 14400, PdfPageRefusal::TooLarge},
+        {32767, 100, PdfPageRefusal::None, 32767, 100, 72},
+        {32767.4, 100, PdfPageRefusal::None, 32767, 100, 72},
+        {32767.5, 100, PdfPageRefusal::TooLarge},  // to even: 32768
+        {32768, 100, PdfPageRefusal::TooLarge},
+        {100, 1e9, PdfPageRefusal::TooLarge},
+        {std::numeric_limits<double>::infinity(), 100, PdfPageRefusal::TooLarge},
+    };
+    for (const Case& c : cases) {
+        PdfPagePixels page;
+        EXPECT_EQ(PdfPageAsBaseImage(c.x, c.y, page), c.refusal) << c.x << " x " << c.y;
+        if (c.refusal != PdfPageRefusal::None) continue;
+        EXPECT_EQ(page.width, c.width) << c.x << " x " << c.y;
+        EXPECT_EQ(page.height, c.height) << c.x << " x " << c.y;
+        EXPECT_DOUBLE_EQ(page.scale.Dpi(), c.dpi) << c.x << " x " << c.y;
+    }
+}
+
+// The editor's own route and the file-writing printer driver's take and
+// refuse the same pages, real PDF pages at the edges of the rule, and make
+// a page they take into a picture of the same size and resolution.
+TEST_F(PdfBaseImage, BothRoutesTakeAndRefuseTheSamePages) {
+    struct Case {
+        double x, y;
+        const char* refusal;  // the editor's reason; "" when taken
+        std::int32_t width = 0, height = 0;
+        double dpi = 0;
+    } cases[] = {
+        {0.4, 100, "ファイルフォーマットが不正です。"},
+        {0.6, 100, "", 4, 400, 288},
+        {4096, 4096, "", 4096, 4096, 72},
+        {4096, 4097, "ページが大きすぎます。"},
+        {8192, 8194, "ページが大きすぎます。"},
+        {14400, 14400, "ページが大きすぎます。"},
+        {32767, 100, "", 32767, 100, 72},
+        {32768, 100, "ページが大きすぎます。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y << " points");
+        const QByteArray bytes = velmora::testsupport::OnePagePdf("", c.x, c.y);
+        const QString pdf = t.WriteBytes("page.pdf", bytes);
+        const bool taken = *c.refusal == '\0';
+
+        const std::int32_t result = ConvertPDFAcrobat(ctx(), pdf, Target(), refusal);
+        EXPECT_EQ(result, taken ? 0 : -2);
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+
+        QImage drawn;
+        double dpi = 0;
+        QString error;
+        EXPECT_EQ(tiffdriver::RenderFirstPage(bytes, drawn, dpi, error), taken) << error.toStdString();
+        if (!taken) continue;
+        const ImagingControlModel& area = ctx().frmMain.ledWorkArea;
+        EXPECT_EQ(area.BitmapWidth, c.width);
+        EXPECT_EQ(area.BitmapHeight, c.height);
+        EXPECT_EQ(area.BitmapXRes, c.dpi);
+        EXPECT_EQ(drawn.width(), c.width);
+        EXPECT_EQ(drawn.height(), c.height);
+        EXPECT_EQ(dpi, c.dpi);
+    }
+    EXPECT_TRUE(t.messages->calls.empty());
 }
 
 // Real pages of the common sheets in both orientations: the TIFF and the
@@ -153,7 +244,7 @@ TEST_F(PdfBaseImage, SheetsInBothOrientationsBecomeTiffsAtTheirZoom) {
         SCOPED_TRACE(c.name);
         const QString pdf = WritePdf(t.Path(QStringLiteral("%1.pdf").arg(c.name)), QPageSize(c.sheet), c.orientation);
         area.Visible = true;
-        ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target()), 0);
+        ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target(), refusal), 0);
 
         const std::optional<TiffFacts> tiff = ReadTiffFacts(Target());
         ASSERT_TRUE(tiff);
@@ -195,20 +286,21 @@ TEST_F(PdfBaseImage, SheetsInBothOrientationsBecomeTiffsAtTheirZoom) {
 TEST_F(PdfBaseImage, OnlyTheFirstPageIsConverted) {
     const QString pdf =
         WritePdf(t.Path("two.pdf"), QPageSize(QPageSize::A4), QPageLayout::Portrait, /*secondPage=*/true);
-    ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target()), 0);
+    ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target(), refusal), 0);
     // The first page's square covers about 1 % of the page; the second
     // page is black all over.
     const QImage& page = PictureOf(ctx().frmMain.ledWorkArea);
     EXPECT_LT(InkShare(page), 0.05);
 }
 
-// -2 for a file that is no PDF one can open, -1 for a TIFF that cannot be
-// written, a page too large to draw or a page that took too long; on each, the picture on show, the
-// TIFF written before and the work area's visibility stay as they were,
+// -2 for a file that is no PDF one can open or a page too large to be a
+// base image (with the reason for message 1206), -1 for a TIFF that cannot
+// be written or a page that took too long; on each, the picture on show,
+// the TIFF written before and the work area's visibility stay as they were,
 // and the hidden control holds nothing.
 TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
     const QString pdf = WritePdf(t.Path("a4.pdf"), QPageSize(QPageSize::A4), QPageLayout::Portrait);
-    ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target()), 0);
+    ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target(), refusal), 0);
     const QByteArray tiffBefore = t.ReadBytes("TEMP/dummy.tif");
     ImagingControlModel& area = ctx().frmMain.ledWorkArea;
     ShowTiffPage();
@@ -224,6 +316,7 @@ TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
         const char* name;
         QString pdf, target;
         std::int32_t result;
+        const char* refusal = "";
         std::chrono::milliseconds limit = std::chrono::seconds(60);
     } cases[] = {
         {"missing file", t.Path("none.pdf"), Target(), -2},
@@ -231,14 +324,15 @@ TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
         {"empty file", t.WriteBytes("empty.pdf", ""), Target(), -2},
         {"target folder missing", pdf, t.Path("NOFOLDER/dummy.tif"), -1},
         {"target is a folder", pdf, t.Path("TEMP/folder.tif"), -1},
-        {"page too large to draw", huge, Target(), -1},
-        {"rendering over its time limit", QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf"), Target(), -1,
+        {"page too large to draw", huge, Target(), -2, "ページが大きすぎます。"},
+        {"rendering over its time limit", QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf"), Target(), -1, "",
          std::chrono::milliseconds(0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctx().services.pdfDocuments = std::make_unique<PopplerPdfDocuments>(PumpPaintEvents, c.limit);
-        EXPECT_EQ(ConvertPDFAcrobat(ctx(), c.pdf, c.target), c.result);
+        EXPECT_EQ(ConvertPDFAcrobat(ctx(), c.pdf, c.target, refusal), c.result);
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
         EXPECT_EQ(area.Bitmap(), pictureBefore);
         EXPECT_EQ(area.BitmapXRes, 200);
         EXPECT_TRUE(area.Visible);
@@ -256,7 +350,7 @@ TEST_F(PdfBaseImage, FailuresKeepThePictureAndTheTiffThatWereThere) {
 TEST_F(PdfBaseImage, WithoutTheRendererTheConversionReportsAndFails) {
     ctx().services.pdfDocuments.reset();
     const QString pdf = WritePdf(t.Path("a4.pdf"), QPageSize(QPageSize::A4), QPageLayout::Portrait);
-    EXPECT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target()), -1);
+    EXPECT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target(), refusal), -1);
     ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{301});
     EXPECT_TRUE(t.messages->Texts().value(0).endsWith(" ConvertPDFAcrobat"));
 }
@@ -284,7 +378,7 @@ TEST_F(PdfBaseImage, WhileThePageRendersOnlyRepaintsRun) {
     QTimer::singleShot(0, [&] { timerRan = true; });
     QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
 
-    ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target()), 0);
+    ASSERT_EQ(ConvertPDFAcrobat(ctx(), pdf, Target(), refusal), 0);
     ASSERT_GT(pumps, 0) << "the page rendered before the first wait ended; nothing was tested";
     EXPECT_GT(window.paints, paintsBefore);
     EXPECT_FALSE(timerRan);

@@ -4,6 +4,10 @@
 #include "mainwindow/FrmVersion.h"
 
 #include "common/FieldKind.h"
+#include "overlays/OverlayState.h"
+#include "overlays/Guidelines.h"
+#include "fields/FieldTable.h"
+#include "common/CoordinateConversion.h"
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -401,6 +405,65 @@ TEST_F(MainWindowStartup, ShutDownOffersPdfPagesWhenTheComponentIsInstalledByThe
     EXPECT_EQ(next.ctx.editor.pdf.PdfMode, 3);
     const QByteArray written = t.ReadBytes("PrintInfo.ini");
     EXPECT_TRUE(written.contains("\r\nPdfMode=3\r\n")) << written.constData();
+}
+
+// The sample layout links a field to a guideline only where the field's
+// edge lies on it: dragging a guideline carries only the fields on it.
+TEST_F(MainWindowStartup, TheSampleLayoutLinksOnlyFieldsLyingOnAGuideline) {
+    for (const char* folder : {"LAY", "TIFF"}) QDir(t.dir.path()).mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/LAY/sample.lay"), t.Path("LAY/sample.lay")));
+    ASSERT_TRUE(QFile::copy(kSample, t.Path("TIFF/sample.tif")));
+    ASSERT_EQ(Load({"/l", t.Path("LAY/sample.lay")}), LoadOutcome::Loaded);
+    ASSERT_TRUE(t.messages->calls.empty());
+
+    std::vector<std::int16_t> fields;
+    std::int16_t fieldCount = 0;
+    ASSERT_TRUE(GetTrgField(t.ctx, false, fields, fieldCount, true));
+    ASSERT_GT(fieldCount, 0);
+    std::vector<FieldShowPos> pos;
+    std::int16_t posCount = 0;
+    ASSERT_TRUE(GetShowPos(t.ctx, fields, pos, posCount));
+    // The guideline that carries a unique number, and its position.
+    const auto guideline = [&](std::int16_t uniqueNo, std::int32_t direction) -> std::optional<std::int32_t> {
+        std::vector<std::int16_t> guides;
+        std::int16_t count = 0;
+        EXPECT_TRUE(GetTrgGuideline(t.ctx, false, guides, count));
+        for (const std::int16_t g : guides) {
+            const GuidelineInfo& info = GuidelineAt(t.ctx, g);
+            if (info.UniqueNo == uniqueNo && info.Direction == direction) return info.Pos;
+        }
+        return std::nullopt;
+    };
+    int links = 0;
+    for (std::int16_t i = 0; i < posCount; ++i) {
+        const std::int16_t n = fields[static_cast<std::size_t>(i)];
+        const std::int32_t absorb = t.ctx.frmMain.LayoutField[n].AbsorbState;
+        const FieldSlot& slot = FieldSlotAt(t.ctx, n);
+        PosRect rect;
+        ASSERT_TRUE(GetWorkPos(t.ctx, pos[static_cast<std::size_t>(i)], rect));
+        struct Edge {
+            std::int32_t bit;
+            std::int16_t link;
+            std::int32_t direction;
+            std::int32_t at;
+        };
+        const Edge edges[] = {
+            {AbsorbEdge::Left, slot.VGuideNo, GuideDirection::Vertical, rect.left},
+            {AbsorbEdge::Right, slot.VGuideNo, GuideDirection::Vertical, rect.right},
+            {AbsorbEdge::Top, slot.HGuideNo, GuideDirection::Horizontal, rect.top},
+            {AbsorbEdge::Bottom, slot.HGuideNo, GuideDirection::Horizontal, rect.bottom},
+        };
+        for (const Edge& e : edges) {
+            if ((absorb & e.bit) == 0) continue;
+            ++links;
+            const std::optional<std::int32_t> at = guideline(e.link, e.direction);
+            ASSERT_TRUE(at) << "field " << n << " is linked to no guideline (" << e.link << ")";
+            EXPECT_EQ(e.at, *at) << "field " << n << " (edge bit " << e.bit << ") lies " << e.at
+                                 << " mm from the page's edge, its guideline " << *at << " mm";
+        }
+    }
+    // The newcomer's first drag shows a link: one field lies on a guideline.
+    EXPECT_GT(links, 0);
 }
 
 // Values longer than the room they were read with go back as the file held

@@ -431,6 +431,39 @@ TEST_F(ToolDispatch, TheArrowKeysOfTheZoomApplyTheNextItemAtOnce) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Enter in the zoom box applies the zoom typed, in the list or not, and
+// marks the layout modified; the box's later loss of focus changes nothing
+// more. Enter in any other box only marks the edit.
+TEST_F(ToolDispatch, EnterInTheZoomBoxAppliesTheTypedZoom) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"37", "37%"}, {"75", "75%"}, {"60%", "60%"}};
+    ToolComboBox& zoom = T(Id::Zoom).ComboBox();
+    zoom.SetText(QStringLiteral("50%"));
+    ASSERT_TRUE(CtlCboZoom(t.ctx, false));
+    for (const Case& c : cases) {
+        t.ctx.editor.LayoutModified = false;
+        Bars().UserEditText(Id::Zoom, QString::fromUtf8(c.typed));
+        Bars().UserKeyDown(Id::Zoom, 13, 0);
+        EXPECT_EQ(zoom.Text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(PropToolNumber(Entry(PropCacheEntry::Zoom)), QString::fromUtf8(c.shown).chopped(1).toDouble())
+            << c.typed;
+        EXPECT_TRUE(t.ctx.editor.LayoutModified) << c.typed;
+        t.ctx.editor.LayoutModified = false;
+        Bars().UserLeaveTool(Id::Zoom);
+        EXPECT_FALSE(t.ctx.editor.LayoutModified) << c.typed;
+    }
+
+    const QString x = Text(Id::PosX);
+    Bars().UserEditText(Id::PosX, QStringLiteral("12"));
+    Bars().UserKeyDown(Id::PosX, 13, 0);
+    EXPECT_EQ(Text(Id::PosX), QStringLiteral("12"));
+    EXPECT_TRUE(t.ctx.frmMain.ToolEditPending);
+    EXPECT_EQ(UndoLevel(), -1);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ToolDispatch, AnArrowKeyInAnEditBoxOnlyMarksTheEdit) {
     const QString x = Text(Id::PosX);
     Bars().UserKeyDown(Id::PosX, 40, 0);

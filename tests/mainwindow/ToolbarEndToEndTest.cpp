@@ -133,18 +133,18 @@ TEST_F(ToolbarEndToEnd, BoldThenRedThenATypedSizeReachBothFields) {
     EXPECT_EQ(T(Id::StrColor).Picture(), T(Id::StrRed).Picture());
     EXPECT_FALSE(t.ctx.frmMain.ToolMenuOpen);
 
-    // A size typed into the size box, Enter, and the box left.
+    // A size typed into the size box, Enter, and the box left. The combo
+    // box takes the keys and the focus (its line edit only shows its text).
     QComboBox* size = ComboWith(strings, QStringLiteral("72pt"));
     ASSERT_NE(size, nullptr);
     ASSERT_TRUE(size->isEnabled());
-    QLineEdit* edit = size->lineEdit();
-    edit->selectAll();
-    Key(edit, Qt::Key_2, QStringLiteral("2"));
-    Key(edit, Qt::Key_0, QStringLiteral("0"));
-    Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+    size->lineEdit()->selectAll();
+    Key(size, Qt::Key_2, QStringLiteral("2"));
+    Key(size, Qt::Key_0, QStringLiteral("0"));
+    Key(size, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(t.ctx.fields.undo.UndoLevel, 1);  // Enter alone applies nothing
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(edit, &out);
+    QApplication::sendEvent(size, &out);
     EXPECT_EQ(E(a).DispFontSize, 20.0f);
     EXPECT_EQ(E(b).DispFontSize, 20.0f);
     EXPECT_EQ(t.ctx.fields.undo.UndoLevel, 2);

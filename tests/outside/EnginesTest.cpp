@@ -3,6 +3,7 @@
 #include "PrivateCupsServer.h"
 
 #include "editor/PdfConversion.h"
+#include "fakes/FilesMade.h"
 #include "layoutfile/StampDate.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
@@ -35,6 +36,50 @@ namespace {
 using velmora::testsupport::PrivateCupsServer;
 
 const QString kSamplePdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+
+// While it lives, each modal window that comes up goes to `seen` once it
+// has settled on the screen; `seen` must close it.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (window == nullptr || !window->isVisible()) return;
+            if (++ticks_ < 3) return;
+            ticks_ = 0;
+            seen_(window);
+        });
+        timer_.start();
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+    QTimer timer_;
+    int ticks_ = 0;
+};
+
+// The failure boxes an engine shows, answered with OK as a user does; any
+// other modal window (the preview's) is closed and counted.
+struct FailureBoxes {
+    int count = 0;
+    int others = 0;
+    QString title, text;
+    QWidget* owner = nullptr;
+    ModalWatch watch{[this](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr) {
+            ++others;
+            window->close();
+            return;
+        }
+        ++count;
+        title = box->windowTitle();
+        text = box->text();
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    }};
+};
 
 // A work folder with an A4 page at 100 dpi and, in its TEMP folder, a layout
 // with a black rectangle 20 mm from the left, 30 mm from the top, 100 x 50
@@ -131,12 +176,16 @@ struct EngineWork {
 
     // The job printed by the print engine on a private scheduler's PDF queue,
     // and the one page that comes out drawn by pdftoppm with `options` (its
-    // resolution among them) into `printed`.
+    // resolution among them) into `printed`. A failure box of the engine is
+    // answered at once and fails the test with what it says.
     void PrintAndDraw(const QStringList& options, QImage& printed) {
         PrivateCupsServer cups;
         QString error;
         ASSERT_TRUE(cups.Start(error)) << error.toStdString();
-        ASSERT_EQ(Print(), 0) << cups.LogTail().toStdString();
+        FailureBoxes boxes;
+        const std::int32_t printResult = Print();
+        ASSERT_EQ(boxes.count, 0) << "the print engine said: " << boxes.text.toStdString();
+        ASSERT_EQ(printResult, 0) << cups.LogTail().toStdString();
         const QList<int> jobs = cups.AllJobIds(error);
         ASSERT_EQ(jobs.size(), 1) << error.toStdString();
         const auto result = cups.WaitForJob(jobs.front());
@@ -397,6 +446,26 @@ TEST_F(Engines, ThumbnailIsASmallBitmapOfThePage) {
     EXPECT_FALSE(QByteArray(version).isEmpty());
 }
 
+// The thumbnail lies beside the user's layout and is made at every save: it
+// is replaced whole through one temporary file of a fixed name, so that a
+// writer killed before its rename leaves at most that file, which the next
+// write replaces, and never one of a name of its own.
+TEST_F(Engines, AThumbnailLeavesNoStrayFileBesideIt) {
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    const QString bitmap = work.filePath("TEMP/form.bmp");
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder), b = CodePage::ToSystem(bitmap);
+    ASSERT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    Write(work.filePath("TEMP/.form.bmp.tmp"), "BM cut short");
+    const std::optional<QStringList> made = FilesMadeDuring(folder, [&] {
+        ASSERT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+    });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, QStringList({".form.bmp.tmp", "form.bmp"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+    EXPECT_FALSE(QImage(bitmap).isNull());
+}
+
 // A thumbnail is made at every save; the page it shows must be the page file
 // as it is now, in each kind of file the thumbnail reads small in its own
 // way (averaged from a decoded scan, or reduced by the decoder).
@@ -515,15 +584,10 @@ TEST_F(Engines, PreviewShowsThePageFittedAndZooms) {
 
 // The engine's entry shows the window modally and returns when it closes.
 TEST_F(Engines, PreviewEngineReturnsWhenItsWindowCloses) {
-    bool shown = false;
-    QTimer::singleShot(300, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            shown = true;
-            w->close();
-        }
-    });
-    EXPECT_EQ(Preview(0), 0);
-    EXPECT_TRUE(shown);
+    FailureBoxes boxes;
+    EXPECT_EQ(Preview(0), 0) << boxes.text.toStdString();
+    EXPECT_EQ(boxes.count, 0) << "the preview engine said: " << boxes.text.toStdString();
+    EXPECT_EQ(boxes.others, 1) << "no preview window was shown";
 }
 
 // Printing: the page goes to the default CUPS queue (a private scheduler
@@ -547,47 +611,6 @@ TEST_F(Engines, ThePrintedPageShowsEveryKindOfField) {
     ASSERT_NEAR(printed.width(), 827, 2);
     ExpectEveryKindInItsPlace(printed.convertToFormat(QImage::Format_RGB32), 100);
 }
-
-// While it lives, each modal window that comes up goes to `seen` once it
-// has settled on the screen; `seen` must close it.
-class ModalWatch {
-public:
-    explicit ModalWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) {
-        timer_.setInterval(50);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* window = QApplication::activeModalWidget();
-            if (window == nullptr || !window->isVisible()) return;
-            if (++ticks_ < 3) return;
-            ticks_ = 0;
-            seen_(window);
-        });
-        timer_.start();
-    }
-
-private:
-    std::function<void(QWidget*)> seen_;
-    QTimer timer_;
-    int ticks_ = 0;
-};
-
-// The failure boxes an engine shows, answered with OK as a user does.
-struct FailureBoxes {
-    int count = 0;
-    QString title, text;
-    QWidget* owner = nullptr;
-    ModalWatch watch{[this](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        if (box == nullptr) {
-            window->close();
-            return;
-        }
-        ++count;
-        title = box->windowTitle();
-        text = box->text();
-        owner = box->parentWidget();
-        box->button(QMessageBox::Ok)->click();
-    }};
-};
 
 const QRgb kMagenta = qRgb(255, 0, 255);
 

@@ -102,7 +102,8 @@ TEST(RendererModule, RendersTheSamplePageAsTheProgramsOwnPicture) {
 // work area's picture, with no message.
 TEST(RendererModule, TheDirectRouteConvertsTheSamplePage) {
     DirectRoute route(ProgramFolder());
-    ASSERT_EQ(ConvertPDFAcrobat(route.t.ctx, kSamplePdf, route.Target()), 0)
+    QString refusal;
+    ASSERT_EQ(ConvertPDFAcrobat(route.t.ctx, kSamplePdf, route.Target(), refusal), 0)
         << route.t.messages->Texts().join(u'\n').toStdString();
     EXPECT_TRUE(route.t.messages->calls.empty());
     const QImage written(route.Target());
@@ -133,7 +134,8 @@ TEST(RendererModule, AMissingOrForeignModuleFailsLikeAMissingLibrary) {
         ProgramFolderCopy folder;
         c.fill(folder);
         DirectRoute route(folder.dir.path());
-        EXPECT_EQ(ConvertPDFAcrobat(route.t.ctx, kSamplePdf, route.Target()), -1);
+        QString refusal;
+        EXPECT_EQ(ConvertPDFAcrobat(route.t.ctx, kSamplePdf, route.Target(), refusal), -1);
         EXPECT_EQ(route.t.messages->Texts(),
                   QStringList{QStringLiteral("DLL 'velmora_poppler' が見つかりません。 ConvertPDFAcrobat")});
         EXPECT_FALSE(QFileInfo::exists(route.Target()));

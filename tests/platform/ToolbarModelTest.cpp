@@ -2,17 +2,23 @@
 
 #include "common/Errors.h"
 #include "common/ToolCatalogue.h"
+#include "fakes/FilesMade.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/ToolbarLayoutFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QRegularExpression>
 
 #include <array>
+#include <csignal>
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -378,6 +384,38 @@ TEST_F(ToolbarModelTest, ALoadKeepsWhatTheProgramPutIntoTheToolsItHolds) {
     EXPECT_EQ(started.Tools().Count(), toolbar.Tools().Count());
     EXPECT_EQ(started.Tools().Item("ID_mnuArrange").Menu().Entries(),
               toolbar.Tools().Item("ID_mnuArrange").Menu().Entries());
+}
+
+// The layout file is replaced whole through one temporary file of a fixed
+// name beside it: a writer killed at any moment leaves at most that file,
+// which the next write replaces, and never one of a name of its own.
+TEST_F(ToolbarModelTest, AWriterKilledWhileSavingLeavesNoStrayFile) {
+    TestContext t;
+    const QString path = t.Path("Velmora.atb");
+    toolbar.SaveLayout(path);
+    // What a writer killed before its rename left; the file is replaced.
+    t.WriteBytes(".Velmora.atb.tmp", "{\"format\": \"velmora-too");
+    const std::optional<QStringList> made = FilesMadeDuring(t.dir.path(), [&] { toolbar.SaveLayout(path); });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, QStringList({".Velmora.atb.tmp", "Velmora.atb"}));
+
+    // Writers killed at twenty moments of their writes.
+    for (int kill = 0; kill < 20; ++kill) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (;;) toolbar.SaveLayout(path);
+        }
+        usleep(static_cast<useconds_t>(3000 + kill * 700));
+        ::kill(writer, SIGKILL);
+        ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+    }
+    toolbar.SaveLayout(path);
+    EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"Velmora.atb"}));
+    ToolbarModel loaded;
+    loaded.LoadLayout(path);
+    EXPECT_EQ(loaded.Tools().Count(), toolbar.Tools().Count());
 }
 
 TEST_F(ToolbarModelTest, ABadLayoutFileIsRefusedAndChangesNothing) {

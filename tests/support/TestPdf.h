@@ -1,9 +1,9 @@
 #pragma once
 
 // A one-page PDF written byte by byte, for tests that need a PDF without a
-// toolkit to draw it: a page of `width` x `height` points (A4 unless given)
-// whose content stream is `content` (PDF page operators, points from the
-// bottom-left corner).
+// toolkit to draw it: a page of `width` x `height` points (A4 unless given;
+// any size, fractions and sizes no sheet has included) whose content stream
+// is `content` (PDF page operators, points from the bottom-left corner).
 
 #include <QByteArray>
 #include <QFile>
@@ -13,7 +13,7 @@
 
 namespace velmora::testsupport {
 
-inline QByteArray OnePagePdf(const QByteArray& content, int width = 595, int height = 842) {
+inline QByteArray OnePagePdf(const QByteArray& content, double width = 595, double height = 842) {
     std::vector<qsizetype> offsets;
     QByteArray pdf = "%PDF-1.4\n";
     const auto object = [&](const QByteArray& body) {
@@ -22,8 +22,8 @@ inline QByteArray OnePagePdf(const QByteArray& content, int width = 595, int hei
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width) + ' ' +
-           QByteArray::number(height) + "] /Contents 4 0 R >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width, 'f', 3) + ' ' +
+           QByteArray::number(height, 'f', 3) + "] /Contents 4 0 R >>");
     object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     const qsizetype xref = pdf.size();
     pdf += "xref\n0 " + QByteArray::number(static_cast<qlonglong>(offsets.size() + 1)) + "\n0000000000 65535 f \n";

@@ -139,14 +139,15 @@ QString OwnFolder() {
 // The first page of the PDF `path` as the editor makes a base image of it,
 // through the renderer module, which is loaded only now: a page over an
 // image file never maps poppler. Nothing when the file is no PDF that can
-// be read, or the page or the module cannot be had.
-std::optional<LoadedImage> PdfPage(const QString& path) {
+// be read, or the page or the module cannot be had; a page refused by its
+// size says why in `refusal`.
+std::optional<LoadedImage> PdfPage(const QString& path, QString& refusal) {
     try {
         DynamicPdfDocuments documents(OwnFolder());
         const std::unique_ptr<PdfDocument> document = documents.Open(path);
         const std::optional<PdfPageSize> size = document ? document->FirstPageSize() : std::nullopt;
         if (!size) return std::nullopt;
-        return RenderPdfBaseImage(*document, *size);
+        return RenderPdfBaseImage(*document, *size, refusal);
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
@@ -356,7 +357,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     problem = Problem{Failure::BaseImage, imagePath};
     std::optional<ImageFileInfo> info;
     if (GetFileExt(imagePath) == u"pdf") {
-        const std::optional<LoadedImage> page = PdfPage(imagePath);
+        const std::optional<LoadedImage> page = PdfPage(imagePath, problem.detail);
         if (!page) return nullptr;
         info = page->info;
         if (const QImage* pixels = QtImageCodec::PixelsOf(*page)) state->base = *pixels;

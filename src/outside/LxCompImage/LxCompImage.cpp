@@ -8,14 +8,15 @@
 #include "PaperSizes.h"
 #include "LayoutPage.h"
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/FileStamp.h"
 #include "platform/system/RegistryStore.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QSaveFile>
 
 #include <poppler/qt6/poppler-version.h>
 
@@ -169,8 +170,13 @@ LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, c
         const double dpi = kThumbnailSide * 25.4 / longest;
         if (!page->Prepare(dpi)) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
         const QImage image = page->Render(dpi);
-        QSaveFile out(Decode(bitmap));
-        if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "BMP") || !out.commit()) return 6;
+        // Beside the user's layout: replaced whole through the one temporary
+        // file every write of it uses, so that a writer killed before its
+        // rename leaves no file of a new name there (the next write replaces
+        // the one it left).
+        QBuffer bytes;
+        if (!bytes.open(QIODevice::WriteOnly) || !image.save(&bytes, "BMP")) return 6;
+        if (!ReplaceFileContents(Decode(bitmap), bytes.data())) return 6;
         return 0;
     } catch (...) {
         return 6;

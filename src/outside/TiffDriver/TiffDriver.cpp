@@ -174,31 +174,26 @@ bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& 
         return false;
     }
     // The page in whole points, scaled as the editor scales a page of that
-    // size, in whole pixels.
+    // size, in whole pixels; refused by the editor's own rule.
     const QSizeF points = first->pageSizeF();
-    constexpr double kLargestSide = 1e6;
-    if (!(points.width() >= 1 && points.height() >= 1 && points.width() < kLargestSide &&
-          points.height() < kLargestSide)) {
-        error = QStringLiteral("page 1 of the job's PDF has no usable size");
-        return false;
+    PdfPagePixels sized;
+    switch (PdfPageAsBaseImage(points.width(), points.height(), sized)) {
+        case PdfPageRefusal::None: break;
+        case PdfPageRefusal::NoSize:
+            error = QStringLiteral("page 1 of the job's PDF has no usable size");
+            return false;
+        case PdfPageRefusal::TooLarge:
+            error = QStringLiteral("page 1 of the job's PDF (%1 x %2 points) is larger than a base image may be "
+                                   "(sides of at most %3 points, at most %4 pixels at the resolution of its size)")
+                        .arg(points.width())
+                        .arg(points.height())
+                        .arg(kLargestPdfPageSide)
+                        .arg(kLargestPdfPagePixels);
+            return false;
     }
-    const auto x = static_cast<std::int32_t>(std::nearbyint(points.width()));
-    const auto y = static_cast<std::int32_t>(std::nearbyint(points.height()));
-    const PdfPageScale scale = ScaleForPdfPage(x, y);
-    const qint64 width = ScaledPixels(x, scale);
-    const qint64 height = ScaledPixels(y, scale);
-    dpi = scale.Dpi();
-    if (width * height > kLargestPdfPagePixels) {
-        error = QStringLiteral("page 1 of the job's PDF (%1 x %2 points) would be %3 x %4 pixels at %5 dpi, "
-                               "more than the %6 the driver renders")
-                    .arg(x)
-                    .arg(y)
-                    .arg(width)
-                    .arg(height)
-                    .arg(dpi)
-                    .arg(kLargestPdfPagePixels);
-        return false;
-    }
+    const qint64 width = sized.width;
+    const qint64 height = sized.height;
+    dpi = sized.scale.Dpi();
     const QImage rendered = first->renderToImage(dpi, dpi, 0, 0, static_cast<int>(width), static_cast<int>(height));
     // Poppler gives a smaller or empty picture when it cannot draw the page.
     if (rendered.isNull() || rendered.width() != width || rendered.height() != height) {

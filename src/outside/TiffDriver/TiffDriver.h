@@ -37,8 +37,9 @@ bool TargetFromBlock(const QByteArray& folder, const QByteArray& baseName, Targe
 // Page 1 of `pdf` as 24-bit RGB, at the resolution the editor's own PDF
 // route gives a page of its size (ScaleForPdfPage: large sheets at lower
 // resolutions), which `dpi` receives. False with `error` set when the PDF
-// cannot be read, the page would have more than kLargestPdfPagePixels pixels,
-// or poppler did not render the whole page.
+// cannot be read, the page is refused by the rule of every PDF route
+// (PdfPageAsBaseImage: no usable size, or too large), or poppler did not
+// render the whole page.
 bool RenderFirstPage(const QByteArray& pdf, QImage& page, double& dpi, QString& error);
 
 // Writes `page` as an LZW-compressed 24-bit RGB TIFF with its resolution

@@ -1,12 +1,12 @@
 #include "platform/controls/ToolbarLayoutFile.h"
 
 #include "common/Errors.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <array>
 #include <limits>
@@ -213,10 +213,10 @@ ToolbarLayout ToolbarLayoutFromJson(const QByteArray& json) {
 }
 
 void WriteToolbarLayoutFile(const QString& path, const ToolbarLayout& layout) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) Raise(VbError::PathFileAccess);
-    const QByteArray bytes = ToolbarLayoutToJson(layout);
-    if (file.write(bytes) != bytes.size() || !file.commit()) Raise(VbError::PathFileAccess);
+    // Replaced whole through the one temporary file every write of it uses:
+    // a writer killed before its rename leaves that file, which the next
+    // write replaces, never one of a new name.
+    if (!ReplaceFileContents(path, ToolbarLayoutToJson(layout))) Raise(VbError::PathFileAccess);
 }
 
 ToolbarLayout ReadToolbarLayoutFile(const QString& path) {

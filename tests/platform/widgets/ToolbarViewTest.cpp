@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -197,8 +198,10 @@ TEST_F(ToolbarViewTest, BoxInputReachesTheModel) {
     QLineEdit* line = zoom->lineEdit();
     T("ID_Zoom").ComboBox().SetListIndex(1);
 
+    // The combo box takes the keys and the focus (its line edit is only its
+    // text).
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(line, &down);
+    QApplication::sendEvent(zoom, &down);
     EXPECT_EQ(T("ID_Zoom").ComboBox().ListIndex(), 2);  // one step, not two
     EXPECT_EQ(zoom->currentText(), "50%");
 
@@ -210,15 +213,104 @@ TEST_F(ToolbarViewTest, BoxInputReachesTheModel) {
     EXPECT_EQ(T("ID_Zoom").ComboBox().Text(), "25%");
 
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(line, &out);
+    QApplication::sendEvent(zoom, &out);
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(line, &popup);  // the list opening is no loss of focus
+    QApplication::sendEvent(zoom, &popup);  // the list opening is no loss of focus
 
     OnBar<QWidget>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_CompPattern")
         ->findChild<QToolButton*>("dropDownArrow")
         ->click();
     EXPECT_EQ(others, QStringList({"keydown ID_Zoom 40", "closeup ID_Zoom", "lostfocus ID_Zoom",
                                    "dropdown ID_CompPattern"}));
+}
+
+// The keys a user types go to the widget that has the keyboard focus, as the
+// window system delivers them.
+void TypeIntoFocus(const QString& keys) {
+    for (const QChar c : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no widget has the keyboard focus";
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : (c == u'%' ? Qt::Key_Percent : Qt::Key_A);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
+void PressIntoFocus(int key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the keyboard focus";
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+}
+
+// A value typed into a combo box, in its list or not, is what the box hands
+// on with Enter and with the loss of its focus; the box then shows what the
+// program made of it. The keys go where the window system sends them: to
+// the widget with the focus.
+TEST_F(ToolbarViewTest, AValueTypedIntoAComboBoxIsHandedOnByEnterAndByTheLossOfFocus) {
+    auto* zoom = OnBar<QComboBox>("標準", "ID_Zoom");
+    ASSERT_NE(zoom, nullptr);
+    // The whole standard bar on the screen, and somewhere else to go.
+    window.resize(1280, 800);
+    QLineEdit other(&window);
+    other.show();
+    window.activateWindow();
+    for (int i = 0; i < 100 && !window.isActiveWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(window.isActiveWindow());
+    // As the main window does with the zoom box: Enter applies the value
+    // at once, the loss of focus applies an edit not applied yet. The
+    // program writes the value back as it takes it, and then shows the
+    // page, which takes the focus.
+    QStringList handed;
+    bool pending = false;
+    const auto apply = [&](Tool& tool) {
+        handed << tool.ComboBox().Text();
+        pending = false;
+        QString text = tool.ComboBox().Text();
+        if (!text.endsWith(u'%')) text += u'%';
+        tool.ComboBox().SetText(text);
+        other.setFocus(Qt::OtherFocusReason);
+    };
+    model.events.ToolKeyDown = [&](Tool& tool, std::int16_t key, std::int16_t) {
+        pending = true;
+        if (key == 13) apply(tool);
+    };
+    model.events.ToolLostFocus = [&](Tool& tool) {
+        if (pending) apply(tool);
+    };
+    struct Case {
+        const char* typed;
+        int key;  // Qt::Key_Return, or 0 for the focus moving on
+        const char* handed;
+        const char* shown;
+    };
+    // A beginning of an entry shows the whole entry (the box completes
+    // it): that is what is handed on.
+    const Case cases[] = {
+        {"37", Qt::Key_Return, "37", "37%"}, {"60", 0, "60", "60%"},         {"37%", 0, "37%", "37%"},
+        {"75", Qt::Key_Return, "75%", "75%"}, {"25", 0, "25%", "25%"},       {"2", Qt::Key_Return, "25%", "25%"},
+        {"80", Qt::Key_Return, "80", "80%"},
+    };
+    for (const Case& c : cases) {
+        zoom->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(zoom->hasFocus());
+        zoom->lineEdit()->selectAll();
+        handed.clear();
+        ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(QString::fromUtf8(c.typed)));
+        if (c.key != 0) {
+            ASSERT_NO_FATAL_FAILURE(PressIntoFocus(c.key));
+        } else {
+            other.setFocus(Qt::TabFocusReason);
+        }
+        EXPECT_EQ(handed, QStringList{QString::fromUtf8(c.handed)}) << c.typed;
+        EXPECT_EQ(zoom->currentText(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(T("ID_Zoom").ComboBox().Text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+    // Enter is the program's to handle: the box does not choose an entry
+    // of its own on it.
+    EXPECT_FALSE(others.contains("closeup ID_Zoom"));
 }
 
 // A list the program replaces reaches the box whole, whether it grew,
@@ -245,21 +337,32 @@ TEST_F(ToolbarViewTest, ReplacedListsReachTheBoxWhole) {
 }
 
 // The box shows the model's value again after the user's keys and the loss
-// of its focus, also when the model kept its value and so announced nothing.
+// of its focus: a combo box hands on the text it shows, and shows what the
+// program left after refusing it; an edit box shows the model's value also
+// when the model kept it and so announced nothing.
 TEST_F(ToolbarViewTest, ABoxShowsTheModelsValueAfterTheUsersInput) {
     auto* size = OnBar<QComboBox>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_Size");
     ASSERT_NE(size, nullptr);
     T("ID_Size").ComboBox().SetText("12pt");
     ASSERT_EQ(size->currentText(), "12pt");
-    // Text the model never heard of (not typed: no edit reached it).
+    QStringList handed;
+    const auto refuse = [&](Tool& tool) {
+        if (tool.Kind() != ToolKind::ComboBox) return;
+        handed << tool.ComboBox().Text();
+        tool.ComboBox().SetText("12pt");
+    };
+    model.events.ToolKeyDown = [&](Tool& tool, std::int16_t, std::int16_t) { refuse(tool); };
+    model.events.ToolLostFocus = refuse;
+    // Text the box shows without an edit signal, as its completion does.
     size->lineEdit()->setText("99");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(size->lineEdit(), &enter);
+    QApplication::sendEvent(size, &enter);
     EXPECT_EQ(size->currentText(), "12pt");
     size->lineEdit()->setText("98");
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(size->lineEdit(), &out);
+    QApplication::sendEvent(size, &out);
     EXPECT_EQ(size->currentText(), "12pt");
+    EXPECT_EQ(handed, QStringList({"99", "98"}));
 
     auto* text = OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_DispString");
     ASSERT_NE(text, nullptr);

@@ -46,23 +46,28 @@ void StyleDropDownButton(QToolButton* button, const QAction* action) {
 // Keys and the loss of focus in a combo or edit box. The events may apply
 // what the box holds, or refuse it: afterwards the box shows the model's
 // value again, which the model does not announce when it kept its value.
+// An editable combo box takes the keys and the focus itself (it is its line
+// edit's focus proxy), so it is the combo box that is watched.
 class BoxInput : public QObject {
 public:
-    BoxInput(ToolbarView& view, ToolbarModel& model, QString id, bool combo, QObject* parent)
+    BoxInput(ToolbarView& view, ToolbarModel& model, QString id, QComboBox* combo, QObject* parent)
         : QObject(parent), view_(view), model_(model), id_(std::move(id)), combo_(combo) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const std::int16_t code = VirtualKeyCode(key->key());
+            TakeShownText();
             view_.UserInput([&] { model_.UserKeyDown(id_, code, ShiftMaskOf(key->modifiers())); });
             view_.SyncTool(id_);
             // The model steps a combo's list on the arrow keys itself, and
-            // Enter only marks the edit: the box must not act on them again.
-            if (combo_ && (code == 38 || code == 40 || code == 13)) return true;
+            // Enter is the program's (it marks the edit, or applies it): the
+            // box must not act on them again.
+            if (combo_ != nullptr && (code == 38 || code == 40 || code == 13)) return true;
         } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                TakeShownText();
                 view_.UserInput([&] { model_.UserLeaveTool(id_); });
                 view_.SyncTool(id_);
             }
@@ -71,10 +76,19 @@ public:
     }
 
 private:
+    // The combo box's completion adds to the typed text without an edit
+    // signal: the model takes the text the user sees before the key or the
+    // loss of focus is handled. Not while a command the user started runs
+    // (it may move the focus): the box may not show yet what it wrote.
+    void TakeShownText() {
+        if (combo_ == nullptr || view_.Syncing() || view_.InUserInput() || !combo_->isEnabled()) return;
+        model_.UserEditText(id_, combo_->currentText());
+    }
+
     ToolbarView& view_;
     ToolbarModel& model_;
     QString id_;
-    bool combo_;
+    QComboBox* combo_;
 };
 
 // A combo or edit box tool: one box in every bar or menu that holds it.
@@ -524,7 +538,7 @@ void ToolbarView::WireCombo(QComboBox* box, const QString& id) {
         UserInput([&] { model_.UserEditText(id, text); });
         SyncTool(id);
     });
-    box->lineEdit()->installEventFilter(new BoxInput(*this, model_, id, true, box));
+    box->installEventFilter(new BoxInput(*this, model_, id, box, box));
 }
 
 void ToolbarView::WireEdit(QLineEdit* edit, const QString& id) {
@@ -533,7 +547,7 @@ void ToolbarView::WireEdit(QLineEdit* edit, const QString& id) {
         UserInput([&] { model_.UserEditText(id, text); });
         SyncTool(id);
     });
-    edit->installEventFilter(new BoxInput(*this, model_, id, false, edit));
+    edit->installEventFilter(new BoxInput(*this, model_, id, nullptr, edit));
 }
 
 void ToolbarView::DropDown(const QString& id, QWidget* button) {

@@ -53,6 +53,9 @@ public:
     void DropDown(const QString& id, QWidget* button);
     void SyncBox(QWidget* box, const Tool& tool);
     bool Syncing() const { return syncing_; }
+    // Whether the model is handling the user's input now: the boxes may
+    // not show yet what it has changed.
+    bool InUserInput() const { return inUserInput_; }
     // Shows the tool's members as the model holds them (nothing for an ID
     // the view does not show).
     void SyncTool(const QString& id);

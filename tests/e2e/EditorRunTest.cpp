@@ -216,7 +216,15 @@ TEST_F(EditorRun, APrintWithTheSchedulerGoneShowsTheEnginesBoxOverTheWindow) {
     EXPECT_TRUE(owner.contains("0x" + QByteArray::number(mainWindow.toULongLong(), 16)))
         << "the box is not the main window's: " << owner.toStdString();
 
-    // The box has the focus: Return presses its OK.
+    // The box takes the focus itself, a moment after it is on the screen
+    // (no window manager is there to give it); Return then presses its OK.
+    QElapsedTimer focusing;
+    focusing.start();
+    QByteArray focused;
+    while (Xdotool({"getwindowfocus"}, &focused) && focused.trimmed() != box && focusing.elapsed() < kStepMs) {
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(focused.trimmed(), box) << "the box never took the focus";
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     QElapsedTimer closing;
     closing.start();

@@ -35,7 +35,6 @@ constexpr std::int32_t kDriverMessageNumber = 1124;
 const QString kConvertedFolder = QStringLiteral("TEMP");
 // The driver writes the page as "<name>.tif" here; it becomes "dummy.tif".
 const QString kPendingBaseName = QStringLiteral("dummy.converting");
-constexpr std::int32_t kImageUnusable = 1206;
 // Why the page is missing when the driver's queue did not answer in time.
 const QString kQueueSilent = QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。");
 // The wait after the driver's job before its page is read.
@@ -211,7 +210,7 @@ bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable) 
         if (!ctx.editor.pdf.DriverQueueSilent) Require(CheckImageFile(ctx, pending, true, passed, reason));
         if (!passed) {
             QFile::remove(pending);
-            Require(ShowMessage(ctx, kImageUnusable, ctx.common.MsgResult, kProgramTitle, reason,
+            Require(ShowMessage(ctx, MessageNo::ImageUnusable, ctx.common.MsgResult, kProgramTitle, reason,
                                 MainWindowHandle(ctx)));
             return;
         }

@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "context/ToolValues.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr std::int32_t kLeavesBaseImage = 1218;
-constexpr double kPointsPerPixel = 0.75;
-const QString kPointSuffix = QStringLiteral("pt");
 
 // The list index of "文字優先" in the size priority tool.
 constexpr std::int16_t kTextSizeFirst = 2;

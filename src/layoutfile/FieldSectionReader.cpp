@@ -1,6 +1,7 @@
 #include "layoutfile/FieldSectionReader.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldGeometry.h"
 #include "common/Rounding.h"
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
@@ -53,10 +54,6 @@ bool Produced(FieldKey key, std::int64_t value) {
         if (r.key == key) return value >= r.low && value <= r.high;
     }
     return true;
-}
-
-bool IsRightAngle(std::int64_t angle) {
-    return angle == 0 || angle == 90 || angle == 180 || angle == 270;
 }
 
 // Reads the keys of one field section.

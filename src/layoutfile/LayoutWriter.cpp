@@ -26,7 +26,6 @@ using namespace LayoutCodec;
 
 namespace {
 
-const QString kPrintInfoFile = QStringLiteral("PrintInfo.ini");
 
 // Puts the values of one layout into its file; each Put is false when the
 // file refused the value, and the writer then stops.

@@ -1,5 +1,7 @@
 #include "platform/system/IniStore.h"
 
+#include "common/TextHelpers.h"
+
 #include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 
@@ -25,26 +27,8 @@
 
 namespace {
 
-bool IsBlank(char c) {
+bool IsBlankByte(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-QStringView TrimmedView(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
-}
-
-// The text without blanks at its ends; the text itself when it has none.
-QString TrimBlanks(const QString& text) {
-    const QStringView trimmed = TrimmedView(text);
-    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 bool HasLineBreak(QStringView text) {
@@ -68,9 +52,9 @@ struct Span {
     bool empty() const { return begin == end; }
 };
 
-Q_ALWAYS_INLINE Span TrimBlanks(const char* data, Span span) {
-    while (span.begin < span.end && IsBlank(data[span.begin])) ++span.begin;
-    while (span.end > span.begin && IsBlank(data[span.end - 1])) --span.end;
+Q_ALWAYS_INLINE Span TrimBlankBytes(const char* data, Span span) {
+    while (span.begin < span.end && IsBlankByte(data[span.begin])) ++span.begin;
+    while (span.end > span.begin && IsBlankByte(data[span.end - 1])) --span.end;
     return span;
 }
 
@@ -79,18 +63,11 @@ Q_ALWAYS_INLINE Span TrimBlanks(const char* data, Span span) {
 // blanks at its ends. What follows a NUL in the file is not part of the
 // value, so a value read and written back reads back the same.
 Span ValueSpan(const char* data, Span span) {
-    span = TrimBlanks(data, span);
+    span = TrimBlankBytes(data, span);
     const void* nul = std::memchr(data + span.begin, '\0', span.end - span.begin);
     if (!nul) return span;
     span.end = static_cast<std::uint32_t>(static_cast<const char*>(nul) - data);
-    return TrimBlanks(data, span);
-}
-
-bool IsAscii(const char* data, Span span) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
-    unsigned any = 0;
-    for (size_t i = 0; i < span.end - span.begin; ++i) any |= bytes[i];
-    return any < 0x80;
+    return TrimBlankBytes(data, span);
 }
 
 QByteArrayView Bytes(const char* data, Span span) {
@@ -290,7 +267,7 @@ bool SameFolded(const Folded& a, const Folded& b) {
 // Whether a name held as bytes folds to `folded`; `scratch` is room to
 // fold it in when it is not ASCII.
 bool SameName(const char* data, Span span, const Folded& folded, Folded& scratch) {
-    if (!IsAscii(data, span)) {
+    if (!CodePage::IsAscii(Bytes(data, span))) {
         FoldBytes(data, span, scratch);
         return SameFolded(scratch, folded);
     }
@@ -365,9 +342,9 @@ std::uint32_t EntryHash(std::uint32_t section, std::uint32_t keyHash) {
 // The name of a section header line: the text between "[" and the first
 // "]" (or the line's end), trimmed of blanks.
 QString HeaderName(const QString& line) {
-    const QString trimmed = TrimBlanks(line);
+    const QStringView trimmed = TrimBlanks(line);
     const qsizetype close = trimmed.indexOf(u']');
-    return TrimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1));
+    return TrimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1)).toString();
 }
 
 }  // namespace
@@ -603,7 +580,7 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
     for (std::uint32_t line = 0; line < size;) {
         const LineEnd at = LineFrom(all, line);
         const Span text{line == 0 ? doc.textStart_ : line, at.end};
-        const Span trimmed = TrimBlanks(data, text);
+        const Span trimmed = TrimBlankBytes(data, text);
         if (!trimmed.empty() && data[trimmed.begin] == '[') {
             closeCurrent();
             Fold(HeaderName(CodePage::FromSystem(Bytes(data, text))), folded);
@@ -629,7 +606,7 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
             const void* eq = std::memchr(data + text.begin, '=', text.end - text.begin);
             if (eq) {
                 const auto eqAt = static_cast<std::uint32_t>(static_cast<const char*>(eq) - data);
-                FoldBytes(data, TrimBlanks(data, Span{text.begin, eqAt}), folded);
+                FoldBytes(data, TrimBlankBytes(data, Span{text.begin, eqAt}), folded);
                 const std::uint32_t hash = EntryHash(current, HashOf(folded));
                 doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, kNone, kNone});
             }
@@ -656,8 +633,8 @@ void IniDocument::DropRepeatedKeys() {
             const Entry& entry = entries_[e];
             const auto sameKey = [&](std::uint32_t id) {
                 const Entry& earlier = entries_[id];
-                FoldBytes(data, TrimBlanks(data, Span{earlier.begin, earlier.eq}), first);
-                FoldBytes(data, TrimBlanks(data, Span{entry.begin, entry.eq}), other);
+                FoldBytes(data, TrimBlankBytes(data, Span{earlier.begin, earlier.eq}), first);
+                FoldBytes(data, TrimBlankBytes(data, Span{entry.begin, entry.eq}), other);
                 return SameFolded(first, other);
             };
             if (seen.FindOrInsert(entry.hash, e, sameKey) != kNone) repeated.push_back(e);
@@ -710,7 +687,7 @@ const char* IniDocument::TextOf(const Entry& entry) const {
 
 QString IniDocument::KeyName(const Entry& entry) const {
     const char* text = TextOf(entry);
-    return CodePage::FromSystem(Bytes(text, TrimBlanks(text, Span{entry.begin, entry.eq})));
+    return CodePage::FromSystem(Bytes(text, TrimBlankBytes(text, Span{entry.begin, entry.eq})));
 }
 
 QString IniDocument::ValueText(const Entry& entry) const {
@@ -733,7 +710,7 @@ bool IniDocument::EntryIs(std::uint32_t id, std::uint32_t section, const Folded&
     const Entry& entry = entries_[id];
     if (entry.hash != hash || entry.section != section) return false;
     const char* text = TextOf(entry);
-    return SameName(text, TrimBlanks(text, Span{entry.begin, entry.eq}), folded, scratch);
+    return SameName(text, TrimBlankBytes(text, Span{entry.begin, entry.eq}), folded, scratch);
 }
 
 std::uint32_t IniDocument::FindEntryFolded(std::uint32_t section, const Folded& folded,
@@ -768,7 +745,7 @@ std::uint32_t IniDocument::FindEntryAsNext(std::uint32_t section, QStringView ke
     const Entry& entry = entries_[nextEntry_];
     if (entry.section != section) return kNone;
     const char* text = TextOf(entry);
-    if (!IsExactly(text, TrimBlanks(text, Span{entry.begin, entry.eq}), key)) return kNone;
+    if (!IsExactly(text, TrimBlankBytes(text, Span{entry.begin, entry.eq}), key)) return kNone;
     return nextEntry_++;
 }
 
@@ -848,7 +825,7 @@ void IniDocument::ForEachAddedKey(const Section& section, Visit&& visit) const {
 }
 
 void IniDocument::Set(const QString& section, const QString& key, const QString& value) {
-    const QStringView name = TrimmedView(section);
+    const QStringView name = TrimBlanks(section);
     std::uint32_t s = FindSection(name);
     if (s == kNone) {
         s = static_cast<std::uint32_t>(sections_.size());
@@ -862,7 +839,7 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
         sectionTable_.Insert(added.hash, s);
         lastSectionValid_ = false;
     }
-    const QStringView keyName = TrimmedView(key);
+    const QStringView keyName = TrimBlanks(key);
     std::uint32_t found = FindEntryAsNext(s, keyName);
     Folded folded;
     std::uint32_t hash = 0;
@@ -1170,7 +1147,7 @@ QStringList IniStore::KeyNames(const QString& file, const QString& section) {
 bool IniStore::Write(const QString& file, const QString& section, const QString& key,
                      const QString& value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    if (TrimmedView(section).isEmpty() || TrimmedView(key).isEmpty()) return false;
+    if (TrimBlanks(section).isEmpty() || TrimBlanks(key).isEmpty()) return false;
     if (refuseWrite && refuseWrite(file, section, key)) return false;
     Cached& cached = Load(file);
     if (cached.unreadable) return false;

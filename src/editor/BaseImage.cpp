@@ -192,3 +192,7 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
         path = chosen;
     });
 }
+
+bool WorkAreaShowsPicture(const EditorContext& ctx) {
+    return ctx.frmMain.ledWorkArea.Bitmap() != 0;
+}

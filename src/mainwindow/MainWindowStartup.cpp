@@ -33,12 +33,12 @@ constexpr std::int32_t kUnreadablePdf = -2;
 
 
 // Holds IsBusy for a scope and gives it back on every way out.
-class BusyScope {
+class LoadBusyScope {
 public:
-    explicit BusyScope(EditorContext& ctx) : flag_(ctx.editor.reentry.IsBusy), was_(flag_) { flag_ = true; }
-    ~BusyScope() { flag_ = was_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    explicit LoadBusyScope(EditorContext& ctx) : flag_(ctx.editor.reentry.IsBusy), was_(flag_) { flag_ = true; }
+    ~LoadBusyScope() { flag_ = was_; }
+    LoadBusyScope(const LoadBusyScope&) = delete;
+    LoadBusyScope& operator=(const LoadBusyScope&) = delete;
 
 private:
     bool& flag_;
@@ -246,7 +246,7 @@ void SaveOrDeleteToolbarLayout(EditorContext& ctx) {
 QString ToolbarLayoutPath(const EditorContext& ctx) { return WorkFolderPath(ctx, QStringLiteral("Velmora.atb")); }
 
 LoadOutcome FormLoad(EditorContext& ctx) {
-    BusyScope busy(ctx);
+    LoadBusyScope busy(ctx);
     SetKeyboardHook(ctx, ctx.frmMain.window.hWnd);
     if (!InitFirst(ctx)) {
         ShowRestartWarning(ctx, kProgramTitle);

@@ -13,7 +13,7 @@ const QString kOpener = QStringLiteral("xdg-open");
 // How long the opener has to answer that it found no program for the file.
 // An opener still running by then runs the program it found (it waits for
 // it on some desktops) and is left to end with it.
-constexpr int kAnswerMs = 3000;
+constexpr int kViewerAnswerMs = 3000;
 // How often the windows repaint while the opener is awaited.
 constexpr int kPaintSliceMs = 20;
 
@@ -30,14 +30,14 @@ bool QtDocumentViewer::Open(const QString& path) {
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
     opener->start();
-    if (!opener->waitForStarted(kAnswerMs)) {
+    if (!opener->waitForStarted(kViewerAnswerMs)) {
         delete opener;
         return false;
     }
     QElapsedTimer waited;
     waited.start();
     while (!opener->waitForFinished(kPaintSliceMs)) {
-        if (waited.elapsed() >= kAnswerMs) {
+        if (waited.elapsed() >= kViewerAnswerMs) {
             QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
             return true;
         }

@@ -16,11 +16,6 @@
 
 namespace {
 
-
-int WholePixels(float twips, float perPixel) {
-    return static_cast<int>(std::lround(twips / perPixel));
-}
-
 // Everything the field painter reads of an element: a change of any of it
 // changes the element's look.
 struct Look {
@@ -202,8 +197,8 @@ void ElementLayer::Remove(LayoutFieldModel& model) {
 void ElementLayer::Noted(Element& element) {
     const LayoutFieldModel& m = *element.model;
     const QPoint origin = PageOrigin();
-    element.offset = QPoint(WholePixels(m.Left, kTwipsPerPixelX) - origin.x(),
-                            WholePixels(m.Top, kTwipsPerPixelY) - origin.y());
+    element.offset = QPoint(WholePixelsX(m.Left) - origin.x(),
+                            WholePixelsY(m.Top) - origin.y());
     if (!element.pending) {
         element.pending = true;
         pending_.push_back(&element);
@@ -281,7 +276,7 @@ void ElementLayer::DropUnusedPictures() {
 bool ElementLayer::Sync(Element& element, std::vector<QRect>& repaint) {
     const LayoutFieldModel& m = *element.model;
     const bool shown = m.Visible();
-    const QRect place(element.offset, QSize(WholePixels(m.Width, kTwipsPerPixelX), WholePixels(m.Height, kTwipsPerPixelY)));
+    const QRect place(element.offset, QSize(WholePixelsX(m.Width), WholePixelsY(m.Height)));
     Look look = LookOf(m);
     if (IsImageField(m)) look.picture = PictureStamp(element);
     const bool lookChanged = !(look == element.look);

@@ -27,8 +27,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The window message the driver is given with the block; the editor does
 // not handle it.
 constexpr std::int32_t kDriverMessageNumber = 1124;
@@ -129,6 +127,7 @@ QString PendingPagePath(const EditorContext& ctx) {
 }  // namespace
 
 printqueue::JobWatchSettings DriverJobWatchSettings() {
+    using namespace std::chrono_literals;
     printqueue::JobWatchSettings settings;
     // Only a printed or deleted job counts as ended.
     settings.mode = 1;

@@ -18,12 +18,6 @@
 
 namespace {
 
-QByteArray GoldenBytes(const QString& name) {
-    QFile f(QStringLiteral(VELMORA_TEST_DATA "/layoutfile/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
 // ------------------------------------------------------------- layouts
 
 DefProp Field(std::int32_t kind, std::int32_t origin, std::int32_t x, std::int32_t y,
@@ -227,9 +221,9 @@ Golden Corner3Golden() {
 struct GoldenCase {
     const char* file;
     Golden (*make)();
-};
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+};
 
 std::string GoldenCaseName(const ::testing::TestParamInfo<GoldenCase>& info) {
     std::string name = info.param.file;

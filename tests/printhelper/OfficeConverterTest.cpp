@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+namespace officeconvertertest {
 using namespace tarnel;
 using namespace std::chrono_literals;
 
@@ -197,3 +198,4 @@ TEST_F(OfficeConverterTest, TheFirstProfileIsKeptReusedAndDroppedAfterAFailure) 
 }
 
 }  // namespace
+}  // namespace officeconvertertest

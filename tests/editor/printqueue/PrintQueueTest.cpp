@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+namespace printqueuetest {
 using namespace printqueue;
 using namespace std::chrono_literals;
 
@@ -295,3 +296,4 @@ TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
 }
 
 }  // namespace
+}  // namespace printqueuetest

@@ -79,7 +79,9 @@ protected:
     std::int32_t Make(const char* base, bool announce = true) {
         std::int32_t handle = 0;
         EXPECT_EQ(TSLCreateCommonMemory(&handle), 0);
-        if (announce) EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", base), 0);
+        if (announce) {
+            EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", base), 0);
+        }
         return handle;
     }
     ClaimResult Claim(const tscommem::Ticket& ticket, tscommem::BlockContents& out) {
@@ -159,7 +161,9 @@ TEST_P(BlockClaim, AJobTakesTheBlockOnlyWithItsTokenWhileItsHolderRuns) {
     if (c.spoil) c.spoil(ticket);
     tscommem::BlockContents read;
     EXPECT_EQ(Claim(ticket, read), c.result);
-    if (c.result == ClaimResult::Claimed) EXPECT_EQ(read.baseName, "page");
+    if (c.result == ClaimResult::Claimed) {
+        EXPECT_EQ(read.baseName, "page");
+    }
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
 }
 

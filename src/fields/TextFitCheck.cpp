@@ -2,6 +2,7 @@
 
 #include "common/ErrorConvention.h"
 #include "common/FieldGeometry.h"
+#include "common/FieldNames.h"
 #include "common/FieldSizeMessage.h"
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
@@ -149,9 +150,9 @@ bool CheckStringFieldInBaseImg(EditorContext& ctx, const std::vector<std::int16_
         const LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
         if (e.FieldKind != FieldKindCode::String || *priority != kTextSizeFirst) continue;
         QString text;
-        if (e.FieldName == kSystemDateFieldName) {
+        if (e.FieldName == FieldNameText::SystemDate) {
             text = placeholders.Date();
-        } else if (e.FieldName == kUserNameFieldName) {
+        } else if (e.FieldName == FieldNameText::UserName) {
             text = placeholders.UserName();
         } else if (useFieldSize) {
             text = ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::DispString).Edit().Text();

@@ -1,6 +1,7 @@
 #include "layoutfile/LayoutWriter.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldNames.h"
 #include "common/IniHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/ToolIds.h"
@@ -210,7 +211,7 @@ bool WriteEnvInfo(EditorContext& ctx, const QString& file, std::int16_t envMode,
 
 void SetStampSysDate(EditorContext& ctx, std::int32_t dateType, QString& rowFieldName,
                      QString& rowText) {
-    if (rowFieldName != kSystemDateFieldName) return;
+    if (rowFieldName != FieldNameText::SystemDate) return;
     if (dateType < 0 || dateType > 4) return;
     if (!ctx.services.clock) Raise(VbError::ObjectRequired);
     rowText = FormatStampDate(ctx.services.clock->Now().date(), dateType);

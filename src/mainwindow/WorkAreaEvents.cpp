@@ -19,11 +19,11 @@
 
 namespace {
 
-namespace Key {
+namespace KeyCode {
 inline constexpr std::int16_t Left = 37;
 inline constexpr std::int16_t Down = 40;
 inline constexpr std::int16_t Delete = 46;
-}  // namespace Key
+}  // namespace KeyCode
 
 bool ShiftIn(std::int16_t shift) { return (shift & ShiftMask::Shift) != 0; }
 bool LeftIn(std::int16_t button) { return (button & MouseButton::Left) != 0; }
@@ -183,7 +183,7 @@ void ledWorkArea_MouseUp(EditorContext& ctx, std::int16_t button, std::int16_t s
 
 void ledWorkArea_KeyDown(EditorContext& ctx, std::int16_t keyCode, std::int16_t shift) {
     HandleEvent(ctx, "ledWorkArea_KeyDown", [&] {
-        if (keyCode == Key::Delete) mnuFieldDelete_Click(ctx);
+        if (keyCode == KeyCode::Delete) mnuFieldDelete_Click(ctx);
         WorkAreaEventFlags& flags = ctx.frmMain.workAreaEvents;
         if (ShiftIn(shift) && !flags.ShiftHeld) {
             Require(CheckShift(ctx, shift));
@@ -191,7 +191,7 @@ void ledWorkArea_KeyDown(EditorContext& ctx, std::int16_t keyCode, std::int16_t 
         }
         // The selected fields, then the selected guidelines: one undo
         // level for the key, none when it moves nothing.
-        if (keyCode >= Key::Left && keyCode <= Key::Down) Require(MoveSelectionByKey(ctx, keyCode));
+        if (keyCode >= KeyCode::Left && keyCode <= KeyCode::Down) Require(MoveSelectionByKey(ctx, keyCode));
     });
 }
 

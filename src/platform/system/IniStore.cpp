@@ -311,27 +311,49 @@ std::uint32_t Mix(std::uint32_t h) {
     return h;
 }
 
-// A hash of the folded units, four at a time, from the process's random
-// hash seed, so that a file cannot be made of names that all fall into one
-// slot.
-std::uint32_t HashOf(const Folded& folded) {
+// A hash of folded units, four at a time, from the process's random hash
+// seed, so that a file cannot be made of names that all fall into one slot.
+// `unit(i)` gives the i-th folded unit.
+template <class Unit>
+std::uint32_t HashOfUnits(std::uint64_t size, Unit&& unit) {
     static const std::uint64_t seed = static_cast<std::uint64_t>(qGlobalQHashSeed()) ^ 0x9E3779B97F4A7C15u;
-    const char16_t* units = folded.constData();
-    const auto size = static_cast<std::uint64_t>(folded.size());
     std::uint64_t h = seed ^ (size * 0xBF58476D1CE4E5B9u);
-    qsizetype i = 0;
-    for (; i + 4 <= folded.size(); i += 4) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, units + i, 8);
+    std::uint64_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const std::uint64_t word = static_cast<std::uint64_t>(unit(i)) | static_cast<std::uint64_t>(unit(i + 1)) << 16 |
+                                   static_cast<std::uint64_t>(unit(i + 2)) << 32 |
+                                   static_cast<std::uint64_t>(unit(i + 3)) << 48;
         h = (h ^ word) * 0x94D049BB133111EBu;
         h ^= h >> 29;
     }
     std::uint64_t word = 0;
-    for (int shift = 0; i < folded.size(); ++i, shift += 16) {
-        word |= static_cast<std::uint64_t>(units[i]) << shift;
-    }
+    for (int shift = 0; i < size; ++i, shift += 16) word |= static_cast<std::uint64_t>(unit(i)) << shift;
     h = (h ^ word) * 0x94D049BB133111EBu;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::uint32_t HashOf(const Folded& folded) {
+    const char16_t* units = folded.constData();
+    return HashOfUnits(static_cast<std::uint64_t>(folded.size()), [units](std::uint64_t i) -> std::uint64_t {
+        return units[i];
+    });
+}
+
+// The hash of a name held as code page bytes, as HashOf gives it for the
+// folded name: an ASCII name is folded as it is hashed; another is folded
+// into `scratch` first.
+std::uint32_t HashOfNameBytes(const char* data, Span span, Folded& scratch) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data + span.begin);
+    const std::uint64_t size = span.end - span.begin;
+    // A name that starts with a code page character is seldom ASCII after it.
+    if (size == 0 || bytes[0] >= 0x80 || !CodePage::IsAscii(Bytes(data, span))) {
+        FoldBytes(data, span, scratch);
+        return HashOf(scratch);
+    }
+    return HashOfUnits(size, [bytes](std::uint64_t i) -> std::uint64_t {
+        const unsigned c = bytes[i];
+        return c + (c - 'A' < 26u ? 32u : 0u);
+    });
 }
 
 // A key's hash, mixed with its section's number.
@@ -386,11 +408,6 @@ void IniDocument::IdTable::Clear(std::uint32_t count) {
     count_ = 0;
 }
 
-void IniDocument::IdTable::Reset(std::uint32_t count) {
-    slots_.assign(SlotsFor(count), Slot{});  // the vector keeps its room
-    count_ = 0;
-}
-
 void IniDocument::IdTable::MakeRoomForOne() {
     // At most half full, so that a search ends soon at a free slot.
     if ((static_cast<size_t>(count_) + 1) * 2 <= slots_.size()) return;
@@ -430,90 +447,7 @@ void IniDocument::IdTable::Place(Slot slot) {
     slots_[i] = slot;
 }
 
-// ------------------------------------------------------ growing without copies
-
-// Blocks a document lets go wait here for the next document, up to 2 MiB
-// of them: memory fresh from the system costs a fault on every page, which
-// costs more than reading or writing the file itself. Blocks of other
-// sizes than the two common ones go back to the system.
-namespace {
-
-class BlockPool {
-public:
-    void* Take(size_t size) {
-        {
-            const std::lock_guard lock(lock_);
-            for (Kept& kept : kept_) {
-                if (kept.size == size && !kept.blocks.empty()) {
-                    void* block = kept.blocks.back();
-                    kept.blocks.pop_back();
-                    bytes_ -= size;
-                    return block;
-                }
-            }
-        }
-        return ::operator new(size);
-    }
-
-    void Give(void* block, size_t size) {
-        if (block == nullptr) return;
-        {
-            const std::lock_guard lock(lock_);
-            for (Kept& kept : kept_) {
-                if (kept.size == size && bytes_ + size <= kMostBytes) {
-                    kept.blocks.push_back(block);
-                    bytes_ += size;
-                    return;
-                }
-            }
-        }
-        ::operator delete(block);
-    }
-
-private:
-    static constexpr size_t kMostBytes = 2 * 1024 * 1024;
-    struct Kept {
-        size_t size;
-        std::vector<void*> blocks;
-    };
-    std::mutex lock_;
-    std::array<Kept, 2> kept_{{{kEntryChunkBytes, {}}, {kLineBlockBytes, {}}}};
-    size_t bytes_ = 0;
-
-public:
-    static constexpr size_t kEntryChunkBytes = 8 * 1024;
-    static constexpr size_t kLineBlockBytes = 64 * 1024;
-};
-
-// Never destroyed: documents in static objects may give blocks back at exit.
-BlockPool& Blocks() {
-    static BlockPool* pool = new BlockPool;
-    return *pool;
-}
-
-}  // namespace
-
-void* IniDocument::TakeBlock(size_t size) {
-    return Blocks().Take(size);
-}
-
-void IniDocument::GiveBlock(void* block, size_t size) {
-    Blocks().Give(block, size);
-}
-
-template <class T>
-void IniDocument::ChunkedList<T>::AddChunk() {
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    static_assert(kChunkBytes == BlockPool::kEntryChunkBytes, "entry chunks are pooled");
-    chunks_.emplace_back(static_cast<T*>(TakeBlock(kChunkBytes)));
-}
-
-IniDocument::WrittenLines::Piece::Piece(std::uint32_t room)
-    : bytes(static_cast<char*>(TakeBlock(room))), size(room) {}
-
-IniDocument::WrittenLines::Piece::~Piece() {
-    GiveBlock(bytes, size);
-}
+// ------------------------------------------------------------ written lines
 
 char* IniDocument::WrittenLines::Room(std::uint32_t size, std::uint32_t& block,
                                       std::uint32_t& offset) {
@@ -524,14 +458,15 @@ char* IniDocument::WrittenLines::Room(std::uint32_t size, std::uint32_t& block,
         // Blocks double from 1 KiB to 64 KiB; a longer line has a block of
         // its own size.
         constexpr std::uint32_t kFirst = 1024;
-        constexpr auto kLargest = static_cast<std::uint32_t>(BlockPool::kLineBlockBytes);
+        constexpr std::uint32_t kLargest = 64 * 1024;
         const std::uint32_t next = blocks_.empty() ? kFirst : std::min(blocks_.back().size * 2, kLargest);
-        blocks_.emplace_back(std::max(next, size));
+        const std::uint32_t room = std::max(next, size);
+        blocks_.push_back(Piece{std::make_unique_for_overwrite<char[]>(room), room, 0});
     }
     Piece& last = blocks_[current_];
     block = static_cast<std::uint32_t>(current_);
     offset = last.used;
-    return last.bytes + last.used;
+    return last.bytes.get() + last.used;
 }
 
 void IniDocument::WrittenLines::Clear() {
@@ -568,11 +503,12 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
     const QByteArray& all = doc.bytes_;
     const char* data = all.constData();
     const auto size = static_cast<std::uint32_t>(all.size());
+    doc.bytesHoldNul_ = std::memchr(data, '\0', size) != nullptr;
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) doc.textStart_ = 3;
     std::uint32_t current = kNone;  // the section whose keys are indexed
     const auto closeCurrent = [&] {
         if (current != kNone) {
-            doc.sections_[current].endEntry = static_cast<std::uint32_t>(doc.entries_.size());
+            doc.sections_[current].endEntry = doc.EntryCount();
         }
         current = kNone;
     };
@@ -593,7 +529,7 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
                 Section section;
                 section.hash = hash;
                 section.header = line;
-                section.firstEntry = static_cast<std::uint32_t>(doc.entries_.size());
+                section.firstEntry = doc.EntryCount();
                 section.endEntry = section.firstEntry;
                 section.insertAfter = line;
                 doc.sections_.push_back(section);
@@ -606,8 +542,8 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
             const void* eq = std::memchr(data + text.begin, '=', text.end - text.begin);
             if (eq) {
                 const auto eqAt = static_cast<std::uint32_t>(static_cast<const char*>(eq) - data);
-                FoldBytes(data, TrimBlankBytes(data, Span{text.begin, eqAt}), folded);
-                const std::uint32_t hash = EntryHash(current, HashOf(folded));
+                const Span key = TrimBlankBytes(data, Span{text.begin, eqAt});
+                const std::uint32_t hash = EntryHash(current, HashOfNameBytes(data, key, folded));
                 doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, kNone, kNone});
             }
         }
@@ -618,26 +554,36 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
 }
 
 // Of the lines of one key in a section only the first counts: the others
-// are dropped. Each section's keys are looked at in a small table of their
-// own (the document's index is made when a search first needs it).
+// are dropped. A key whose hash no earlier key of its section may share (a
+// bit per hash value, 256 of them) is no repeat; only the others are looked
+// for among the earlier keys. The document's index is made when a search
+// first needs it.
 void IniDocument::DropRepeatedKeys() {
-    IdTable seen;
     std::vector<std::uint32_t> repeated;
     Folded first;
     Folded other;
     const char* data = bytes_.constData();
+    const auto sameKey = [&](const Entry& earlier, const Entry& entry) {
+        if (earlier.hash != entry.hash) return false;
+        FoldBytes(data, TrimBlankBytes(data, Span{earlier.begin, earlier.eq}), first);
+        FoldBytes(data, TrimBlankBytes(data, Span{entry.begin, entry.eq}), other);
+        return SameFolded(first, other);
+    };
     for (const Section& section : sections_) {
-        if (section.endEntry - section.firstEntry < 2) continue;
-        seen.Reset(section.endEntry - section.firstEntry);
+        std::uint64_t seen[4] = {};
         for (std::uint32_t e = section.firstEntry; e < section.endEntry; ++e) {
             const Entry& entry = entries_[e];
-            const auto sameKey = [&](std::uint32_t id) {
-                const Entry& earlier = entries_[id];
-                FoldBytes(data, TrimBlankBytes(data, Span{earlier.begin, earlier.eq}), first);
-                FoldBytes(data, TrimBlankBytes(data, Span{entry.begin, entry.eq}), other);
-                return SameFolded(first, other);
-            };
-            if (seen.FindOrInsert(entry.hash, e, sameKey) != kNone) repeated.push_back(e);
+            std::uint64_t& word = seen[(entry.hash >> 6) & 3];
+            const std::uint64_t bit = std::uint64_t{1} << (entry.hash & 63);
+            if ((word & bit) != 0) {
+                for (std::uint32_t earlier = section.firstEntry; earlier < e; ++earlier) {
+                    if (sameKey(entries_[earlier], entry)) {
+                        repeated.push_back(e);
+                        break;
+                    }
+                }
+            }
+            word |= bit;
         }
     }
     if (repeated.empty()) return;
@@ -663,7 +609,7 @@ void IniDocument::DropRepeatedKeys() {
 // fetched meanwhile.
 void IniDocument::EnsureIndexed() const {
     if (indexed_) return;
-    const std::uint32_t count = entries_.size();
+    const std::uint32_t count = EntryCount();
     entryTable_.Clear(count);
     constexpr std::uint32_t kAhead = 8;
     for (std::uint32_t e = 0; e < count; ++e) {
@@ -690,9 +636,15 @@ QString IniDocument::KeyName(const Entry& entry) const {
     return CodePage::FromSystem(Bytes(text, TrimBlankBytes(text, Span{entry.begin, entry.eq})));
 }
 
-QString IniDocument::ValueText(const Entry& entry) const {
+QByteArrayView IniDocument::ValueBytes(const Entry& entry) const {
     const char* text = TextOf(entry);
-    return CodePage::FromSystem(Bytes(text, ValueSpan(text, Span{entry.eq + 1, entry.end})));
+    const Span value{entry.eq + 1, entry.end};
+    // Only a value with a NUL needs the search for one.
+    return Bytes(text, entry.Written() || bytesHoldNul_ ? ValueSpan(text, value) : TrimBlankBytes(text, value));
+}
+
+QString IniDocument::ValueText(const Entry& entry) const {
+    return CodePage::FromSystem(ValueBytes(entry));
 }
 
 std::uint32_t IniDocument::FindSectionFolded(const Folded& folded, std::uint32_t hash) const {
@@ -725,7 +677,7 @@ std::uint32_t IniDocument::FindOrIndexEntry(std::uint32_t section, const Folded&
                                             std::uint32_t hash) {
     EnsureIndexed();
     Folded scratch;
-    return entryTable_.FindOrInsert(hash, entries_.size(), [&](std::uint32_t id) {
+    return entryTable_.FindOrInsert(hash, EntryCount(), [&](std::uint32_t id) {
         return EntryIs(id, section, folded, hash, scratch);
     });
 }
@@ -741,7 +693,7 @@ std::uint32_t IniDocument::FindSection(QStringView name) const {
 }
 
 std::uint32_t IniDocument::FindEntryAsNext(std::uint32_t section, QStringView key) const {
-    if (nextEntry_ >= entries_.size()) return kNone;
+    if (nextEntry_ >= EntryCount()) return kNone;
     const Entry& entry = entries_[nextEntry_];
     if (entry.section != section) return kNone;
     const char* text = TextOf(entry);
@@ -772,9 +724,7 @@ bool IniDocument::ValueInto(const QString& section, const QString& key, QString&
     if (s == kNone) return false;
     const std::uint32_t e = FindEntry(s, key);
     if (e == kNone) return false;
-    const Entry& entry = entries_[e];
-    const char* text = TextOf(entry);
-    const QByteArrayView bytes = Bytes(text, ValueSpan(text, Span{entry.eq + 1, entry.end}));
+    const QByteArrayView bytes = ValueBytes(entries_[e]);
     if (bytes.isEmpty()) {
         value = CodePage::FromSystem(bytes);
         return true;
@@ -857,7 +807,7 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
         UseLine(entries_[found], line);
         return;
     }
-    const std::uint32_t at = entries_.size();
+    const std::uint32_t at = EntryCount();
     Entry entry;
     entry.hash = hash;
     entry.section = s;
@@ -870,14 +820,14 @@ void IniDocument::Set(const QString& section, const QString& key, const QString&
         entries_[sec.lastAdded].nextAdded = at;
     }
     sec.lastAdded = at;
-    nextEntry_ = entries_.size();
+    nextEntry_ = EntryCount();
 }
 
 // Lines written over are dropped once they are half of what is kept: the
 // live lines go to new blocks.
 void IniDocument::PackWrittenLines() {
     WrittenLines kept;
-    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+    for (std::uint32_t e = 0; e < EntryCount(); ++e) {
         Entry& entry = entries_[e];
         if (!entry.Written()) continue;
         const std::uint32_t length = entry.end + 2 - entry.begin;
@@ -997,7 +947,7 @@ QByteArray IniDocument::Serialize() const {
         }
     };
     std::vector<Change> changes;
-    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+    for (std::uint32_t e = 0; e < EntryCount(); ++e) {
         if (entries_[e].line != kNone && entries_[e].Written()) {
             changes.push_back({entries_[e].line, false, e});
         }

@@ -13,7 +13,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,8 +27,10 @@ class IniFoldedName;  // a name as the INI documents compare it (IniStore.cpp)
 // The document keeps the file's bytes and indexes them; it copies no line.
 // Every line that no Set touched is written back byte for byte as it was
 // read, its line end included, so bytes the code page cannot decode survive
-// a write; lines Set writes or adds end with CR LF. Only LF ends a line. Memory stays a small multiple of the
-// file's size, whatever the file holds.
+// a write; lines Set writes or adds end with CR LF. Only LF ends a line.
+// Memory stays a small multiple of the file's size, whatever the file holds,
+// and belongs to the document: a document read or written again (Reload)
+// uses it again.
 class IniDocument {
 public:
     // What Parse does with a section whose name an earlier section has
@@ -81,7 +82,6 @@ private:
         // Find, or else `id` is put where the search ended and kNone given.
         template <class Matches>
         std::uint32_t FindOrInsert(std::uint32_t hash, std::uint32_t id, Matches&& matches);
-        void Reset(std::uint32_t count);  // empty, as large as `count` ids need
         // Empty, with room for `count` ids; a larger table stays as large,
         // so that a document written again does not grow it anew.
         void Clear(std::uint32_t count = 0);
@@ -98,40 +98,31 @@ private:
         std::uint32_t count_ = 0;
     };
 
-    // Memory for the records and lines, taken and given back in blocks: a
-    // block a document lets go is kept for the next (IniStore.cpp).
-    static void* TakeBlock(size_t size);
-    static void GiveBlock(void* block, size_t size);
-
     // A list that grows a chunk at a time: nothing in it moves and growing
     // copies nothing, so a document that many writes build up costs each
-    // record one store (T is trivially copyable and destructible).
+    // record one store, and a parse needs no count of the lines first (T is
+    // trivially copyable and destructible). The chunks stay for what the
+    // document holds next.
     template <class T>
     class ChunkedList {
     public:
-        ChunkedList() = default;
-        ChunkedList(ChunkedList&&) noexcept = default;
-        ChunkedList& operator=(ChunkedList&&) noexcept = default;
         std::uint32_t size() const { return size_; }
-        T& operator[](std::uint32_t i) { return chunks_[i >> kChunkBits].get()[i & kChunkMask]; }
-        const T& operator[](std::uint32_t i) const { return chunks_[i >> kChunkBits].get()[i & kChunkMask]; }
+        T& operator[](std::uint32_t i) { return chunks_[i >> kChunkBits][i & kChunkMask]; }
+        const T& operator[](std::uint32_t i) const { return chunks_[i >> kChunkBits][i & kChunkMask]; }
         void push_back(const T& value) {
-            if ((size_ >> kChunkBits) == chunks_.size()) AddChunk();
-            new (&(*this)[size_]) T(value);
+            if ((size_ >> kChunkBits) == chunks_.size()) {
+                chunks_.push_back(std::make_unique_for_overwrite<T[]>(size_t{1} << kChunkBits));
+            }
+            (*this)[size_] = value;
             ++size_;
         }
-        void clear() { size_ = 0; }  // the chunks stay for what follows
+        void clear() { size_ = 0; }
         void truncate(std::uint32_t size) { size_ = std::min(size, size_); }
 
     private:
         static constexpr std::uint32_t kChunkBits = 8;
         static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
-        static constexpr size_t kChunkBytes = sizeof(T) << kChunkBits;
-        struct Free {
-            void operator()(T* chunk) const { GiveBlock(chunk, kChunkBytes); }
-        };
-        void AddChunk();
-        std::vector<std::unique_ptr<T, Free>> chunks_;
+        std::vector<std::unique_ptr<T[]>> chunks_;
         std::uint32_t size_ = 0;
     };
 
@@ -144,23 +135,13 @@ private:
         char* Room(std::uint32_t size, std::uint32_t& block, std::uint32_t& offset);
         // The first `size` bytes of the last room given hold a line now.
         void Keep(std::uint32_t size) { blocks_[current_].used += size; kept_ += size; }
-        const char* Block(std::uint32_t block) const { return blocks_[block].bytes; }
+        const char* Block(std::uint32_t block) const { return blocks_[block].bytes.get(); }
         std::uint64_t Kept() const { return kept_; }  // bytes of all lines kept
         void Clear();  // no lines; the blocks stay for what follows
 
     private:
         struct Piece {
-            explicit Piece(std::uint32_t room);
-            Piece(Piece&& other) noexcept
-                : bytes(std::exchange(other.bytes, nullptr)), size(other.size), used(other.used) {}
-            Piece& operator=(Piece&& other) noexcept {
-                std::swap(bytes, other.bytes);
-                std::swap(size, other.size);
-                used = other.used;
-                return *this;
-            }
-            ~Piece();
-            char* bytes = nullptr;
+            std::unique_ptr<char[]> bytes;  // uninitialised until a line is put there
             std::uint32_t size = 0;
             std::uint32_t used = 0;
         };
@@ -224,7 +205,9 @@ private:
     QString SectionName(const Section& section) const;
     QString KeyName(const Entry& entry) const;
     QString ValueText(const Entry& entry) const;
+    QByteArrayView ValueBytes(const Entry& entry) const;
     const char* TextOf(const Entry& entry) const;
+    std::uint32_t EntryCount() const { return entries_.size(); }
     // A line in written_: block, offsets as in Entry.
     struct Line {
         std::uint32_t block = 0;
@@ -240,6 +223,7 @@ private:
 
     QByteArray bytes_;
     std::uint32_t textStart_ = 0;  // after a byte-order mark
+    bool bytesHoldNul_ = false;    // a value read from the file may end early
     std::vector<Section> sections_;
     ChunkedList<Entry> entries_;
     WrittenLines written_;

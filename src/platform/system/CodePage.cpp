@@ -251,7 +251,7 @@ private:
     bool usable_ = true;
 };
 
-const DecodeTable& Decoding() {
+Q_ALWAYS_INLINE const DecodeTable& Decoding() {
     static const DecodeTable table = [] {
         const std::lock_guard lock(ConverterLock());
         return DecodeTable();

@@ -48,6 +48,7 @@ int RunEditor(int argc, char* argv[], EditorRun run) {
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
     QApplication app(argc, argv);
+    LimitImageReadersToTheLargestPage();
 
     EditorContext ctx;
     ctx.services.messageLibrary =

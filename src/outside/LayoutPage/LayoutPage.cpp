@@ -515,6 +515,9 @@ void EnsureApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     Q_UNUSED(app);
+    // The engine's process starts here (a launcher's): the process settings
+    // a program makes at its start.
+    LimitImageReadersToTheLargestPage();
     madeApplication = true;
 }
 

@@ -57,7 +57,8 @@ TEST_F(StampColorTool, EachColourOfTheMenuShowsItsItemAndPicture) {
             EXPECT_TRUE(T(kStampColorMenu).Enabled());
             EXPECT_EQ(T(kStampColorItems[i].id).State(), 1) << kStampColorItems[i].id;
             EXPECT_EQ(Shown(), T(kStampColorItems[i].id).Picture()) << kStampColorItems[i].id;
-            EXPECT_EQ(Entry(PropCacheEntry::StampForeColor), Number(static_cast<double>(i + 1))) << kStampColorItems[i].id;
+            EXPECT_EQ(Entry(PropCacheEntry::StampForeColor), Number(static_cast<double>(i + 1)))
+                << kStampColorItems[i].id;
         }
         Select({});
     }

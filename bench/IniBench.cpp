@@ -6,7 +6,10 @@
 //   BM_Write/<keys>  the store's write of a new file, as the save flow
 //                    writes its buffer file (removed first) through the
 //                    store the program keeps; goal: at most 3 times the
-//                    plain writer in every repetition
+//                    plain writer in every repetition, in processor time.
+//                    The plain writer neither flushes its file to disk nor
+//                    renames it into place, as the store does: the label
+//                    says so and gives the wall-clock ratio beside it
 //   BM_Read/<keys>   the store's read of every key, cold (a new store, so
 //                    the file is read and parsed once per run); goal: at
 //                    most 2 times the plain reader
@@ -37,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -149,6 +153,12 @@ void ReportAgainstFloor(benchmark::State& state, const Clocks& store, const Cloc
     state.counters["goal_x"] = goal;
 }
 
+std::string Ratio(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ratio);
+    return text;
+}
+
 double Largest(const std::vector<double>& values) {
     return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
@@ -166,6 +176,9 @@ void BM_Write(benchmark::State& state) {
         Timed(written, [&] { StoreWrite(store, f.file, sample); });
     }
     ReportAgainstFloor(state, written, floor, 3.0);
+    state.SetLabel("x_floor " + Ratio(written.cpu / floor.cpu) +
+                   " is processor time against a plain writer that neither flushes nor renames; wall-clock x" +
+                   Ratio(written.wall / floor.wall));
 }
 BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("max", Largest);
 

@@ -18,9 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
-
+namespace opensavebench {
 using namespace bench;
+
+namespace {
 
 PageFormat FormatOf(const benchmark::State& state) {
     return kPageFormats.at(static_cast<size_t>(state.range(0)));
@@ -123,3 +124,5 @@ void BM_PreviewFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_OpenLayoutFile)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveLayoutFile)->Apply(Formats)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PreviewFirstPaint)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace opensavebench

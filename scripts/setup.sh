@@ -35,6 +35,16 @@ build_project() {
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }
 
+# build_one_run_per_target: compiles every target of the tree in one
+# compiler run each (a batch larger than any target), in "$BUILD_DIR-one-run",
+# so that names two files of a target define are found whatever the batch
+# size the build uses. The tests are not run there.
+build_one_run_per_target() {
+  local dir="${BUILD_DIR:-build}-one-run"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_UNITY_BATCH_SIZE=1000
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
 # install_tiff_driver WORK_FOLDER: installs the file-writing printer driver
 # (the CUPS backend $BUILD_DIR/bin/velmoratiff, built first) and adds its
 # queue under the name that "DrvNameTessaline" of the work folder's

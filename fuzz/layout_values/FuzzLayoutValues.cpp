@@ -20,8 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace LayoutCodec;
-
 namespace {
 
 // A broken promise: says where, and stops for the fuzzer.
@@ -43,6 +41,7 @@ void Decodes(Decode decode) {
 }
 
 void DecodeText(EditorContext& ctx, const QString& text) {
+    using namespace LayoutCodec;
     Decodes([&] { ColorFromText(text); });
     Decodes([&] { SingleFromText(text); });
     Decodes([&] { GuidelineFromText(text); });
@@ -67,6 +66,7 @@ T Take(const std::uint8_t*& data, std::size_t& size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace LayoutCodec;
     static EditorContext ctx;  // only its message path is used
     const QString input = CodePage::FromSystem(QByteArrayView(reinterpret_cast<const char*>(data),
                                                               static_cast<qsizetype>(size)));

@@ -15,10 +15,6 @@ std::int32_t Mirror(std::int32_t extent, std::int32_t v) {
     return Vb::ToInt32(static_cast<std::int64_t>(extent) - v);
 }
 
-bool IsRightAngle(std::int16_t angle) {
-    return angle == 0 || angle == 90 || angle == 180 || angle == 270;
-}
-
 // Pulls an edge and an extent inside [0, bound]: a field reaching past the
 // far edge moves back to it; one larger than the bound lies at 0 with the
 // bound as its extent.

@@ -21,6 +21,11 @@ constexpr bool MeasuresFromBottom(std::int32_t origin) {
     return origin == OriginCode::BottomLeft || origin == OriginCode::BottomRight;
 }
 
+// A rotation a field can have: a whole quarter turn (0, 90, 180, 270).
+constexpr bool IsRightAngle(std::int32_t angle) {
+    return angle == 0 || angle == 90 || angle == 180 || angle == 270;
+}
+
 // A rotation that swaps a field's width and height.
 constexpr bool IsQuarterTurn(std::int16_t angle) {
     return angle == 90 || angle == 270;

@@ -12,12 +12,10 @@
 
 namespace {
 
-const QString kEditorInfo = QStringLiteral("EditorInfo.ini");
 const QString kDefaultFolder = QStringLiteral("TIFF");
 
 // Reasons of the image check.
 const QString kFileMissing = QStringLiteral("ファイルが見つかりません。");
-const QString kBadFormat = QStringLiteral("ファイルフォーマットが不正です。");
 
 // Captions are read into a buffer of 255 characters (254 bytes and a NUL).
 constexpr qsizetype kCaptionBytes = 254;
@@ -32,7 +30,7 @@ FileDialog& Dialog(EditorContext& ctx) {
 QString RememberedFolder(EditorContext& ctx) {
     std::int32_t unused = 0;
     QString current;
-    Require(GetIniValue(ctx, WorkFolderPath(ctx, kEditorInfo),
+    Require(GetIniValue(ctx, WorkFolderPath(ctx, kEditorInfoFile),
                         QStringLiteral("Editor"), QStringLiteral("CurrentPath"), IniKind::Text,
                         unused, current));
     if (!current.isEmpty() && QFileInfo(current).isDir()) return current;
@@ -147,7 +145,7 @@ bool CheckImageFile(EditorContext& ctx, const QString& path, bool checkResolutio
             workArea.GetFileInfo(path, 0, 0);
         } catch (...) {
             // Whatever the control cannot read is a file of a wrong format.
-            reason = kBadFormat;
+            reason = kBadFileFormat;
             ok = false;
             return;
         }

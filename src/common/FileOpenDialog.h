@@ -33,6 +33,10 @@ std::int32_t CloseDialogWndEnumProc(EditorContext& ctx, WindowHandle window, std
 // refuses is reported (message 1206) and counts as cancelled.
 bool GetImgFieldPath(EditorContext& ctx, QString& path, bool& cancelled);
 
+// The reason CheckImageFile gives for a file the imaging control cannot
+// read.
+inline const QString kBadFileFormat = QStringLiteral("ファイルフォーマットが不正です。");
+
 // The reason CheckImageFile gives for a resolution outside 100..600 dpi
 // (also for one the file does not state).
 inline const QString kResolutionOutOfRange = QStringLiteral("解像度が範囲外です。");

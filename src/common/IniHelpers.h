@@ -53,6 +53,10 @@ QString GetRegString(EditorContext& ctx, std::int32_t root, const QString& subKe
 // Whether a file (not a folder) exists at `path`.
 bool CheckFileExist(EditorContext& ctx, const QString& path, bool& exists);
 
+// The settings files of the work folder.
+inline const QString kEditorInfoFile = QStringLiteral("EditorInfo.ini");
+inline const QString kPrintInfoFile = QStringLiteral("PrintInfo.ini");
+
 // The path of `name` (a file or folder of the work folder, given with the
 // system's "\" separator or with "/").
 QString WorkFolderPath(const EditorContext& ctx, const QString& name);

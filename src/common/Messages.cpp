@@ -1,5 +1,6 @@
 #include "common/Messages.h"
 
+#include "common/Errors.h"
 #include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
@@ -39,6 +40,10 @@ bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
     }
     result = *shown;
     return true;
+}
+
+void ShowMainMessage(EditorContext& ctx, std::int32_t number, const QString& text) {
+    Require(ShowMessage(ctx, number, ctx.common.MsgResult, kProgramTitle, text, MainWindowHandle(ctx)));
 }
 
 void ShowRestartWarning(EditorContext& ctx, const QString& title) {

@@ -20,11 +20,25 @@ inline constexpr std::int32_t Yes = 6;
 inline constexpr std::int32_t No = 7;
 }  // namespace MsgButton
 
+// Numbers of the messages that several procedures show.
+namespace MessageNo {
+inline constexpr std::int32_t ImageUnusable = 1206;        // an image file that cannot be used
+inline constexpr std::int32_t PdfRendererUnusable = 1215;  // the PDF route cannot render
+inline constexpr std::int32_t BaseImageMissing = 1219;     // the base image file is gone
+inline constexpr std::int32_t PdfOptionMissing = 5011;     // the PDF component is not installed
+inline constexpr std::int32_t PdfDriverMissing = 5012;     // the converting printer is missing
+}  // namespace MessageNo
+
 // Shows numbered message `number` through the message library, with the main
 // window disabled while it is shown. True with the pressed button in
 // `result`; false when the fallback box was shown instead (`result` untouched).
 bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
                  const QString& title, const QString& text, WindowHandle owner);
+
+// ShowMessage over the main window under the program title, the pressed
+// button in ctx.common.MsgResult; throws AlreadyReported when the fallback
+// box was shown instead.
+void ShowMainMessage(EditorContext& ctx, std::int32_t number, const QString& text = QString());
 
 // The built-in box that asks the user to restart the application.
 void ShowRestartWarning(EditorContext& ctx, const QString& title);

@@ -377,7 +377,7 @@ static_assert(std::size(kDropDowns) == 7);
 constexpr const QString* kInitiallyDown[] = {&Id::CompCopy, &Id::Angle0, &Id::ScalingNormal,
                                              &Id::ColorModeM};
 
-QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+QString CatalogueText(const char16_t* text) { return QString::fromUtf16(text); }
 
 QStringList EntryList(std::span<const QString* const> entries) {
     QStringList list;
@@ -413,12 +413,12 @@ const CatalogueMenu* FindCatalogueMenu(const QString& id) {
 QString CatalogueTip(const CatalogueTool& tool) {
     switch (tool.tip) {
         case TipRule::FromCaption: {
-            QString tip = PlainCaption(Text(tool.caption));
+            QString tip = PlainCaption(CatalogueText(tool.caption));
             if (tip.endsWith(QStringLiteral("..."))) tip.chop(3);
             return tip;
         }
         case TipRule::None: return {};
-        case TipRule::Own: return Text(tool.ownTip);
+        case TipRule::Own: return CatalogueText(tool.ownTip);
     }
     return {};
 }
@@ -435,20 +435,20 @@ ToolbarLayout DesignToolbarLayout() {
         ToolDefinition d;
         d.ID = *tool.id;
         d.Kind = tool.kind;
-        d.Caption = Text(tool.caption);
+        d.Caption = CatalogueText(tool.caption);
         d.Tip = CatalogueTip(tool);
-        d.Category = Text(tool.category);
-        d.Group = Text(tool.group);
-        d.AllowAllUp = d.Group == Text(kDrawingToolGroup);
-        d.Picture = Text(tool.picture);
+        d.Category = CatalogueText(tool.category);
+        d.Group = CatalogueText(tool.group);
+        d.AllowAllUp = d.Group == CatalogueText(kDrawingToolGroup);
+        d.Picture = CatalogueText(tool.picture);
         d.Width = tool.width;
         for (const QString* down : kInitiallyDown) {
             if (down == tool.id) d.State = 1;
         }
         for (const CatalogueList& list : kLists) {
             if (list.id != tool.id) continue;
-            for (const char16_t* item : list.items) d.Items << Text(item);
-            d.Text = Text(list.text);
+            for (const char16_t* item : list.items) d.Items << CatalogueText(item);
+            d.Text = CatalogueText(list.text);
         }
         for (const CatalogueMenu& menu : kMenus) {
             if (menu.id == tool.id) d.Entries = EntryList(menu.entries);

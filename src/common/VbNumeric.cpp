@@ -1,6 +1,7 @@
 #include "common/VbNumeric.h"
 
 #include "common/Errors.h"
+#include "common/TextHelpers.h"
 
 #include <cfenv>
 #include <charconv>
@@ -39,10 +40,6 @@ QString Halfwidth(const QString& text) {
         else if (u == 0x3000) c = QChar(u' ');
     }
     return out;
-}
-
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t';
 }
 
 std::optional<double> ParseRadix(QStringView digits, int radix) {
@@ -139,11 +136,7 @@ Scan ScanNumber(const QString& input, double& value) {
         return Scan::Number;
     }
     const QString text = Halfwidth(input);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    const QStringView s = QStringView(text).mid(begin, end - begin);
+    const QStringView s = TrimBlanks(text);
     if (s.isEmpty()) return Scan::NotNumber;
 
     if (s[0] == u'&') {

@@ -3,7 +3,9 @@
 #include "common/ErrorConvention.h"
 #include "common/FileOpenDialog.h"
 #include "common/IniHelpers.h"
+#include "common/Messages.h"
 #include "common/Rounding.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "editor/PdfConversion.h"
@@ -12,11 +14,6 @@
 
 namespace {
 
-constexpr double kInchesPerMm = 0.03937007874015748;
-constexpr std::int32_t kImageUnusable = 1206;
-constexpr std::int32_t kPdfRendererUnusable = 1215;
-constexpr std::int32_t kPdfOptionMissing = 5011;
-constexpr std::int32_t kPdfDriverMissing = 5012;
 // The result of the direct conversion for a PDF that cannot be opened.
 constexpr std::int32_t kPdfNotOpened = -2;
 // The TIFF a PDF page becomes, in the work folder.
@@ -35,10 +32,6 @@ std::int32_t PixelsToMm(EditorContext& ctx, std::int32_t pixels, double dotsPerM
     return Vb::ToInt32(mm);
 }
 
-void ShowImageMessage(EditorContext& ctx, std::int32_t number, const QString& text) {
-    Require(ShowMessage(ctx, number, ctx.common.MsgResult, kProgramTitle, text, MainWindowHandle(ctx)));
-}
-
 // A PDF may be chosen: the PDF component is installed, PDF base images are
 // allowed and the chosen route works.
 bool PdfRouteOffered(const PdfFacts& pdf) {
@@ -52,7 +45,7 @@ bool ImagePasses(EditorContext& ctx, const QString& image) {
     bool ok = false;
     QString reason;
     Require(CheckImageFile(ctx, image, true, ok, reason));
-    if (!ok) ShowImageMessage(ctx, kImageUnusable, reason);
+    if (!ok) ShowMainMessage(ctx, MessageNo::ImageUnusable, reason);
     return ok;
 }
 
@@ -90,7 +83,7 @@ bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load) {
             try {
                 area.Load(file, 0, 0, -1);
             } catch (const RuntimeError&) {
-                ShowImageMessage(ctx, kImageUnusable, QString());
+                ShowMainMessage(ctx, MessageNo::ImageUnusable, QString());
                 return;
             }
         }
@@ -99,7 +92,7 @@ bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load) {
         if (area.BitmapXRes <= 0) {
             if (area.Bitmap() == 0 && !reading) return;  // nothing shown, nothing to measure
             if (reading) area.SetBitmap(0);
-            ShowImageMessage(ctx, kImageUnusable, kResolutionOutOfRange);
+            ShowMainMessage(ctx, MessageNo::ImageUnusable, kResolutionOutOfRange);
             return;
         }
         BaseImageFacts facts = image;
@@ -147,7 +140,7 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
         }
 
         if (!pdf.PdfOptionInstalled) {
-            ShowImageMessage(ctx, kPdfOptionMissing, QString());
+            ShowMainMessage(ctx, MessageNo::PdfOptionMissing, QString());
             abandoned = true;
             return;
         }
@@ -157,7 +150,7 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
             return;
         }
         if (pdf.PdfToTiffConvert == 1 && !pdf.PdfDriverPresent) {
-            ShowImageMessage(ctx, kPdfDriverMissing, QString());
+            ShowMainMessage(ctx, MessageNo::PdfDriverMissing, QString());
             abandoned = true;
             return;
         }
@@ -180,7 +173,7 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
             }
         } else {
             if (!pdf.AcrobatReady) {
-                ShowImageMessage(ctx, kPdfRendererUnusable, QString());
+                ShowMainMessage(ctx, MessageNo::PdfRendererUnusable, QString());
                 abandoned = true;
                 return;
             }
@@ -189,7 +182,7 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
             QString refusal;
             const std::int32_t result = ConvertPDFAcrobat(ctx, chosen, converted, refusal);
             if (result == kPdfNotOpened) {
-                ShowImageMessage(ctx, kImageUnusable, refusal);
+                ShowMainMessage(ctx, MessageNo::ImageUnusable, refusal);
                 abandoned = true;
                 return;
             }
@@ -199,4 +192,8 @@ bool GetBaseImgPath(EditorContext& ctx, QString& path, bool& abandoned) {
         pdf.ConvertedImagePath = converted;
         path = chosen;
     });
+}
+
+bool WorkAreaShowsPicture(const EditorContext& ctx) {
+    return ctx.frmMain.ledWorkArea.Bitmap() != 0;
 }

@@ -17,6 +17,9 @@ struct EditorContext;
 // which is then not shown. The result is true in both cases.
 bool ShowBaseImage(EditorContext& ctx, const QString& imagePath, bool load);
 
+// Whether the work area holds a picture (its Bitmap is not 0).
+bool WorkAreaShowsPicture(const EditorContext& ctx);
+
 // Asks for a base image ("ベース画像読込み"; PDF files too while a PDF route is
 // offered) and checks it (resolution 100 to 600 dpi). A PDF's first page
 // becomes "dummy.tif" in the work folder's "TEMP" through the route the

@@ -1,6 +1,7 @@
 #include "editor/CommandLine.h"
 
 #include "common/ErrorConvention.h"
+#include "common/TextHelpers.h"
 #include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/SwitchArguments.h"
@@ -14,15 +15,6 @@ namespace {
 // its NUL.
 constexpr std::int32_t kPathBufferSize = 4096;
 const QString kLayoutFolder = QStringLiteral("LAY");
-
-// The text less the blanks (U+0020 only) at both ends.
-QString TrimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.mid(begin, end - begin);
-}
 
 // The text less the blanks at its end.
 QString TrimTrailingBlanks(const QString& text) {
@@ -53,9 +45,9 @@ CommandSwitches ParseCommandArguments(const QStringList& arguments) {
     CommandSwitches switches;
     for (const ArgumentItem& item : ScanSwitchArguments(arguments, u"ltd")) {
         if (item.kind != ArgumentItem::Kind::Switch) continue;
-        if (item.letter == u'l') switches.layout = TrimBlanks(item.text);
-        if (item.letter == u't') switches.image = TrimBlanks(item.text);
-        if (item.letter == u'd') switches.folder = TrimBlanks(item.text);
+        if (item.letter == u'l') switches.layout = TrimSpaces(item.text).toString();
+        if (item.letter == u't') switches.image = TrimSpaces(item.text).toString();
+        if (item.letter == u'd') switches.folder = TrimSpaces(item.text).toString();
     }
     return switches;
 }

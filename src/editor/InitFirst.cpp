@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kEditorInfo = QStringLiteral("EditorInfo.ini");
 const QString kEditorSection = QStringLiteral("Editor");
 
 // The ranges a setting must lie in before it is used as a size, a count or
@@ -34,7 +33,7 @@ constexpr std::int32_t kLargestWindowTwips = 1000000;
 std::int32_t ReadSetting(EditorContext& ctx, const QString& key) {
     std::int32_t number = 0;
     QString unused;
-    Require(GetIniValue(ctx, WorkFolderPath(ctx, kEditorInfo), kEditorSection, key, IniKind::Number, number,
+    Require(GetIniValue(ctx, WorkFolderPath(ctx, kEditorInfoFile), kEditorSection, key, IniKind::Number, number,
                         unused));
     return number;
 }
@@ -45,7 +44,7 @@ std::int32_t ReadSetting(EditorContext& ctx, const QString& key) {
 void WriteSetting(EditorContext& ctx, const QString& key, std::int32_t value) {
     bool written = false;
     Require(WriteLayoutProperty(ctx, kEditorSection, key, QString::number(value),
-                                WorkFolderPath(ctx, kEditorInfo), written));
+                                WorkFolderPath(ctx, kEditorInfoFile), written));
 }
 
 // The arrow-key step: 0 and steps beyond the largest take the default; a

@@ -48,3 +48,7 @@ void StartMagGlass(EditorContext& ctx) {
 void StopMagGlass(EditorContext& ctx) {
     Guarded(ctx, "StopMagGlass", [&] { ctx.frmMain.ledWorkArea.StopMagnifier(); });
 }
+
+bool Magnifying(const EditorContext& ctx) {
+    return ctx.editor.mouse.EditMode == EditMode::Magnifier;
+}

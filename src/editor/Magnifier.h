@@ -8,6 +8,9 @@ struct EditorContext;
 // The menus follow the new mode.
 bool CtlMagGlass(EditorContext& ctx);
 
+// Whether the editing mode is the magnifier's.
+bool Magnifying(const EditorContext& ctx);
+
 // Starts and stops the work area's magnifier lens without touching the
 // editing mode: the commands that reload or lay out the base image anew
 // suspend the lens around their work while the magnifier is on. A failure

@@ -28,15 +28,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The window message the driver is given with the block; the editor does
 // not handle it.
 constexpr std::int32_t kDriverMessageNumber = 1124;
 const QString kConvertedFolder = QStringLiteral("TEMP");
 // The driver writes the page as "<name>.tif" here; it becomes "dummy.tif".
 const QString kPendingBaseName = QStringLiteral("dummy.converting");
-constexpr std::int32_t kImageUnusable = 1206;
 // Why the page is missing, as message 1206 says it: the driver's queue did
 // not answer in time; or the conversion failed, and how.
 const QString kQueueSilent = QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。");
@@ -164,6 +161,7 @@ QString PendingPagePath(const EditorContext& ctx) {
 }  // namespace
 
 printqueue::JobWatchSettings DriverJobWatchSettings() {
+    using namespace std::chrono_literals;
     printqueue::JobWatchSettings settings;
     // Only a printed or deleted job counts as ended.
     settings.mode = 1;
@@ -251,7 +249,7 @@ bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable) 
         }
         if (!passed) {
             QFile::remove(pending);
-            Require(ShowMessage(ctx, kImageUnusable, ctx.common.MsgResult, kProgramTitle, reason,
+            Require(ShowMessage(ctx, MessageNo::ImageUnusable, ctx.common.MsgResult, kProgramTitle, reason,
                                 MainWindowHandle(ctx)));
             return;
         }

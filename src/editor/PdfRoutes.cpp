@@ -7,7 +7,6 @@
 
 namespace {
 
-const QString kPrintInfo = QStringLiteral("PrintInfo.ini");
 const QString kDefaultDriverPrinter = QStringLiteral("ORVIK Tessaline");
 // The mode that offers PDF base images when the component is installed.
 constexpr std::int32_t kComponentPdfMode = 3;
@@ -15,7 +14,7 @@ constexpr std::int32_t kComponentPdfMode = 3;
 std::int32_t ReadNumber(EditorContext& ctx, const QString& section, const QString& key) {
     std::int32_t number = 0;
     QString unused;
-    Require(GetIniValue(ctx, WorkFolderPath(ctx, kPrintInfo), section, key, IniKind::Number, number, unused));
+    Require(GetIniValue(ctx, WorkFolderPath(ctx, kPrintInfoFile), section, key, IniKind::Number, number, unused));
     return number;
 }
 
@@ -26,7 +25,7 @@ bool ReadPdfRoutes(EditorContext& ctx) {
         PdfFacts& pdf = ctx.editor.pdf;
         std::int32_t unusedNumber = 0;
         QString driver;
-        Require(GetIniValue(ctx, WorkFolderPath(ctx, kPrintInfo), QStringLiteral("Print"),
+        Require(GetIniValue(ctx, WorkFolderPath(ctx, kPrintInfoFile), QStringLiteral("Print"),
                             QStringLiteral("DrvNameTessaline"), IniKind::Text, unusedNumber, driver));
         ctx.editor.DriverPrinterName = driver.isEmpty() ? kDefaultDriverPrinter : driver;
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kBaseImageMissing = 1219;
 constexpr std::int32_t kAskToSave = 1101;
 const QString kHandOffFolder = QStringLiteral("TEMP");
 const QString kHandOffLayout = QStringLiteral("TempToDll.lay");
@@ -69,7 +68,7 @@ bool KickDllProc(EditorContext& ctx, std::int16_t kind, bool& started) {
         bool exists = false;
         Require(CheckFileExist(ctx, baseImage, exists));
         if (!exists) {
-            Require(ShowMessage(ctx, kBaseImageMissing, ctx.common.MsgResult, kProgramTitle, QString(),
+            Require(ShowMessage(ctx, MessageNo::BaseImageMissing, ctx.common.MsgResult, kProgramTitle, QString(),
                                 MainWindowHandle(ctx)));
             return false;
         }

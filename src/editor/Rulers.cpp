@@ -30,7 +30,8 @@ constexpr double kClosestTicks = 4;
 constexpr std::int32_t kBlack = 0;
 constexpr std::int64_t kLargestStep = 1'000'000'000'000;
 
-bool ToolDown(EditorContext& ctx, const QString& id) {
+// Whether a state button is anything but up (State not 0).
+bool ToolNotUp(EditorContext& ctx, const QString& id) {
     return ctx.frmMain.SSActiveToolBars1.Tools().Item(id).State() != 0;
 }
 
@@ -129,11 +130,11 @@ void DrawScale(EditorContext& ctx, const TickScheme& scheme, double displayOrigi
 bool RedrawWorkArea(EditorContext& ctx) {
     return Guarded(ctx, "RedrawWorkArea", [&] {
         MainForm& form = ctx.frmMain;
-        const std::int32_t offset = ToolDown(ctx, ToolId::Ruler) ? kOffsetWithRulers : kOffsetWithoutRulers;
+        const std::int32_t offset = ToolNotUp(ctx, ToolId::Ruler) ? kOffsetWithRulers : kOffsetWithoutRulers;
         // Wide integers: a window of any size is laid out.
         std::int64_t width = static_cast<std::int64_t>(std::llround(form.window.ScaleWidth)) - offset - 1;
         std::int64_t height = static_cast<std::int64_t>(std::llround(form.window.ScaleHeight)) - offset;
-        if (ToolDown(ctx, ToolId::Statusbar)) {
+        if (ToolNotUp(ctx, ToolId::Statusbar)) {
             height -= static_cast<std::int64_t>(std::llround(form.sbStatusBar.Height)) + 2;
         } else {
             height -= 1;
@@ -155,7 +156,7 @@ bool DrawRuler(EditorContext& ctx) {
         // The pointer marks follow the image under the new zoom or scroll,
         // on shown and hidden rulers alike.
         PlacePointerMarks(ctx);
-        if (!ToolDown(ctx, ToolId::Ruler)) return;
+        if (!ToolNotUp(ctx, ToolId::Ruler)) return;
         MainForm& form = ctx.frmMain;
         PictureBoxModel& rulerX = form.RulerX;
         PictureBoxModel& rulerY = form.RulerY;

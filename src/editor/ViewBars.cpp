@@ -2,7 +2,9 @@
 
 #include "common/ErrorConvention.h"
 #include "common/Rounding.h"
+#include "common/TextHelpers.h"
 #include "common/ToolIds.h"
+#include "common/Units.h"
 #include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
 #include "editor/Rulers.h"
@@ -33,7 +35,6 @@ constexpr std::int16_t kResolutionPanel = 3;
 constexpr std::int16_t kSizePanel = 4;
 constexpr std::int16_t kFilePanel = 5;
 
-constexpr double kInchesPerMm = 0.03937007874015748;
 // The room of the paper-size name.
 constexpr std::int32_t kPaperNameRoom = 128;
 
@@ -80,13 +81,6 @@ float TenthsOfMm(EditorContext& ctx, std::int32_t pixels, std::int16_t dpi) {
     double mm = 0;
     Require(CalcDecPoint(ctx, static_cast<double>(pixels) / dpi / kInchesPerMm, mm, RoundMode::Up, 1));
     return static_cast<float>(mm);
-}
-
-// The file name of a path: what follows its last separator ("\" as a
-// layout writes it, or "/").
-QString FileNameOf(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    return path.mid(cut + 1);
 }
 
 }  // namespace

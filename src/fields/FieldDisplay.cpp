@@ -2,6 +2,7 @@
 
 #include "common/ErrorConvention.h"
 #include "common/FieldGeometry.h"
+#include "common/FieldNames.h"
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
@@ -188,8 +189,8 @@ const QString& PlaceholderTexts::UserName() {
 }
 
 QString StringFieldText(const LayoutFieldModel& element, PlaceholderTexts& placeholders) {
-    if (element.FieldName == kSystemDateFieldName) return placeholders.Date();
-    if (element.FieldName == kUserNameFieldName) return placeholders.UserName();
+    if (element.FieldName == FieldNameText::SystemDate) return placeholders.Date();
+    if (element.FieldName == FieldNameText::UserName) return placeholders.UserName();
     return element.DispString;
 }
 

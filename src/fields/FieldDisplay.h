@@ -11,10 +11,6 @@
 struct EditorContext;
 class LayoutFieldModel;
 
-// String fields with these names show a text made when they are shown.
-inline const QString kSystemDateFieldName = QStringLiteral("※システム日付");
-inline const QString kUserNameFieldName = QStringLiteral("※ユーザー名");
-
 // The date and user name of one showing, each asked of its service at most
 // once, when a field first needs it.
 class PlaceholderTexts {

@@ -1,6 +1,7 @@
 #include "fields/FieldRemoval.h"
 
 #include "common/ErrorConvention.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "context/ToolValues.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kReferenceDpi = 96.0;
 
 std::vector<std::int16_t> AllFields(EditorContext& ctx) {
     std::vector<std::int16_t> list;

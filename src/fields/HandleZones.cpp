@@ -4,7 +4,7 @@
 
 namespace {
 
-void Shift(std::optional<std::int32_t>& v, std::int32_t d) {
+void ShiftEdge(std::optional<std::int32_t>& v, std::int32_t d) {
     if (v) v = Vb::ToInt32(static_cast<std::int64_t>(*v) + d);
 }
 
@@ -13,9 +13,9 @@ void Shift(std::optional<std::int32_t>& v, std::int32_t d) {
 void OffsetHandleZones(HandleZoneSet& zones, std::int32_t dx, std::int32_t dy) {
     for (HandleZone& z : zones.zones) {
         if (!z.Present()) continue;
-        Shift(z.Left, dx);
-        Shift(z.Right, dx);
-        Shift(z.Top, dy);
-        Shift(z.Bottom, dy);
+        ShiftEdge(z.Left, dx);
+        ShiftEdge(z.Right, dx);
+        ShiftEdge(z.Top, dy);
+        ShiftEdge(z.Bottom, dy);
     }
 }

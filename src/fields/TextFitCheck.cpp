@@ -2,10 +2,12 @@
 
 #include "common/ErrorConvention.h"
 #include "common/FieldGeometry.h"
+#include "common/FieldNames.h"
 #include "common/FieldSizeMessage.h"
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "context/ToolValues.h"
@@ -15,8 +17,6 @@
 namespace {
 
 constexpr std::int32_t kLeavesBaseImage = 1218;
-constexpr double kPointsPerPixel = 0.75;
-const QString kPointSuffix = QStringLiteral("pt");
 
 // The list index of "文字優先" in the size priority tool.
 constexpr std::int16_t kTextSizeFirst = 2;
@@ -150,9 +150,9 @@ bool CheckStringFieldInBaseImg(EditorContext& ctx, const std::vector<std::int16_
         const LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
         if (e.FieldKind != FieldKindCode::String || *priority != kTextSizeFirst) continue;
         QString text;
-        if (e.FieldName == kSystemDateFieldName) {
+        if (e.FieldName == FieldNameText::SystemDate) {
             text = placeholders.Date();
-        } else if (e.FieldName == kUserNameFieldName) {
+        } else if (e.FieldName == FieldNameText::UserName) {
             text = placeholders.UserName();
         } else if (useFieldSize) {
             text = ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::DispString).Edit().Text();

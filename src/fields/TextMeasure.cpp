@@ -2,6 +2,7 @@
 
 #include "common/ErrorConvention.h"
 #include "common/Rounding.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
@@ -16,8 +17,6 @@ namespace {
 // single pixels inside the step where the text stopped fitting.
 constexpr std::int32_t kCoarseStep = 48;
 constexpr std::int32_t kCoarseSteps = 60;
-constexpr double kPointsPerPixel = 0.75;
-constexpr double kReferenceDpi = 96.0;
 
 // Millimetres from pixels of the base image, any fraction counting as a
 // whole millimetre.

@@ -12,8 +12,6 @@
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutValueIo.h"
 
-using namespace LayoutCodec;
-
 namespace {
 
 // How the reader applies one key of the file to a kind's record. `apply`
@@ -60,9 +58,9 @@ constexpr DefPropRule kRules[] = {
      },
      Restore<&DefProp::ArrowType>},
     {FieldKey::BackStyle,
-     [](DefProp& e, const QString& v) { SetIf(e.BackStyle, BackStyleFromNumber(Long(v))); },
+     [](DefProp& e, const QString& v) { SetIf(e.BackStyle, LayoutCodec::BackStyleFromNumber(Long(v))); },
      Restore<&DefProp::BackStyle>},
-    {FieldKey::BackColor, [](DefProp& e, const QString& v) { e.BackColor = ColorFromText(v); },
+    {FieldKey::BackColor, [](DefProp& e, const QString& v) { e.BackColor = LayoutCodec::ColorFromText(v); },
      Restore<&DefProp::BackColor>},
     {FieldKey::CompPattern, [](DefProp& e, const QString& v) { e.CompPattern = Byte(v); },
      Restore<&DefProp::CompPattern>},
@@ -75,20 +73,20 @@ constexpr DefPropRule kRules[] = {
     {FieldKey::FontSize, [](DefProp& e, const QString& v) { e.FontSize = Integer(v); },
      Restore<&DefProp::FontSize>},
     {FieldKey::DispFontSize,
-     [](DefProp& e, const QString& v) { e.DispFontSize = SingleFromText(v); },
+     [](DefProp& e, const QString& v) { e.DispFontSize = LayoutCodec::SingleFromText(v); },
      Restore<&DefProp::DispFontSize>},
     {FieldKey::FontWeight,
-     [](DefProp& e, const QString& v) { SetIf(e.FontBold, BoldFromWeight(Integer(v))); },
+     [](DefProp& e, const QString& v) { SetIf(e.FontBold, LayoutCodec::BoldFromWeight(Integer(v))); },
      Restore<&DefProp::FontBold>},
     {FieldKey::FontItalic,
-     [](DefProp& e, const QString& v) { SetIf(e.FontItalic, FlagFromNumber(Integer(v))); },
+     [](DefProp& e, const QString& v) { SetIf(e.FontItalic, LayoutCodec::FlagFromNumber(Integer(v))); },
      Restore<&DefProp::FontItalic>},
-    {FieldKey::ForeColor, [](DefProp& e, const QString& v) { e.ForeColor = ColorFromText(v); },
+    {FieldKey::ForeColor, [](DefProp& e, const QString& v) { e.ForeColor = LayoutCodec::ColorFromText(v); },
      Restore<&DefProp::ForeColor>},
     {FieldKey::Frame,
-     [](DefProp& e, const QString& v) { SetIf(e.FieldFrame, FlagFromNumber(Integer(v))); },
+     [](DefProp& e, const QString& v) { SetIf(e.FieldFrame, LayoutCodec::FlagFromNumber(Integer(v))); },
      Restore<&DefProp::FieldFrame>},
-    {FieldKey::LineColor, [](DefProp& e, const QString& v) { e.LineColor = ColorFromText(v); },
+    {FieldKey::LineColor, [](DefProp& e, const QString& v) { e.LineColor = LayoutCodec::ColorFromText(v); },
      Restore<&DefProp::LineColor>},
     {FieldKey::LineWidth, [](DefProp& e, const QString& v) { e.LineWidth = Integer(v); },
      Restore<&DefProp::LineWidth>},
@@ -104,9 +102,9 @@ constexpr DefPropRule kRules[] = {
      Restore<&DefProp::DispString>},
     {FieldKey::StampType, [](DefProp& e, const QString& v) { e.StampType = Integer(v); },
      Restore<&DefProp::StampType>},
-    {FieldKey::StampColor, [](DefProp& e, const QString& v) { e.ForeColor = ColorFromText(v); },
+    {FieldKey::StampColor, [](DefProp& e, const QString& v) { e.ForeColor = LayoutCodec::ColorFromText(v); },
      Restore<&DefProp::ForeColor>},
-    {FieldKey::VagueFlag, [](DefProp& e, const QString& v) { e.VagueFlag = TruthFromText(v); },
+    {FieldKey::VagueFlag, [](DefProp& e, const QString& v) { e.VagueFlag = LayoutCodec::TruthFromText(v); },
      Restore<&DefProp::VagueFlag>},
     {FieldKey::TopString, [](DefProp& e, const QString& v) { e.TopString = v; },
      Restore<&DefProp::TopString>},

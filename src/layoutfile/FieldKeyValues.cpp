@@ -5,8 +5,6 @@
 #include "layoutfile/LayoutCodec.h"
 #include "layoutfile/LayoutValueIo.h"
 
-using namespace LayoutCodec;
-
 namespace {
 
 QString Number(std::int64_t value) {
@@ -25,31 +23,35 @@ QString FieldValueText(EditorContext& ctx, FieldKey key, const DefProp& f, Field
     };
     switch (key) {
         case FieldKey::Kind: text = FieldKindName(f.FieldKind); break;
-        case FieldKey::PosX: text = CornerText(f.PosX, MarksX(f.Origin)); break;
-        case FieldKey::PosY: text = CornerText(f.PosY, MarksY(f.Origin)); break;
-        case FieldKey::Width: text = CornerText(f.FieldWidth, line && MarksX(f.Origin)); break;
-        case FieldKey::Height: text = CornerText(f.FieldHeight, line && MarksY(f.Origin)); break;
+        case FieldKey::PosX: text = LayoutCodec::CornerText(f.PosX, LayoutCodec::MarksX(f.Origin)); break;
+        case FieldKey::PosY: text = LayoutCodec::CornerText(f.PosY, LayoutCodec::MarksY(f.Origin)); break;
+        case FieldKey::Width:
+            text = LayoutCodec::CornerText(f.FieldWidth, line && LayoutCodec::MarksX(f.Origin));
+            break;
+        case FieldKey::Height:
+            text = LayoutCodec::CornerText(f.FieldHeight, line && LayoutCodec::MarksY(f.Origin));
+            break;
         case FieldKey::Group: text = Number(f.GroupNo); break;
         case FieldKey::AbsorbState: text = Number(f.AbsorbState); break;
         case FieldKey::HGuide: text = Number(f.HGuideNo); break;
         case FieldKey::VGuide: text = Number(f.VGuideNo); break;
         case FieldKey::CompPattern: text = Number(f.CompPattern); break;
         case FieldKey::FontName: text = f.FontName; break;
-        case FieldKey::FontWeight: text = FontWeightText(f.FontBold); break;
-        case FieldKey::FontItalic: text = FlagText(f.FontItalic); break;
+        case FieldKey::FontWeight: text = LayoutCodec::FontWeightText(f.FontBold); break;
+        case FieldKey::FontItalic: text = LayoutCodec::FlagText(f.FontItalic); break;
         case FieldKey::FontSize: text = Number(f.FontSize); break;
-        case FieldKey::DispFontSize: text = SingleText(f.DispFontSize); break;
+        case FieldKey::DispFontSize: text = LayoutCodec::SingleText(f.DispFontSize); break;
         case FieldKey::ForeColor: text = color(f.ForeColor); break;
-        case FieldKey::BackStyle: text = BackStyleText(f.BackStyle); break;
+        case FieldKey::BackStyle: text = LayoutCodec::BackStyleText(f.BackStyle); break;
         case FieldKey::BackColor: text = color(f.BackColor); break;
         case FieldKey::TextAlign: text = Number(f.TextAlign); break;
         case FieldKey::SizePriority: text = Number(f.SizePriority); break;
         case FieldKey::DispString: text = f.DispString; break;
-        case FieldKey::Frame: text = FlagText(f.FieldFrame); break;
+        case FieldKey::Frame: text = LayoutCodec::FlagText(f.FieldFrame); break;
         case FieldKey::FitMode: text = Number(f.FitMode); break;
         case FieldKey::DispImage: text = f.DispImage; break;
-        case FieldKey::StartArrow: text = StartArrowText(f.ArrowType); break;
-        case FieldKey::EndArrow: text = EndArrowText(f.ArrowType); break;
+        case FieldKey::StartArrow: text = LayoutCodec::StartArrowText(f.ArrowType); break;
+        case FieldKey::EndArrow: text = LayoutCodec::EndArrowText(f.ArrowType); break;
         case FieldKey::FieldName: text = f.FieldName; break;
         case FieldKey::RotationAngle: text = Number(f.RotationAngle); break;
         case FieldKey::LineWidth: text = Number(f.LineWidth); break;
@@ -57,8 +59,8 @@ QString FieldValueText(EditorContext& ctx, FieldKey key, const DefProp& f, Field
         case FieldKey::StampType: text = Number(f.StampType); break;
         case FieldKey::StampColor: text = color(f.ForeColor); break;
         case FieldKey::VagueFlag:
-            text = format == FieldFileFormat::Layout ? FlagText(f.VagueFlag)
-                                                     : TruthNumberText(f.VagueFlag);
+            text = format == FieldFileFormat::Layout ? LayoutCodec::FlagText(f.VagueFlag)
+                                                     : LayoutCodec::TruthNumberText(f.VagueFlag);
             break;
         case FieldKey::TopString: text = f.TopString; break;
         case FieldKey::CenterString: text = f.CenterString; break;

@@ -1,6 +1,7 @@
 #include "layoutfile/FieldSectionReader.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldGeometry.h"
 #include "common/Rounding.h"
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
@@ -16,8 +17,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-
-using namespace LayoutCodec;
 
 namespace {
 
@@ -53,10 +52,6 @@ bool Produced(FieldKey key, std::int64_t value) {
         if (r.key == key) return value >= r.low && value <= r.high;
     }
     return true;
-}
-
-bool IsRightAngle(std::int64_t angle) {
-    return angle == 0 || angle == 90 || angle == 180 || angle == 270;
 }
 
 // Reads the keys of one field section.
@@ -142,18 +137,18 @@ void DropSection(EditorContext& ctx, std::int16_t slot) {
 void ReadStringKeys(EditorContext& ctx, SectionReader& r, LayoutFieldModel& e) {
     e.FontName = r.TextOr(FieldKey::FontName, kDefaultFontName);
     if (const auto weight = r.Number(FieldKey::FontWeight, false)) {
-        if (const auto bold = BoldFromWeight(*weight)) e.FontBold = *bold;
+        if (const auto bold = LayoutCodec::BoldFromWeight(*weight)) e.FontBold = *bold;
     } else {
         e.FontBold = false;
     }
     if (const auto italic = r.Number(FieldKey::FontItalic, true)) {
-        if (const auto flag = FlagFromNumber(*italic)) e.FontItalic = *flag;
+        if (const auto flag = LayoutCodec::FlagFromNumber(*italic)) e.FontItalic = *flag;
     } else {
         e.FontItalic = false;
     }
     e.FontSize = r.Integer(FieldKey::FontSize, 32);
     const std::optional<QString> points = r.Text(FieldKey::DispFontSize);
-    const float read = points ? SingleFromText(*points) : 0.0f;
+    const float read = points ? LayoutCodec::SingleFromText(*points) : 0.0f;
     if (points && std::isfinite(read) && read > 0) {
         e.DispFontSize = read;
     } else {
@@ -162,7 +157,7 @@ void ReadStringKeys(EditorContext& ctx, SectionReader& r, LayoutFieldModel& e) {
     e.ForeColor = r.Color(FieldKey::ForeColor, 0);
     e.BackColor = r.Color(FieldKey::BackColor, 16777215);
     if (const auto style = r.Number(FieldKey::BackStyle, true)) {
-        if (const auto member = BackStyleFromNumber(*style)) e.BackStyle = *member;
+        if (const auto member = LayoutCodec::BackStyleFromNumber(*style)) e.BackStyle = *member;
     } else {
         e.BackStyle = 0;
     }
@@ -170,7 +165,7 @@ void ReadStringKeys(EditorContext& ctx, SectionReader& r, LayoutFieldModel& e) {
     e.SizePriority = r.Byte(FieldKey::SizePriority, 0);
     e.DispString = r.TextOr(FieldKey::DispString, kStringItem);
     if (const auto frame = r.Number(FieldKey::Frame, true)) {
-        if (const auto flag = FlagFromNumber(*frame)) e.FieldFrame = *flag;
+        if (const auto flag = LayoutCodec::FlagFromNumber(*frame)) e.FieldFrame = *flag;
     } else {
         e.FieldFrame = false;
     }
@@ -194,7 +189,7 @@ void ReadStampKeys(SectionReader& r, LayoutFieldModel& e) {
     e.FontName = r.TextOr(FieldKey::FontName, kDefaultFontName);
     e.ForeColor = r.Color(FieldKey::StampColor, 255);
     const std::optional<QString> vague = r.Text(FieldKey::VagueFlag);
-    e.VagueFlag = vague ? TruthFromText(*vague) : false;
+    e.VagueFlag = vague ? LayoutCodec::TruthFromText(*vague) : false;
     e.TopString = r.TextOr(FieldKey::TopString, QStringLiteral("上段"));
     e.CenterString = r.TextOr(FieldKey::CenterString, QStringLiteral("中段"));
     e.BottomString = r.TextOr(FieldKey::BottomString, QStringLiteral("下段"));
@@ -230,7 +225,7 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
 
     const QString xText = r.TextOr(FieldKey::PosX, QStringLiteral("0"));
     const QString yText = r.TextOr(FieldKey::PosY, QStringLiteral("0"));
-    e.Origin = OriginFromMarks(HasCornerMark(xText), HasCornerMark(yText));
+    e.Origin = LayoutCodec::OriginFromMarks(LayoutCodec::HasCornerMark(xText), LayoutCodec::HasCornerMark(yText));
     std::int32_t width = r.Long(FieldKey::Width, 100);
     std::int32_t height = r.Integer(FieldKey::Height, 100);
     if (!line) {
@@ -267,7 +262,7 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
     if (line) {
         const std::int32_t start = r.Byte(FieldKey::StartArrow, 0);
         const std::int32_t end = r.Byte(FieldKey::EndArrow, 0);
-        e.ArrowType = ArrowTypeFromFlags(start, end);
+        e.ArrowType = LayoutCodec::ArrowTypeFromFlags(start, end);
     }
 
     // Read once, at the first field that takes it: nothing here changes
@@ -278,16 +273,16 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
     const auto at = static_cast<size_t>(count);
     positions.resize(at + 1);
     groups.resize(at + 1);
-    const std::int32_t x = CornerDistance(Vb::TextToInt32(xText));
-    const std::int32_t y = CornerDistance(Vb::TextToInt32(yText));
+    const std::int32_t x = LayoutCodec::CornerDistance(Vb::TextToInt32(xText));
+    const std::int32_t y = LayoutCodec::CornerDistance(Vb::TextToInt32(yText));
     const std::int32_t imageW = ctx.editor.baseImage.BaseImageWidthMm;
     const std::int32_t imageH = ctx.editor.baseImage.BaseImageHeightMm;
     FieldShowPos& p = positions[at];
     p.index = slot;
     if (line) {
         PosRect shown;
-        Require(GetShowPosLine(ctx, e.Origin, OriginCode::TopLeft, imageW, imageH,
-                               PosRect{x, y, CornerDistance(width), CornerDistance(height)}, shown));
+        const PosRect stored{x, y, LayoutCodec::CornerDistance(width), LayoutCodec::CornerDistance(height)};
+        Require(GetShowPosLine(ctx, e.Origin, OriginCode::TopLeft, imageW, imageH, stored, shown));
         p.x = shown.left;
         p.y = shown.top;
         p.width = shown.right;

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <optional>
 
-using namespace LayoutCodec;
-
 namespace {
 
 // A "vaguearea" value after the layout item check, as a 32-bit whole number
@@ -65,7 +63,7 @@ bool SetLoadVague(EditorContext& ctx, const QString& file, std::vector<FieldShow
         const std::int32_t y = VagueValue(ctx, file, FieldKey::PosY);
         LayoutFieldModel& area = ctx.frmMain.VagueArea[0];
         // The corner comes from the numbers: -0 counts from the left or top.
-        area.Origin = OriginFromMarks(x < 0, y < 0);
+        area.Origin = LayoutCodec::OriginFromMarks(x < 0, y < 0);
         const std::int32_t width = std::max(VagueValue(ctx, file, FieldKey::Width), 0);
         const std::int32_t height = std::max(VagueValue(ctx, file, FieldKey::Height), 0);
         if (width == 0 && height == 0) return;  // no vague area
@@ -76,8 +74,8 @@ bool SetLoadVague(EditorContext& ctx, const QString& file, std::vector<FieldShow
         const BaseImageFacts& image = ctx.editor.baseImage;
         std::int32_t shownX = 0, shownY = 0;
         Require(GetShowPosNotLine(ctx, area.Origin, OriginCode::TopLeft, image.BaseImageWidthMm,
-                                  image.BaseImageHeightMm, CornerDistance(x), CornerDistance(y),
-                                  shownX, shownY));
+                                  image.BaseImageHeightMm, LayoutCodec::CornerDistance(x),
+                                  LayoutCodec::CornerDistance(y), shownX, shownY));
         FieldShowPos p;
         p.index = 0;
         p.x = shownX;
@@ -108,7 +106,7 @@ bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int
         for (std::int32_t n = 0; n < ctx.overlays.GuidelineLimit; ++n) {
             QString value;
             Require(ReadLayoutValue(ctx, file, LayoutSection::Guideline, GuidelineKey(n), value));
-            const std::optional<GuidelineEntry> entry = GuidelineFromText(value);
+            const std::optional<LayoutCodec::GuidelineEntry> entry = LayoutCodec::GuidelineFromText(value);
             if (!entry) continue;
             const std::int16_t slot = Vb::ToInt16(static_cast<std::int64_t>(n));
             Require(ReserveGuidelineSlot(ctx, slot));

@@ -63,8 +63,8 @@ constexpr const char16_t* kFieldKeyNames[] = {
 static_assert(std::size(kFieldKeyNames) == kFieldKeyCount);
 
 // Indexed by FieldKind.
-constexpr const char16_t* kKindNames[] = {u"文字", u"画像", u"直線", u"四角", u"円", u"スタンプ"};
-static_assert(std::size(kKindNames) == FieldKindCode::Count);
+constexpr const char16_t* kFieldKindNames[] = {u"文字", u"画像", u"直線", u"四角", u"円", u"スタンプ"};
+static_assert(std::size(kFieldKindNames) == FieldKindCode::Count);
 
 constexpr KindMask kStr = KindBit(FieldKindCode::String);
 constexpr KindMask kImg = KindBit(FieldKindCode::Image);
@@ -193,12 +193,12 @@ std::vector<FieldKey> KeysOfKind(std::span<const KeyRow> rows, std::int32_t kind
 
 QString FieldKindName(std::int32_t kind) {
     if (kind < 0 || kind >= FieldKindCode::Count) return QString();
-    return QString::fromUtf16(kKindNames[kind]);
+    return QString::fromUtf16(kFieldKindNames[kind]);
 }
 
 std::int32_t FieldKindFromName(const QString& name) {
     for (std::int32_t kind = 0; kind < FieldKindCode::Count; ++kind) {
-        if (name == QStringView(kKindNames[kind])) return kind;
+        if (name == QStringView(kFieldKindNames[kind])) return kind;
     }
     return -1;
 }

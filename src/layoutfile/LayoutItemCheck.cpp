@@ -11,12 +11,8 @@ const QString kConfigWord = QStringLiteral("config");
 
 // Spaces off both ends, then the NULs and blanks at the end.
 QString Clean(EditorContext& ctx, const QString& value) {
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value[begin] == u' ') ++begin;
-    while (end > begin && value[end - 1] == u' ') --end;
     QString cleaned;
-    Require(DeleteLastNULL(ctx, value.mid(begin, end - begin), cleaned));
+    Require(DeleteLastNULL(ctx, TrimSpaces(value).toString(), cleaned));
     return cleaned;
 }
 

@@ -1,6 +1,7 @@
 #include "layoutfile/LayoutWriter.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldNames.h"
 #include "common/IniHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/ToolIds.h"
@@ -22,11 +23,8 @@
 #include <optional>
 #include <vector>
 
-using namespace LayoutCodec;
-
 namespace {
 
-const QString kPrintInfoFile = QStringLiteral("PrintInfo.ini");
 
 // Puts the values of one layout into its file; each Put is false when the
 // file refused the value, and the writer then stops.
@@ -63,7 +61,8 @@ std::optional<QString> StoredPath(EditorContext& ctx, const QString& path) {
     return value;
 }
 
-bool ToolDown(EditorContext& ctx, const QString& id) {
+// Whether a state button is down (State 1).
+bool ToolStateDown(EditorContext& ctx, const QString& id) {
     return ctx.frmMain.SSActiveToolBars1.Tools().Item(id).State() == 1;
 }
 
@@ -82,8 +81,8 @@ bool WriteVagueArea(Sink& out) {
     EditorContext& ctx = out.ctx();
     const LayoutFieldModel& area = ctx.frmMain.VagueArea[0];
     const std::int32_t origin = ctx.editor.VagueOrigin;
-    const QString values[] = {CornerText(area.PosX, MarksX(origin)),
-                              CornerText(area.PosY, MarksY(origin)),
+    const QString values[] = {LayoutCodec::CornerText(area.PosX, LayoutCodec::MarksX(origin)),
+                              LayoutCodec::CornerText(area.PosY, LayoutCodec::MarksY(origin)),
                               QString::number(area.FieldWidth), QString::number(area.FieldHeight)};
     static_assert(sizeof values / sizeof values[0] == kVagueAreaKeys.size());
     for (size_t i = 0; i < kVagueAreaKeys.size(); ++i) {
@@ -99,12 +98,12 @@ bool WriteConfigView(Sink& out) {
     const QString zoom =
         ctx.frmMain.SSActiveToolBars1.Tools().Item(ToolId::Zoom).ComboBox().Text();
     return out.Put(ConfigKey::Zoom, Vb::NumberToText(Vb::Val(zoom))) &&
-           out.Put(ConfigKey::DisplayX, SingleText(-workArea.ImageDisplayLeft)) &&
-           out.Put(ConfigKey::DisplayY, SingleText(-workArea.ImageDisplayTop)) &&
-           out.Put(ConfigKey::ImageQuality, FlagText(!ToolDown(ctx, ToolId::ScalingNormal))) &&
-           out.Put(ConfigKey::StatusBar, FlagText(ctx.frmMain.sbStatusBar.Visible())) &&
-           out.Put(ConfigKey::Ruler, FlagText(ctx.frmMain.RulerX.Visible())) &&
-           out.Put(ConfigKey::Thumbnail, FlagText(ToolDown(ctx, ToolId::Thumbnail)));
+           out.Put(ConfigKey::DisplayX, LayoutCodec::SingleText(-workArea.ImageDisplayLeft)) &&
+           out.Put(ConfigKey::DisplayY, LayoutCodec::SingleText(-workArea.ImageDisplayTop)) &&
+           out.Put(ConfigKey::ImageQuality, LayoutCodec::FlagText(!ToolStateDown(ctx, ToolId::ScalingNormal))) &&
+           out.Put(ConfigKey::StatusBar, LayoutCodec::FlagText(ctx.frmMain.sbStatusBar.Visible())) &&
+           out.Put(ConfigKey::Ruler, LayoutCodec::FlagText(ctx.frmMain.RulerX.Visible())) &&
+           out.Put(ConfigKey::Thumbnail, LayoutCodec::FlagText(ToolStateDown(ctx, ToolId::Thumbnail)));
 }
 
 // Every guideline under its number, in the order of the guidelines' orders.
@@ -117,7 +116,7 @@ bool WriteGuidelines(Sink& out) {
         const std::int16_t slot = guideNos.at(static_cast<size_t>(i));
         const GuidelineInfo& g = ctx.overlays.GuidelineTable.at(static_cast<size_t>(slot));
         if (!out.Put(LayoutSection::Guideline, GuidelineKey(g.UniqueNo),
-                     GuidelineText({g.Direction, g.Pos}))) {
+                     LayoutCodec::GuidelineText({g.Direction, g.Pos}))) {
             return false;
         }
     }
@@ -212,7 +211,7 @@ bool WriteEnvInfo(EditorContext& ctx, const QString& file, std::int16_t envMode,
 
 void SetStampSysDate(EditorContext& ctx, std::int32_t dateType, QString& rowFieldName,
                      QString& rowText) {
-    if (rowFieldName != kSystemDateFieldName) return;
+    if (rowFieldName != FieldNameText::SystemDate) return;
     if (dateType < 0 || dateType > 4) return;
     if (!ctx.services.clock) Raise(VbError::ObjectRequired);
     rowText = FormatStampDate(ctx.services.clock->Now().date(), dateType);

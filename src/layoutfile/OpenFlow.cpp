@@ -4,6 +4,7 @@
 #include "common/FileOpenDialog.h"
 #include "common/IniHelpers.h"
 #include "common/Messages.h"
+#include "common/TextHelpers.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
 #include "editor/BaseImage.h"
@@ -28,17 +29,7 @@
 
 namespace {
 
-constexpr std::int32_t kImageRefused = 1206;
-constexpr std::int32_t kPdfOptionMissing = 5011;
-constexpr std::int32_t kPdfDriverMissing = 5012;
-constexpr std::int32_t kAcrobatUnavailable = 1215;
-const QString kBadFormat = QStringLiteral("ファイルフォーマットが不正です。");
 const QString kDummyTiff = QStringLiteral("dummy.tif");
-
-void Tell(EditorContext& ctx, std::int32_t message, const QString& text) {
-    Require(ShowMessage(ctx, message, ctx.common.MsgResult, kProgramTitle, text,
-                        MainWindowHandle(ctx)));
-}
 
 Tool& ToolOf(EditorContext& ctx, const QString& id) {
     return ctx.frmMain.SSActiveToolBars1.Tools().Item(id);
@@ -61,18 +52,18 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
         return image;
     }
     if (pdf.PdfMode == 0) {
-        Tell(ctx, kImageRefused, kBadFormat);
+        ShowMainMessage(ctx, MessageNo::ImageUnusable, kBadFileFormat);
         return std::nullopt;
     }
     if (!pdf.PdfOptionInstalled) {
-        Tell(ctx, kPdfOptionMissing, QString());
+        ShowMainMessage(ctx, MessageNo::PdfOptionMissing, QString());
         return std::nullopt;
     }
     if (ctx.services.compImage == nullptr) Raise(VbError::ObjectRequired);
     if (ctx.services.compImage->LxCheckAcrobatExec(1) != 1) return std::nullopt;
     if (pdf.PdfToTiffConvert == 1) {
         if (!pdf.PdfDriverPresent) {
-            Tell(ctx, kPdfDriverMissing, QString());
+            ShowMainMessage(ctx, MessageNo::PdfDriverMissing, QString());
             return std::nullopt;
         }
         pdf.BaseImageIsPdf = true;
@@ -88,14 +79,14 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
     }
     pdf.BaseImageIsPdf = true;
     if (!pdf.AcrobatReady) {
-        Tell(ctx, kAcrobatUnavailable, QString());
+        ShowMainMessage(ctx, MessageNo::PdfRendererUnusable, QString());
         return std::nullopt;
     }
     const QString target = ConversionTarget(ctx);
     QString refusal;
     const std::int32_t result = ConvertPDFAcrobat(ctx, image, target, refusal);
     if (result == -2) {
-        Tell(ctx, kImageRefused, refusal);
+        ShowMainMessage(ctx, MessageNo::ImageUnusable, refusal);
         return std::nullopt;
     }
     if (result != 0) throw AlreadyReported{};
@@ -114,11 +105,6 @@ void ResetToEmptyLayout(EditorContext& ctx) {
     Require(SetConfig(ctx));
     ctx.editor.LayoutModified = false;
     ctx.frmMain.window.SetCaption(kProgramTitle);
-}
-
-QString FileNameOf(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(slash + 1);
 }
 
 }  // namespace
@@ -146,7 +132,7 @@ bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QStr
             QString reason;
             Require(CheckImageFile(ctx, *picture, true, usable, reason));
             if (!usable) {
-                Tell(ctx, kImageRefused, reason);
+                ShowMainMessage(ctx, MessageNo::ImageUnusable, reason);
                 return;
             }
         }

@@ -15,15 +15,9 @@
 
 namespace {
 
-constexpr std::int32_t kBaseImageMissing = 1219;
 constexpr std::int32_t kKeyRefused = 1205;
 const QString kBufferFile = QStringLiteral("TEMP/TempLyt.lay");
 const QString kJobFile = QStringLiteral("TEMP/TempToDll.xml");
-
-void Tell(EditorContext& ctx, std::int32_t message) {
-    Require(ShowMessage(ctx, message, ctx.common.MsgResult, kProgramTitle, QString(),
-                        MainWindowHandle(ctx)));
-}
 
 bool Exists(EditorContext& ctx, const QString& path) {
     bool exists = false;
@@ -92,7 +86,7 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
     return Guarded(ctx, "SaveLayoutFile", [&]() -> bool {
         const BaseImageFacts& image = ctx.editor.baseImage;
         if (!Exists(ctx, image.BaseImagePath)) {
-            Tell(ctx, kBaseImageMissing);
+            ShowMainMessage(ctx, MessageNo::BaseImageMissing);
             return true;
         }
         LayoutFileState& state = ctx.layoutFile;
@@ -112,7 +106,7 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         bool ok = false;
         if (!WriteLayoutFile(ctx, buffer, ok, false, EnvMode::Save)) return false;
         if (!ok) {
-            Tell(ctx, kKeyRefused);
+            ShowMainMessage(ctx, kKeyRefused);
             return true;
         }
         CopyOver(buffer, target);

@@ -5,9 +5,6 @@
 
 #include <cstdint>
 
-// The field name of a stamp row that prints today's date.
-inline const QString kSystemDateFieldName = QStringLiteral("※システム日付");
-
 // `date` in the form of a stamp date type:
 //   0 "yyyy/mm/dd"   2025/07/04
 //   1 "yy/mm/dd"     25/07/04

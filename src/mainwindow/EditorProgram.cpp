@@ -4,6 +4,7 @@
 #include "editor/MenuRefresh.h"
 #include "editor/Startup.h"
 #include "mainwindow/Program.h"
+#include "platform/controls/Twips.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsModule.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 // The name of the instance lock: the user's own, unless the environment
 // gives another (tests that start the program use one of their own).
@@ -48,6 +48,7 @@ int RunEditor(int argc, char* argv[], EditorRun run) {
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
     QApplication app(argc, argv);
+    LimitImageReadersToTheLargestPage();
 
     EditorContext ctx;
     ctx.services.messageLibrary =

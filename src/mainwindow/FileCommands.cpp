@@ -34,7 +34,6 @@ constexpr std::int16_t kMaxZoom = 100;
 
 Tool& ToolOf(EditorContext& ctx, const QString& id) { return ctx.frmMain.SSActiveToolBars1.Tools().Item(id); }
 
-bool Magnifying(const EditorContext& ctx) { return ctx.editor.mouse.EditMode == EditMode::Magnifier; }
 
 // The new image is a PDF page the renderer route has already put into the
 // work area: the picture there is the new one and is not released.

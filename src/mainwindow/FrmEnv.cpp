@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString kPrintInfoFile = QStringLiteral("PrintInfo.ini");
 
 // The lists of the two combo boxes, in the order of their stored values.
 const char16_t* const kPercentList[] = {u"100", u"75", u"50", u"25", u"10", u"5"};

@@ -9,6 +9,7 @@
 #include "mainwindow/WorkAreaEvents.h"
 #include "mainwindow/ToolDispatch.h"
 #include "platform/controls/CursorCodes.h"
+#include "platform/controls/Twips.h"
 #include "platform/controls/widgets/ElementLayer.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/InputCodes.h"
@@ -106,7 +107,6 @@ void FrmMain::contextMenuEvent(QContextMenuEvent* event) {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/FileOpenDialog.h"
 #include "common/IniHelpers.h"
+#include "common/Messages.h"
 #include "common/PrintJob.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
@@ -27,23 +28,17 @@
 
 namespace {
 
-constexpr std::int32_t kImageUnusable = 1206;
 constexpr std::int32_t kBusy = 1216;
-constexpr std::int32_t kNoPdfOption = 5011;
-constexpr std::int32_t kNoDriverPrinter = 5012;
-constexpr std::int32_t kNoPdfRenderer = 1215;
 constexpr std::int32_t kUnreadablePdf = -2;
 
-const QString kEditorInfo = QStringLiteral("EditorInfo.ini");
-const QString kPrintInfo = QStringLiteral("PrintInfo.ini");
 
 // Holds IsBusy for a scope and gives it back on every way out.
-class BusyScope {
+class LoadBusyScope {
 public:
-    explicit BusyScope(EditorContext& ctx) : flag_(ctx.editor.reentry.IsBusy), was_(flag_) { flag_ = true; }
-    ~BusyScope() { flag_ = was_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    explicit LoadBusyScope(EditorContext& ctx) : flag_(ctx.editor.reentry.IsBusy), was_(flag_) { flag_ = true; }
+    ~LoadBusyScope() { flag_ = was_; }
+    LoadBusyScope(const LoadBusyScope&) = delete;
+    LoadBusyScope& operator=(const LoadBusyScope&) = delete;
 
 private:
     bool& flag_;
@@ -58,10 +53,6 @@ void ShowWorkArea(EditorContext& ctx) {
     const double zoom = area.PaintZoom;
     area.PaintZoom = zoom;
     area.ForceRepaint();
-}
-
-void Message(EditorContext& ctx, std::int32_t number, const QString& text = QString()) {
-    Require(ShowMessage(ctx, number, ctx.common.MsgResult, kProgramTitle, text, MainWindowHandle(ctx)));
 }
 
 // The toolbar arrangement: the design arrangement is written first when no
@@ -113,13 +104,13 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
         const QString target = WorkFolderPath(ctx, QStringLiteral("TEMP\\dummy.tif"));
         const QString previous = image.BaseImagePath;
         if (!pdf.PdfOptionInstalled) {
-            Message(ctx, kNoPdfOption);
+            ShowMainMessage(ctx, MessageNo::PdfOptionMissing);
             show = test = false;
         } else if (pdf.PdfToTiffConvert == 1) {
             image.BaseImagePath = imagePath;
             if (!pdf.PdfDriverPresent) {
                 image.BaseImagePath = previous;
-                Message(ctx, kNoDriverPrinter);
+                ShowMainMessage(ctx, MessageNo::PdfDriverMissing);
                 show = test = false;
             } else {
                 QString pdfPath = imagePath;
@@ -141,7 +132,7 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
             image.BaseImagePath = imagePath;
             if (!pdf.AcrobatReady) {
                 image.BaseImagePath = previous;
-                Message(ctx, kNoPdfRenderer);
+                ShowMainMessage(ctx, MessageNo::PdfRendererUnusable);
                 show = test = false;
             } else {
                 QString refusal;
@@ -152,7 +143,7 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
                 } else {
                     image.BaseImagePath = previous;
                     if (result != kUnreadablePdf) throw AlreadyReported{};
-                    Message(ctx, kImageUnusable, refusal);
+                    ShowMainMessage(ctx, MessageNo::ImageUnusable, refusal);
                     show = test = false;
                 }
             }
@@ -163,7 +154,7 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
             Require(CheckImageFile(ctx, fileToTest, true, usable, reason));
             if (!usable) {
                 image.BaseImagePath = previous;
-                Message(ctx, kImageUnusable, reason);
+                ShowMainMessage(ctx, MessageNo::ImageUnusable, reason);
                 show = false;
             }
         }
@@ -173,7 +164,7 @@ void ImageRoad(EditorContext& ctx, const QString& imagePath) {
         QString reason;
         Require(CheckImageFile(ctx, fileToTest, true, usable, reason));
         if (!usable) {
-            Message(ctx, kImageUnusable, reason);
+            ShowMainMessage(ctx, MessageNo::ImageUnusable, reason);
             show = false;
         }
     }
@@ -230,7 +221,7 @@ constexpr std::array<PrintInfoKey, 29> kPrintInfoKeys{{
 }};
 
 void WriteWindowRect(EditorContext& ctx, const WindowRect& rect) {
-    const QString file = WorkFolderPath(ctx, kEditorInfo);
+    const QString file = WorkFolderPath(ctx, kEditorInfoFile);
     const QString section = QStringLiteral("Editor");
     bool written = false;
     Require(WriteLayoutProperty(ctx, section, QStringLiteral("PosX"), QString::number(rect.PosX), file, written));
@@ -256,7 +247,7 @@ void SaveOrDeleteToolbarLayout(EditorContext& ctx) {
 QString ToolbarLayoutPath(const EditorContext& ctx) { return WorkFolderPath(ctx, QStringLiteral("Velmora.atb")); }
 
 LoadOutcome FormLoad(EditorContext& ctx) {
-    BusyScope busy(ctx);
+    LoadBusyScope busy(ctx);
     SetKeyboardHook(ctx, ctx.frmMain.window.hWnd);
     if (!InitFirst(ctx)) {
         ShowRestartWarning(ctx, kProgramTitle);
@@ -285,7 +276,7 @@ LoadOutcome FormLoad(EditorContext& ctx) {
 
 bool WritePrintInfo(EditorContext& ctx) {
     return Guarded(ctx, "Form_QueryUnload", [&] {
-        const QString file = WorkFolderPath(ctx, kPrintInfo);
+        const QString file = WorkFolderPath(ctx, kPrintInfoFile);
         bool installed = false;
         Require(CheckPDFOption(ctx, installed));
         if (ctx.editor.pdf.PdfMode == 0 && installed) ctx.editor.pdf.PdfMode = 3;

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "editor/BaseImage.h"
 #include "editor/MenuRefresh.h"
 #include "editor/NewFieldTools.h"
 #include "editor/ViewBars.h"
@@ -37,12 +38,12 @@ constexpr std::int16_t kKeyEnter = 13;
 
 // IsBusy while New, Open or Load base image runs from the toolbar (the
 // shut-down refuses to close meanwhile); cleared on every way out.
-class BusyScope {
+class ToolbarBusyScope {
 public:
-    explicit BusyScope(EditorContext& ctx) : ctx_(ctx) { ctx_.editor.reentry.IsBusy = true; }
-    ~BusyScope() { ctx_.editor.reentry.IsBusy = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    explicit ToolbarBusyScope(EditorContext& ctx) : ctx_(ctx) { ctx_.editor.reentry.IsBusy = true; }
+    ~ToolbarBusyScope() { ctx_.editor.reentry.IsBusy = false; }
+    ToolbarBusyScope(const ToolbarBusyScope&) = delete;
+    ToolbarBusyScope& operator=(const ToolbarBusyScope&) = delete;
 
 private:
     EditorContext& ctx_;
@@ -58,7 +59,7 @@ Then Run(EditorContext& ctx, Tool&) {
 
 template <void (*Command)(EditorContext&)>
 Then RunBusy(EditorContext& ctx, Tool&) {
-    BusyScope busy(ctx);
+    ToolbarBusyScope busy(ctx);
     Command(ctx);
     return Then::Defaults;
 }
@@ -103,13 +104,12 @@ Then NewVagueAreaTool(EditorContext& ctx, Tool& tool) {
     return Then::Defaults;
 }
 
-bool ImageShown(EditorContext& ctx) { return ctx.frmMain.ledWorkArea.Bitmap() != 0; }
 
 // Zoom in and out, only over a base image: without one there is no width
 // to scale by.
 template <bool ZoomIn>
 Then ZoomStep(EditorContext& ctx, Tool&) {
-    if (!ImageShown(ctx)) return Then::Defaults;
+    if (!WorkAreaShowsPicture(ctx)) return Then::Defaults;
     return Checked(StepZoom(ctx, ZoomIn));
 }
 
@@ -127,7 +127,7 @@ Then ToolBarToggleTool(EditorContext& ctx, Tool& tool) {
     ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
     const bool down = toolbar.Tools().Item(*bar->first).State() != 0;
     if (down == toolbar.ToolBars().Item(*bar->second).Visible()) return Then::Defaults;
-    return Checked(ShowToolBar(ctx, ImageShown(ctx)));
+    return Checked(ShowToolBar(ctx, WorkAreaShowsPicture(ctx)));
 }
 
 Then EnvTool(EditorContext& ctx, Tool&) {
@@ -287,7 +287,7 @@ bool ToolEventsIgnored(EditorContext& ctx) {
 // The value a tool's event applies: the zoom (only over a base image), the
 // colour mode, or the tool's apply command. False after a failure.
 bool ApplyToolValue(EditorContext& ctx, const QString& id, std::uint8_t event) {
-    if (id == Id::Zoom) return !ImageShown(ctx) || CtlCboZoom(ctx, true);
+    if (id == Id::Zoom) return !WorkAreaShowsPicture(ctx) || CtlCboZoom(ctx, true);
     if (id == Id::ColorMode) {
         if (event == ApplyEvent::CloseUp) {
             mnuFileColorModeFull_Click(ctx);
@@ -386,7 +386,7 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
         // Enter in the zoom box applies the zoom typed, in the list or not,
         // as the arrow keys apply theirs; in any other box Enter only marks
         // the edit, which the box's loss of focus applies.
-        if (keyCode == kKeyEnter && tool.ID() == Id::Zoom && ImageShown(ctx)) {
+        if (keyCode == kKeyEnter && tool.ID() == Id::Zoom && WorkAreaShowsPicture(ctx)) {
             Require(CtlCboZoom(ctx, true));
             return;
         }
@@ -405,7 +405,7 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
             --index;
         }
         if (combo.ListCount() > 0) combo.SetListIndex(index);
-        if (tool.ID() == Id::Zoom && ImageShown(ctx)) Require(CtlCboZoom(ctx, true));
+        if (tool.ID() == Id::Zoom && WorkAreaShowsPicture(ctx)) Require(CtlCboZoom(ctx, true));
         if (combo.ListCount() >= 2) {
             combo.SetListIndex(static_cast<std::int16_t>(combo.ListIndex() + (keyCode == kKeyDown ? -1 : 1)));
         }

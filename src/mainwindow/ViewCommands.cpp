@@ -22,9 +22,6 @@ namespace {
 const QString kManual = QStringLiteral("LxEditorUM.pdf");
 constexpr std::int32_t kNoManual = 1204;
 
-bool Magnifying(const EditorContext& ctx) {
-    return ctx.editor.mouse.EditMode == EditMode::Magnifier;
-}
 
 }  // namespace
 

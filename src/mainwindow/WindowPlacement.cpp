@@ -1,11 +1,12 @@
 #include "mainwindow/WindowPlacement.h"
 
+#include "platform/controls/Twips.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-constexpr std::int64_t kTwipsPerPixel = 15;
 // How much of the window must lie on a screen for the user to reach it.
 constexpr int kReachablePixels = 64;
 // A window smaller than this on either axis has no room for its menus and
@@ -13,12 +14,15 @@ constexpr int kReachablePixels = 64;
 constexpr int kLeastWidth = 200;
 constexpr int kLeastHeight = 150;
 
-int ToPixels(std::int32_t twips) { return static_cast<int>(static_cast<std::int64_t>(twips) / kTwipsPerPixel); }
+int TwipsToPixels(std::int32_t twips) {
+    return static_cast<int>(static_cast<std::int64_t>(twips) / kTwipsPerPixel);
+}
 
 }  // namespace
 
 QRect PlaceMainWindow(const WindowRect& kept, QSize designSize, const QList<QRect>& screens) {
-    QRect rect(ToPixels(kept.PosX), ToPixels(kept.PosY), ToPixels(kept.Width), ToPixels(kept.Height));
+    QRect rect(TwipsToPixels(kept.PosX), TwipsToPixels(kept.PosY), TwipsToPixels(kept.Width),
+               TwipsToPixels(kept.Height));
     if (rect.width() < kLeastWidth || rect.height() < kLeastHeight) rect.setSize(designSize);
     if (screens.isEmpty()) return rect;
 

@@ -4,6 +4,7 @@
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "editor/BaseImage.h"
 #include "editor/Rulers.h"
 #include "editor/WorkAreaMouse.h"
 #include "fields/FieldNudge.h"
@@ -18,16 +19,15 @@
 
 namespace {
 
-namespace Key {
+namespace KeyCode {
 inline constexpr std::int16_t Left = 37;
 inline constexpr std::int16_t Down = 40;
 inline constexpr std::int16_t Delete = 46;
-}  // namespace Key
+}  // namespace KeyCode
 
 bool ShiftIn(std::int16_t shift) { return (shift & ShiftMask::Shift) != 0; }
 bool LeftIn(std::int16_t button) { return (button & MouseButton::Left) != 0; }
 bool RightIn(std::int16_t button) { return (button & MouseButton::Right) != 0; }
-bool ImageShown(const EditorContext& ctx) { return ctx.frmMain.ledWorkArea.Bitmap() != 0; }
 
 // An event point as display pixels: the client (or element) position less
 // the display offset, each sum taken as a single before the offset goes.
@@ -145,7 +145,7 @@ void DisconnectWorkAreaEvents(EditorContext& ctx) {
 
 void ledWorkArea_MouseDown(EditorContext& ctx, std::int16_t button, std::int16_t shift, float x, float y) {
     HandleEvent(ctx, "ledWorkArea_MouseDown", [&] {
-        if (!ImageShown(ctx) || !LeftIn(button)) return;
+        if (!WorkAreaShowsPicture(ctx) || !LeftIn(button)) return;
         ctx.frmMain.ToolMenuOpen = false;
         const DisplayPoint p = FromWorkArea(ctx, x, y);
         Require(MouseDownWorkArea(ctx, shift, p.x, p.y));
@@ -154,7 +154,7 @@ void ledWorkArea_MouseDown(EditorContext& ctx, std::int16_t button, std::int16_t
 
 void ledWorkArea_MouseMove(EditorContext& ctx, std::int16_t button, std::int16_t shift, float x, float y) {
     HandleEvent(ctx, "ledWorkArea_MouseMove", [&] {
-        if (!ImageShown(ctx)) return;
+        if (!WorkAreaShowsPicture(ctx)) return;
         const DisplayPoint p = FromWorkArea(ctx, x, y);
         Require(MouseMoveWorkArea(ctx, p.x, p.y, button, shift, false));
         FollowLiveShift(ctx, shift);
@@ -183,7 +183,7 @@ void ledWorkArea_MouseUp(EditorContext& ctx, std::int16_t button, std::int16_t s
 
 void ledWorkArea_KeyDown(EditorContext& ctx, std::int16_t keyCode, std::int16_t shift) {
     HandleEvent(ctx, "ledWorkArea_KeyDown", [&] {
-        if (keyCode == Key::Delete) mnuFieldDelete_Click(ctx);
+        if (keyCode == KeyCode::Delete) mnuFieldDelete_Click(ctx);
         WorkAreaEventFlags& flags = ctx.frmMain.workAreaEvents;
         if (ShiftIn(shift) && !flags.ShiftHeld) {
             Require(CheckShift(ctx, shift));
@@ -191,7 +191,7 @@ void ledWorkArea_KeyDown(EditorContext& ctx, std::int16_t keyCode, std::int16_t 
         }
         // The selected fields, then the selected guidelines: one undo
         // level for the key, none when it moves nothing.
-        if (keyCode >= Key::Left && keyCode <= Key::Down) Require(MoveSelectionByKey(ctx, keyCode));
+        if (keyCode >= KeyCode::Left && keyCode <= KeyCode::Down) Require(MoveSelectionByKey(ctx, keyCode));
     });
 }
 
@@ -261,7 +261,7 @@ void ledWorkArea_PanWin(EditorContext& ctx, std::int32_t flag) {
 void Element_MouseDown(EditorContext& ctx, bool vague, std::int16_t index, std::int16_t button,
                        std::int16_t shift, float x, float y) {
     HandleEvent(ctx, vague ? "VagueArea_MouseDownUserControl" : "LayoutField_MouseDownUserControl", [&] {
-        if (!ImageShown(ctx) || !LeftIn(button)) return;
+        if (!WorkAreaShowsPicture(ctx) || !LeftIn(button)) return;
         const DisplayPoint p = FromElement(ctx, vague, index, x, y);
         Require(MouseDownWorkArea(ctx, shift, p.x, p.y));
     });
@@ -270,7 +270,7 @@ void Element_MouseDown(EditorContext& ctx, bool vague, std::int16_t index, std::
 void Element_MouseMove(EditorContext& ctx, bool vague, std::int16_t index, std::int16_t button, float x,
                        float y, std::int16_t shift) {
     HandleEvent(ctx, vague ? "VagueArea_MouseMoveUserControl" : "LayoutField_MouseMoveUserControl", [&] {
-        if (!ImageShown(ctx)) return;
+        if (!WorkAreaShowsPicture(ctx)) return;
         const DisplayPoint p = FromElement(ctx, vague, index, x, y);
         Require(MouseMoveWorkArea(ctx, p.x, p.y, button, shift, false));
         // Over an element the cursor is the one the work area chose.

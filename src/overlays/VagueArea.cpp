@@ -76,7 +76,7 @@ private:
 
 // Lays one area out from its record and places its element; false when the
 // element refuses the rectangle.
-bool ShowOne(EditorContext& ctx, FieldShowPos& p, const BaseImageInfo& info) {
+bool ShowOneVagueArea(EditorContext& ctx, FieldShowPos& p, const BaseImageInfo& info) {
     LayoutFieldModel& e = ctx.frmMain.VagueArea[p.index];
     FieldSlot& slot = VagueSlotAt(ctx, p.index);
     const BaseImageFacts& image = ctx.editor.baseImage;
@@ -177,7 +177,7 @@ bool ShowVagueArea(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool, boo
                                  image.BaseImageDpi};
         std::vector<bool> removed(pos.size(), false);
         for (std::size_t i = 0; i < pos.size(); ++i) {
-            if (ShowOne(ctx, pos[i], info)) continue;
+            if (ShowOneVagueArea(ctx, pos[i], info)) continue;
             FreeVagueSlot(ctx, pos[i].index);
             removed[i] = true;
         }

@@ -32,115 +32,116 @@ namespace {
 namespace Id = ToolId;
 namespace Ev = ApplyEvent;
 
-constexpr const QString* kCompPatternMenu[] = {&Id::mnuCompPattern};
-constexpr const QString* kStartPoint[] = {&Id::StartPoint};
-constexpr const QString* kFieldName[] = {&Id::FieldName};
-constexpr const QString* kFieldFrame[] = {&Id::FieldFrame};
-constexpr const QString* kHeight[] = {&Id::Height};
-constexpr const QString* kPosX[] = {&Id::PosX};
-constexpr const QString* kPosY[] = {&Id::PosY};
-constexpr const QString* kWidth[] = {&Id::Width};
+// The tools whose events run each command.
+constexpr const QString* kRunByCompPatternMenu[] = {&Id::mnuCompPattern};
+constexpr const QString* kRunByStartPoint[] = {&Id::StartPoint};
+constexpr const QString* kRunByFieldName[] = {&Id::FieldName};
+constexpr const QString* kRunByFieldFrame[] = {&Id::FieldFrame};
+constexpr const QString* kRunByHeight[] = {&Id::Height};
+constexpr const QString* kRunByPosX[] = {&Id::PosX};
+constexpr const QString* kRunByPosY[] = {&Id::PosY};
+constexpr const QString* kRunByWidth[] = {&Id::Width};
 
 // The font, colour, text layout, image and line tools.
-constexpr const QString* kFont[] = {&Id::Font};
-constexpr const QString* kSize[] = {&Id::Size};
-constexpr const QString* kBold[] = {&Id::Bold};
-constexpr const QString* kItalic[] = {&Id::Italic};
-constexpr const QString* kStrColorMenu[] = {&Id::mnuStrColor};
-constexpr const QString* kBackColorMenu[] = {&Id::mnuBackColor};
-constexpr const QString* kPrioritySize[] = {&Id::PrioritySize};
-constexpr const QString* kAlign[] = {&Id::Left, &Id::Center, &Id::Right};
-constexpr const QString* kRotationMenu[] = {&Id::mnuRotationAngle};
-constexpr const QString* kDispString[] = {&Id::DispString};
-constexpr const QString* kChgMag[] = {&Id::ChgMag};
-constexpr const QString* kDispImg[] = {&Id::DispImg};
-constexpr const QString* kLineWidth[] = {&Id::LineWidth};
-constexpr const QString* kLineColorMenu[] = {&Id::mnuLineColor};
-constexpr const QString* kStPosArrow[] = {&Id::StPosArrow};
-constexpr const QString* kEdPosArrow[] = {&Id::EdPosArrow};
+constexpr const QString* kRunByFont[] = {&Id::Font};
+constexpr const QString* kRunBySize[] = {&Id::Size};
+constexpr const QString* kRunByBold[] = {&Id::Bold};
+constexpr const QString* kRunByItalic[] = {&Id::Italic};
+constexpr const QString* kRunByStrColorMenu[] = {&Id::mnuStrColor};
+constexpr const QString* kRunByBackColorMenu[] = {&Id::mnuBackColor};
+constexpr const QString* kRunByPrioritySize[] = {&Id::PrioritySize};
+constexpr const QString* kRunByAlign[] = {&Id::Left, &Id::Center, &Id::Right};
+constexpr const QString* kRunByRotationMenu[] = {&Id::mnuRotationAngle};
+constexpr const QString* kRunByDispString[] = {&Id::DispString};
+constexpr const QString* kRunByChgMag[] = {&Id::ChgMag};
+constexpr const QString* kRunByDispImg[] = {&Id::DispImg};
+constexpr const QString* kRunByLineWidth[] = {&Id::LineWidth};
+constexpr const QString* kRunByLineColorMenu[] = {&Id::mnuLineColor};
+constexpr const QString* kRunByStPosArrow[] = {&Id::StPosArrow};
+constexpr const QString* kRunByEdPosArrow[] = {&Id::EdPosArrow};
 
 // The stamp tools.
-constexpr const QString* kStampTypeMenu[] = {&Id::mnuStampType};
-constexpr const QString* kStampFont[] = {&Id::StampFont};
-constexpr const QString* kStampColorMenu[] = {&Id::mnuStampStrColor};
-constexpr const QString* kStampTopString[] = {&Id::StampTopString};
-constexpr const QString* kStampCenterString[] = {&Id::StampCenterString};
-constexpr const QString* kStampBottomString[] = {&Id::StampBottomString};
-constexpr const QString* kVague[] = {&Id::Vague};
-constexpr const QString* kTopFieldName[] = {&Id::TopFieldName};
-constexpr const QString* kCenterFieldName[] = {&Id::CenterFieldName};
-constexpr const QString* kBottomFieldName[] = {&Id::BottomFieldName};
-constexpr const QString* kStampDateType[] = {&Id::StampDateType};
+constexpr const QString* kRunByStampTypeMenu[] = {&Id::mnuStampType};
+constexpr const QString* kRunByStampFont[] = {&Id::StampFont};
+constexpr const QString* kRunByStampColorMenu[] = {&Id::mnuStampStrColor};
+constexpr const QString* kRunByStampTopString[] = {&Id::StampTopString};
+constexpr const QString* kRunByStampCenterString[] = {&Id::StampCenterString};
+constexpr const QString* kRunByStampBottomString[] = {&Id::StampBottomString};
+constexpr const QString* kRunByVague[] = {&Id::Vague};
+constexpr const QString* kRunByTopFieldName[] = {&Id::TopFieldName};
+constexpr const QString* kRunByCenterFieldName[] = {&Id::CenterFieldName};
+constexpr const QString* kRunByBottomFieldName[] = {&Id::BottomFieldName};
+constexpr const QString* kRunByStampDateType[] = {&Id::StampDateType};
 
 constexpr std::uint8_t kCloseUpOrFocusLoss = Ev::CloseUp | Ev::FocusLoss;
 
 // One row per command, in the order the commands are listed in; the stamp
 // rows' field names and the date type come last.
 constexpr ApplyCommand kCommands[] = {
-    {"EditCompPattern", CtlCboCompPattern, FitCheck::None, true, LastStep::None, kCompPatternMenu, Ev::ItemClick,
+    {"EditCompPattern", CtlCboCompPattern, FitCheck::None, true, LastStep::None, kRunByCompPatternMenu, Ev::ItemClick,
      &PropertyState::CurCompPatternItem},
-    {"EditOrigin", CtlCboOrigin, FitCheck::None, true, LastStep::None, kStartPoint, kCloseUpOrFocusLoss, nullptr},
-    {"EditBackColor", CtlCboBackColor, FitCheck::None, true, LastStep::None, kBackColorMenu, Ev::ItemClick,
+    {"EditOrigin", CtlCboOrigin, FitCheck::None, true, LastStep::None, kRunByStartPoint, kCloseUpOrFocusLoss, nullptr},
+    {"EditBackColor", CtlCboBackColor, FitCheck::None, true, LastStep::None, kRunByBackColorMenu, Ev::ItemClick,
      &PropertyState::CurBackColorItem},
-    {"EditFieldName", CtlCboFieldName, FitCheck::None, true, LastStep::None, kFieldName, kCloseUpOrFocusLoss,
+    {"EditFieldName", CtlCboFieldName, FitCheck::None, true, LastStep::None, kRunByFieldName, kCloseUpOrFocusLoss,
      nullptr},
-    {"EditFitMode", CtlCboFitMode, FitCheck::None, true, LastStep::None, kChgMag, kCloseUpOrFocusLoss, nullptr},
-    {"EditFontName", CtlCboFontName, FitCheck::None, true, LastStep::None, kFont, kCloseUpOrFocusLoss, nullptr},
+    {"EditFitMode", CtlCboFitMode, FitCheck::None, true, LastStep::None, kRunByChgMag, kCloseUpOrFocusLoss, nullptr},
+    {"EditFontName", CtlCboFontName, FitCheck::None, true, LastStep::None, kRunByFont, kCloseUpOrFocusLoss, nullptr},
     // Leaving the stamp font combo after typing in it applies nothing:
     // only a choice from its list does.
-    {"EditStampFontName", CtlCboStampFontName, FitCheck::None, true, LastStep::None, kStampFont, Ev::CloseUp,
+    {"EditStampFontName", CtlCboStampFontName, FitCheck::None, true, LastStep::None, kRunByStampFont, Ev::CloseUp,
      nullptr},
     // The font commands test the fields' own texts at the size the font-size
     // tool shows.
-    {"EditFontBold", CtlOptFontBold, FitCheck::FieldTexts, true, LastStep::None, kBold, Ev::Click, nullptr},
-    {"EditFontItalic", CtlOptFontItalic, FitCheck::FieldTexts, true, LastStep::None, kItalic, Ev::Click, nullptr},
-    {"EditFontSize", CtlCboFontSize, FitCheck::FieldTexts, true, LastStep::None, kSize, kCloseUpOrFocusLoss,
+    {"EditFontBold", CtlOptFontBold, FitCheck::FieldTexts, true, LastStep::None, kRunByBold, Ev::Click, nullptr},
+    {"EditFontItalic", CtlOptFontItalic, FitCheck::FieldTexts, true, LastStep::None, kRunByItalic, Ev::Click, nullptr},
+    {"EditFontSize", CtlCboFontSize, FitCheck::FieldTexts, true, LastStep::None, kRunBySize, kCloseUpOrFocusLoss,
      nullptr},
-    {"EditForeColor", CtlCboForeColor, FitCheck::None, true, LastStep::None, kStrColorMenu, Ev::ItemClick,
+    {"EditForeColor", CtlCboForeColor, FitCheck::None, true, LastStep::None, kRunByStrColorMenu, Ev::ItemClick,
      &PropertyState::CurStrColorItem},
-    {"EditStampForeColor", CtlCboStampForeColor, FitCheck::None, true, LastStep::None, kStampColorMenu,
+    {"EditStampForeColor", CtlCboStampForeColor, FitCheck::None, true, LastStep::None, kRunByStampColorMenu,
      Ev::ItemClick, &PropertyState::CurStampColorItem},
-    {"EditStampType", CtlCboStampType, FitCheck::None, true, LastStep::None, kStampTypeMenu, Ev::ItemClick,
+    {"EditStampType", CtlCboStampType, FitCheck::None, true, LastStep::None, kRunByStampTypeMenu, Ev::ItemClick,
      &PropertyState::CurStampTypeItem},
-    {"EditFrame", CtlCboFrame, FitCheck::None, true, LastStep::None, kFieldFrame, kCloseUpOrFocusLoss, nullptr},
-    {"EditLineColor", CtlCboLineColor, FitCheck::None, true, LastStep::None, kLineColorMenu, Ev::ItemClick,
+    {"EditFrame", CtlCboFrame, FitCheck::None, true, LastStep::None, kRunByFieldFrame, kCloseUpOrFocusLoss, nullptr},
+    {"EditLineColor", CtlCboLineColor, FitCheck::None, true, LastStep::None, kRunByLineColorMenu, Ev::ItemClick,
      &PropertyState::CurLineColorItem},
-    {"EditLineSize", CtlCboLineSize, FitCheck::None, true, LastStep::None, kLineWidth, kCloseUpOrFocusLoss,
+    {"EditLineSize", CtlCboLineSize, FitCheck::None, true, LastStep::None, kRunByLineWidth, kCloseUpOrFocusLoss,
      nullptr},
     // A refusal of the size priority's check ends it at once; it lays every
     // field out again at its end.
     {"EditSizePriority", CtlCboSizePriority, FitCheck::FieldTextsEndAtOnce, true, LastStep::RefreshField,
-     kPrioritySize, kCloseUpOrFocusLoss, nullptr},
+     kRunByPrioritySize, kCloseUpOrFocusLoss, nullptr},
     // The position and size commands (height, X, Y here, width below) take
     // no defaults: SetDefProp copies no position or size.
-    {"EditHeight", CtlTxtHeight, FitCheck::None, false, LastStep::None, kHeight, Ev::FocusLoss, nullptr},
-    {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kPosX, Ev::FocusLoss, nullptr},
-    {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kPosY, Ev::FocusLoss, nullptr},
-    {"EditSpinAngle", CtlCboSpinAngle, FitCheck::None, true, LastStep::None, kRotationMenu, Ev::ItemClick,
+    {"EditHeight", CtlTxtHeight, FitCheck::None, false, LastStep::None, kRunByHeight, Ev::FocusLoss, nullptr},
+    {"EditPosX", CtlTxtPosX, FitCheck::None, false, LastStep::None, kRunByPosX, Ev::FocusLoss, nullptr},
+    {"EditPosY", CtlTxtPosY, FitCheck::None, false, LastStep::None, kRunByPosY, Ev::FocusLoss, nullptr},
+    {"EditSpinAngle", CtlCboSpinAngle, FitCheck::None, true, LastStep::None, kRunByRotationMenu, Ev::ItemClick,
      &PropertyState::CurRotationItem},
     // "ID_Refer" runs it through cmdRefer_Click.
-    {"EditSrcPath", CtlTxtSrcPath, FitCheck::None, true, LastStep::None, kDispImg, Ev::FocusLoss, nullptr},
+    {"EditSrcPath", CtlTxtSrcPath, FitCheck::None, true, LastStep::None, kRunByDispImg, Ev::FocusLoss, nullptr},
     // The display text's check measures the typed text.
-    {"EditValue", CtlTxtValue, FitCheck::TypedText, true, LastStep::None, kDispString, kCloseUpOrFocusLoss,
+    {"EditValue", CtlTxtValue, FitCheck::TypedText, true, LastStep::None, kRunByDispString, kCloseUpOrFocusLoss,
      nullptr},
-    {"EditTopString", CtlStampTopString, FitCheck::None, true, LastStep::None, kStampTopString, Ev::FocusLoss,
+    {"EditTopString", CtlStampTopString, FitCheck::None, true, LastStep::None, kRunByStampTopString, Ev::FocusLoss,
      nullptr},
-    {"EditCenterString", CtlStampCenterString, FitCheck::None, true, LastStep::None, kStampCenterString,
+    {"EditCenterString", CtlStampCenterString, FitCheck::None, true, LastStep::None, kRunByStampCenterString,
      Ev::FocusLoss, nullptr},
-    {"EditBottomString", CtlStampBottomString, FitCheck::None, true, LastStep::None, kStampBottomString,
+    {"EditBottomString", CtlStampBottomString, FitCheck::None, true, LastStep::None, kRunByStampBottomString,
      Ev::FocusLoss, nullptr},
-    {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kWidth, Ev::FocusLoss, nullptr},
-    {"EditAlign", CtlOptAlign, FitCheck::None, true, LastStep::None, kAlign, Ev::Click, nullptr},
-    {"EditStArrow", CtlOptStArrow, FitCheck::None, true, LastStep::None, kStPosArrow, Ev::Click, nullptr},
-    {"EditVague", CtlOptVague, FitCheck::None, true, LastStep::None, kVague, Ev::Click, nullptr},
-    {"EditEdArrow", CtlOptEdArrow, FitCheck::None, true, LastStep::None, kEdPosArrow, Ev::Click, nullptr},
-    {"EditTopFieldName", CtlCboTopFieldName, FitCheck::None, true, LastStep::None, kTopFieldName,
+    {"EditWidth", CtlTxtWidth, FitCheck::None, false, LastStep::None, kRunByWidth, Ev::FocusLoss, nullptr},
+    {"EditAlign", CtlOptAlign, FitCheck::None, true, LastStep::None, kRunByAlign, Ev::Click, nullptr},
+    {"EditStArrow", CtlOptStArrow, FitCheck::None, true, LastStep::None, kRunByStPosArrow, Ev::Click, nullptr},
+    {"EditVague", CtlOptVague, FitCheck::None, true, LastStep::None, kRunByVague, Ev::Click, nullptr},
+    {"EditEdArrow", CtlOptEdArrow, FitCheck::None, true, LastStep::None, kRunByEdPosArrow, Ev::Click, nullptr},
+    {"EditTopFieldName", CtlCboTopFieldName, FitCheck::None, true, LastStep::None, kRunByTopFieldName,
      kCloseUpOrFocusLoss, nullptr},
-    {"EditCenterFieldName", CtlCboCenterFieldName, FitCheck::None, true, LastStep::None, kCenterFieldName,
+    {"EditCenterFieldName", CtlCboCenterFieldName, FitCheck::None, true, LastStep::None, kRunByCenterFieldName,
      kCloseUpOrFocusLoss, nullptr},
-    {"EditBottomFieldName", CtlCboBottomFieldName, FitCheck::None, true, LastStep::None, kBottomFieldName,
+    {"EditBottomFieldName", CtlCboBottomFieldName, FitCheck::None, true, LastStep::None, kRunByBottomFieldName,
      kCloseUpOrFocusLoss, nullptr},
-    {"EditStampDateType", CtlCboStampDateType, FitCheck::None, true, LastStep::None, kStampDateType,
+    {"EditStampDateType", CtlCboStampDateType, FitCheck::None, true, LastStep::None, kRunByStampDateType,
      kCloseUpOrFocusLoss, nullptr},
 };
 

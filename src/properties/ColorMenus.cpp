@@ -23,7 +23,7 @@ std::int32_t MenuColorAt(std::int16_t position) {
 
 namespace {
 
-void Show(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::int16_t>& fieldNos) {
+void ShowColorMenu(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::int16_t>& fieldNos) {
     ToolbarTool(ctx, tool.menu).SetEnabled(true);
     const std::optional<std::int32_t> common =
         CommonMember<std::int32_t>(ctx, fieldNos, [&](const LayoutFieldModel& e) { return e.*tool.member; });
@@ -39,7 +39,7 @@ void Show(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::
     entry = static_cast<double>(*position);
 }
 
-void Apply(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::int16_t>& fieldNos) {
+void ApplyColorMenu(EditorContext& ctx, const ColorMenuTool& tool, const std::vector<std::int16_t>& fieldNos) {
     if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.*tool.currentItem;
     const std::optional<std::int16_t> position = ChosenMenuItem(ctx, tool.menu, itemId);
@@ -65,8 +65,8 @@ void RunColorMenuTool(EditorContext& ctx, const ColorMenuTool& tool, std::uint8_
                       const std::vector<std::int16_t>& fieldNos) {
     switch (mode) {
         case ToolMode::Disable: DisableMenuTool(ctx, tool.menu, tool.display, tool.entry); break;
-        case ToolMode::Show: Show(ctx, tool, fieldNos); break;
-        case ToolMode::Apply: Apply(ctx, tool, fieldNos); break;
+        case ToolMode::Show: ShowColorMenu(ctx, tool, fieldNos); break;
+        case ToolMode::Apply: ApplyColorMenu(ctx, tool, fieldNos); break;
         default: break;
     }
 }

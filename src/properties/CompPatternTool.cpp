@@ -25,7 +25,7 @@ const PatternItem kPatternItems[] = {
     {ToolId::CompAnd, 0},      {ToolId::CompOr, 2},         {ToolId::CompXor, 3},
 };
 
-void Show(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
+void ShowCompPattern(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
     ToolbarTool(ctx, ToolId::mnuCompPattern).SetEnabled(true);
     const std::optional<std::uint8_t> common = CommonMember<std::uint8_t>(
         ctx, fieldNos, [](const LayoutFieldModel& e) { return Vb::ToByte(e.CompPattern); });
@@ -43,7 +43,7 @@ void Show(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
     entry = static_cast<double>(*common);
 }
 
-void Apply(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
+void ApplyCompPattern(EditorContext& ctx, const std::vector<std::int16_t>& fieldNos) {
     if (!ToolbarIdle(ctx)) return;
     const QString itemId = ctx.properties.CurCompPatternItem;
     const std::optional<std::int16_t> position = ChosenMenuItem(ctx, ToolId::mnuCompPattern, itemId);
@@ -78,8 +78,8 @@ bool CtlCboCompPattern(EditorContext& ctx, std::uint8_t mode, const std::vector<
             case ToolMode::Disable:
                 DisableMenuTool(ctx, ToolId::mnuCompPattern, ToolId::CompPattern, PropCacheEntry::CompPattern);
                 break;
-            case ToolMode::Show: Show(ctx, fieldNos); break;
-            case ToolMode::Apply: Apply(ctx, fieldNos); break;
+            case ToolMode::Show: ShowCompPattern(ctx, fieldNos); break;
+            case ToolMode::Apply: ApplyCompPattern(ctx, fieldNos); break;
             default: break;
         }
     });

@@ -7,7 +7,7 @@
 
 namespace {
 
-ToolComboBox& NameList(EditorContext& ctx, const QString& toolId) {
+ToolComboBox& NameCombo(EditorContext& ctx, const QString& toolId) {
     return ctx.frmMain.SSActiveToolBars1.Tools().Item(toolId).ComboBox();
 }
 
@@ -34,7 +34,7 @@ void FillNameList(EditorContext& ctx, ToolComboBox& list, const QString& name,
 bool AlterRowList(EditorContext& ctx, const char* procedure, const QString& toolId,
                   const QString& rowName, const QString& name) {
     return Guarded(ctx, procedure, [&] {
-        FillNameList(ctx, NameList(ctx, toolId), name,
+        FillNameList(ctx, NameCombo(ctx, toolId), name,
                      {&rowName, &FieldNameText::SystemDate, &FieldNameText::UserName});
     });
 }
@@ -47,7 +47,7 @@ bool FieldKindFillsNameList(std::int32_t kind) {
 
 bool AlterFieldNameCombBox(EditorContext& ctx, std::int32_t kind, const QString& name) {
     return Guarded(ctx, "AlterFieldNameCombBox", [&] {
-        ToolComboBox& list = NameList(ctx, ToolId::FieldName);
+        ToolComboBox& list = NameCombo(ctx, ToolId::FieldName);
         switch (kind) {
             case FieldKindCode::String:
                 FillNameList(ctx, list, name,

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "context/ToolValues.h"
@@ -15,8 +16,6 @@ namespace {
 
 using FieldList = std::vector<std::int16_t>;
 
-const QString kPointSuffix = QStringLiteral("pt");
-constexpr double kPointsPerPixel = 0.75;
 constexpr double kSizeStep = 0.5;
 constexpr double kSmallestSize = 0.5;
 constexpr double kLargestSize = 294;

@@ -7,20 +7,13 @@
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "fields/FieldDisplay.h"
+#include "layoutfile/LayoutFormat.h"
 #include "properties/Applicability.h"
 #include "properties/ToolProtocol.h"
-
-#include <array>
 
 namespace {
 
 using FieldList = std::vector<std::int16_t>;
-
-// The field-type texts, by kind-mix code 0 to 5 (one kind).
-const std::array<QString, FieldKindCode::Count> kKindNames = {
-    QStringLiteral("文字"), QStringLiteral("画像"), QStringLiteral("直線"),
-    QStringLiteral("四角"), QStringLiteral("円"),   QStringLiteral("スタンプ"),
-};
 
 // The Tag of the field-type box while it is disabled.
 constexpr int kNoKindCode = -1;
@@ -45,11 +38,11 @@ bool CtlPicAttr(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNos
                 std::uint8_t code = 0;
                 Require(GetAttrCondition(ctx, fieldNos, code));
                 tool.SetTag(static_cast<int>(code));
-                // A mix of kinds names no kind: the text of an earlier
-                // selection must not stay.
+                // Codes 0 to 5 (one kind) show the kind's name; a mix of
+                // kinds names no kind: the text of an earlier selection
+                // must not stay.
                 const int tag = tool.Tag().toInt();
-                tool.Edit().SetText(tag >= 0 && tag < FieldKindCode::Count ? kKindNames[static_cast<std::size_t>(tag)]
-                                                                          : QString());
+                tool.Edit().SetText(FieldKindName(tag));
                 break;
             }
             default: break;

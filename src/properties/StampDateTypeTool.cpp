@@ -16,7 +16,7 @@ using FieldList = std::vector<std::int16_t>;
 // The date types there are: the entries of the list.
 constexpr std::int32_t kDateTypeCount = 5;
 
-void Show(EditorContext& ctx, const FieldList& fieldNos) {
+void ShowStampDateType(EditorContext& ctx, const FieldList& fieldNos) {
     Tool& tool = ToolbarTool(ctx, ToolId::StampDateType);
     tool.SetEnabled(true);
     const std::optional<std::int32_t> common =
@@ -35,7 +35,7 @@ void Show(EditorContext& ctx, const FieldList& fieldNos) {
     entry = static_cast<double>(*common);
 }
 
-void Apply(EditorContext& ctx, const FieldList& fieldNos) {
+void ApplyStampDateType(EditorContext& ctx, const FieldList& fieldNos) {
     ToolComboBox& combo = ToolbarTool(ctx, ToolId::StampDateType).ComboBox();
     QString text = combo.Text();
     const ComboCheckInfo info = ListOnlyRequest(ctx);
@@ -64,8 +64,8 @@ bool CtlCboStampDateType(EditorContext& ctx, std::uint8_t mode, const FieldList&
     return Guarded(ctx, "CtlCboStampDateType", [&] {
         switch (mode) {
             case ToolMode::Disable: DisableTextTool(ctx, ToolId::StampDateType, PropCacheEntry::StampDateType); break;
-            case ToolMode::Show: Show(ctx, fieldNos); break;
-            case ToolMode::Apply: Apply(ctx, fieldNos); break;
+            case ToolMode::Show: ShowStampDateType(ctx, fieldNos); break;
+            case ToolMode::Apply: ApplyStampDateType(ctx, fieldNos); break;
             default: break;
         }
     });

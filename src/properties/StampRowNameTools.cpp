@@ -28,13 +28,13 @@ const RowNameCombo kCenter{"CtlCboCenterFieldName", ToolId::CenterFieldName, Pro
 const RowNameCombo kBottom{"CtlCboBottomFieldName", ToolId::BottomFieldName, PropCacheEntry::BottomFieldName,
                            &LayoutFieldModel::BottomFieldName};
 
-void Show(EditorContext& ctx, const RowNameCombo& row, const FieldList& fieldNos) {
+void ShowRowName(EditorContext& ctx, const RowNameCombo& row, const FieldList& fieldNos) {
     ToolbarTool(ctx, row.toolId).SetEnabled(true);
     ShowCommonText(ctx, row.toolId, row.entry,
                    CommonMember<QString>(ctx, fieldNos, [&](const LayoutFieldModel& e) { return e.*row.member; }));
 }
 
-void Apply(EditorContext& ctx, const RowNameCombo& row, const FieldList& fieldNos) {
+void ApplyRowName(EditorContext& ctx, const RowNameCombo& row, const FieldList& fieldNos) {
     ToolComboBox& combo = ToolbarTool(ctx, row.toolId).ComboBox();
     QString text = combo.Text();
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, row.entry);
@@ -57,8 +57,8 @@ bool RowNameTool(EditorContext& ctx, const RowNameCombo& row, std::uint8_t mode,
     return Guarded(ctx, row.procedure, [&] {
         switch (mode) {
             case ToolMode::Disable: DisableTextTool(ctx, row.toolId, row.entry); break;
-            case ToolMode::Show: Show(ctx, row, fieldNos); break;
-            case ToolMode::Apply: Apply(ctx, row, fieldNos); break;
+            case ToolMode::Show: ShowRowName(ctx, row, fieldNos); break;
+            case ToolMode::Apply: ApplyRowName(ctx, row, fieldNos); break;
             default: break;
         }
     });

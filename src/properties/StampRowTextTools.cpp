@@ -29,7 +29,7 @@ const RowTextBox kCenterText{"CtlStampCenterString", ToolId::StampCenterString, 
 const RowTextBox kBottomText{"CtlStampBottomString", ToolId::StampBottomString, PropCacheEntry::StampBottomString,
                          &LayoutFieldModel::BottomString};
 
-void Show(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos) {
+void ShowRowText(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos) {
     ToolbarTool(ctx, box.toolId).SetEnabled(true);
     ShowCommonText(ctx, box.toolId, box.entry,
                    CommonMember<QString>(ctx, fieldNos, [&](const LayoutFieldModel& e) { return e.*box.member; }));
@@ -48,7 +48,7 @@ bool FitsEveryStamp(EditorContext& ctx, const QString& text, const FieldList& fi
     return true;
 }
 
-void Apply(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos) {
+void ApplyRowText(EditorContext& ctx, const RowTextBox& box, const FieldList& fieldNos) {
     QString text = ToolText(ctx, box.toolId);
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, box.entry);
     if (!ToolbarIdle(ctx)) {
@@ -72,8 +72,8 @@ bool RowTextTool(EditorContext& ctx, const RowTextBox& box, std::uint8_t mode, c
     return Guarded(ctx, box.procedure, [&] {
         switch (mode) {
             case ToolMode::Disable: DisableTextTool(ctx, box.toolId, box.entry); break;
-            case ToolMode::Show: Show(ctx, box, fieldNos); break;
-            case ToolMode::Apply: Apply(ctx, box, fieldNos); break;
+            case ToolMode::Show: ShowRowText(ctx, box, fieldNos); break;
+            case ToolMode::Apply: ApplyRowText(ctx, box, fieldNos); break;
             default: break;
         }
     });

@@ -14,13 +14,13 @@ namespace {
 
 using FieldList = std::vector<std::int16_t>;
 
-void Show(EditorContext& ctx, const FieldList& fieldNos) {
+void ShowVagueFlag(EditorContext& ctx, const FieldList& fieldNos) {
     ToolbarTool(ctx, ToolId::Vague).SetEnabled(true);
     ShowCommonToggle(ctx, ToolId::Vague, PropCacheEntry::Vague,
                      CommonMember<bool>(ctx, fieldNos, [](const LayoutFieldModel& e) { return e.VagueFlag; }));
 }
 
-void Apply(EditorContext& ctx, const FieldList& fieldNos) {
+void ApplyVagueFlag(EditorContext& ctx, const FieldList& fieldNos) {
     const bool flag = ToolbarTool(ctx, ToolId::Vague).State() == 1;
     std::optional<PropToolValue>& entry = PropToolCacheAt(ctx, PropCacheEntry::Vague);
     if (!PropToolDiffers(entry, flag)) return;
@@ -46,8 +46,8 @@ bool CtlOptVague(EditorContext& ctx, std::uint8_t mode, const FieldList& fieldNo
     return Guarded(ctx, "CtlOptVague", [&] {
         switch (mode) {
             case ToolMode::Disable: DisableToggleTool(ctx, ToolId::Vague, PropCacheEntry::Vague); break;
-            case ToolMode::Show: Show(ctx, fieldNos); break;
-            case ToolMode::Apply: Apply(ctx, fieldNos); break;
+            case ToolMode::Show: ShowVagueFlag(ctx, fieldNos); break;
+            case ToolMode::Apply: ApplyVagueFlag(ctx, fieldNos); break;
             default: break;
         }
     });

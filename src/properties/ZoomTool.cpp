@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
 #include "common/ToolValueCheck.h"
+#include "common/Units.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
 #include "context/ToolValues.h"
@@ -25,7 +26,6 @@
 namespace {
 
 const QString kPercent = QStringLiteral("%");
-constexpr double kReferenceDpi = 96.0;
 constexpr double kSmallestZoom = 1;
 constexpr double kLargestZoom = 100;
 

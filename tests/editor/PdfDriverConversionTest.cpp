@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+namespace pdfdriverconversiontest {
 using namespace std::chrono_literals;
 using namespace printqueue;
+
+namespace {
+
 
 // The shared-memory library: records each call and answers from its
 // settings; `onSet` runs inside the set call (it may throw).
@@ -387,3 +389,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace pdfdriverconversiontest

@@ -147,7 +147,9 @@ TEST_F(Rulers, TheTickDensityFollowsTheScale) {
         EXPECT_TRUE(labels.count(QString::number(c.labelStep))) << c.pixelsPerMm;
         EXPECT_EQ(labels.size(), lengths[17]) << c.pixelsPerMm;
         // 3000 mm are shown: every millimetre has a fine tick when they are on.
-        if (c.fine) EXPECT_EQ(lengths[9] + lengths[12] + lengths[17], 3001) << c.pixelsPerMm;
+        if (c.fine) {
+            EXPECT_EQ(lengths[9] + lengths[12] + lengths[17], 3001) << c.pixelsPerMm;
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST_F(StartupTest, ASecondInstanceBringsTheFirstForwardAndEnds) {
             EXPECT_EQ(call.owner, 0) << c.name;
             EXPECT_EQ(call.title, QByteArray("Pelma Velmora")) << c.name;
         }
-        if (c.numbers.size() > 1) EXPECT_EQ(t.messages->Texts().back(), "") << c.name;
+        if (c.numbers.size() > 1) {
+            EXPECT_EQ(t.messages->Texts().back(), "") << c.name;
+        }
         EXPECT_EQ(lock.activations, c.activations) << c.name;
         EXPECT_TRUE(windows.steps.isEmpty()) << c.name;
         EXPECT_FALSE(lock.served) << c.name;
@@ -155,7 +157,9 @@ TEST_F(StartupTest, AnUnusableWorkFolderEndsWithItsBox) {
         FakeInstanceLock lock;
         FakeWindows windows(t.ctx);
         const QString folder = t.Path("work");
-        if (c.makeFolder) ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.makeFolder) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
         if (c.readOnly) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (c.registry != nullptr) t.SetRegistry(QString::fromUtf8(c.registry).arg(folder));
         EXPECT_EQ(Main(t.ctx, lock, windows), StartupOutcome::Failed) << c.name;

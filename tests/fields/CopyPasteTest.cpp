@@ -298,7 +298,9 @@ TEST_F(CopyPaste, APasteThatFailsPartWayFreesEverySlotItReserved) {
     for (std::size_t n = 0; n < t.ctx.fields.FieldTable.size(); ++n) {
         const bool original = std::find(set.begin(), set.end(), static_cast<std::int16_t>(n)) != set.end();
         EXPECT_EQ(t.ctx.fields.FieldTable[n].Order == SlotOrder::Free, !original) << n;
-        if (!original && n > 0) EXPECT_FALSE(t.ctx.frmMain.LayoutField.Exists(static_cast<int>(n))) << n;
+        if (!original && n > 0) {
+            EXPECT_FALSE(t.ctx.frmMain.LayoutField.Exists(static_cast<int>(n))) << n;
+        }
     }
 
     // The freed slots take the next paste.

@@ -1,5 +1,6 @@
 #include "fields/FieldDisplay.h"
 
+#include "common/FieldNames.h"
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
@@ -169,9 +170,9 @@ TEST_F(FieldDisplay, PlaceholderFieldsAreMeasuredWithTheDateAndTheUserName) {
     const std::int16_t user = Prepare(FieldKindCode::String, 10, 50, 40, 10);
     const std::int16_t plain = Prepare(FieldKindCode::String, 10, 70, 40, 10);
     for (std::int16_t n : {date1, date2, user, plain}) E(n).SizePriority = 2;
-    E(date1).FieldName = kSystemDateFieldName;
-    E(date2).FieldName = kSystemDateFieldName;
-    E(user).FieldName = kUserNameFieldName;
+    E(date1).FieldName = FieldNameText::SystemDate;
+    E(date2).FieldName = FieldNameText::SystemDate;
+    E(user).FieldName = FieldNameText::UserName;
     E(plain).FieldName = QStringLiteral("※システム日付 ");  // not the placeholder
     ASSERT_TRUE(Show({date1, date2, user, plain}, true, false));
 
@@ -184,7 +185,7 @@ TEST_F(FieldDisplay, PlaceholderFieldsAreMeasuredWithTheDateAndTheUserName) {
 TEST_F(FieldDisplay, AUserNameTheSystemCannotTellFailsSilently) {
     const std::int16_t n = Prepare(FieldKindCode::String, 10, 10, 40, 10);
     E(n).SizePriority = 2;
-    E(n).FieldName = kUserNameFieldName;
+    E(n).FieldName = FieldNameText::UserName;
     t.userName->name = std::nullopt;
     EXPECT_FALSE(Show({n}, true, false));
     EXPECT_TRUE(t.messages->calls.empty());

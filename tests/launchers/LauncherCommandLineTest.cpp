@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace launchercommandlinetest {
 using namespace launchers;
 
 namespace {
@@ -85,3 +86,4 @@ TEST(LauncherCommandLine, APathAfterABareSwitchIsItsValue) {
 }
 
 }  // namespace
+}  // namespace launchercommandlinetest

@@ -244,9 +244,15 @@ TEST_F(FieldSectionReaderTest, AColourWithAPartBeyondAByteTakesTheDefault) {
         ASSERT_TRUE(SetLoadField(fresh.ctx, fresh.t.Path("in.lay"), {0}, positions, count, groups));
         ASSERT_EQ(count, 1);
         const LayoutFieldModel& e = fresh.ctx.frmMain.LayoutField[positions[0].index];
-        if (QString(c.kind) != "四角") EXPECT_EQ(e.ForeColor, c.fore);
-        if (QString(c.kind) == "文字") EXPECT_EQ(e.BackColor, c.back);
-        if (QString(c.kind) != "スタンプ") EXPECT_EQ(e.LineColor, c.line);
+        if (QString(c.kind) != "四角") {
+            EXPECT_EQ(e.ForeColor, c.fore);
+        }
+        if (QString(c.kind) == "文字") {
+            EXPECT_EQ(e.BackColor, c.back);
+        }
+        if (QString(c.kind) != "スタンプ") {
+            EXPECT_EQ(e.LineColor, c.line);
+        }
         EXPECT_TRUE(fresh.t.messages->calls.empty());
     }
 }

@@ -16,15 +16,7 @@
 #include <ostream>
 #include <string>
 
-using namespace LayoutCodec;
-
 namespace {
-
-QByteArray GoldenBytes(const QString& name) {
-    QFile f(QStringLiteral(VELMORA_TEST_DATA "/layoutfile/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 // ------------------------------------------------------------- layouts
 
@@ -66,7 +58,7 @@ struct Golden {
     LayoutConfigRecord config;
     std::int32_t vagueOrigin;  // the corner of the marks in "vaguearea"
     std::array<std::int32_t, 4> vague;  // x, y, width, height from the top-left corner
-    std::vector<std::pair<std::int16_t, GuidelineEntry>> guidelines;  // ascending number
+    std::vector<std::pair<std::int16_t, LayoutCodec::GuidelineEntry>> guidelines;  // ascending number
     std::vector<DefProp> fields;                                      // in z-order
     PrintSettings print;
 };
@@ -229,9 +221,9 @@ Golden Corner3Golden() {
 struct GoldenCase {
     const char* file;
     Golden (*make)();
-};
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+};
 
 std::string GoldenCaseName(const ::testing::TestParamInfo<GoldenCase>& info) {
     std::string name = info.param.file;
@@ -295,8 +287,8 @@ TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
     const auto [x, y, w, h] = g.vague;
     const std::int32_t W = LayoutFixture::kImageWidthMm, H = LayoutFixture::kImageHeightMm;
     EXPECT_EQ(std::vector<int>({area.PosX, area.PosY, area.FieldWidth, area.FieldHeight}),
-              std::vector<int>({MarksX(g.vagueOrigin) ? W - x : x, MarksY(g.vagueOrigin) ? H - y : y,
-                                w, h}));
+              std::vector<int>({LayoutCodec::MarksX(g.vagueOrigin) ? W - x : x,
+                                LayoutCodec::MarksY(g.vagueOrigin) ? H - y : y, w, h}));
     EXPECT_EQ(area.FieldKind, FieldKindCode::Rectangle);
     EXPECT_TRUE(area.Visible());
     EXPECT_EQ(t.ctx.overlays.VagueAreaTable[0].Order, 0);
@@ -310,7 +302,7 @@ TEST_P(GoldenLayout, ReadsEveryValueAndWritesTheSameBytes) {
         const GuidelineInfo& guide = t.ctx.overlays.GuidelineTable.at(static_cast<size_t>(number));
         EXPECT_EQ(guide.UniqueNo, number);
         EXPECT_EQ(guide.Order, static_cast<std::int16_t>(i));
-        EXPECT_EQ(GuidelineEntry({guide.Direction, guide.Pos}), entry);
+        EXPECT_EQ(LayoutCodec::GuidelineEntry({guide.Direction, guide.Pos}), entry);
         EXPECT_FALSE(guide.Selected);
         EXPECT_TRUE(t.ctx.frmMain.Guideline[number].Visible());
     }

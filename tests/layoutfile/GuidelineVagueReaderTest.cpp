@@ -167,10 +167,11 @@ struct Link {
     std::int16_t h, v;
     std::int32_t absorb;
     bool operator==(const Link&) const = default;
+
+    friend void PrintTo(const Link& l, std::ostream* os) {
+        *os << "{" << l.h << ", " << l.v << ", " << l.absorb << "}";
+    }
 };
-void PrintTo(const Link& l, std::ostream* os) {
-    *os << "{" << l.h << ", " << l.v << ", " << l.absorb << "}";
-}
 
 // Links of fields to guidelines that the file does not hold are cleared
 // with the snap bits of their axis; so are links to numbers beyond the

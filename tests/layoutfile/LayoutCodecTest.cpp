@@ -8,8 +8,8 @@
 
 #include <functional>
 
-using namespace LayoutCodec;
-
+// The tests live in the namespace of the codec they test.
+namespace LayoutCodec {
 namespace {
 
 // The error number a decoder throws, 0 when it returns.
@@ -385,3 +385,4 @@ TEST(CalcColor, ConvertsBothWaysAndReportsWhatItCannotRead) {
 }
 
 }  // namespace
+}  // namespace LayoutCodec

@@ -276,3 +276,9 @@ DefProp LayoutFixture::SectionProperties(const LayoutFieldModel& e) {
     a.StampDateType = e.StampDateType;
     return SectionProperties(a);
 }
+
+QByteArray GoldenBytes(const QString& name) {
+    QFile f(QStringLiteral(VELMORA_TEST_DATA "/layoutfile/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}

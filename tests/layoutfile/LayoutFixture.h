@@ -6,10 +6,15 @@
 #include "fakes/TestContext.h"
 #include "layoutfile/PrintSettings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
+
+// The bytes of a golden file of tests/data/layoutfile; a failed expectation
+// when it cannot be read.
+QByteArray GoldenBytes(const QString& name);
 
 // A layout in an editor context on fakes, as the layout writer and the
 // readers see it: a base image of 210 x 297 mm (200 dpi) at "TIFF/base.tif"

@@ -21,8 +21,6 @@
 #include <optional>
 #include <random>
 
-using namespace LayoutCodec;
-
 namespace {
 
 class Random {
@@ -227,8 +225,8 @@ TEST(LayoutRoundTrip, RandomLayoutsComeBackWholeAndWriteTheSameBytes) {
         if (r.Int(0, 3) != 0) {
             const int w = r.Int(1, W), h = r.Int(1, H);
             const int x = r.Int(0, W - w), y = r.Int(0, H - h);
-            area.PosX = MarksX(corner) ? W - x : x;
-            area.PosY = MarksY(corner) ? H - y : y;
+            area.PosX = LayoutCodec::MarksX(corner) ? W - x : x;
+            area.PosY = LayoutCodec::MarksY(corner) ? H - y : y;
             area.FieldWidth = w;
             area.FieldHeight = h;
             expected.vague = std::array<double, 4>{1.0 * x, 1.0 * y, 1.0 * w, 1.0 * h};

@@ -1,3 +1,4 @@
+#include "common/FieldNames.h"
 #include "layoutfile/LayoutFixture.h"
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutValueIo.h"
@@ -177,11 +178,11 @@ TEST_F(LayoutWriterTest, StampRowsGetTodaysDateOnlyInThePrintCopy) {
     f.t.clock->now = QDateTime(QDate(2025, 7, 4), QTime(23, 59));
     LayoutFieldModel& stamp = f.AddField(FieldKindCode::Stamp);
     stamp.StampDateType = 2;
-    stamp.TopFieldName = kSystemDateFieldName;
-    stamp.BottomFieldName = kSystemDateFieldName;
+    stamp.TopFieldName = FieldNameText::SystemDate;
+    stamp.BottomFieldName = FieldNameText::SystemDate;
     LayoutFieldModel& other = f.AddField(FieldKindCode::Stamp);
     other.StampDateType = 7;  // no date type: the marker stays
-    other.CenterFieldName = kSystemDateFieldName;
+    other.CenterFieldName = FieldNameText::SystemDate;
 
     WriteOk(true, EnvMode::PrintCopy);
     EXPECT_EQ(Value("0", FieldKey::TopString), "2025年7月4日");
@@ -189,14 +190,14 @@ TEST_F(LayoutWriterTest, StampRowsGetTodaysDateOnlyInThePrintCopy) {
     EXPECT_EQ(Value("0", FieldKey::CenterString), "中");
     EXPECT_EQ(Value("0", FieldKey::CenterFieldName), "中段文字列項目");
     EXPECT_EQ(Value("0", FieldKey::BottomString), "2025年7月4日");
-    EXPECT_EQ(Value("1", FieldKey::CenterFieldName), kSystemDateFieldName);
+    EXPECT_EQ(Value("1", FieldKey::CenterFieldName), FieldNameText::SystemDate);
     EXPECT_EQ(Value("1", FieldKey::CenterString), "中");
     // The fields themselves keep their rows.
-    EXPECT_EQ(stamp.TopFieldName, kSystemDateFieldName);
+    EXPECT_EQ(stamp.TopFieldName, FieldNameText::SystemDate);
     EXPECT_EQ(stamp.TopString, "上");
 
     WriteOk(false, EnvMode::Save);
-    EXPECT_EQ(Value("0", FieldKey::TopFieldName), kSystemDateFieldName);
+    EXPECT_EQ(Value("0", FieldKey::TopFieldName), FieldNameText::SystemDate);
     EXPECT_EQ(Value("0", FieldKey::TopString), "上");
 }
 
@@ -227,9 +228,9 @@ TEST(StampDate, SetStampSysDateChangesOnlySystemDateRowsOfAKnownType) {
         std::int32_t type;
         QString nameAfter, textAfter;
     } cases[] = {
-        {kSystemDateFieldName, 0, "", "2024/02/29"},
-        {kSystemDateFieldName, 4, "", "6年2月29日"},
-        {kSystemDateFieldName, 7, kSystemDateFieldName, "行"},
+        {FieldNameText::SystemDate, 0, "", "2024/02/29"},
+        {FieldNameText::SystemDate, 4, "", "6年2月29日"},
+        {FieldNameText::SystemDate, 7, FieldNameText::SystemDate, "行"},
         {"※システム日付 ", 0, "※システム日付 ", "行"},  // exactly the marker only
         {"担当者名", 0, "担当者名", "行"},
     };

@@ -21,12 +21,6 @@
 
 namespace {
 
-QByteArray GoldenBytes(const QString& name) {
-    QFile f(QStringLiteral(VELMORA_TEST_DATA "/layoutfile/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
 std::int16_t UsedGuidelines(const EditorContext& ctx) {
     std::int16_t used = 0;
     for (const GuidelineInfo& g : ctx.overlays.GuidelineTable) used += g.Used() ? 1 : 0;
@@ -82,7 +76,7 @@ protected:
 
 // ------------------------------------------------------------ round trips
 
-struct GoldenCase {
+struct RoundTripCase {
     const char* file;
     std::int32_t vagueOrigin;
     std::int16_t fields;
@@ -90,12 +84,12 @@ struct GoldenCase {
     std::int16_t textSized = -1;  // the field sized from its text, if any
 };
 
-class GoldenRoundTrip : public OpenSave, public ::testing::WithParamInterface<GoldenCase> {
+class GoldenRoundTrip : public OpenSave, public ::testing::WithParamInterface<RoundTripCase> {
 protected:
     // The golden bytes, except that a string field sized from its text
     // ("優先サイズ=2") takes the size of its text when it is shown, as
     // the text measures here.
-    QByteArray Expected(const GoldenCase& g) {
+    QByteArray Expected(const RoundTripCase& g) {
         QByteArray bytes = GoldenBytes(QString::fromLatin1(g.file));
         if (g.textSized < 0) return bytes;
         const LayoutFieldModel& e = ctx.frmMain.LayoutField[f.FieldsInZOrder().at(static_cast<size_t>(g.textSized))];
@@ -112,7 +106,7 @@ protected:
 // Opening a golden layout shows all of it; Save writes its bytes again, and
 // Save As writes them under the new name with the job file and thumbnail.
 TEST_P(GoldenRoundTrip, OpenThenSaveAndSaveAsGiveTheSameBytes) {
-    const GoldenCase g = GetParam();
+    const RoundTripCase g = GetParam();
     ctx.editor.VagueOrigin = g.vagueOrigin;
     const QString file = PlaceGolden(QString::fromLatin1(g.file), QStringLiteral("form1.lay"));
     ctx.editor.LayoutModified = false;
@@ -163,10 +157,10 @@ TEST_P(GoldenRoundTrip, OpenThenSaveAndSaveAsGiveTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenRoundTrip,
-                         ::testing::Values(GoldenCase{"golden.lay", 2, 6, 3, 0},
-                                           GoldenCase{"golden_corner0.lay", 0, 1, 0},
-                                           GoldenCase{"golden_corner1.lay", 1, 2, 2},
-                                           GoldenCase{"golden_corner3.lay", 3, 2, 0}));
+                         ::testing::Values(RoundTripCase{"golden.lay", 2, 6, 3, 0},
+                                           RoundTripCase{"golden_corner0.lay", 0, 1, 0},
+                                           RoundTripCase{"golden_corner1.lay", 1, 2, 2},
+                                           RoundTripCase{"golden_corner3.lay", 3, 2, 0}));
 
 // ------------------------------------------------------------ refused opens
 

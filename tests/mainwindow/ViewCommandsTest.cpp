@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,41 @@ TEST_F(ViewCommands, HelpShowsMessage1204WhenTheOpenerFindsNoViewer) {
             EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == manual.toUtf8()) << "the manual not given";
         }
     }
+}
+
+// An opener still running when Open has waited its few seconds runs on,
+// after the viewer that started it is gone, with the program it found; it
+// is deleted once it has ended.
+TEST_F(ViewCommands, AnOpenerThatRunsOnOutlivesItsViewerAndGoesWhenItEnds) {
+    QTemporaryDir bin;
+    const QString ended = bin.filePath("ended");
+    QFile script(bin.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 4\ntouch '" + ended.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto openers = [] {
+        return QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly).size();
+    };
+    const qsizetype before = openers();
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+    {
+        QtDocumentViewer viewer;
+        EXPECT_TRUE(viewer.Open(QDir(QCoreApplication::applicationDirPath()).filePath("LxEditorUM.pdf")));
+    }
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(QFile::exists(ended));
+    EXPECT_EQ(openers(), before + 1) << "the opener did not run on";
+    QElapsedTimer waited;
+    waited.start();
+    while (openers() != before && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(QFile::exists(ended)) << "the opener was ended before it had finished";
+    EXPECT_EQ(openers(), before) << "the opener was not deleted within 10 s of its start";
 }
 
 // The manual carries its seven screenshots (the window at 25 % and 100 %,

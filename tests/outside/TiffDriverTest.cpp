@@ -400,7 +400,7 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
     QProcessEnvironment env = Environment();
     QTemporaryDir open;
     if (user_->Available()) {
-        for (const QString base : {QStringLiteral("/dev/shm"), QStringLiteral("/tmp")}) {
+        for (const QString& base : {QStringLiteral("/dev/shm"), QStringLiteral("/tmp")}) {
             // The owner's earlier tests made the folder: it goes first.
             const QString folder = base + QStringLiteral("/velmora-blocks-%1").arg(user_->Uid());
             QDir(folder).removeRecursively();
@@ -536,7 +536,9 @@ TEST_P(TiffDriverTarget, FollowsTheAnnouncedFolderAndName) {
     tiffdriver::Target target;
     QString error;
     EXPECT_EQ(tiffdriver::TargetFromBlock(c.folder, c.base, target, error), c.ok) << error.toStdString();
-    if (c.ok) EXPECT_EQ(target.FilePath(), QString::fromUtf8(c.file));
+    if (c.ok) {
+        EXPECT_EQ(target.FilePath(), QString::fromUtf8(c.file));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+namespace imagefileheadertest {
 using namespace ImageFileBytes;
+
+namespace {
 
 TEST(ImageFileHeader, SizeDepthAndResolutionComeFromTheHeader) {
     struct Case {
@@ -67,3 +68,4 @@ TEST(ImageFileHeader, FilesWithoutAReadableHeaderAreRefused) {
 }
 
 }  // namespace
+}  // namespace imagefileheadertest

@@ -182,6 +182,22 @@ TEST_F(IniStoreTest, ALaterLineOfAKeyNeverAnswersAReaderInFileOrder) {
     EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("dup.ini")).contains(QStringLiteral("\r\nｋ=40\r\nｋ=5\r\n")));
 }
 
+// Among many keys of a section a repeated key is found wherever it stands,
+// the first of it answers, and KeyNames lists each key once.
+TEST_F(IniStoreTest, ARepeatedKeyAmongManyIsDroppedWhereverItStands) {
+    QByteArray bytes = "[many]\r\n";
+    for (int k = 0; k < 600; ++k) bytes += "Key" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
+    for (const int k : {599, 0, 300}) bytes += "KEY" + QByteArray::number(k) + "=again\r\n";
+    bytes += "Key0=third\r\nLast=end\r\n";
+    const QString file = t.WriteBytes("many.ini", bytes);
+    const QStringList names = store.KeyNames(file, "many");
+    ASSERT_EQ(names.size(), 601);
+    EXPECT_EQ(names.back(), "Last");
+    EXPECT_EQ(names.count("Key300"), 1);
+    for (const int k : {0, 300, 599}) EXPECT_EQ(Value(file, "many", "key" + QString::number(k)), QString::number(k));
+    EXPECT_EQ(Value(file, "many", "Last"), "end");
+}
+
 // A file written anew through the same store (as the save flow writes its
 // buffer file, deleted first) holds only what the new writes put there, in
 // their order, whatever the earlier content of the store's copy was: lines

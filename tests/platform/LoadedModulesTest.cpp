@@ -25,7 +25,6 @@
 namespace {
 
 using velmora::testsupport::PrivateCupsServer;
-using namespace printqueue;
 
 const QString kSamplePdf = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
 
@@ -211,7 +210,7 @@ TEST(CupsModule, ListsPrintersAndWatchesAJobOnARealScheduler) {
     EXPECT_EQ(printers.InstalledPrinters(), QStringList{server.QueueName()});
     EXPECT_EQ(spooler.DefaultPrinterName(), server.QueueName());
     EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("NoSuchQueue")), 0);
-    const PrinterHandle printer = spooler.OpenPrinter(server.QueueName());
+    const printqueue::PrinterHandle printer = spooler.OpenPrinter(server.QueueName());
     ASSERT_NE(printer, 0);
     ASSERT_TRUE(spooler.GetPrinter(printer));
 
@@ -219,14 +218,14 @@ TEST(CupsModule, ListsPrintersAndWatchesAJobOnARealScheduler) {
     ASSERT_TRUE(job) << error.toStdString();
     const auto result = server.WaitForJob(*job);
     ASSERT_TRUE(result.completed) << result.error.toStdString();
-    const std::optional<std::vector<JOB_INFO_1>> jobs = spooler.EnumJobs(printer);
+    const std::optional<std::vector<printqueue::JOB_INFO_1>> jobs = spooler.EnumJobs(printer);
     ASSERT_TRUE(jobs);
     ASSERT_EQ(jobs->size(), 1u);
     EXPECT_EQ(jobs->front().JobId, *job);
-    EXPECT_TRUE(jobs->front().Status & JOB_STATUS_PRINTED) << jobs->front().Status;
-    const std::optional<JOB_INFO_1> watched = spooler.GetJob(printer, *job);
+    EXPECT_TRUE(jobs->front().Status & printqueue::JOB_STATUS_PRINTED) << jobs->front().Status;
+    const std::optional<printqueue::JOB_INFO_1> watched = spooler.GetJob(printer, *job);
     ASSERT_TRUE(watched);
-    EXPECT_TRUE(watched->Status & JOB_STATUS_PRINTED) << watched->Status;
+    EXPECT_TRUE(watched->Status & printqueue::JOB_STATUS_PRINTED) << watched->Status;
 
     spooler.ClosePrinter(printer);
     EXPECT_FALSE(spooler.GetPrinter(printer));

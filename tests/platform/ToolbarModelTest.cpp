@@ -467,10 +467,6 @@ TEST_F(ToolbarModelTest, ABadLayoutFileIsRefusedAndChangesNothing) {
     EXPECT_THROW(toolbar.LoadLayout(t.Path("missing.atb")), RuntimeError);
 }
 
-}  // namespace
-
-namespace {
-
 // The view's notices of changed tools, by tool ID.
 struct ChangeLog {
     explicit ChangeLog(ToolbarModel& toolbar) : toolbar_(toolbar) {
@@ -484,8 +480,6 @@ struct ChangeLog {
 private:
     ToolbarModel& toolbar_;
 };
-
-}  // namespace
 
 // The view hears of a tool only when one of its members changes: a write of
 // the value the tool holds tells it nothing, a different value tells it once.
@@ -590,3 +584,5 @@ TEST(PlainCaption, DropsAccessKeys) {
     };
     for (const auto& c : cases) EXPECT_EQ(PlainCaption(c.caption), c.plain) << c.caption.toStdString();
 }
+
+}  // namespace

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+namespace officeconvertertest {
 using namespace tarnel;
 using namespace std::chrono_literals;
 
@@ -233,3 +234,4 @@ TEST(LibreOfficePipe, IsNamedAfterTheUserInstallation) {
 }
 
 }  // namespace
+}  // namespace officeconvertertest

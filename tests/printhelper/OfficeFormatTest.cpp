@@ -12,6 +12,7 @@
 
 #include <functional>
 
+namespace officeformattest {
 using namespace tarnel;
 
 namespace {
@@ -145,3 +146,5 @@ TEST(OfficeFormat, TheFilterFollowsTheContentWithinTheFamily) {
 }
 
 }  // namespace
+
+}  // namespace officeformattest

@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tarnelintegrationtest {
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using velmora::testsupport::SilencingProxy;
@@ -419,6 +420,7 @@ TEST_F(TarnelIntegration, AMisnamedDocumentIsPrintedByItsContent) {
 // A stop signal while LibreOffice converts: tarnel ends LibreOffice with all
 // it started, removes its temporary folder and ends by that signal.
 TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
+    using namespace std::chrono_literals;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         // tarnel's temporary folder, and LibreOffice's under it, are made in
         // here, so the run's processes are known by it.
@@ -506,6 +508,7 @@ TEST_F(TarnelIntegration, AStopSignalWhileTheBlockIsHeldLeavesNothingBehind) {
 // whether the default printer is named in the environment or must be asked
 // of the server, within the server's answer limit, and nothing is printed.
 TEST_F(TarnelIntegration, AServerThatDoesNotAnswerIsNamed) {
+    using namespace std::chrono_literals;
     const auto answerLimit = 2s;
     ASSERT_GT(server_.Pid(), 0);
     ASSERT_EQ(::kill(server_.Pid(), SIGSTOP), 0);
@@ -671,3 +674,5 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace tarnelintegrationtest

@@ -15,11 +15,13 @@
 
 #include <functional>
 
-using namespace tarnel;
-using namespace std::chrono_literals;
 using printqueue::JOB_STATUS_ERROR;
 using printqueue::JOB_STATUS_PRINTED;
 using printqueue::JOB_STATUS_PRINTING;
+
+namespace tarneltest {
+using namespace tarnel;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -527,3 +529,4 @@ TEST(Tarnel, WaitTimeIsInMinutes) {
 }
 
 }  // namespace
+}  // namespace tarneltest

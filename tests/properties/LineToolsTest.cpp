@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kWidth = QStringLiteral("ID_LineWidth");
+const QString kLineWidth = QStringLiteral("ID_LineWidth");
 const QString kColor = QStringLiteral("ID_LineColor");
 const QString kColorMenu = QStringLiteral("ID_mnuLineColor");
 const QString kStart = QStringLiteral("ID_StPosArrow");
@@ -32,17 +32,17 @@ TEST_F(LineTools, TheWidthShowsItsEntryOrItsText) {
     E(a).LineWidth = 3;
     E(b).LineWidth = 3;
     Select({a, b});
-    EXPECT_EQ(Text(kWidth), "3px");
-    EXPECT_EQ(T(kWidth).ComboBox().ListIndex(), 2);
+    EXPECT_EQ(Text(kLineWidth), "3px");
+    EXPECT_EQ(T(kLineWidth).ComboBox().ListIndex(), 2);
     EXPECT_EQ(Entry(PropCacheEntry::LineSize), Number(3));
     E(a).LineWidth = 5;
     E(b).LineWidth = 5;
     Select({a, b});
-    EXPECT_EQ(Text(kWidth), "5px");
-    EXPECT_EQ(T(kWidth).ComboBox().ListIndex(), -1);
+    EXPECT_EQ(Text(kLineWidth), "5px");
+    EXPECT_EQ(T(kLineWidth).ComboBox().ListIndex(), -1);
     E(b).LineWidth = 4;
     Select({a, b});
-    EXPECT_EQ(Text(kWidth), "");
+    EXPECT_EQ(Text(kLineWidth), "");
     EXPECT_FALSE(Entry(PropCacheEntry::LineSize));
 }
 
@@ -63,12 +63,12 @@ TEST_F(LineTools, ATypedWidthIsAWholeNumberFrom1To655) {
             E(n).LineWidth = previous;
             Select({n});
             t.messages->calls.clear();
-            Type(kWidth, c.typed);
+            Type(kLineWidth, c.typed);
             ASSERT_TRUE(EditLineSize(t.ctx)) << c.typed;
             const std::int16_t expected = c.width == 0 ? previous : c.width;
             EXPECT_EQ(E(n).LineWidth, expected) << c.typed;
             // The width in force shows: the entry for 3, the text for 7.
-            EXPECT_EQ(Text(kWidth), QString::number(expected) + "px") << c.typed;
+            EXPECT_EQ(Text(kLineWidth), QString::number(expected) + "px") << c.typed;
             if (c.message == 0) {
                 EXPECT_TRUE(Messages().empty()) << c.typed;
             } else {
@@ -84,7 +84,7 @@ TEST_F(LineTools, TheWidthShownIsNotWrittenAgain) {
     Select({n});
     E(n).LineWidth = 9;  // behind the tool's back
     for (const char* typed : {"4", "4px"}) {
-        Type(kWidth, typed);
+        Type(kLineWidth, typed);
         ASSERT_TRUE(CtlCboLineSize(t.ctx, ToolMode::Apply, {n}));
         EXPECT_EQ(E(n).LineWidth, 9) << typed;
     }
@@ -135,7 +135,7 @@ TEST_F(LineTools, WidthAndColourGoWithStringsAndFiguresArrowsWithLinesOnly) {
     const std::int16_t l = Line(100);
     const std::int16_t i = Add(FieldKindCode::Image, 80, 30);
     Select({s, r});
-    EXPECT_TRUE(T(kWidth).Enabled());
+    EXPECT_TRUE(T(kLineWidth).Enabled());
     EXPECT_TRUE(T(kColorMenu).Enabled());
     EXPECT_FALSE(T(kStart).Enabled());
     EXPECT_FALSE(T(kEnd).Enabled());
@@ -143,7 +143,7 @@ TEST_F(LineTools, WidthAndColourGoWithStringsAndFiguresArrowsWithLinesOnly) {
     EXPECT_TRUE(T(kStart).Enabled());
     EXPECT_TRUE(T(kEnd).Enabled());
     Select({l, i});
-    EXPECT_FALSE(T(kWidth).Enabled());
+    EXPECT_FALSE(T(kLineWidth).Enabled());
     EXPECT_FALSE(T(kColorMenu).Enabled());
     EXPECT_TRUE(T(kColor).Enabled());  // the button itself stays
     EXPECT_FALSE(T(kStart).Enabled());

@@ -5,16 +5,16 @@
 
 namespace {
 
-const QString kButton = QStringLiteral("ID_StampStrColor");
-const QString kMenu = QStringLiteral("ID_mnuStampStrColor");
+const QString kStampColorButton = QStringLiteral("ID_StampStrColor");
+const QString kStampColorMenu = QStringLiteral("ID_mnuStampStrColor");
 
 // The items in menu order, with the colours they stand for.
-struct Item {
+struct StampColorItem {
     const char* id;
     const char* caption;
     std::int32_t color;
 };
-constexpr Item kItems[] = {
+constexpr StampColorItem kStampColorItems[] = {
     {"ID_StampStrWhite", "白", 16777215}, {"ID_StampStrBlack", "黒", 0},
     {"ID_StampStrRed", "赤", 255},        {"ID_StampStrGreen", "緑", 65280},
     {"ID_StampStrBlue", "青", 16711680},  {"ID_StampStrCyan", "水色", 16776960},
@@ -23,7 +23,7 @@ constexpr Item kItems[] = {
 
 class StampColorTool : public StampToolFixture {
 protected:
-    ToolPicture Shown() { return T(kButton).Picture(); }
+    ToolPicture Shown() { return T(kStampColorButton).Picture(); }
 
     // A click on a menu item: the main window stores its ID, then the command runs.
     bool Click(const char* item) {
@@ -33,13 +33,13 @@ protected:
 };
 
 TEST_F(StampColorTool, TheMenuHoldsTheEightColoursInTheirOrder) {
-    const QStringList& entries = T(kMenu).Menu().Entries();
-    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(kItems)));
-    for (std::size_t i = 0; i < std::size(kItems); ++i) {
-        EXPECT_EQ(entries[static_cast<qsizetype>(i)], kItems[i].id);
-        EXPECT_EQ(T(kItems[i].id).Caption(), kItems[i].caption);
+    const QStringList& entries = T(kStampColorMenu).Menu().Entries();
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(kStampColorItems)));
+    for (std::size_t i = 0; i < std::size(kStampColorItems); ++i) {
+        EXPECT_EQ(entries[static_cast<qsizetype>(i)], kStampColorItems[i].id);
+        EXPECT_EQ(T(kStampColorItems[i].id).Caption(), kStampColorItems[i].caption);
         // Each item has a picture of its own.
-        EXPECT_NE(T(kItems[i].id).Picture(), Mixed()) << kItems[i].id;
+        EXPECT_NE(T(kStampColorItems[i].id).Picture(), Mixed()) << kStampColorItems[i].id;
     }
     const ApplyCommand* command = FindApplyCommand("ID_StampStrRed", ApplyEvent::ItemClick);
     ASSERT_NE(command, nullptr);
@@ -47,17 +47,18 @@ TEST_F(StampColorTool, TheMenuHoldsTheEightColoursInTheirOrder) {
 }
 
 TEST_F(StampColorTool, EachColourOfTheMenuShowsItsItemAndPicture) {
-    for (std::size_t i = 0; i < std::size(kItems); ++i) {
+    for (std::size_t i = 0; i < std::size(kStampColorItems); ++i) {
         const std::int16_t a = Stamp();
         const std::int16_t b = Stamp(60);
-        E(a).ForeColor = kItems[i].color;
-        E(b).ForeColor = kItems[i].color;
+        E(a).ForeColor = kStampColorItems[i].color;
+        E(b).ForeColor = kStampColorItems[i].color;
         for (const List& selection : {List{a}, List{a, b}}) {
             Select(selection);
-            EXPECT_TRUE(T(kMenu).Enabled());
-            EXPECT_EQ(T(kItems[i].id).State(), 1) << kItems[i].id;
-            EXPECT_EQ(Shown(), T(kItems[i].id).Picture()) << kItems[i].id;
-            EXPECT_EQ(Entry(PropCacheEntry::StampForeColor), Number(static_cast<double>(i + 1))) << kItems[i].id;
+            EXPECT_TRUE(T(kStampColorMenu).Enabled());
+            EXPECT_EQ(T(kStampColorItems[i].id).State(), 1) << kStampColorItems[i].id;
+            EXPECT_EQ(Shown(), T(kStampColorItems[i].id).Picture()) << kStampColorItems[i].id;
+            EXPECT_EQ(Entry(PropCacheEntry::StampForeColor), Number(static_cast<double>(i + 1)))
+                << kStampColorItems[i].id;
         }
         Select({});
     }
@@ -79,7 +80,7 @@ TEST_F(StampColorTool, DifferingColoursOtherKindsOrNothingShowTheMixedPicture) {
         Select({red});
         ASSERT_NE(Shown(), Mixed());
         Select(c.fields);
-        EXPECT_EQ(T(kMenu).Enabled(), c.enabled) << c.fields.size();
+        EXPECT_EQ(T(kStampColorMenu).Enabled(), c.enabled) << c.fields.size();
         EXPECT_EQ(Shown(), Mixed()) << c.fields.size();
         EXPECT_FALSE(Entry(PropCacheEntry::StampForeColor)) << c.fields.size();
     }
@@ -96,7 +97,7 @@ TEST_F(StampColorTool, AColourOutsideTheMenuShowsAsMixedWithTheMenuEnabled) {
     E(b).ForeColor = 0x123456;
     Select({red});
     Select({a, b});
-    EXPECT_TRUE(T(kMenu).Enabled());
+    EXPECT_TRUE(T(kStampColorMenu).Enabled());
     EXPECT_EQ(Shown(), Mixed());
     EXPECT_FALSE(Entry(PropCacheEntry::StampForeColor));
     ASSERT_TRUE(Click("ID_StampStrRed"));
@@ -111,18 +112,18 @@ TEST_F(StampColorTool, ChoosingAColourWritesItToEverySelectedStamp) {
     E(a).ForeColor = 255;
     E(b).ForeColor = 0;
     Select({a, b});
-    for (std::size_t i = 0; i < std::size(kItems); ++i) {
+    for (std::size_t i = 0; i < std::size(kStampColorItems); ++i) {
         t.ctx.editor.LayoutModified = false;
-        ASSERT_TRUE(Click(kItems[i].id));
-        EXPECT_EQ(E(a).ForeColor, kItems[i].color) << kItems[i].id;
-        EXPECT_EQ(E(b).ForeColor, kItems[i].color) << kItems[i].id;
-        EXPECT_EQ(T(kItems[i].id).State(), 1) << kItems[i].id;
-        EXPECT_EQ(Shown(), T(kItems[i].id).Picture()) << kItems[i].id;
+        ASSERT_TRUE(Click(kStampColorItems[i].id));
+        EXPECT_EQ(E(a).ForeColor, kStampColorItems[i].color) << kStampColorItems[i].id;
+        EXPECT_EQ(E(b).ForeColor, kStampColorItems[i].color) << kStampColorItems[i].id;
+        EXPECT_EQ(T(kStampColorItems[i].id).State(), 1) << kStampColorItems[i].id;
+        EXPECT_EQ(Shown(), T(kStampColorItems[i].id).Picture()) << kStampColorItems[i].id;
         EXPECT_EQ(Entry(PropCacheEntry::StampForeColor), Number(static_cast<double>(i + 1)));
         EXPECT_TRUE(t.ctx.editor.LayoutModified);
         EXPECT_EQ(Selected(), (List{a, b}));
         // The defaults of new stamps take the colour.
-        EXPECT_EQ(t.ctx.layoutFile.DefPropTable[FieldKindCode::Stamp].ForeColor, kItems[i].color);
+        EXPECT_EQ(t.ctx.layoutFile.DefPropTable[FieldKindCode::Stamp].ForeColor, kStampColorItems[i].color);
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kFont = QStringLiteral("ID_StampFont");
+const QString kStampFont = QStringLiteral("ID_StampFont");
 const QString kShapeButton = QStringLiteral("ID_StampType");
 const QString kShapeMenu = QStringLiteral("ID_mnuStampType");
 const char* const kShapeItems[] = {"ID_StampTypeA", "ID_StampTypeB", "ID_StampTypeC"};
@@ -14,7 +14,7 @@ class StampFontShapeTools : public StampToolFixture {
 protected:
     // The font list as the start-up fills it with the installed faces.
     StampFontShapeTools() {
-        ToolComboBox& list = T(kFont).ComboBox();
+        ToolComboBox& list = T(kStampFont).ComboBox();
         for (const char* face : {"ＭＳ 明朝", "ＭＳ ゴシック", "Arial"}) list.AddItem(face);
     }
 
@@ -53,9 +53,9 @@ TEST_F(StampFontShapeTools, TheFontComboShowsTheStampsCommonFont) {
     };
     for (const Case& k : cases) {
         Select(k.fields);
-        EXPECT_EQ(T(kFont).Enabled(), k.enabled) << k.text;
-        EXPECT_EQ(Text(kFont), k.text);
-        EXPECT_EQ(T(kFont).ComboBox().ListIndex(), k.index) << k.text;
+        EXPECT_EQ(T(kStampFont).Enabled(), k.enabled) << k.text;
+        EXPECT_EQ(Text(kStampFont), k.text);
+        EXPECT_EQ(T(kStampFont).ComboBox().ListIndex(), k.index) << k.text;
         EXPECT_EQ(Entry(PropCacheEntry::StampFontName), k.entry) << k.text;
     }
 }
@@ -66,16 +66,16 @@ TEST_F(StampFontShapeTools, AFontChosenFromTheListGoesToEverySelectedStamp) {
     E(a).FontName = "ＭＳ 明朝";
     E(b).FontName = "Arial";
     Select({a, b});
-    t.ctx.frmMain.SSActiveToolBars1.UserChooseItem(kFont, 1);
+    t.ctx.frmMain.SSActiveToolBars1.UserChooseItem(kStampFont, 1);
     ASSERT_TRUE(EditStampFontName(t.ctx));
     EXPECT_EQ(E(a).FontName, "ＭＳ ゴシック");
     EXPECT_EQ(E(b).FontName, "ＭＳ ゴシック");
     EXPECT_EQ(Entry(PropCacheEntry::StampFontName), Number(1));
-    EXPECT_EQ(Text(kFont), "ＭＳ ゴシック");
+    EXPECT_EQ(Text(kStampFont), "ＭＳ ゴシック");
     EXPECT_EQ(t.ctx.layoutFile.DefPropTable[FieldKindCode::Stamp].FontName, "ＭＳ ゴシック");
     // The entry shown, chosen again, is applied again.
     E(a).FontName = "Arial";
-    t.ctx.frmMain.SSActiveToolBars1.UserChooseItem(kFont, 1);
+    t.ctx.frmMain.SSActiveToolBars1.UserChooseItem(kStampFont, 1);
     ASSERT_TRUE(EditStampFontName(t.ctx));
     EXPECT_EQ(E(a).FontName, "ＭＳ ゴシック");
 }
@@ -88,20 +88,20 @@ TEST_F(StampFontShapeTools, ATypedFontNameThatIsNoEntryChangesNoStamp) {
     E(n).FontName = "Arial";
     Select({n});
     for (const char* typed : {"arial", "", "ＭＳ 明朝 ", "游ゴシック"}) {
-        Type(kFont, typed);
+        Type(kStampFont, typed);
         ASSERT_TRUE(EditStampFontName(t.ctx)) << typed;
         EXPECT_EQ(E(n).FontName, "Arial") << typed;
-        EXPECT_EQ(Text(kFont), "Arial") << typed;
+        EXPECT_EQ(Text(kStampFont), "Arial") << typed;
     }
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(FindApplyCommand(kFont, ApplyEvent::FocusLoss), nullptr);
-    ASSERT_NE(FindApplyCommand(kFont, ApplyEvent::CloseUp), nullptr);
-    EXPECT_STREQ(FindApplyCommand(kFont, ApplyEvent::CloseUp)->name, "EditStampFontName");
+    EXPECT_EQ(FindApplyCommand(kStampFont, ApplyEvent::FocusLoss), nullptr);
+    ASSERT_NE(FindApplyCommand(kStampFont, ApplyEvent::CloseUp), nullptr);
+    EXPECT_STREQ(FindApplyCommand(kStampFont, ApplyEvent::CloseUp)->name, "EditStampFontName");
     // The box itself: no entry chosen, or empty after a mixed selection.
-    Type(kFont, "arial");
+    Type(kStampFont, "arial");
     ASSERT_TRUE(CtlCboStampFontName(t.ctx, ToolMode::Apply, {n}));
-    EXPECT_EQ(T(kFont).ComboBox().ListIndex(), -1);
-    EXPECT_EQ(Text(kFont), "");
+    EXPECT_EQ(T(kStampFont).ComboBox().ListIndex(), -1);
+    EXPECT_EQ(Text(kStampFont), "");
 }
 
 TEST_F(StampFontShapeTools, TheShapeButtonShowsTheCommonShapesItem) {

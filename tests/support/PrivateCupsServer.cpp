@@ -25,7 +25,6 @@ namespace velmora::testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kBackendScheme = "velmorafile";
@@ -133,6 +132,7 @@ QString PrivateCupsServer::LogTail(int lines) const {
 }
 
 bool PrivateCupsServer::Start(QString& error, const QString& queue) {
+    using namespace std::chrono_literals;
     Stop();
     queue_ = queue;
     if (!QFileInfo(QString::fromLatin1(kCupsd)).isExecutable()) {
@@ -308,6 +308,7 @@ void PrivateCupsServer::Stop() {
 }
 
 void PrivateCupsServer::Halt() {
+    using namespace std::chrono_literals;
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         const auto deadline = Clock::now() + 5s;
@@ -523,6 +524,7 @@ PrivateJobResult PrivateCupsServer::WaitForJob(int jobId, std::chrono::milliseco
 }
 
 PrivateJobResult PrivateCupsServer::WaitForJobEnd(int jobId, std::chrono::milliseconds limit) const {
+    using namespace std::chrono_literals;
     PrivateJobResult result;
     const auto deadline = Clock::now() + limit;
     while (true) {

@@ -39,10 +39,10 @@
 #include <mutex>
 
 namespace LayoutPage {
-namespace {
 
 // The editor's readers show no numbered message inside an engine: the
-// engine tells the user what failed itself (ReportFailure).
+// engine tells the user what failed itself (ReportFailure). Outside the
+// anonymous namespace: Page::State holds one.
 class QuietMessages final : public MessageLibrary {
 public:
     std::int32_t PublicShowMessage(std::int32_t number, const char*, const char* text, std::int32_t) override {
@@ -53,6 +53,8 @@ public:
     std::int32_t last = 0;
     QString lastText;
 };
+
+namespace {
 
 // The number of the readers' message that refuses a base image; its text
 // is the reason.
@@ -514,6 +516,9 @@ void EnsureApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     Q_UNUSED(app);
+    // The engine's process starts here (a launcher's): the process settings
+    // a program makes at its start.
+    LimitImageReadersToTheLargestPage();
     madeApplication = true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/controls/ImageFileHeader.h"
 
+#include "platform/system/SilentTiff.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -44,18 +46,8 @@ std::optional<ImageFileInfo> Picture(std::int64_t width, std::int64_t height, st
 
 // ---- TIFF: the first directory, through libtiff ----
 
-int IgnoreTiffMessage(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;  // handled: nothing goes to stderr
-}
-
 std::optional<ImageFileInfo> ReadTiff(const QByteArray& fileName) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) return std::nullopt;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreTiffMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreTiffMessage, nullptr);
-    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpenExt(fileName.constData(), "r", options),
-                                                     TIFFClose);
-    TIFFOpenOptionsFree(options);
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(OpenTiffSilently(fileName, "r"), TIFFClose);
     if (!tiff) return std::nullopt;
 
     std::uint32_t width = 0, height = 0;

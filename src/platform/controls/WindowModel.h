@@ -37,10 +37,8 @@ public:
     // Gives the window itself the keyboard focus: the control that had it
     // loses it (and a tool box applies what was typed into it).
     void SetFocus() {
-        ++focusRequests;
         if (focusRequested) focusRequested();
     }
-    int focusRequests = 0;
 
     std::function<void(bool)> enabledChanged;
     std::function<void(const QString&)> captionChanged;

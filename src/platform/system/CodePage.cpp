@@ -251,7 +251,7 @@ private:
     bool usable_ = true;
 };
 
-const DecodeTable& Decoding() {
+Q_ALWAYS_INLINE const DecodeTable& Decoding() {
     static const DecodeTable table = [] {
         const std::lock_guard lock(ConverterLock());
         return DecodeTable();
@@ -311,13 +311,6 @@ constinit EncodeTable encoding;
 
 EncodeTable& Encoding() {
     return encoding;
-}
-
-bool IsAscii(const char* data, qsizetype size) {
-    for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
-    }
-    return true;
 }
 
 // The converter's own run over a whole text, for the case the tables
@@ -470,7 +463,7 @@ bool DecodesTo(QByteArrayView bytes, QStringView text) {
 }
 
 QString FromSystem(QByteArrayView bytes) {
-    if (IsAscii(bytes.data(), bytes.size())) return QString::fromLatin1(bytes);
+    if (IsAscii(bytes)) return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     text.truncate(DecodeInto(bytes, reinterpret_cast<char16_t*>(text.data())));
     return text;
@@ -478,6 +471,14 @@ QString FromSystem(QByteArrayView bytes) {
 
 qsizetype ByteLength(const QString& text) {
     return ToSystem(text).size();
+}
+
+bool IsAscii(QByteArrayView bytes) {
+    // Without a branch per byte, so that the compiler looks at many at once.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    unsigned any = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) any |= data[i];
+    return any < 0x80;
 }
 
 bool IsLeadByte(unsigned char lead) {

@@ -47,6 +47,10 @@ qsizetype ByteLength(const QString& text);
 // in the first half of a double-byte character.
 qsizetype CharBoundaryPrefix(const QByteArray& bytes, qsizetype maxBytes);
 
+// True when every byte is below 0x80: code page 932 decodes such bytes as
+// the same characters, one each.
+bool IsAscii(QByteArrayView bytes);
+
 // True when `lead` starts a double-byte character in code page 932.
 bool IsLeadByte(unsigned char lead);
 

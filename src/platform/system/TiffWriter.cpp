@@ -1,23 +1,18 @@
 #include "platform/system/TiffWriter.h"
 
+#include "platform/system/SilentTiff.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include <tiffio.h>
-
 namespace {
-
-int IgnoreTiffMessage(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;  // handled: nothing goes to stderr
-}
 
 // Rows per strip: strips of about 64 KiB, as libtiff suggests.
 std::uint32_t RowsPerStrip(std::int32_t width) {
@@ -28,12 +23,7 @@ std::uint32_t RowsPerStrip(std::int32_t width) {
 
 bool WriteTo(const QByteArray& fileName, std::int32_t width, std::int32_t height, double xDpi, double yDpi,
              const RgbRowFiller& fillRow) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreTiffMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreTiffMessage, nullptr);
-    TIFF* tiff = TIFFOpenExt(fileName.constData(), "w", options);
-    TIFFOpenOptionsFree(options);
+    TIFF* tiff = OpenTiffSilently(fileName, "w");
     if (!tiff) return false;
 
     bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&

@@ -9,9 +9,11 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+using velmora::testsupport::PrivateCupsServer;
+
+namespace cupsspoolertest {
 using namespace printqueue;
 using namespace std::chrono_literals;
-using velmora::testsupport::PrivateCupsServer;
 
 namespace {
 
@@ -175,3 +177,4 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
 }
 
 }  // namespace
+}  // namespace cupsspoolertest

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+namespace printqueuetest {
 using namespace printqueue;
 using namespace std::chrono_literals;
 
@@ -319,3 +320,4 @@ TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
 }
 
 }  // namespace
+}  // namespace printqueuetest

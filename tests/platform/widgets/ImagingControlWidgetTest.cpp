@@ -215,8 +215,9 @@ TEST(QtImageCodec, PicturesBeyondTheLargestPageAreRefusedFromTheirHeaders) {
 }
 
 // The pictures of image fields are decoded by Qt's reader under the same
-// limit, which the program's codec sets for the whole process (in whole
-// megabytes, so it ends within a megabyte beyond the codec's): a photograph
+// limit, which the program sets for the whole process at its start (as the
+// tests' main does; in whole megabytes, so it ends within a megabyte beyond
+// the codec's): a photograph
 // of 36 million pixels (beyond Qt's own default of 128 MB) is drawn, a B3
 // page at 600 dpi is not decoded.
 TEST(QtImageCodec, FieldPicturesShareTheLimit) {

@@ -14,16 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-
-int WholePixels(float twips, float perPixel) {
-    return static_cast<int>(std::lround(twips / perPixel));
-}
-
 // Everything the field painter reads of an element: a change of any of it
-// changes the element's look.
-struct Look {
+// changes the element's look. Outside the anonymous namespace: an
+// ElementLayer::Element holds one.
+struct ElementLook {
     FieldControlType type = FieldControlType::LayoutField;
     std::int32_t kind = 0, textAlign = 0, arrowType = 0, backStyle = 0, fitMode = 0;
     std::int32_t backColor = 0, foreColor = 0, lineColor = 0, fontSize = 0;
@@ -33,11 +27,13 @@ struct Look {
     FieldElementLayout layout;
     FieldPictureCache::FileStamp picture;
 
-    bool operator==(const Look&) const = default;
+    bool operator==(const ElementLook&) const = default;
 };
 
-Look LookOf(const LayoutFieldModel& e) {
-    Look look;
+namespace {
+
+ElementLook LookOf(const LayoutFieldModel& e) {
+    ElementLook look;
     look.type = e.Type();
     look.kind = e.FieldKind;
     look.textAlign = e.TextAlign;
@@ -67,7 +63,7 @@ Look LookOf(const LayoutFieldModel& e) {
 
 // What identifies a picture: the look without the element's place (two
 // fields that look alike share one picture).
-QString PictureKey(const Look& look) {
+QString PictureKey(const ElementLook& look) {
     const FieldElementLayout& l = look.layout;
     QString key;
     key.reserve(160);
@@ -123,7 +119,7 @@ struct ElementLayer::Element {
     bool shown = false;
     bool selected = false;
     QRect place;
-    Look look;
+    ElementLook look;
     // The look as a picture (texts, stamps, image fields); null until drawn.
     QImage picture;
     bool pictureDue = true;
@@ -202,8 +198,8 @@ void ElementLayer::Remove(LayoutFieldModel& model) {
 void ElementLayer::Noted(Element& element) {
     const LayoutFieldModel& m = *element.model;
     const QPoint origin = PageOrigin();
-    element.offset = QPoint(WholePixels(m.Left, kTwipsPerPixelX) - origin.x(),
-                            WholePixels(m.Top, kTwipsPerPixelY) - origin.y());
+    element.offset = QPoint(WholePixelsX(m.Left) - origin.x(),
+                            WholePixelsY(m.Top) - origin.y());
     if (!element.pending) {
         element.pending = true;
         pending_.push_back(&element);
@@ -281,8 +277,8 @@ void ElementLayer::DropUnusedPictures() {
 bool ElementLayer::Sync(Element& element, std::vector<QRect>& repaint) {
     const LayoutFieldModel& m = *element.model;
     const bool shown = m.Visible();
-    const QRect place(element.offset, QSize(WholePixels(m.Width, kTwipsPerPixelX), WholePixels(m.Height, kTwipsPerPixelY)));
-    Look look = LookOf(m);
+    const QRect place(element.offset, QSize(WholePixelsX(m.Width), WholePixelsY(m.Height)));
+    ElementLook look = LookOf(m);
     if (IsImageField(m)) look.picture = PictureStamp(element);
     const bool lookChanged = !(look == element.look);
     if (shown == element.shown && place == element.place && m.SelectMode() == element.selected && !lookChanged) {

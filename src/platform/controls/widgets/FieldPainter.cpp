@@ -23,12 +23,6 @@ QRectF ShowRect(const FieldElementLayout& layout) {
     return QRectF(layout.margin.Left, layout.margin.Top, layout.show.Width, layout.show.Height);
 }
 
-// The font at the nearest whole pixel size, resolved once and held while it
-// is in use (a layout's fields draw in the same few fonts at every paint).
-QFont FontOf(const QString& face, double pixelSize, bool bold, bool italic) {
-    return ResolvedFonts::ForDrawing(face, static_cast<int>(std::lround(pixelSize)), bold, italic);
-}
-
 QPen OutlinePen(const LayoutFieldModel& e) {
     QPen pen(ColorFromValue(e.LineColor), e.LinePenWidth());
     pen.setJoinStyle(Qt::MiterJoin);
@@ -82,7 +76,7 @@ void PaintString(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     p.save();
     p.setClipRect(show);
     const QRectF box = TurnFor(p, show, e.RotationAngle);
-    p.setFont(FontOf(e.FontName, e.FontSize * e.Zoom / 100.0, e.FontBold, e.FontItalic));
+    p.setFont(DrawingFont(e.FontName, e.FontSize * e.Zoom / 100.0, e.FontBold, e.FontItalic));
     p.setPen(ColorFromValue(e.ForeColor));
     const Qt::Alignment horizontal = e.TextAlign == 1 ? Qt::AlignHCenter
                                      : e.TextAlign == 2 ? Qt::AlignRight
@@ -239,7 +233,7 @@ void PaintStampRow(QPainter& p, const QString& face, const QString& text, const 
                    const QPainterPath& room, RowPlace inward) {
     if (text.isEmpty() || band.height() <= 0) return;
     const double preferred = band.height() * 0.6;
-    const QRectF preferredInk = InkBox(FontOf(face, preferred, false, false), text);
+    const QRectF preferredInk = InkBox(DrawingFont(face, preferred, false, false), text);
     if (preferredInk.isEmpty()) return;
     RowPlace place = RowPlace::Centred;
     double share = LargestFit(preferredInk, band, room, place);
@@ -252,7 +246,7 @@ void PaintStampRow(QPainter& p, const QString& face, const QString& text, const 
     }
     // Whole-pixel font sizes do not scale exactly: step down until it fits.
     for (int pixels = static_cast<int>(std::floor(preferred * share)); pixels >= 1; --pixels) {
-        const QFont font = FontOf(face, pixels, false, false);
+        const QFont font = DrawingFont(face, pixels, false, false);
         const QRectF ink = InkBox(font, text);
         const QRectF placed = PlaceInk(ink.size(), band, place);
         if (!band.contains(placed) || !room.contains(placed)) continue;
@@ -363,4 +357,10 @@ void PaintFieldSelection(QPainter& painter, const LayoutFieldModel& element) {
 void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const QImage* picture) {
     PaintFieldBody(painter, element, picture);
     PaintFieldSelection(painter, element);
+}
+
+// The font at the nearest whole pixel size, resolved once and held while it
+// is in use (a layout's fields draw in the same few fonts at every paint).
+QFont DrawingFont(const QString& face, double pixelSize, bool bold, bool italic) {
+    return ResolvedFonts::ForDrawing(face, static_cast<int>(std::lround(pixelSize)), bold, italic);
 }

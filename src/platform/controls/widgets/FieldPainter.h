@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QFont>
+
 class LayoutFieldModel;
 class QImage;
 class QPainter;
+class QString;
+
+// The font that draws a face (substituted by an installed one) at
+// `pixelSize` pixels, rounded, at least one.
+QFont DrawingFont(const QString& face, double pixelSize, bool bold, bool italic);
 
 // Draws one field or vague-area element as laid out, in element pixels: the
 // show rectangle starts at the element's margins. `picture` is an image

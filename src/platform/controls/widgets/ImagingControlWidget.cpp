@@ -34,7 +34,7 @@ constexpr int kPaintWaitMs = 200;
 
 // A displayed extent in whole pixels: 0 for none, at least 1 for any
 // picture, at most what a widget can hold.
-int WholePixels(double extent) {
+int DisplayedPixels(double extent) {
     if (!(extent > 0)) return 0;
     return static_cast<int>(std::clamp<double>(std::round(extent), 1.0, QWIDGETSIZE_MAX));
 }
@@ -279,7 +279,7 @@ bool ImagingControlWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSize ImagingControlWidget::ShownSize() const {
-    const int w = WholePixels(model_.DisplayedWidth()), h = WholePixels(model_.DisplayedHeight());
+    const int w = DisplayedPixels(model_.DisplayedWidth()), h = DisplayedPixels(model_.DisplayedHeight());
     return w > 0 && h > 0 ? QSize(w, h) : QSize(0, 0);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/controls/widgets/PictureBoxWidget.h"
 
+#include "common/Units.h"
 #include "platform/controls/PictureBoxModel.h"
 #include "platform/controls/widgets/ColorValue.h"
-#include "platform/system/FontSubstitution.h"
+#include "platform/controls/widgets/FieldPainter.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -16,13 +17,9 @@ namespace {
 // The surface of a picture box (the button face of the desktop).
 constexpr QRgb kSurface = 0xFFF0F0F0;
 
-QFont FontOf(const MeasuringFont& font) {
-    QFont qfont(SubstituteFontFamily(font.Name));
-    // Points at 96 pixels per inch, whatever the screen.
-    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Size / 0.75))));
-    qfont.setBold(font.Bold);
-    qfont.setItalic(font.Italic);
-    return qfont;
+// Points at 96 pixels per inch, whatever the screen.
+QFont DrawingFontOf(const MeasuringFont& font) {
+    return DrawingFont(font.Name, font.Size / kPointsPerPixel, font.Bold, font.Italic);
 }
 
 // The pixels of a line from (x1, y1) to (x2, y2) without its end point.
@@ -83,7 +80,7 @@ const QImage& PictureBoxWidget::Drawing() const {
     image = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     image.fill(kSurface);
     QPainter painter(&image);
-    painter.setFont(FontOf(model_.Font));
+    painter.setFont(DrawingFontOf(model_.Font));
     for (const PictureBoxOp& op : model_.Drawing()) {
         switch (op.kind) {
             case PictureBoxOp::Kind::Line:

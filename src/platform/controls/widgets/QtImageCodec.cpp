@@ -58,7 +58,9 @@ std::optional<ImageFileInfo> DecodableHeader(const QString& path) {
 
 }  // namespace
 
-QtImageCodec::QtImageCodec() { QImageReader::setAllocationLimit(DecodeLimit::kMegabytes); }
+void LimitImageReadersToTheLargestPage() {
+    QImageReader::setAllocationLimit(DecodeLimit::kMegabytes);
+}
 
 LoadedImage QtImageCodec::FromQImage(QImage image) {
     LoadedImage loaded;

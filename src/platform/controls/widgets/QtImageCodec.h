@@ -9,17 +9,18 @@
 // resolutions from the file headers (0 dots per inch where a file states
 // none), pixels from Qt's image readers (TIFF through the image-formats
 // plugin); TIFF files written as 24-bit RGB with their resolution.
+// Sets Qt's image-reader allocation limit, which holds for the whole
+// process, to DecodeLimit: every reader of the process (this codec, the
+// field pictures on the work area, the print engine's pages) decodes up to
+// the largest page and refuses a larger picture before allocating it. A
+// program that reads pictures sets it once where it starts.
+void LimitImageReadersToTheLargestPage();
+
 // Pictures beyond DecodeLimit are refused from their headers. The header
 // last read is kept with the file's stamp, so that loading a file just
 // checked (a base image is checked, then loaded) reads its header once.
 class QtImageCodec final : public ImageCodec {
 public:
-    // Sets Qt's image-reader allocation limit, which holds for the whole
-    // process, to DecodeLimit: the other readers of the process (the field
-    // pictures on the work area, the print engine's pages) decode up to the
-    // same largest page and refuse a larger picture before allocating it.
-    QtImageCodec();
-
     std::optional<ImageFileInfo> ReadInfo(const QString& path) override;
     std::optional<LoadedImage> Load(const QString& path) override;
     std::optional<LoadedImage> FromClipboard() override;

@@ -20,10 +20,6 @@ constexpr int kGuidelineWidth = 1;
 const QColor kMarkColor(255, 125, 0, 190);
 constexpr int kMarkWidth = 5;
 
-int ToPixels(float twips, float perPixel) {
-    return static_cast<int>(std::lround(twips / perPixel));
-}
-
 QPen PenFor(bool mark) {
     if (mark) return QPen(kMarkColor, kMarkWidth, Qt::SolidLine, Qt::FlatCap);
     QPen pen(kGuidelineColor, kGuidelineWidth, Qt::CustomDashLine, Qt::FlatCap);
@@ -199,8 +195,8 @@ void WorkAreaOverlay::SyncLines() {
 }
 
 QLine WorkAreaOverlay::LineOf(const LineControlModel& line) {
-    return QLine(ToPixels(line.X1, kTwipsPerPixelX), ToPixels(line.Y1, kTwipsPerPixelY),
-                 ToPixels(line.X2, kTwipsPerPixelX), ToPixels(line.Y2, kTwipsPerPixelY));
+    return QLine(WholePixelsX(line.X1), WholePixelsY(line.Y1),
+                 WholePixelsX(line.X2), WholePixelsY(line.Y2));
 }
 
 QRect WorkAreaOverlay::Extent(const QLine& line, LineLook look) {
@@ -295,8 +291,8 @@ void WorkAreaOverlay::SyncFrames() {
     FramePicture next;
     next.shown = frame_.Visible();
     next.kind = frame_.FrameKind();
-    next.box = FrameRectPixels(ToPixels(frame_.Left(), kTwipsPerPixelX), ToPixels(frame_.Top(), kTwipsPerPixelY),
-                               ToPixels(frame_.Width(), kTwipsPerPixelX), ToPixels(frame_.Height(), kTwipsPerPixelY));
+    next.box = FrameRectPixels(WholePixelsX(frame_.Left()), WholePixelsY(frame_.Top()),
+                               WholePixelsX(frame_.Width()), WholePixelsY(frame_.Height()));
     if (innerFramesChanged_) {
         next.inner.reserve(frame_.InnerFrames().size());
         for (const FrameRect& r : frame_.InnerFrames()) {
@@ -322,12 +318,12 @@ void WorkAreaOverlay::SyncFrames() {
 }
 
 QRect WorkAreaOverlay::GuideFrameExtent(const GuidelineWorkModel& element) {
-    const int left = ToPixels(element.Left(), kTwipsPerPixelX);
-    const int top = ToPixels(element.Top(), kTwipsPerPixelY);
+    const int left = WholePixelsX(element.Left());
+    const int top = WholePixelsY(element.Top());
     if (element.Direction() == GuideLineDirection::Vertical) {
-        return FrameRectPixels(left, top, 1, ToPixels(element.Height(), kTwipsPerPixelY));
+        return FrameRectPixels(left, top, 1, WholePixelsY(element.Height()));
     }
-    return FrameRectPixels(left, top, ToPixels(element.Width(), kTwipsPerPixelX), 1);
+    return FrameRectPixels(left, top, WholePixelsX(element.Width()), 1);
 }
 
 QRegion WorkAreaOverlay::RepaintRegion(const FramePicture& picture) {

@@ -1,6 +1,7 @@
 #include "common/PdfPageScale.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

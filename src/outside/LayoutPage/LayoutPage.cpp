@@ -19,6 +19,7 @@
 #include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/PdfDocuments.h"
 #include "platform/system/QtTextMeasurer.h"
+#include "platform/system/ResolvedFonts.h"
 #include "platform/system/RegistryStore.h"
 #include "platform/system/RenderedPdfDocuments.h"
 #include "platform/system/SystemClock.h"
@@ -272,6 +273,8 @@ struct Page::State {
     // The fields in z-order, with their pictures.
     std::vector<std::int16_t> fields;
     QHash<QString, QImage> pictures;
+    // The fonts the fields are drawn in, held for every paint of the page.
+    ResolvedFonts fonts;
 };
 
 namespace {
@@ -486,7 +489,7 @@ void Page::Paint(QPainter& painter, double dpi) const {
             const auto it = s.pictures.constFind(e.DispImage);
             if (it != s.pictures.constEnd() && !it->isNull()) picture = &*it;
         }
-        PaintFieldElement(painter, e, picture);
+        PaintFieldElement(painter, e, picture, s.fonts);
         painter.restore();
     }
     painter.restore();

@@ -2,7 +2,6 @@
 
 #include "common/Errors.h"
 #include "platform/system/CodePage.h"
-#include "platform/system/ResolvedFonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -62,7 +61,7 @@ TextExtent QtTextMeasurer::Measure(const MeasuringFont& font, const QByteArray& 
     const auto kept = extents_.constFind(extentKey);
     if (kept != extents_.constEnd()) return *kept;
 
-    const QFontMetrics metrics = ResolvedFonts::ForMeasuring(font);
+    const QFontMetrics metrics = fonts_.ForMeasuring(font);
     // The text as it is drawn: its code page form, read back.
     const QString text = CodePage::FromSystem(systemText);
     const TextExtent extent{metrics.horizontalAdvance(text), metrics.height()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/ResolvedFonts.h"
 #include "platform/system/TextMeasurer.h"
 
 #include <QByteArray>
@@ -7,8 +8,8 @@
 #include <QString>
 
 // Measures texts with Qt's font metrics at 96 pixels per inch, in the
-// installed family that stands for the stored face name (the fonts resolved
-// and held by ResolvedFonts, shared by every measurer of the process).
+// installed family that stands for the stored face name, each font resolved
+// once and held by the measurer.
 // Fitting a font measures the same texts in the same fonts again at every
 // zoom change, so the extent of each text is kept (the installed fonts do not
 // change while the program runs); the table is bounded.
@@ -27,6 +28,7 @@ private:
     static QString FontKey(const MeasuringFont& font);
     static QString FitKey(const FitQuestion& question);
 
+    ResolvedFonts fonts_;
     QHash<QString, TextExtent> extents_;
     QHash<QString, std::int32_t> fits_;
 };

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+// The tables' types are members of ResolvedFonts::Tables, a type of the
+// whole program, so they are named, not file-local.
+namespace resolvedfonts {
 
 // A font as the tables know it: the stored face, the size (whole pixels for
 // drawing, the bits of the Single of points for measuring), bold and italic.
@@ -75,23 +77,15 @@ private:
     QHash<HeldFontKey, Entry> entries_;
 };
 
+}  // namespace resolvedfonts
+
+namespace {
+
 // Qt's font cache is per thread: fonts are held for the application's
 // thread only.
 bool OnApplicationThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();
-}
-
-// The tables live as long as the process: a font must not be let go after
-// the application has taken its font cache down at exit.
-HeldFontTable<QFont>& DrawingTable() {
-    static auto* table = new HeldFontTable<QFont>(ResolvedFonts::kMaxDrawing);
-    return *table;
-}
-
-HeldFontTable<QFontMetrics>& MeasuringTable() {
-    static auto* table = new HeldFontTable<QFontMetrics>(ResolvedFonts::kMaxMeasuring);
-    return *table;
 }
 
 // A surface of 96 pixels per inch, whatever the screen.
@@ -105,9 +99,20 @@ const QImage& MeasuringSurface() {
     return surface;
 }
 
-QFont MakeDrawingFont(const QString& face, int pixelSize, bool bold, bool italic) {
+}  // namespace
+
+struct ResolvedFonts::Tables {
+    resolvedfonts::HeldFontTable<QFont> drawing{kMaxDrawing};
+    resolvedfonts::HeldFontTable<QFontMetrics> measuring{kMaxMeasuring};
+};
+
+ResolvedFonts::ResolvedFonts() : tables_(std::make_unique<Tables>()) {}
+
+ResolvedFonts::~ResolvedFonts() = default;
+
+QFont ResolvedFonts::FreshDrawingFont(const QString& face, int pixelSize, bool bold, bool italic) {
     QFont font(SubstituteFontFamily(face));
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(std::max(1, pixelSize));
     font.setBold(bold);
     font.setItalic(italic);
     // Resolved now: the font then refers to its engine for as long as it is
@@ -116,7 +121,7 @@ QFont MakeDrawingFont(const QString& face, int pixelSize, bool bold, bool italic
     return font;
 }
 
-QFontMetrics MakeMeasuringMetrics(const MeasuringFont& font) {
+QFontMetrics ResolvedFonts::FreshMeasuringMetrics(const MeasuringFont& font) {
     QFont qfont(SubstituteFontFamily(font.Name));
     qfont.setPointSizeF(font.Size);
     qfont.setBold(font.Bold);
@@ -126,24 +131,18 @@ QFontMetrics MakeMeasuringMetrics(const MeasuringFont& font) {
     return metrics;
 }
 
-}  // namespace
-
-namespace ResolvedFonts {
-
-QFont ForDrawing(const QString& face, int pixelSize, bool bold, bool italic) {
+QFont ResolvedFonts::ForDrawing(const QString& face, int pixelSize, bool bold, bool italic) {
     pixelSize = std::max(1, pixelSize);
-    if (!OnApplicationThread()) return MakeDrawingFont(face, pixelSize, bold, italic);
-    const HeldFontKey key{face, static_cast<std::uint32_t>(pixelSize), bold, italic};
-    return DrawingTable().Get(key, [&] { return MakeDrawingFont(face, pixelSize, bold, italic); });
+    if (!OnApplicationThread()) return FreshDrawingFont(face, pixelSize, bold, italic);
+    const resolvedfonts::HeldFontKey key{face, static_cast<std::uint32_t>(pixelSize), bold, italic};
+    return tables_->drawing.Get(key, [&] { return FreshDrawingFont(face, pixelSize, bold, italic); });
 }
 
-QFontMetrics ForMeasuring(const MeasuringFont& font) {
-    if (!OnApplicationThread()) return MakeMeasuringMetrics(font);
-    const HeldFontKey key{font.Name, std::bit_cast<std::uint32_t>(font.Size), font.Bold, font.Italic};
-    return MeasuringTable().Get(key, [&] { return MakeMeasuringMetrics(font); });
+QFontMetrics ResolvedFonts::ForMeasuring(const MeasuringFont& font) {
+    if (!OnApplicationThread()) return FreshMeasuringMetrics(font);
+    const resolvedfonts::HeldFontKey key{font.Name, std::bit_cast<std::uint32_t>(font.Size), font.Bold, font.Italic};
+    return tables_->measuring.Get(key, [&] { return FreshMeasuringMetrics(font); });
 }
 
-std::size_t DrawingHeld() { return DrawingTable().Size(); }
-std::size_t MeasuringHeld() { return MeasuringTable().Size(); }
-
-}  // namespace ResolvedFonts
+std::size_t ResolvedFonts::DrawingHeld() const { return tables_->drawing.Size(); }
+std::size_t ResolvedFonts::MeasuringHeld() const { return tables_->measuring.Size(); }

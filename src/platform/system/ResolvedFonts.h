@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 
 struct MeasuringFont;
 
-// The fonts that fields are drawn and measured in, each resolved once per
-// stored face, size, weight and slant and then held.
+// The fonts that fields are drawn or measured in, each resolved once per
+// stored face, size, weight and slant and then held by the object that uses
+// them (the text measurer, a work area's element layer, a page being made).
 //
 // Qt makes a font engine the first time a font is used (a fontconfig match
 // and a font file opened at that size) and keeps it in its font cache only
@@ -24,22 +26,37 @@ struct MeasuringFont;
 // A held font is the very font a fresh one would be (the same request, so
 // Qt hands out the same engine): extents and pixels stay what they were.
 // Each table holds the fonts used last, up to its bound; the rest are let
-// go. The fonts are held on the application's thread only (Qt's font cache
-// is per thread); elsewhere each call makes its font afresh.
-namespace ResolvedFonts {
+// go, and all of them when the owner goes. Qt's font cache is per thread:
+// fonts are held only on the application's thread (elsewhere each call
+// makes its font afresh), and an owner must go before the application does.
+class ResolvedFonts {
+public:
+    // How many fonts each table may hold.
+    static constexpr std::size_t kMaxDrawing = 256;
+    static constexpr std::size_t kMaxMeasuring = 512;
 
-// Drawing: the installed family that stands for `face`, at `pixelSize`
-// whole pixels (at least 1).
-QFont ForDrawing(const QString& face, int pixelSize, bool bold, bool italic);
+    ResolvedFonts();
+    ~ResolvedFonts();
+    ResolvedFonts(const ResolvedFonts&) = delete;
+    ResolvedFonts& operator=(const ResolvedFonts&) = delete;
 
-// Measuring: the installed family that stands for the font's face, at its
-// size in points on a surface of 96 pixels per inch.
-QFontMetrics ForMeasuring(const MeasuringFont& font);
+    // Drawing: the installed family that stands for `face`, at `pixelSize`
+    // whole pixels (at least 1).
+    QFont ForDrawing(const QString& face, int pixelSize, bool bold, bool italic);
 
-// How many fonts each table may hold, and holds now.
-inline constexpr std::size_t kMaxDrawing = 256;
-inline constexpr std::size_t kMaxMeasuring = 512;
-std::size_t DrawingHeld();
-std::size_t MeasuringHeld();
+    // Measuring: the installed family that stands for the font's face, at
+    // its size in points on a surface of 96 pixels per inch.
+    QFontMetrics ForMeasuring(const MeasuringFont& font);
 
-}  // namespace ResolvedFonts
+    // How many fonts each table holds now.
+    std::size_t DrawingHeld() const;
+    std::size_t MeasuringHeld() const;
+
+    // The same fonts made afresh, held by nobody: for a single use.
+    static QFont FreshDrawingFont(const QString& face, int pixelSize, bool bold, bool italic);
+    static QFontMetrics FreshMeasuringMetrics(const MeasuringFont& font);
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+};

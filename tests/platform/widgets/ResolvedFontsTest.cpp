@@ -42,18 +42,19 @@ QImage DrawnText(const QFont& font, const QString& text) {
 // measures and draws to the pixel as that one does, and asking for it again
 // hands out the same font, not another one resolved anew.
 TEST(ResolvedFonts, AHeldFontIsTheFreshFontAndIsHandedOutAgain) {
+    ResolvedFonts fonts;
     const QString text = QStringLiteral("御請求金額 12,345円 Invoice");
     int compared = 0;
     for (const QString& face : benchlayout::VariedFaces()) {
         for (const int pixels : {0, 1, 9, 14, 18, 61}) {
             for (const bool bold : {false, true}) {
                 for (const bool italic : {false, true}) {
-                    const QFont held = ResolvedFonts::ForDrawing(face, pixels, bold, italic);
+                    const QFont held = fonts.ForDrawing(face, pixels, bold, italic);
                     const QFont fresh = FreshDrawingFont(face, pixels, bold, italic);
                     const std::string what = face.toStdString() + " " + std::to_string(pixels) + "px" +
                                              (bold ? " bold" : "") + (italic ? " italic" : "");
                     ASSERT_EQ(held, fresh) << what;
-                    EXPECT_TRUE(ResolvedFonts::ForDrawing(face, pixels, bold, italic).isCopyOf(held)) << what;
+                    EXPECT_TRUE(fonts.ForDrawing(face, pixels, bold, italic).isCopyOf(held)) << what;
                     const QFontMetricsF heldMetrics(held), freshMetrics(fresh);
                     EXPECT_EQ(heldMetrics.horizontalAdvance(text), freshMetrics.horizontalAdvance(text)) << what;
                     EXPECT_EQ(heldMetrics.height(), freshMetrics.height()) << what;
@@ -73,14 +74,14 @@ TEST(ResolvedFonts, AHeldFontIsTheFreshFontAndIsHandedOutAgain) {
     for (const QString& face : benchlayout::VariedFaces()) {
         for (const float points : {1.05f, 10.5f, 36.0f, 144.75f}) {
             const MeasuringFont font{face, points, true, false};
-            const QFontMetrics held = ResolvedFonts::ForMeasuring(font);
+            const QFontMetrics held = fonts.ForMeasuring(font);
             QFont fresh(SubstituteFontFamily(face));
             fresh.setPointSizeF(points);
             fresh.setBold(true);
             const QFontMetrics freshMetrics(fresh, &surface);
             EXPECT_EQ(held.horizontalAdvance(text), freshMetrics.horizontalAdvance(text)) << points;
             EXPECT_EQ(held.height(), freshMetrics.height()) << points;
-            EXPECT_TRUE(ResolvedFonts::ForMeasuring(font) == held) << points;
+            EXPECT_TRUE(fonts.ForMeasuring(font) == held) << points;
         }
     }
 }
@@ -88,29 +89,30 @@ TEST(ResolvedFonts, AHeldFontIsTheFreshFontAndIsHandedOutAgain) {
 // The tables are bounded: past the bound the fonts used longest ago go, and
 // one that is used all along stays.
 TEST(ResolvedFonts, TheFontsUsedLastAreHeldUpToTheBound) {
+    ResolvedFonts fonts;
     const QString face = QStringLiteral("DejaVu Sans");
-    const QFont inUse = ResolvedFonts::ForDrawing(face, 333, false, false);
-    const QFont leftAlone = ResolvedFonts::ForDrawing(face, 334, false, false);
+    const QFont inUse = fonts.ForDrawing(face, 333, false, false);
+    const QFont leftAlone = fonts.ForDrawing(face, 334, false, false);
     for (int pixels = 400; pixels < 400 + static_cast<int>(2 * ResolvedFonts::kMaxDrawing); ++pixels) {
-        ResolvedFonts::ForDrawing(face, pixels, false, false);
+        fonts.ForDrawing(face, pixels, false, false);
         if (pixels % 16 == 0) {
-            ASSERT_TRUE(ResolvedFonts::ForDrawing(face, 333, false, false).isCopyOf(inUse)) << pixels;
+            ASSERT_TRUE(fonts.ForDrawing(face, 333, false, false).isCopyOf(inUse)) << pixels;
         }
-        ASSERT_LE(ResolvedFonts::DrawingHeld(), ResolvedFonts::kMaxDrawing);
+        ASSERT_LE(fonts.DrawingHeld(), ResolvedFonts::kMaxDrawing);
     }
-    EXPECT_FALSE(ResolvedFonts::ForDrawing(face, 334, false, false).isCopyOf(leftAlone));
+    EXPECT_FALSE(fonts.ForDrawing(face, 334, false, false).isCopyOf(leftAlone));
 
     const MeasuringFont measuredAllAlong{face, 33.25f, false, false};
-    const QFontMetrics kept = ResolvedFonts::ForMeasuring(measuredAllAlong);
-    const QFontMetrics leftBehind = ResolvedFonts::ForMeasuring({face, 33.5f, false, false});
+    const QFontMetrics kept = fonts.ForMeasuring(measuredAllAlong);
+    const QFontMetrics leftBehind = fonts.ForMeasuring({face, 33.5f, false, false});
     for (int step = 0; step < static_cast<int>(2 * ResolvedFonts::kMaxMeasuring); ++step) {
-        ResolvedFonts::ForMeasuring({face, 40.0f + static_cast<float>(step) * 0.25f, false, false});
+        fonts.ForMeasuring({face, 40.0f + static_cast<float>(step) * 0.25f, false, false});
         if (step % 16 == 0) {
-            ASSERT_TRUE(ResolvedFonts::ForMeasuring(measuredAllAlong) == kept) << step;
+            ASSERT_TRUE(fonts.ForMeasuring(measuredAllAlong) == kept) << step;
         }
-        ASSERT_LE(ResolvedFonts::MeasuringHeld(), ResolvedFonts::kMaxMeasuring);
+        ASSERT_LE(fonts.MeasuringHeld(), ResolvedFonts::kMaxMeasuring);
     }
-    EXPECT_FALSE(ResolvedFonts::ForMeasuring({face, 33.5f, false, false}) == leftBehind);
+    EXPECT_FALSE(fonts.ForMeasuring({face, 33.5f, false, false}) == leftBehind);
 }
 
 }  // namespace

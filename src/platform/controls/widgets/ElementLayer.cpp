@@ -413,7 +413,7 @@ void ElementLayer::Draw(QPainter& painter, Element& element, const QRect& place)
     if (element.pictureDue && !place.isEmpty()) {
         element.pictureDue = false;
         if (IsImageField(m)) {
-            element.picture = pictures_.Body(m, element.look.picture);
+            element.picture = pictures_.Body(m, element.look.picture, fonts_);
         } else if (KeepsPicture(m)) {
             const QString key = PictureKey(element.look) + QString::number(place.width()) + QChar('x') +
                                 QString::number(place.height());
@@ -424,7 +424,7 @@ void ElementLayer::Draw(QPainter& painter, Element& element, const QRect& place)
                 element.picture = QImage(place.size(), QImage::Format_ARGB32_Premultiplied);
                 element.picture.fill(Qt::transparent);
                 QPainter picturePainter(&element.picture);
-                PaintFieldBody(picturePainter, m, nullptr);
+                PaintFieldBody(picturePainter, m, nullptr, fonts_);
                 ++picturesDrawn_;
                 sharedPictures_.insert(key, element.picture);
             }
@@ -437,7 +437,7 @@ void ElementLayer::Draw(QPainter& painter, Element& element, const QRect& place)
     } else {
         // A rectangle, the vague area, or an image field whose picture
         // cannot be read (its placeholder).
-        PaintFieldBody(painter, m, nullptr);
+        PaintFieldBody(painter, m, nullptr, fonts_);
     }
     if (element.selected) PaintFieldSelection(painter, m);
     painter.restore();

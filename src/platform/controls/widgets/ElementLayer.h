@@ -3,6 +3,7 @@
 #include "platform/controls/ControlArray.h"
 #include "platform/controls/LayoutFieldModel.h"
 #include "platform/controls/widgets/FieldPictureCache.h"
+#include "platform/system/ResolvedFonts.h"
 #include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/WorkAreaLayer.h"
 
@@ -146,6 +147,8 @@ private:
     Element* grab_ = nullptr;     // has the mouse until every button is up
     bool passingThrough_ = false;  // a press the work area took is held
 
+    // The fonts the fields are drawn in, held while the layer lives.
+    ResolvedFonts fonts_;
     FieldPictureCache pictures_;
     QHash<QString, QImage> sharedPictures_;  // by look and size
     int picturesDrawn_ = 0;

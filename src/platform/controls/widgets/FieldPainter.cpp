@@ -71,12 +71,12 @@ QRectF TurnFor(QPainter& p, const QRectF& show, std::int16_t angle) {
     }
 }
 
-void PaintString(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
+void PaintString(QPainter& p, const LayoutFieldModel& e, const QRectF& show, ResolvedFonts& fonts) {
     if (e.BackStyle == 1) p.fillRect(show, ColorFromValue(e.BackColor));
     p.save();
     p.setClipRect(show);
     const QRectF box = TurnFor(p, show, e.RotationAngle);
-    p.setFont(DrawingFont(e.FontName, e.FontSize * e.Zoom / 100.0, e.FontBold, e.FontItalic));
+    p.setFont(DrawingFont(fonts, e.FontName, e.FontSize * e.Zoom / 100.0, e.FontBold, e.FontItalic));
     p.setPen(ColorFromValue(e.ForeColor));
     const Qt::Alignment horizontal = e.TextAlign == 1 ? Qt::AlignHCenter
                                      : e.TextAlign == 2 ? Qt::AlignRight
@@ -229,11 +229,11 @@ double LargestFit(const QRectF& ink, const QRectF& band, const QPainterPath& roo
 // never beyond its band or the shape: the text is shrunk until its ink box
 // lies inside `room`. The outer rows move towards the middle when that lets
 // their text be larger.
-void PaintStampRow(QPainter& p, const QString& face, const QString& text, const QRectF& band,
-                   const QPainterPath& room, RowPlace inward) {
+void PaintStampRow(QPainter& p, ResolvedFonts& fonts, const QString& face, const QString& text,
+                   const QRectF& band, const QPainterPath& room, RowPlace inward) {
     if (text.isEmpty() || band.height() <= 0) return;
     const double preferred = band.height() * 0.6;
-    const QRectF preferredInk = InkBox(DrawingFont(face, preferred, false, false), text);
+    const QRectF preferredInk = InkBox(DrawingFont(fonts, face, preferred, false, false), text);
     if (preferredInk.isEmpty()) return;
     RowPlace place = RowPlace::Centred;
     double share = LargestFit(preferredInk, band, room, place);
@@ -246,7 +246,7 @@ void PaintStampRow(QPainter& p, const QString& face, const QString& text, const 
     }
     // Whole-pixel font sizes do not scale exactly: step down until it fits.
     for (int pixels = static_cast<int>(std::floor(preferred * share)); pixels >= 1; --pixels) {
-        const QFont font = DrawingFont(face, pixels, false, false);
+        const QFont font = DrawingFont(fonts, face, pixels, false, false);
         const QRectF ink = InkBox(font, text);
         const QRectF placed = PlaceInk(ink.size(), band, place);
         if (!band.contains(placed) || !room.contains(placed)) continue;
@@ -256,7 +256,7 @@ void PaintStampRow(QPainter& p, const QString& face, const QString& text, const 
     }
 }
 
-void PaintStamp(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
+void PaintStamp(QPainter& p, const LayoutFieldModel& e, const QRectF& show, ResolvedFonts& fonts) {
     const QColor color = ColorFromValue(e.ForeColor);
     const double side = std::min(show.width(), show.height());
     const double penWidth = WholePen(side / 40.0);
@@ -288,7 +288,7 @@ void PaintStamp(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     const QString rows[3] = {e.TopString, e.CenterString, e.BottomString};
     p.setPen(color);
     const RowPlace inward[3] = {RowPlace::Low, RowPlace::Centred, RowPlace::High};
-    for (int i = 0; i < 3; ++i) PaintStampRow(p, e.FontName, rows[i], bands[i], room, inward[i]);
+    for (int i = 0; i < 3; ++i) PaintStampRow(p, fonts, e.FontName, rows[i], bands[i], room, inward[i]);
 }
 
 void PaintVagueArea(QPainter& p, const QRectF& show) {
@@ -323,7 +323,8 @@ void PaintSelection(QPainter& p, const LayoutFieldModel& e, const QRectF& show) 
 
 }  // namespace
 
-void PaintFieldBody(QPainter& painter, const LayoutFieldModel& element, const QImage* picture) {
+void PaintFieldBody(QPainter& painter, const LayoutFieldModel& element, const QImage* picture,
+                    ResolvedFonts& fonts) {
     const FieldElementLayout& layout = element.Layout();
     if (!layout.valid) return;
     const QRectF show = ShowRect(layout);
@@ -334,12 +335,12 @@ void PaintFieldBody(QPainter& painter, const LayoutFieldModel& element, const QI
         PaintVagueArea(painter, show);
     } else {
         switch (element.FieldKind) {
-            case FieldKindCode::String: PaintString(painter, element, show); break;
+            case FieldKindCode::String: PaintString(painter, element, show, fonts); break;
             case FieldKindCode::Image: PaintImage(painter, element, show, picture); break;
             case FieldKindCode::Line: PaintLine(painter, element); break;
             case FieldKindCode::Rectangle:
             case FieldKindCode::Circle: PaintFigure(painter, element, show); break;
-            case FieldKindCode::Stamp: PaintStamp(painter, element, show); break;
+            case FieldKindCode::Stamp: PaintStamp(painter, element, show, fonts); break;
             default: break;
         }
     }
@@ -354,13 +355,14 @@ void PaintFieldSelection(QPainter& painter, const LayoutFieldModel& element) {
     painter.restore();
 }
 
-void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const QImage* picture) {
-    PaintFieldBody(painter, element, picture);
+void PaintFieldElement(QPainter& painter, const LayoutFieldModel& element, const QImage* picture,
+                       ResolvedFonts& fonts) {
+    PaintFieldBody(painter, element, picture, fonts);
     PaintFieldSelection(painter, element);
 }
 
 // The font at the nearest whole pixel size, resolved once and held while it
 // is in use (a layout's fields draw in the same few fonts at every paint).
-QFont DrawingFont(const QString& face, double pixelSize, bool bold, bool italic) {
-    return ResolvedFonts::ForDrawing(face, static_cast<int>(std::lround(pixelSize)), bold, italic);
+QFont DrawingFont(ResolvedFonts& fonts, const QString& face, double pixelSize, bool bold, bool italic) {
+    return fonts.ForDrawing(face, static_cast<int>(std::lround(pixelSize)), bold, italic);
 }

@@ -33,7 +33,7 @@ const QImage& FieldPictureCache::Decoded(const QString& path, const FileStamp& s
     return it->image;
 }
 
-QImage FieldPictureCache::Body(const LayoutFieldModel& e, const FileStamp& stamp) {
+QImage FieldPictureCache::Body(const LayoutFieldModel& e, const FileStamp& stamp, ResolvedFonts& fonts) {
     const QImage& picture = Decoded(e.DispImage, stamp);
     if (picture.isNull()) return {};
     const FieldElementLayout& l = e.Layout();
@@ -59,7 +59,7 @@ QImage FieldPictureCache::Body(const LayoutFieldModel& e, const FileStamp& stamp
     body.fill(Qt::transparent);
     {
         QPainter painter(&body);
-        PaintFieldBody(painter, e, &picture);
+        PaintFieldBody(painter, e, &picture, fonts);
     }
     ++bodiesDrawn_;
     bodies_.insert(key, body);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class LayoutFieldModel;
+class ResolvedFonts;
 
 // The pictures of the image fields of one work area. Each picture file is
 // decoded once for as long as it stays the same (its path, size and change
@@ -35,7 +36,7 @@ public:
     // The image field's body (as `PaintFieldBody` draws it, element pixels
     // on transparency) with its picture of `stamp`; a null image when the
     // picture cannot be read, so that the caller draws the placeholder.
-    QImage Body(const LayoutFieldModel& element, const FileStamp& stamp);
+    QImage Body(const LayoutFieldModel& element, const FileStamp& stamp, ResolvedFonts& fonts);
 
     // Lets go of the bodies no element holds any more.
     void DropUnusedBodies();

@@ -3,7 +3,7 @@
 #include "common/Units.h"
 #include "platform/controls/PictureBoxModel.h"
 #include "platform/controls/widgets/ColorValue.h"
-#include "platform/controls/widgets/FieldPainter.h"
+#include "platform/system/ResolvedFonts.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,7 +19,8 @@ constexpr QRgb kSurface = 0xFFF0F0F0;
 
 // Points at 96 pixels per inch, whatever the screen.
 QFont DrawingFontOf(const MeasuringFont& font) {
-    return DrawingFont(font.Name, font.Size / kPointsPerPixel, font.Bold, font.Italic);
+    return ResolvedFonts::FreshDrawingFont(font.Name, static_cast<int>(std::lround(font.Size / kPointsPerPixel)),
+                                           font.Bold, font.Italic);
 }
 
 // The pixels of a line from (x1, y1) to (x2, y2) without its end point.

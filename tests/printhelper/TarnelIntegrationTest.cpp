@@ -157,6 +157,14 @@ protected:
         g_cacheHome.clear();
         g_runtimeHome.clear();
     }
+    // tarnel printing the sample PDF on the driver's queue with /o1, the page
+    // to go to `outFolder`/page.tif.
+    void StartForDriver(QProcess& tarnel, const QString& outFolder) {
+        tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
+        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
+                                                   QStringLiteral("/p") + outFolder + QStringLiteral("/page.tif")});
+        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+    }
     // The shared blocks tarnel has left.
     QStringList Blocks() const {
         return QDir(runtime_.filePath(QStringLiteral("velmora-blocks"))).entryList(QDir::Files | QDir::Hidden);
@@ -230,10 +238,7 @@ TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess tarnel;
-    tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
-    tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
-                                               QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")});
-    ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartForDriver(tarnel, out.path()));
     QList<int> jobs;
     QByteArray ticket;
     QElapsedTimer waited;
@@ -481,10 +486,7 @@ TEST_F(TarnelIntegration, AStopSignalWhileTheBlockIsHeldLeavesNothingBehind) {
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
         QProcess tarnel;
-        tarnel.setProcessEnvironment(TarnelEnvironment(QStringLiteral("VelmoraTiff")));
-        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
-                                                   QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")});
-        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(StartForDriver(tarnel, out.path()));
         QList<int> jobs;
         QElapsedTimer waited;
         waited.start();

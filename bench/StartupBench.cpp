@@ -9,9 +9,10 @@
 //                                line, to the first sync of its main window
 //                                that painted the page and the fields; the
 //                                splash's two seconds left out) beside
-//                                `bench_startup_floor <page> paint` (an empty
-//                                Qt main window shown and painted, and the
-//                                page decoded), one after the other in each
+//                                `bench_startup_floor <page> paint <w>x<h>`
+//                                (an empty Qt main window of the size the
+//                                editor's window has, shown and painted, and
+//                                the page decoded), one after the other in each
 //                                iteration. Each is timed from its start to
 //                                the moment of that sync, as the program
 //                                tells it (its exit left out). The label gives
@@ -60,6 +61,7 @@ struct Run {
     bool ok = false;
     double seconds = 0;  // from the start to the paint the program ended at
     long rssKb = -1, hwmKb = -1, privateKb = -1;  // as the program printed them at its end
+    QString windowSize;                           // "<w>x<h>" of the window that painted
 };
 
 // Runs `program` with `arguments`, reads what it prints and waits for it.
@@ -101,6 +103,11 @@ Run RunProgram(const QString& program, const QStringList& arguments) {
     const std::size_t painted = printed.rfind("painted_at_ns: ");
     if (painted != std::string::npos) std::sscanf(printed.c_str() + painted, "painted_at_ns: %lld", &paintedNs);
     run.seconds = static_cast<double>(paintedNs - start) / 1e9;
+    int width = 0, height = 0;
+    if (const std::size_t size = printed.rfind("window_size: "); size != std::string::npos &&
+        std::sscanf(printed.c_str() + size, "window_size: %dx%d", &width, &height) == 2) {
+        run.windowSize = QStringLiteral("%1x%2").arg(width).arg(height);
+    }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.rssKb > 0 && run.privateKb > 0 && paintedNs > start;
     return run;
 }
@@ -124,12 +131,14 @@ void BM_StartupToLoaded(benchmark::State& state) {
     qputenv("VELMORA_INSTANCE_NAME", QByteArray("velmora-startup-bench-") + QByteArray::number(getpid()));
     const QStringList editorArguments{QStringLiteral("loaded"), QStringLiteral("/l") + layout,
                                       QStringLiteral("/t") + page};
-    const QStringList floorArguments{page, QStringLiteral("paint")};
+    QStringList floorArguments{page, QStringLiteral("paint")};
     // Programs just built lie in the file cache as dirty pages, which would
     // count as their private memory until written back.
     sync();
-    // The first runs write the settings files and warm the file cache.
-    RunProgram(editor, editorArguments);
+    // The first runs write the settings files and warm the file cache; the
+    // floor's window then takes the size the editor's window has.
+    const Run first = RunProgram(editor, editorArguments);
+    if (!first.windowSize.isEmpty()) floorArguments << first.windowSize;
     RunProgram(floor, floorArguments);
 
     std::vector<double> added, floors, rssAdded, hwmAdded, rssFloor, privateAdded, privateFloor;

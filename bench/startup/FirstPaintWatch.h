@@ -9,7 +9,9 @@
 //
 // At the end the program writes, on standard output, the steady clock's
 // time then ("painted_at_ns: <ns>", the clock the benchmark started the
-// process by) and its memory (ProcessMemory.h), and ends at once.
+// process by), the size of the main window ("window_size: <w>x<h>", so that
+// the floor can show a window of that size) and its memory
+// (ProcessMemory.h), and ends at once.
 //
 // With VELMORA_STARTUP_PAINT_LOG set, each paint of a watched widget, each
 // sync of the window and the end are written on standard error as they
@@ -62,7 +64,7 @@ public:
         for (const bool p : painted_) {
             if (!p) return true;
         }
-        End();
+        End(*WatchedWidget(watched));
     }
 
 private:
@@ -76,24 +78,27 @@ private:
         }
     }
 
-    // The main window, as a widget or as the window system's window.
-    bool IsWatchedWindow(QObject* watched) const {
+    // The main window's widget, when `watched` is the main window (as a
+    // widget or as the window system's window).
+    const QWidget* WatchedWidget(QObject* watched) const {
         if (watched->isWidgetType()) {
             const auto* widget = static_cast<QWidget*>(watched);
-            return widget->isWindow() && widget->inherits(window_);
+            return widget->isWindow() && widget->inherits(window_) ? widget : nullptr;
         }
-        if (!watched->isWindowType()) return false;
+        if (!watched->isWindowType()) return nullptr;
         for (const QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() == watched) return top->inherits(window_);
+            if (top->windowHandle() == watched) return top->inherits(window_) ? top : nullptr;
         }
-        return false;
+        return nullptr;
     }
+    bool IsWatchedWindow(QObject* watched) const { return WatchedWidget(watched) != nullptr; }
 
-    [[noreturn]] void End() {
+    [[noreturn]] void End(const QWidget& window) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         if (log_) std::fprintf(stderr, "end\n");
         std::printf("painted_at_ns: %lld\n",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::printf("window_size: %dx%d\n", window.width(), window.height());
         PrintProcessMemory();
         std::fflush(nullptr);
         std::_Exit(0);

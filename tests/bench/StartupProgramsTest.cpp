@@ -25,6 +25,7 @@ struct StartupCase {
     QString program;
     QStringList arguments;      // the work folder's paths given as %W
     QStringList painted;        // the widgets that must have painted first
+    QString windowSize;         // the size the window must have, when given
 };
 
 TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
@@ -45,6 +46,7 @@ TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
         {"editor to the page after the splash", FIRST_PAINT_PATH, {"main", page}, {"page", "fields"}},
         {"editor to its splash", FIRST_PAINT_PATH, {"splash", page}, {"window"}},
         {"floor", FLOOR_PATH, {"%W/TIFF/sample.tif", "paint"}, {"window"}},
+        {"floor of the editor's size", FLOOR_PATH, {"%W/TIFF/sample.tif", "paint", "812x633"}, {"window"}, "812x633"},
     };
     for (const StartupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,8 +98,15 @@ TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
                 EXPECT_FALSE(allPaintedBefore(i)) << log.toStdString();
             }
         }
-        // What the benchmark reads: the moment of that sync and the memory.
+        // What the benchmark reads: the moment of that sync, the window's
+        // size (which the floor takes) and the memory.
         EXPECT_TRUE(printed.contains(QStringLiteral("painted_at_ns: "))) << printed.toStdString();
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("window_size: ([1-9][0-9]*x[1-9][0-9]*)\n")).match(printed);
+        ASSERT_TRUE(size.hasMatch()) << printed.toStdString();
+        if (!c.windowSize.isEmpty()) {
+            EXPECT_EQ(size.captured(1), c.windowSize);
+        }
         EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("memory: VmRSS [1-9][0-9]* VmHWM [1-9][0-9]* Private [1-9]"))))
             << printed.toStdString();
     }

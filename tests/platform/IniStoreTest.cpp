@@ -182,6 +182,38 @@ TEST_F(IniStoreTest, ALaterLineOfAKeyNeverAnswersAReaderInFileOrder) {
     EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("dup.ini")).contains(QStringLiteral("\r\nｋ=40\r\nｋ=5\r\n")));
 }
 
+// Sections that hold the same keys, in the same order or in another, with
+// blanks around a name or a repeat of it: each key is found by any letter
+// case in any order of reading, and only where its section has it.
+TEST_F(IniStoreTest, SectionsOfTheSameKeysKeepEachKeyApart) {
+    const QString file = t.WriteBytes("same.ini", CodePage::ToSystem(QStringLiteral(
+                                                      "[p]\r\na=1\r\n位置X=2\r\nc=3\r\n"
+                                                      "[q]\r\na=11\r\n位置X=12\r\nc=13\r\n"
+                                                      "[r]\r\nc=23\r\na=21\r\n位置X=22\r\n"
+                                                      "[s]\r\n a =31\r\na=32\r\n位置x=33\r\nc=34\r\n"
+                                                      "[t]\r\n位置X=42\r\nc\t=43\r\n")));
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;  // nullptr: not found
+    } reads[] = {
+        {u"t", u"c", u"43"},    {u"t", u"a", nullptr},  {u"t", u"位置x", u"42"}, {u"s", u"位置X", u"33"},
+        {u"s", u"C", u"34"},    {u"s", u"a", u"31"},    {u"r", u"位置X", u"22"}, {u"r", u"c", u"23"},
+        {u"r", u"A", u"21"},    {u"q", u"c", u"13"},    {u"q", u"a", u"11"},    {u"q", u"位置X", u"12"},
+        {u"p", u"位置X", u"2"}, {u"p", u"c", u"3"},     {u"p", u"a", u"1"},
+    };
+    IniStore reader;
+    for (const auto& r : reads) {
+        const QString where = QString::fromUtf16(r.section) + "/" + QString::fromUtf16(r.key);
+        QString value;
+        EXPECT_EQ(reader.Read(file, QString::fromUtf16(r.section), QString::fromUtf16(r.key), value),
+                  r.value != nullptr)
+            << where.toStdString();
+        EXPECT_EQ(value, r.value ? QString::fromUtf16(r.value) : QString()) << where.toStdString();
+    }
+    EXPECT_EQ(reader.KeyNames(file, "s"), QStringList({"a", QStringLiteral("位置x"), "c"}));
+}
+
 // Among many keys of a section a repeated key is found wherever it stands,
 // the first of it answers, and KeyNames lists each key once.
 TEST_F(IniStoreTest, ARepeatedKeyAmongManyIsDroppedWhereverItStands) {

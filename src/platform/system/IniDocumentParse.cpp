@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 // Reading a file's bytes into an INI document: its sections and keys.
 
@@ -67,6 +68,27 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
         }
         return false;
     };
+    // The sections of a layout hold the same keys in the same order: a key
+    // whose bytes are those of the key at its place in the section before
+    // has that key's hash, and is not folded again. The hashes of the keys
+    // kept, by their place in the section, for the section before and this
+    // one.
+    std::vector<std::uint32_t> keyHashesBefore;
+    std::vector<std::uint32_t> keyHashes;
+    std::uint32_t firstEntryBefore = 0;
+    const auto keyHashOf = [&](ini::Span key) {
+        const auto place = static_cast<std::uint32_t>(keyHashes.size());
+        if (place < keyHashesBefore.size()) {
+            const Entry& before = doc.entries_[firstEntryBefore + place];
+            const ini::Span beforeKey = ini::TrimBlankBytes(data, ini::Span{before.begin, before.eq});
+            const std::uint32_t length = key.end - key.begin;
+            if (beforeKey.end - beforeKey.begin == length &&
+                std::memcmp(data + beforeKey.begin, data + key.begin, length) == 0) {
+                return keyHashesBefore[place];
+            }
+        }
+        return ini::HashOfNameBytes(data, key, folded);
+    };
     for (std::uint32_t line = 0; line < size;) {
         const ini::LineEnd at = ini::LineFrom(all, line);
         const ini::Span text{line == 0 ? doc.textStart_ : line, at.end};
@@ -80,6 +102,11 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
             // is read; by name only the first is found.
             const bool first = doc.FindSectionFolded(folded, hash) == kNone;
             if (first || repeated == RepeatedSections::Kept) {
+                if (!keyHashes.empty()) {
+                    keyHashesBefore.swap(keyHashes);
+                    firstEntryBefore = doc.sections_.back().firstEntry;
+                }
+                keyHashes.clear();
                 current = static_cast<std::uint32_t>(doc.sections_.size());
                 Section section;
                 section.hash = hash;
@@ -98,9 +125,11 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
             if (eq) {
                 const auto eqAt = static_cast<std::uint32_t>(static_cast<const char*>(eq) - data);
                 const ini::Span key = ini::TrimBlankBytes(data, ini::Span{text.begin, eqAt});
-                const std::uint32_t hash = ini::EntryHash(current, ini::HashOfNameBytes(data, key, folded));
+                const std::uint32_t keyHash = keyHashOf(key);
+                const std::uint32_t hash = ini::EntryHash(current, keyHash);
                 if (!repeatsEarlierKey(key, hash)) {
                     doc.entries_.push_back(Entry{hash, current, line, text.begin, eqAt, at.end, kNone, kNone});
+                    keyHashes.push_back(keyHash);
                 }
             }
         }

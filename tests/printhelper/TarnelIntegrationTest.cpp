@@ -165,6 +165,17 @@ protected:
                                                    QStringLiteral("/p") + outFolder + QStringLiteral("/page.tif")});
         ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
     }
+    // The driver's queue "VelmoraTiff" on the private scheduler, its jobs run
+    // by `backend`, held until the queue is enabled unless `enabled`.
+    void AddDriverQueue(const QString& backend = QStringLiteral(VELMORA_TIFF_BACKEND), bool enabled = true) {
+        QString error;
+        ASSERT_TRUE(
+            server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), backend, QStringLiteral("velmoratiff"), error))
+            << error.toStdString();
+        if (!enabled) {
+            ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
+        }
+    }
     // The shared blocks tarnel has left.
     QStringList Blocks() const {
         return QDir(runtime_.filePath(QStringLiteral("velmora-blocks"))).entryList(QDir::Files | QDir::Hidden);
@@ -207,10 +218,7 @@ TEST_F(TarnelIntegration, APdfIsPrintedAsItIsAndTheBlockIsGoneAfterwards) {
 // says, readable by its owner only. Whatever the wait mode, tarnel keeps
 // the block until the job has ended and ends well only with the page there.
 TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
-    QString error;
-    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
-                                        QStringLiteral("velmoratiff"), error))
-        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue());
     for (const QStringList& mode : {QStringList{}, QStringList{QStringLiteral("/o0")}, QStringList{QStringLiteral("/o1")}}) {
         const std::string name = mode.isEmpty() ? "no wait mode" : mode.first().toStdString();
         QTemporaryDir out;
@@ -231,10 +239,7 @@ TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
 // nothing written; tarnel's own job writes its page once the queue runs.
 TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
     QString error;
-    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
-                                        QStringLiteral("velmoratiff"), error))
-        << error.toStdString();
-    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess tarnel;
@@ -294,9 +299,7 @@ TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
     const QString killer = bin.filePath(QStringLiteral("killed-driver"));
     ASSERT_TRUE(WriteAll(killer, script));
     ASSERT_TRUE(QFile::setPermissions(killer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QString error;
-    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), killer, QStringLiteral("velmoratiff"), error))
-        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue(killer));
 
     const auto run = RunTarnel({kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
                                 QStringLiteral("/p") + out.path() + "/page.tif"},
@@ -476,11 +479,8 @@ TEST_F(TarnelIntegration, AStopSignalDuringAConversionLeavesNothingBehind) {
 // later), no page is written, and tarnel ends by that signal.
 TEST_F(TarnelIntegration, AStopSignalWhileTheBlockIsHeldLeavesNothingBehind) {
     QString error;
-    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("VelmoraTiff"), QStringLiteral(VELMORA_TIFF_BACKEND),
-                                        QStringLiteral("velmoratiff"), error))
-        << error.toStdString();
     // The job waits in the queue, its block held, until the signal.
-    ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));
     int known = 0;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir out;

@@ -231,6 +231,45 @@ TEST(CupsModule, ListsPrintersAndWatchesAJobOnARealScheduler) {
     EXPECT_FALSE(spooler.GetPrinter(printer));
 }
 
+// Through the module the editor hears what the spooler itself says: the
+// reason a failed job's backend gave, and, once the server has gone, that
+// the server was at fault rather than that the queue is empty.
+TEST(CupsModule, PassesOnWhyAJobFailedAndThatTheServerIsGone) {
+    PrivateCupsServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << "the private CUPS scheduler did not start: " << error.toStdString();
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString refuser = bin.filePath(QStringLiteral("refusing-backend"));
+    {
+        QFile script(refuser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "[ $# -eq 0 ] && { echo 'direct refusing \"Refusing\" \"Refusing\"'; exit 0; }\n"
+                     "echo 'ERROR: the test backend refuses every job' >&2\n"
+                     "exit 1\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(refuser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(server.AddBackendQueue(QStringLiteral("Refusing"), refuser, QStringLiteral("refusing"), error))
+        << error.toStdString();
+
+    const auto cups = std::make_shared<CupsModule>(ProgramFolder());
+    DynamicSpooler spooler(cups);
+    const printqueue::PrinterHandle printer = spooler.OpenPrinter(QStringLiteral("Refusing"));
+    ASSERT_NE(printer, 0);
+    const std::optional<int> job = server.PrintFile(kSamplePdf, error, QStringLiteral("Refusing"));
+    ASSERT_TRUE(job) << error.toStdString();
+    EXPECT_FALSE(server.WaitForJob(*job).completed);
+    EXPECT_TRUE(spooler.JobStatusText(printer, *job).contains(QStringLiteral("refuses every job")))
+        << spooler.JobStatusText(printer, *job).toStdString();
+    EXPECT_TRUE(spooler.ServerFailure().isEmpty()) << spooler.ServerFailure().toStdString();
+
+    server.Halt();
+    EXPECT_FALSE(spooler.EnumJobs(printer));
+    EXPECT_FALSE(spooler.ServerFailure().isEmpty());
+    server.Stop();
+}
+
 // Without a usable module the printers and queues answer as when no CUPS
 // server can be reached, though one runs: no printers, no default, nothing
 // opens or reads.

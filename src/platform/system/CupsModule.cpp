@@ -68,9 +68,19 @@ std::optional<JOB_INFO_1> DynamicSpooler::GetJob(PrinterHandle printer, std::int
     return spooler ? spooler->GetJob(printer, jobId) : std::nullopt;
 }
 
+QString DynamicSpooler::ServerFailure() {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler ? spooler->ServerFailure() : QString();
+}
+
 bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
     printqueue::Spooler* spooler = module_->Spooler();
     return spooler != nullptr && spooler->CancelJob(printer, jobId);
+}
+
+QString DynamicSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler ? spooler->JobStatusText(printer, jobId) : QString();
 }
 
 DynamicPrinterList::DynamicPrinterList(std::shared_ptr<CupsModule> module) : module_(std::move(module)) {}

@@ -42,7 +42,9 @@ public:
     std::optional<printqueue::PrinterInfo> GetPrinter(printqueue::PrinterHandle printer) override;
     std::optional<std::vector<printqueue::JOB_INFO_1>> EnumJobs(printqueue::PrinterHandle printer) override;
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
+    QString ServerFailure() override;
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
+    QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 
 private:
     std::shared_ptr<CupsModule> module_;

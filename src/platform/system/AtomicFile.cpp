@@ -108,7 +108,7 @@ int OpenTemporary(const QByteArray& name) {
         bool created = true;
         int fd = RetryInterrupted([&] {
             return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          0666);
+                          0600);
         });
         if (fd < 0) {
             if (errno != EEXIST) return -1;
@@ -157,6 +157,21 @@ bool KeepOwnerAndMode(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// The process's file mode creation mask, read without changing it (umask()
+// can only be read by setting it, which would race with other threads).
+mode_t CreationMask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) return static_cast<mode_t>(mask & 0777);
+        }
+    }
+    return 022;
+}
+
 // Flushes the folder's entry of the renamed file. A folder that cannot be
 // opened for it (no read permission) is left to the system.
 bool SyncFolder(const QString& file) {
@@ -196,8 +211,10 @@ bool ReplaceFileContents(const QString& path, QByteArrayView bytes) {
         return ::fstat(fd.Get(), &opened) == 0 &&
                ::lstat(temporaryName.constData(), &named) == 0 && SameFile(opened, named);
     };
+    // The temporary file is the writer's alone while the bytes go in; only
+    // then does it take the old file's mode, or a new file's.
     bool ok = WriteAll(fd.Get(), bytes);
-    if (ok && existed) ok = KeepOwnerAndMode(fd.Get(), old);
+    if (ok) ok = existed ? KeepOwnerAndMode(fd.Get(), old) : ::fchmod(fd.Get(), 0666 & ~CreationMask()) == 0;
     ok = ok && RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0;
     ok = ok && stillOurs() && ::rename(temporaryName.constData(), targetName.constData()) == 0;
     if (!ok) {

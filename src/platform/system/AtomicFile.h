@@ -8,7 +8,9 @@
 // the bytes go to the temporary file TemporaryPathFor(path) beside it, which
 // is flushed to disk and renamed over the file; then the folder is flushed.
 // A file that exists keeps its permission bits, and its owner and group as
-// far as the process may set them; a symbolic link is followed. False, with
+// far as the process may set them; a new file has the mode the creation
+// mask gives; the temporary file is readable by its writer only until the
+// bytes are in. A symbolic link is followed. False, with
 // the file untouched, when any step fails.
 //
 // The temporary name is always the same for one file: the next write reuses

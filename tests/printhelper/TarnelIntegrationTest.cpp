@@ -8,6 +8,7 @@
 
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "TestPdf.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsSpooler.h"
 #include "printhelper/Tarnel.h"
@@ -624,11 +625,19 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         SilenceAt at;
         bool outputPath;  // the binding happens only for the driver's jobs
         bool queueStopped;  // so that the job waits in the queue
+        bool largeDocument;  // more than the socket holds: the sending itself waits
     } cases[] = {
-        {"while the document is sent", SilenceAt::Binding, true, false},
-        {"just after the submission", SilenceAt::AfterSubmission, false, false},
-        {"during the wait for the job", SilenceAt::DuringTheWait, false, true},
+        {"while the document is sent", SilenceAt::Binding, true, false, false},
+        {"while a large document is sent", SilenceAt::Binding, true, false, true},
+        {"just after the submission", SilenceAt::AfterSubmission, false, false, false},
+        {"during the wait for the job", SilenceAt::DuringTheWait, false, true, false},
     };
+    QTemporaryDir documents;
+    ASSERT_TRUE(documents.isValid());
+    const QString largePdf = documents.filePath(QStringLiteral("large.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        largePdf, velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" +
+                                                   QByteArray(8 << 20, ' '))));
     for (const auto& c : cases) {
         QString error;
         if (c.queueStopped) {
@@ -653,7 +662,7 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         QString errText;
         QTextStream err(&errText);
         tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
-        QStringList args{kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+        QStringList args{c.largeDocument ? largePdf : kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
         if (c.outputPath) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
         QElapsedTimer took;
         took.start();

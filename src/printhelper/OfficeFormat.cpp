@@ -161,16 +161,13 @@ OfficeFilterChoice ImportFilterForFile(OfficeKind kind, const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {QString(), QStringLiteral("it cannot be read: ") + file.errorString()};
     }
-    if (file.size() == 0) return ImportFilterByContent(kind, QByteArrayView());
-    // Mapped, not read: only the parts looked at are paged in.
-    const uchar* mapped = file.map(0, file.size());
-    if (mapped == nullptr) {
+    // Read, not mapped: a file cut short while it is looked at (saved again
+    // by its program) would otherwise end the process with SIGBUS.
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         return {QString(), QStringLiteral("it cannot be read: ") + file.errorString()};
     }
-    const OfficeFilterChoice choice =
-        ImportFilterByContent(kind, QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
-    file.unmap(const_cast<uchar*>(mapped));
-    return choice;
+    return ImportFilterByContent(kind, content);
 }
 
 }  // namespace tarnel

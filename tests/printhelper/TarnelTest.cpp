@@ -433,6 +433,31 @@ TEST(Tarnel, WaitModesAndLimits) {
     EXPECT_LT(late.clock.Elapsed(), 16s);
 }
 
+// A job for the driver that tarnel gives up on, or that ended in error,
+// goes with its block: it could write nothing later, and a job in error
+// would otherwise stay behind in the queue. A job that ended well stays.
+TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> statuses;
+        std::int32_t code;
+        bool cancelled;
+    } cases[] = {
+        {"printed", {0, JOB_STATUS_PRINTED}, 0, false},
+        {"in error", {0, JOB_STATUS_ERROR}, kPrintStepFailed, true},
+        {"stuck past the job limit", {JOB_STATUS_PRINTING}, kPrintStepFailed, true},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.program.statuses = c.statuses;
+        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), "/o1", rig.OutputSwitch()}), c.code) << c.name << ": "
+                                                                                  << rig.errText.toStdString();
+        EXPECT_EQ(rig.spooler.cancels, c.cancelled ? std::vector<std::int32_t>{rig.program.jobId}
+                                                   : std::vector<std::int32_t>{})
+            << c.name;
+    }
+}
+
 // A PDF that cannot be read, and an office document whose conversion gave
 // none with a page, are refused before anything reaches the queue: a
 // document must not print as pages of something else, nor as nothing.

@@ -216,8 +216,13 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         bool started = false;
         if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
 
-        const printqueue::JobWatchResult watched =
-            printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, DriverJobWatchSettings());
+        // The job the hand-off bound to the block is the one watched (and
+        // cancelled, were it given up), not another user's job that came into
+        // the queue meanwhile; without one bound, the new job of the queue.
+        printqueue::JobWatchSettings watch = DriverJobWatchSettings();
+        std::int32_t boundJob = 0;
+        if (memory.TSLGetCommonMemoryJob(boundJob) == 0 && boundJob > 0) watch.jobId = boundJob;
+        const printqueue::JobWatchResult watched = printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);
         // A job the wait gave up on, or that stopped in an error, is not
         // left in the queue to print later (a server that does not answer

@@ -303,6 +303,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         const bool toDriver = !outputPath.isEmpty();
         DriverJob driver;
         std::int32_t bindResult = 0;
+        std::int32_t boundJob = 0;  // the driver's job, once bound to the block
         QString outputFile;
         OutputFileIdentity previousOutput;
         if (toDriver) {
@@ -341,8 +342,9 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
-            driver.bindJob = [&s, &bindResult](std::int32_t jobId) {
+            driver.bindJob = [&s, &bindResult, &boundJob](std::int32_t jobId) {
                 bindResult = s.commonMemory.BindJob(jobId);
+                if (bindResult == 0) boundJob = jobId;
                 return bindResult;
             };
             outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));
@@ -359,9 +361,12 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             return kPdfSetupFailed;
         }
         // A job for the driver reads its block while it runs: the block is
-        // kept until the job has ended, whatever the wait mode.
-        const auto r =
-            printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, toDriver ? 1 : waitMode));
+        // kept until the job has ended, whatever the wait mode. The job bound
+        // to the block is the one watched (and cancelled, were it given up),
+        // not another user's job that came into the queue meanwhile.
+        printqueue::JobWatchSettings watch = TarnelJobWatch(s, toDriver ? 1 : waitMode);
+        watch.jobId = boundJob;
+        const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
         std::int32_t result = kPrinted;
         switch (r.end) {
             case JobWatchEnd::Finished:

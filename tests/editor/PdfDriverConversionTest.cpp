@@ -48,6 +48,10 @@ public:
         if (handle == 42) --live;
         return freeResult;
     }
+    std::int32_t TSLGetCommonMemoryJob(std::int32_t& jobId) override {
+        jobId = boundJob;
+        return 0;
+    }
 
     std::vector<std::string> calls;
     std::int32_t createResult = 0, setResult = 0, freeResult = 0;
@@ -55,6 +59,7 @@ public:
     std::int32_t window = 0, message = 0;
     QString folder, baseName;
     std::function<void()> onSet;
+    std::int32_t boundJob = 0;  // the job the hand-off bound to the block; 0: none
 };
 
 constexpr std::int32_t kJob = 31;
@@ -140,6 +145,22 @@ TEST_F(DriverConversion, AnnouncesTheTempFolderAndHandsOffThePdf) {
     EXPECT_EQ(spooler->closes, 1);
     EXPECT_TRUE(t.boxes->calls.empty());
     EXPECT_TRUE(t.messages->calls.empty());
+}
+
+// The job the hand-off bound to the block is the one followed: another new
+// job listed after it, which fails at once, is neither taken for it nor
+// cancelled.
+TEST_F(DriverConversion, FollowsTheJobBoundToTheBlockNotAnotherNewOne) {
+    shm->boundJob = kJob;
+    spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+    spooler->SetJobAt(1ms, kJob + 1, JOB_STATUS_ERROR);
+    spooler->SetJobAt(400ms, kJob, JOB_STATUS_PRINTED);
+
+    EXPECT_TRUE(Convert());
+
+    EXPECT_GE(clock->Elapsed(), 400ms);
+    EXPECT_TRUE(spooler->cancels.empty());
+    EXPECT_EQ(ctx.editor.pdf.DriverFailure, QString());
 }
 
 // How the queue watch ends for each course of the job, and when (virtual

@@ -293,6 +293,9 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLSetCommonMemoryJob(5), TSL_E_NOT_CREATED);
     char text[TSL_TICKET_BYTES];
     EXPECT_EQ(TSLGetCommonMemoryTicket(text, sizeof text), TSL_E_NOT_CREATED);
+    std::int32_t none = -1;
+    EXPECT_EQ(TSLGetCommonMemoryJob(&none), TSL_E_NOT_CREATED);
+    EXPECT_EQ(none, 0);
     EXPECT_EQ(TSLFreeCommonMemory(12345), TSL_E_ARGUMENT);
     std::int32_t handle = 0;
     ASSERT_EQ(TSLCreateCommonMemory(&handle), 0);
@@ -300,10 +303,16 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLGetCommonMemoryTicket(nullptr, 10), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLGetCommonMemoryTicket(text, 20), TSL_E_ARGUMENT);  // too short for the ticket
     for (const std::int32_t job : {0, -3}) EXPECT_EQ(TSLSetCommonMemoryJob(job), TSL_E_ARGUMENT) << job;
+    EXPECT_EQ(TSLGetCommonMemoryJob(nullptr), TSL_E_ARGUMENT);
+    std::int32_t bound = -1;
+    EXPECT_EQ(TSLGetCommonMemoryJob(&bound), 0);
+    EXPECT_EQ(bound, 0);  // none yet
     // Bound once: a second job cannot take the binding over.
     EXPECT_EQ(TSLSetCommonMemoryJob(5), 0);
     EXPECT_EQ(TSLSetCommonMemoryJob(6), TSL_E_BOUND);
     EXPECT_EQ(TSLSetCommonMemoryJob(5), TSL_E_BOUND);
+    EXPECT_EQ(TSLGetCommonMemoryJob(&bound), 0);
+    EXPECT_EQ(bound, 5);
     tscommem::BlockContents read;
     EXPECT_EQ(Claim(LastTicket(), read, 6), ClaimResult::NoBlock);  // nothing announced yet
     ASSERT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/", "x"), 0);

@@ -458,6 +458,19 @@ TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
     }
 }
 
+// Another job that comes into the driver's queue with tarnel's, listed
+// after it, and fails at once, is not taken for tarnel's: tarnel follows the
+// job bound to its block to its end, and cancels nothing.
+TEST(Tarnel, TheDriverJobBoundToTheBlockIsTheOneFollowed) {
+    Rig rig;
+    rig.program.appearAfter = 210ms;
+    rig.program.statuses = {0, JOB_STATUS_PRINTED};
+    rig.spooler.SetJobAt(220ms, rig.program.jobId + 1, JOB_STATUS_ERROR);
+    EXPECT_EQ(rig.Run({rig.Path("a.pdf"), "/o1", rig.OutputSwitch()}), 0) << rig.errText.toStdString();
+    EXPECT_GE(rig.clock.Elapsed(), 510ms);
+    EXPECT_TRUE(rig.spooler.cancels.empty());
+}
+
 // A PDF that cannot be read, and an office document whose conversion gave
 // none with a page, are refused before anything reaches the queue: a
 // document must not print as pages of something else, nor as nothing.

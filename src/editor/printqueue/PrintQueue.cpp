@@ -118,13 +118,19 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     std::vector<JOB_INFO_1> after;
     std::int32_t count = 0;
     bool direct = false;
+    const auto watchedJob = [&]() -> std::optional<JOB_INFO_1> {
+        if (settings.jobId <= 0) return FindNewJob(before, after);
+        const auto listed = std::find_if(after.begin(), after.end(),
+                                         [&](const JOB_INFO_1& job) { return job.JobId == settings.jobId; });
+        return listed == after.end() ? std::nullopt : std::optional<JOB_INFO_1>(*listed);
+    };
 
     // Wait for the job to show up: the first read runs at once.
     const auto appearDeadline = host.Now() + settings.appearLimit;
     while (true) {
         ++result.polls;
         if (GetPrinterJobs(spooler, printer, after, count, direct)) {
-            if (FindNewJob(before, after)) break;
+            if (watchedJob()) break;
         } else if (ServerIsSilent(spooler)) {
             result.end = JobWatchEnd::ServerSilent;
             return result;
@@ -136,7 +142,7 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         if (host.Now() >= appearDeadline) break;
         WaitSpan(host, settings.pollInterval);
     }
-    const auto job = FindNewJob(before, after);
+    const auto job = watchedJob();
     if (!job) {
         result.end = JobWatchEnd::NeverAppeared;
         return result;

@@ -48,6 +48,10 @@ struct JobWatchSettings {
     std::chrono::milliseconds appearLimit{15000};        // for the job to show up
     std::chrono::milliseconds finishLimit{120000};       // for it to finish once there
     std::chrono::milliseconds pollInterval{100};
+    // The job the hand-off created, when it told its id: only that job is
+    // watched, whoever else adds jobs to the queue meanwhile. 0: the job
+    // that appeared since the `before` list, the last listed of several.
+    std::int32_t jobId = 0;
 };
 
 enum class JobWatchEnd {
@@ -72,7 +76,7 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
                                      const std::vector<JOB_INFO_1>& after);
 
 // Watches the printer for the job that appeared since the `before` list was
-// taken, then waits until that job has finished, is abnormal or left the
+// taken (or for the job `settings.jobId` names), then waits until that job has finished, is abnormal or left the
 // queue. The job counts as there as soon as a new id is listed, also when
 // another job left the queue meanwhile. A read that fails because the print
 // server did not answer ends the watch at once: a list that could not be read

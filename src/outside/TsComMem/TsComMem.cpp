@@ -219,6 +219,16 @@ extern "C" std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId) {
     return 0;
 }
 
+extern "C" std::int32_t TSLGetCommonMemoryJob(std::int32_t* jobId) {
+    if (jobId == nullptr) return TSL_E_ARGUMENT;
+    *jobId = 0;
+    std::lock_guard guard(g_lock);
+    const auto it = g_blocks.find(g_lastHandle);
+    if (it == g_blocks.end()) return TSL_E_NOT_CREATED;
+    *jobId = std::atomic_ref<std::int32_t>(it->second.record->jobId).load(std::memory_order_acquire);
+    return 0;
+}
+
 extern "C" std::int32_t TSLFreeCommonMemory(std::int32_t handle) {
     std::lock_guard guard(g_lock);
     const auto it = g_blocks.find(handle);

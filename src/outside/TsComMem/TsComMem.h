@@ -47,6 +47,9 @@ __attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryTicket(cha
 // the calling program has created for it, before the job's document is
 // sent, so that no job can be run for it yet. Once per block.
 __attribute__((visibility("default"))) std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId);
+// The print job bound to the block created last into `jobId`: 0 while none
+// is, so that the asking program can follow its own job in the queue.
+__attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryJob(std::int32_t* jobId);
 // Releases the block: unmapped and removed.
 __attribute__((visibility("default"))) std::int32_t TSLFreeCommonMemory(std::int32_t handle);
 

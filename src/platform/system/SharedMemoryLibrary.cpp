@@ -42,3 +42,8 @@ std::int32_t DynamicSharedMemoryLibrary::TSLFreeCommonMemory(std::int32_t handle
     using Entry = std::int32_t (*)(std::int32_t);
     return reinterpret_cast<Entry>(Resolve("TSLFreeCommonMemory"))(handle);
 }
+
+std::int32_t DynamicSharedMemoryLibrary::TSLGetCommonMemoryJob(std::int32_t& jobId) {
+    using Entry = std::int32_t (*)(std::int32_t*);
+    return reinterpret_cast<Entry>(Resolve("TSLGetCommonMemoryJob"))(&jobId);
+}

@@ -18,6 +18,8 @@ public:
     virtual std::int32_t TSLSetCommonMemory(std::int32_t windowHandle, std::int32_t messageNumber,
                                             const char* folder, const char* baseName) = 0;
     virtual std::int32_t TSLFreeCommonMemory(std::int32_t handle) = 0;
+    // The print job that the hand-off bound to the block, 0 while none is.
+    virtual std::int32_t TSLGetCommonMemoryJob(std::int32_t& jobId) = 0;
 };
 
 // Binds the library by name on its first call and keeps it loaded; looked
@@ -29,6 +31,7 @@ public:
     std::int32_t TSLSetCommonMemory(std::int32_t windowHandle, std::int32_t messageNumber,
                                     const char* folder, const char* baseName) override;
     std::int32_t TSLFreeCommonMemory(std::int32_t handle) override;
+    std::int32_t TSLGetCommonMemoryJob(std::int32_t& jobId) override;
 
 private:
     QFunctionPointer Resolve(const char* entry);

@@ -193,6 +193,22 @@ TEST(PrintQueueWatch, OfTwoNewJobsTheLastListedIsWatched) {
     EXPECT_EQ(r.job->JobId, 6);
 }
 
+// The job the hand-off names is watched, though another program's job came
+// into the queue after it, listed last, and ends first in an error.
+TEST(PrintQueueWatch, TheJobTheHandOffNamesIsWatchedWhateverComesAfterIt) {
+    WatchRun w;
+    w.settings.jobId = 6;
+    w.spooler.SetJobAt(300ms, 6, 0);
+    w.spooler.SetJobAt(300ms, 7, JOB_STATUS_PRINTING);
+    w.spooler.SetJobAt(600ms, 7, JOB_STATUS_ERROR);
+    w.spooler.SetJobAt(1500ms, 6, JOB_STATUS_PRINTED);
+    const auto r = w.Run();
+    EXPECT_EQ(r.end, JobWatchEnd::Finished);
+    ASSERT_TRUE(r.job);
+    EXPECT_EQ(r.job->JobId, 6);
+    EXPECT_GE(w.clock.Elapsed(), 1500ms);
+}
+
 TEST(PrintQueueWatch, AJobThatArrivesAsAnotherLeavesIsFoundAtOnce) {
     WatchRun w;
     w.before = {{2, JOB_STATUS_PRINTING}};

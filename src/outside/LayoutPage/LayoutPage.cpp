@@ -100,7 +100,8 @@ private:
 // The text measures of every page this process makes: a saved layout's
 // thumbnail is made at every save, and its string fields fit the same texts
 // in the same fonts each time. The measurer lives as long as the process
-// (its fonts must not outlive the application at exit).
+// and is never destroyed, so that no font is let go after the application
+// has gone at exit.
 class SharedMeasurer final : public TextMeasurer {
 public:
     TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override {

@@ -222,16 +222,10 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         printqueue::JobWatchSettings watch = DriverJobWatchSettings();
         std::int32_t boundJob = 0;
         if (memory.TSLGetCommonMemoryJob(boundJob) == 0 && boundJob > 0) watch.jobId = boundJob;
-        const printqueue::JobWatchResult watched = printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
+        const printqueue::JobWatchResult watched =
+            printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);
-        // A job the wait gave up on, or that stopped in an error, is not
-        // left in the queue to print later (a server that does not answer
-        // is not asked again).
-        const printqueue::JobWatchEnd end = watched.end;
-        if (watched.job && end != printqueue::JobWatchEnd::Finished && end != printqueue::JobWatchEnd::LeftQueue &&
-            end != printqueue::JobWatchEnd::ServerSilent) {
-            printqueue::CancelPrinterJob(spooler, printer.Handle(), watched.job->JobId);
-        }
+        printqueue::CancelAbandonedJob(spooler, printer.Handle(), watched);
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
         return true;

@@ -387,12 +387,8 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                   << '\n';
         }
         // A job for the driver that is given up, or that ended in error, goes
-        // with its block: it could write nothing later, and a job in error
-        // would stay behind in the queue.
-        if (toDriver && r.job &&
-            (r.end == JobWatchEnd::TimedOut || r.end == JobWatchEnd::Cancelled || r.end == JobWatchEnd::Abnormal)) {
-            printqueue::CancelPrinterJob(s.spooler, handle, r.job->JobId);
-        }
+        // with its block: it could write nothing later.
+        if (toDriver) printqueue::CancelAbandonedJob(s.spooler, handle, r);
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
             const OutputFileIdentity written = OutputFileIdentityOf(outputFile);

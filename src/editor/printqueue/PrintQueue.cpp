@@ -175,4 +175,20 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     return result;
 }
 
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched) {
+    if (!watched.job) return false;
+    switch (watched.end) {
+        case JobWatchEnd::TimedOut:
+        case JobWatchEnd::Cancelled:
+        case JobWatchEnd::Abnormal:
+            return CancelPrinterJob(spooler, printer, watched.job->JobId);
+        case JobWatchEnd::Finished:
+        case JobWatchEnd::LeftQueue:
+        case JobWatchEnd::NeverAppeared:
+        case JobWatchEnd::ServerSilent:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace printqueue

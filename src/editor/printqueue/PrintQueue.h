@@ -76,14 +76,21 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
                                      const std::vector<JOB_INFO_1>& after);
 
 // Watches the printer for the job that appeared since the `before` list was
-// taken (or for the job `settings.jobId` names), then waits until that job has finished, is abnormal or left the
-// queue. The job counts as there as soon as a new id is listed, also when
-// another job left the queue meanwhile. A read that fails because the print
-// server did not answer ends the watch at once: a list that could not be read
-// is no sign that the job has not come, nor a job that could not be read one
-// that it has left.
+// taken (or for the job `settings.jobId` names), then waits until that job
+// has finished, is abnormal or left the queue. The job counts as there as
+// soon as its id is listed, also when another job left the queue meanwhile.
+// A read that fails because the print server did not answer ends the watch
+// at once: a list that could not be read is no sign that the job has not
+// come, nor a job that could not be read one that it has left.
 JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
                            const JobWatchSettings& settings);
+
+// Cancels the watched job when the watch gave it up (out of time, or the
+// host's cancel) or it stopped in an error, so that it neither prints later
+// nor stays behind in the queue. A job that ended or left the queue is left
+// as it is, and a server that did not answer is not asked again. True when a
+// job was cancelled.
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched);
 
 }  // namespace printqueue

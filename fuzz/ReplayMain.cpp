@@ -1,7 +1,8 @@
 // Runs every file of the given folders (or the given files) once through the
 // fuzz entry, as libFuzzer would run a seed. Exits non-zero when a folder is
-// missing or holds no file, so a lost corpus does not pass unnoticed, and
-// when a seed is longer than the target's -max_len (libFuzzer would cut it).
+// missing or holds no file, so a lost corpus does not pass unnoticed, when a
+// seed is longer than the target's -max_len (libFuzzer would cut it), and
+// when the flags the target hands libFuzzer lack one that its runs need.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-// Every target has it (fuzz/LargestInput.cpp): it adds the target's -max_len.
+// Every target has it (fuzz/RunFlags.cpp): it adds the target's run flags.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
@@ -38,10 +39,42 @@ bool RunFile(const std::filesystem::path& path) {
     return true;
 }
 
+// The flags every fuzz run needs, as the target hands them to libFuzzer
+// (the replay's command line names none itself): a longest input, and no
+// length control, which would keep the inputs near the largest seed however
+// long the run.
+bool HasRunFlags(int argc, char** argv) {
+    struct Needed {
+        const char* prefix;
+        bool (*holds)(const char* value);
+        const char* missing;
+    };
+    const Needed needed[] = {
+        {"-max_len=", [](const char* value) { return std::strtoul(value, nullptr, 10) > 0; },
+         "-max_len: libFuzzer would make no input longer than the largest seed"},
+        {"-len_control=", [](const char* value) { return std::strcmp(value, "0") == 0; },
+         "-len_control=0: libFuzzer would hold the inputs near the largest seed"},
+    };
+    bool ok = true;
+    for (const Needed& n : needed) {
+        const std::size_t length = std::strlen(n.prefix);
+        bool found = false;
+        for (int i = 1; i < argc && !found; ++i) {
+            found = std::strncmp(argv[i], n.prefix, length) == 0 && n.holds(argv[i] + length);
+        }
+        if (!found) {
+            std::fprintf(stderr, "the target's fuzz runs lack %s\n", n.missing);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
+    bool ok = HasRunFlags(argc, argv);
     // libFuzzer's flags are no seeds; the replay reads the length it keeps to.
     std::vector<std::filesystem::path> roots;
     for (int i = 1; i < argc; ++i) {
@@ -49,7 +82,7 @@ int main(int argc, char** argv) {
         if (argv[i][0] != '-') roots.emplace_back(argv[i]);
     }
     std::size_t runs = 0;
-    bool ok = !roots.empty();
+    ok = !roots.empty() && ok;
     for (const std::filesystem::path& root : roots) {
         std::error_code error;
         if (std::filesystem::is_regular_file(root, error)) {

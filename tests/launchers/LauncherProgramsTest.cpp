@@ -251,7 +251,7 @@ int PixelsOf(const QImage& image, int channel) {
 TEST_F(SampleJob, QuessaShowsThePageAndEndsWhenItsWindowCloses) {
     const QString shot = dir.filePath("preview.png");
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PATH));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PRELOAD));
     env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
     const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", job, "/c", folder, "/p"}, env);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
@@ -283,7 +283,7 @@ TEST_F(SampleJob, QuessaShowsThePageAndEndsWhenItsWindowCloses) {
 TEST_F(SampleJob, QuessaEndsWithZeroWhenTheEngineRefusesTheJob) {
     const QString shot = dir.filePath("preview.png");
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PATH));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PRELOAD));
     env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
     const QString missing = dir.filePath("missing.xml");
     const ProgramRun run = RunProgram(QStringLiteral(QUESSA_PATH), {"/x", missing, "/c", folder}, env);

@@ -97,6 +97,9 @@ void SilencingProxy::Run() {
                 fds.push_back({p.server, POLLIN, 0});
             }
         }
+        // The pairs polled in this round: a connection accepted below has
+        // no entry in `fds` and waits for the next round.
+        const std::size_t polled = forwarding ? pairs.size() : 0;
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
         if (fds[0].revents != 0) {
             char drained[16];
@@ -118,8 +121,7 @@ void SilencingProxy::Run() {
                 }
             }
         }
-        if (!forwarding) continue;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             ProxiedPair& p = pairs[i];
             const pollfd& fromClient = fds[2 + 2 * i];
             const pollfd& fromServer = fds[3 + 2 * i];

@@ -65,6 +65,8 @@ public:
         return true;
     }
 
+    std::atomic<int> received{0};  // bytes, on all connections
+
 private:
     void Run() {
         while (!stop_) {
@@ -76,6 +78,7 @@ private:
                 char buffer[4096];
                 const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
                 if (n > 0) {
+                    received += n;
                     [[maybe_unused]] const ssize_t sent =
                         ::send(fds[i].fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
                 }
@@ -196,6 +199,39 @@ TEST(SilencingProxy, AConnectionThatSendsNothingHoldsUpNoOther) {
     proxy.Silence();
     ASSERT_TRUE(first.Send("held"));
     EXPECT_EQ(first.Receive(4, 300), QByteArray());
+}
+
+// A proxy that holds uploads: each connection's bytes go through up to its
+// limit, to the byte, and then nothing more goes through it, either way;
+// the others go on, a new one included.
+TEST(SilencingProxy, AnUploadIsHeldAtItsLimitWhileTheOthersGoOn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EchoServer server;
+    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
+    SilencingProxy proxy;
+    QString error;
+    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
+        << error.toStdString();
+    proxy.HoldUploadsAfter(10);
+
+    Client upload;
+    Client other;
+    ASSERT_TRUE(upload.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(other.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(upload.Send("123456"));
+    EXPECT_EQ(upload.Receive(6, 2000), "123456");
+    ASSERT_TRUE(upload.Send("7890abcd"));
+    EXPECT_EQ(upload.Receive(8, 500), QByteArray());
+    EXPECT_EQ(server.received, 10);
+    EXPECT_EQ(proxy.Held(), 1);
+    ASSERT_TRUE(other.Send("small"));
+    EXPECT_EQ(other.Receive(5, 2000), "small");
+    Client later;
+    ASSERT_TRUE(later.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(later.Send("late"));
+    EXPECT_EQ(later.Receive(4, 2000), "late");
+    EXPECT_EQ(proxy.Held(), 1);
 }
 
 }  // namespace

@@ -67,9 +67,11 @@ QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     return env;
 }
 
-TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
+TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString(),
+                    const QString& workingDirectory = QString()) {
     QProcess p;
     p.setProcessEnvironment(TarnelEnvironment(printer));
+    if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
     p.start(QStringLiteral(TARNEL_PATH), args);
     TarnelRun run;
     if (!p.waitForStarted(10000)) {
@@ -356,6 +358,37 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
             << d.file << ": " << facts.text.toStdString();
         EXPECT_TRUE(QFileInfo(kept).isDir()) << d.file;
     }
+}
+
+// An office document takes an output path and leaves it unused:
+// `tarnel letter.docx /p out/letter.tif` prints the letter through
+// LibreOffice on the default printer as without it, and ends well once the
+// job is in the queue (the queue is held until tarnel has ended); the job
+// carries no ticket for the file-writing driver, no out/letter.tif is
+// written and no shared block is left.
+TEST_F(TarnelIntegration, AnOfficeDocumentWithAnOutputPathPrintsAndWritesNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(kData + QStringLiteral("/hello.docx"), dir.filePath(QStringLiteral("letter.docx"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QString error;
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const auto run = RunTarnel({QStringLiteral("letter.docx"), QStringLiteral("/p"), QStringLiteral("out/letter.tif")},
+                               QString(), dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
+    const QList<int> jobs = server_.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    const auto listed = server_.ListedJobAttributes(jobs.first(), QStringLiteral("someone"), error);
+    EXPECT_FALSE(listed.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(listed.contains("velmora-driver-ticket")) << listed.value("velmora-driver-ticket").constData();
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+    const auto facts = ReadPdf(OnlyNewOutput(0));
+    ASSERT_TRUE(facts.ok) << facts.error.toStdString();
+    EXPECT_TRUE(facts.text.contains(QLatin1String("Velmora word check"))) << facts.text.toStdString();
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Office documents that are not of the type their extension names, or are

@@ -398,6 +398,53 @@ TEST(Tarnel, OfficeDocumentsGoToTheirSuiteAndTheirPdfIsPrinted) {
     }
 }
 
+// An office document takes the switches a PDF takes, and leaves them
+// unused: `tarnel letter.docx /p out/letter.tif` prints the letter on the
+// default printer as without them, with no shared block and no ticket, is
+// done once its job is in the queue whatever the wait mode, and writes no
+// page (the fake driver would write one for a job that carried a ticket).
+// Switches that cannot be read are an unexpected error for it as for a PDF.
+TEST(Tarnel, AnOfficeDocumentLeavesItsOutputPathAndWaitModeUnused) {
+    const struct {
+        const char* document;
+        QStringList switches;  // "OUT" stands for the output path
+        std::int32_t code;
+    } cases[] = {
+        {"a.docx", {"/p", "OUT"}, kPrinted},
+        {"a.doc", {"/pOUT"}, kPrinted},
+        {"a.docm", {"/o1", "/pOUT"}, kPrinted},
+        {"a.xls", {"/pOUT", "/o1"}, kPrinted},
+        {"a.ppt", {"/p\"OUT\""}, kPrinted},
+        {"a.docx", {"/p\"OUT"}, kUnexpectedError},
+        {"a.docx", {"/pOUT", "/ox"}, kUnexpectedError},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        ASSERT_TRUE(QDir(rig.dir.path()).mkdir(QStringLiteral("out")));
+        const QString out = rig.Path("out/letter.tif");
+        rig.program.page = out;
+        rig.program.statuses = {0, JOB_STATUS_PRINTED};
+        rig.program.step = 5s;
+        QStringList args{rig.Path(c.document)};
+        for (QString s : c.switches) args << s.replace(QLatin1String("OUT"), out);
+        const std::string name = args.join(u' ').toStdString();
+        EXPECT_EQ(rig.Run(args), c.code) << name << ": " << rig.errText.toStdString();
+        EXPECT_EQ(rig.memory.creates, 0) << name;
+        EXPECT_FALSE(QFile::exists(out)) << name;
+        if (c.code != kPrinted) {
+            EXPECT_TRUE(rig.office.kinds.empty()) << name;
+            continue;
+        }
+        EXPECT_TRUE(rig.errText.isEmpty()) << name << ": " << rig.errText.toStdString();
+        EXPECT_EQ(rig.office.kinds.size(), 1u) << name;
+        ASSERT_EQ(rig.program.files.size(), 1) << name;
+        EXPECT_TRUE(rig.program.files[0].endsWith(QLatin1String("out.pdf"))) << name;
+        EXPECT_EQ(rig.program.tickets, QByteArrayList{QByteArray()}) << name;
+        EXPECT_TRUE(rig.program.boundJobs.empty()) << name;
+        EXPECT_LT(rig.clock.Elapsed(), 5s) << name;  // not waited for until printed
+    }
+}
+
 TEST(Tarnel, WaitModesAndLimits) {
     // Mode 0: done once the job is spooled, long before it prints.
     Rig spooled;

@@ -587,9 +587,9 @@ public:
     }
     std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
     std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
-    std::int32_t BindJob(std::int32_t jobId) override {
+    std::int32_t BindJob(const CreatedJob& job) override {
         if (at_ == SilenceAt::Binding) proxy_.Silence();
-        return real_.BindJob(jobId);
+        return real_.BindJob(job);
     }
 
 private:

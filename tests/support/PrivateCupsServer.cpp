@@ -169,7 +169,9 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
     // The backend runs as the scheduler's user when only that user may run it.
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(r, ownerOnly);
+    // Other users reach the socket, as they reach a real scheduler's, but
+    // cannot list the folder.
+    QFile::setPermissions(r, ownerOnly | QFile::ExeGroup | QFile::ExeOther);
     QFile::setPermissions(r + QStringLiteral("/out"), ownerOnly | QFile::ReadGroup |
                                                           QFile::ExeGroup | QFile::ReadOther |
                                                           QFile::ExeOther);

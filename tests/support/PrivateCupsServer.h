@@ -9,7 +9,8 @@
 // the scheduler and restores the environment.
 //
 // The scheduler runs as the test's user (or as root, whose backend then runs
-// as root too), never touches /etc/cups and needs no network.
+// as root too), never touches /etc/cups and needs no network. Other users
+// reach its socket.
 
 #include <QByteArray>
 #include <QMap>

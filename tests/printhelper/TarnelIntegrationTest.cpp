@@ -327,11 +327,10 @@ TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
         const char* name;
         QString claimed;        // the requesting user the intruder names
         bool taken;             // the scheduler takes the intruder's page
-        std::int32_t code;      // tarnel's
-        bool page;              // tarnel's page is written
+        bool page;              // tarnel's page is written, and tarnel ends well
     } cases[] = {
-        {"under their own name", ownName, false, 0, true},
-        {"in the owner's name", owner, true, 3025, false},
+        {"under their own name", ownName, false, true},
+        {"in the owner's name", owner, true, false},
     };
     // tarnel runs in this process: its environment for the run.
     struct Environment {
@@ -381,7 +380,13 @@ TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
             {square, QStringLiteral("/o1"), QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")}, services);
 
         EXPECT_EQ(answer, c.taken ? 0 : 1) << c.name << ": " << said.toStdString();
-        EXPECT_EQ(code, c.code) << c.name << ": " << errText.toStdString() << server_.LogTail().toStdString();
+        // A failed job: as it ends in error (3024), or as one that wrote no
+        // page (3025), by when tarnel reads it.
+        if (c.page) {
+            EXPECT_EQ(code, 0) << c.name << ": " << errText.toStdString() << server_.LogTail().toStdString();
+        } else {
+            EXPECT_TRUE(code == 3024 || code == 3025) << c.name << ": " << code << ' ' << errText.toStdString();
+        }
         // Every job has ended before the folder is looked at.
         QString error;
         for (const int job : server_.AllJobIds(error)) {

@@ -84,7 +84,7 @@ public:
         }
         if (driver) {
             boundJobs.push_back(jobId);
-            if (driver->bindJob(jobId) != 0) {
+            if (driver->bindJob({jobId, "/run/cups/cups.sock", QByteArray(32, 'd')}) != 0) {
                 error = QStringLiteral("scripted binding failure");
                 return false;
             }
@@ -151,9 +151,9 @@ public:
         ticket = ticketResult == 0 && live ? QByteArray("ticket of 77") : QByteArray();
         return ticketResult;
     }
-    std::int32_t BindJob(std::int32_t jobId) override {
+    std::int32_t BindJob(const CreatedJob& job) override {
         EXPECT_TRUE(live);
-        boundJob = jobId;
+        boundJob = job.id;
         return bindResult;
     }
     std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0, bindResult = 0;

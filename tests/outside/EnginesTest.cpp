@@ -7,6 +7,7 @@
 #include "layoutfile/StampDate.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
+#include "platform/system/ResolvedFonts.h"
 #include "support/TestFonts.h"
 
 #include <QApplication>
@@ -437,6 +438,41 @@ void WriteStringField(const QString& folder, const QString& face) {
                       "幅=150\r\n高さ=30\r\nフォント種類=" + face + "\r\nフォント太さ=400\r\nフォントサイズ=40\r\n"
                       "表示フォントサイズ=40\r\n優先サイズ=1\r\n前景色=0,0,0\r\n背景スタイル=0\r\n文字配置=0\r\n"
                       "文字列=Invoice WMiil 12,345\r\n枠=0\r\nフィールド名=文字列項目\r\n回転角度=0\r\n");
+}
+
+// A page measures and draws its fields in fonts it holds itself, for as
+// long as it lives: laid out again and drawn again it holds no more holders
+// of fonts, and once it is gone none is left in the process, whether it was
+// drawn for the printer, the preview or a thumbnail, or refused.
+TEST_F(Engines, APageHoldsItsFontsWhileItLivesAndLetsThemGoWithItself) {
+    WriteStringField(folder, QStringLiteral("ＭＳ ゴシック"));
+    ASSERT_EQ(ResolvedFonts::Holders(), 0u) << "fonts held in this process by no page";
+    struct Case {
+        const char* what;
+        int longestSidePx;
+        double dpi;
+    };
+    const Case cases[] = {{"printed", 0, 300}, {"previewed", 0, 100}, {"thumbnail", 200, 200 / (297.0 / 25.4)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            LayoutPage::Problem problem;
+            const auto page = LayoutPage::Load(job, folder, problem, c.longestSidePx);
+            ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
+            ASSERT_TRUE(page->Prepare(c.dpi));
+            const std::size_t held = ResolvedFonts::Holders();
+            EXPECT_GE(held, 2u) << "the page's measurer and its drawing fonts";
+            page->Render(c.dpi);
+            ASSERT_TRUE(page->Prepare(c.dpi / 2));
+            page->Render(c.dpi / 2);
+            EXPECT_EQ(ResolvedFonts::Holders(), held);
+        }
+        EXPECT_EQ(ResolvedFonts::Holders(), 0u) << "fonts held after their page went";
+    }
+    QFile::remove(work.filePath("TIFF/page.tif"));
+    LayoutPage::Problem problem;
+    EXPECT_FALSE(LayoutPage::Load(job, folder, problem));
+    EXPECT_EQ(ResolvedFonts::Holders(), 0u) << "fonts held after a refused page";
 }
 
 // A face of the test's own (DejaVu Sans's glyphs) whose name holds the

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -88,6 +89,9 @@ bool OnApplicationThread() {
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
+// The holders alive now (ResolvedFonts::Holders).
+std::atomic<std::size_t> liveFontHolders{0};
+
 // A surface of 96 pixels per inch, whatever the screen.
 const QImage& MeasuringSurface() {
     static const QImage surface = [] {
@@ -141,9 +145,11 @@ struct ResolvedFonts::Tables {
     }
 };
 
-ResolvedFonts::ResolvedFonts() : tables_(std::make_unique<Tables>()) {}
+ResolvedFonts::ResolvedFonts() : tables_(std::make_unique<Tables>()) { ++liveFontHolders; }
 
-ResolvedFonts::~ResolvedFonts() = default;
+ResolvedFonts::~ResolvedFonts() { --liveFontHolders; }
+
+std::size_t ResolvedFonts::Holders() { return liveFontHolders; }
 
 QFont ResolvedFonts::FreshDrawingFont(const QString& face, int pixelSize, bool bold, bool italic) {
     return MadeDrawingFont(SubstituteFontFamily(face), pixelSize, bold, italic);

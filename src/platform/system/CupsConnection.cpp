@@ -1,5 +1,6 @@
 #include "platform/system/CupsConnection.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cups/cups.h>
@@ -16,6 +17,14 @@ constexpr qint64 kSubmissionPiece = 64 * 1024;
 constexpr double kLookSeconds = 0.1;
 
 QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
+
+// The SHA-256 digest of the whole of `document`, read from its start; the
+// file is then at its start again. Empty when it cannot be read.
+QByteArray DocumentDigest(QFile& document) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const bool read = document.seek(0) && hash.addData(&document);
+    return document.seek(0) && read ? hash.result() : QByteArray();
+}
 
 struct CupsConnectionCloser {
     void operator()(http_t* http) const { httpClose(http); }
@@ -199,7 +208,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     }
     if (beforeDocument) {
         QString error;
-        if (!beforeDocument(result.jobId, error)) return withdrawn(error);
+        if (!beforeDocument({result.jobId, cupsServer(), DocumentDigest(document)}, error)) return withdrawn(error);
     }
 
     const QString sending = QStringLiteral("cannot send the document of job %1").arg(result.jobId);

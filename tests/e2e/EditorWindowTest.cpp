@@ -295,6 +295,28 @@ protected:
         return std::nullopt;
     }
 
+    // The settled screen once the window `w` is drawn, within `ms` in all:
+    // a window shows black from being mapped until its program paints it,
+    // which a slow program (a sanitized build) may leave for longer than
+    // the screen takes to settle. A box is drawn when most of it is lit.
+    std::optional<Frame> SettledWithDrawn(const ScreenWindow& w, int ms, QString& why) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const int left = std::max(ms - static_cast<int>(waited.elapsed()), 1);
+            std::optional<Frame> frame = screen.Settled(left, why);
+            if (!frame) return std::nullopt;
+            qsizetype black = 0;
+            for (int y = w.place.top(); y <= w.place.bottom(); ++y) {
+                for (int x = w.place.left(); x <= w.place.right(); ++x) black += frame->Pixel(x, y) == 0;
+            }
+            if (black * 2 < qsizetype(w.place.width()) * w.place.height()) return frame;
+            QThread::msleep(100);
+        } while (waited.elapsed() < ms);
+        why = QStringLiteral("the window was not drawn within %1 ms").arg(ms);
+        return std::nullopt;
+    }
+
     // Whether the box on the screen shows numbered message `number` with
     // `text` added, as the message library shows it: its picture is that of
     // the same message shown by the library in a program of its own.
@@ -303,7 +325,7 @@ protected:
             return ::testing::AssertionFailure() << "the pointer could not be moved away";
         }
         QString why;
-        const std::optional<Frame> shown = screen.Settled(kStepMs, why);
+        const std::optional<Frame> shown = SettledWithDrawn(box, kStepMs, why);
         if (!shown) return ::testing::AssertionFailure() << Text(why);
         QProcess reference;
         reference.setProcessEnvironment(screen.Environment());
@@ -319,7 +341,7 @@ protected:
             if (!windows.empty()) expected = windows.front();
             if (!expected) QThread::msleep(100);
         }
-        const std::optional<Frame> wanted = expected ? screen.Settled(kStepMs, why) : std::nullopt;
+        const std::optional<Frame> wanted = expected ? SettledWithDrawn(*expected, kStepMs, why) : std::nullopt;
         reference.kill();
         reference.waitForFinished(kExitMs);
         if (!expected) return ::testing::AssertionFailure() << "show_message_box showed no box";

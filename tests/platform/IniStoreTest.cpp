@@ -257,11 +257,16 @@ TEST_F(IniStoreTest, AFileWrittenAgainHoldsOnlyItsNewLines) {
         EXPECT_TRUE(batch.End());
         return expected;
     };
-    EXPECT_EQ(t.ReadBytes("again.ini"), writeAll(40, 60, "first"));
+    // Each file is written before it is read: the order in which the
+    // arguments of a call are evaluated is the compiler's.
+    const QByteArray first = writeAll(40, 60, "first");
+    EXPECT_EQ(t.ReadBytes("again.ini"), first);
     QFile::remove(file);
-    EXPECT_EQ(t.ReadBytes("again.ini"), writeAll(3, 5, "second"));
+    const QByteArray second = writeAll(3, 5, "second");
+    EXPECT_EQ(t.ReadBytes("again.ini"), second);
     QFile::remove(file);
-    EXPECT_EQ(t.ReadBytes("again.ini"), writeAll(50, 80, "third"));
+    const QByteArray third = writeAll(50, 80, "third");
+    EXPECT_EQ(t.ReadBytes("again.ini"), third);
     EXPECT_EQ(IniStore().KeyNames(file, "49").size(), 80);
 }
 

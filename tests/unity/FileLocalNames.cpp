@@ -689,7 +689,10 @@ std::vector<std::string> FindProblems(const std::map<std::string, TargetSources>
                                        ": a using-directive at namespace scope reaches " + reached);
             }
         }
-        for (const auto& [name, where] : places) {
+        for (const auto& entry : places) {
+            // Named, not bound: clang 14 cannot capture a structured binding.
+            const auto& name = entry.first;
+            const auto& where = entry.second;
             if (where.size() < 2) continue;
             const bool anyLocal = std::any_of(where.begin(), where.end(), [](const Place& p) { return p.name->local; });
             const bool sameAlias = std::all_of(where.begin(), where.end(), [&](const Place& p) {

@@ -20,6 +20,10 @@
 namespace {
 
 void CloseWhenShown() {
+    // It is meant for quessa alone: a program quessa's process starts (the
+    // symbolizer by which a clang-sanitized build names a leak's functions)
+    // does not load it, nor the ASan runtime preloaded before it.
+    qunsetenv("LD_PRELOAD");
     const QString shot = qEnvironmentVariable("VELMORA_CLOSER_SHOT");
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(50);

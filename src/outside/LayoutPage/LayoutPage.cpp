@@ -262,6 +262,7 @@ std::optional<Job> ReadJob(const QString& jobFile) {
 struct Page::State {
     EditorContext ctx;
     QuietMessages* messages = nullptr;
+    QString layoutFile;
     QString imagePath;
     QImage base;     // decoded when first needed at full size
     QImage reduced;  // the base image at the size it was last drawn, when smaller
@@ -306,6 +307,7 @@ QSizeF Page::SizeMm() const { return state_->sizeMm; }
 
 bool Page::Prepare(double dpi) { return LayOut(*state_, ZoomFor(dpi)); }
 double Page::ImageDpi() const { return state_->dpi; }
+QString Page::LayoutFile() const { return state_->layoutFile; }
 
 QString Describe(const Problem& problem) {
     QString what = Wording(problem.failure);
@@ -345,6 +347,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     }
     problem = Problem{Failure::Layout, layout};
     if (!QFileInfo(layout).isFile()) return nullptr;
+    state->layoutFile = layout;
     std::vector<std::int16_t> sections;
     std::int16_t sectionCount = 0;
     bool ok = false;

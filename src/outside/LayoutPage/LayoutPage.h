@@ -68,6 +68,8 @@ public:
     QSizeF SizeMm() const;
     // The base image's resolution in dots per inch.
     double ImageDpi() const;
+    // The layout file the page was read from.
+    QString LayoutFile() const;
     // Lays the fields out for drawing at `dpi`; false (Failure::Fields) when
     // a field cannot be laid out. Paint and Render lay out for their own
     // resolution when it differs, so an engine prepares for the resolution

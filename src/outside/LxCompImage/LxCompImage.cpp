@@ -156,7 +156,8 @@ constexpr int kThumbnailSide = 200;
 
 // Draws the page of the job file (base image and fields) into the bitmap
 // file, at most kThumbnailSide pixels on its longest side; the file is
-// replaced whole. 0 when written, else the reason it was not.
+// replaced whole and takes the layout file's mode. 0 when written, else the
+// reason it was not.
 LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap) {
     if (jobFile == nullptr || folder == nullptr || bitmap == nullptr) return 1;
     try {
@@ -173,10 +174,11 @@ LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, c
         // Beside the user's layout: replaced whole through the one temporary
         // file every write of it uses, so that a writer killed before its
         // rename leaves no file of a new name there (the next write replaces
-        // the one it left).
+        // the one it left). It shows the layout, so it is readable by no
+        // more users than the layout file.
         QBuffer bytes;
         if (!bytes.open(QIODevice::WriteOnly) || !image.save(&bytes, "BMP")) return 6;
-        if (!ReplaceFileContents(Decode(bitmap), bytes.data())) return 6;
+        if (!ReplaceFileContents(Decode(bitmap), bytes.data(), page->LayoutFile())) return 6;
         return 0;
     } catch (...) {
         return 6;

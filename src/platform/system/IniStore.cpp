@@ -167,7 +167,8 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     // Values written back as they stood leave the file as it is: nothing is
     // replaced (start-up writes its settings back every time).
     if (cached.stamp.exists && bytes == cached.onDisk && StampOfFile(file) == cached.stamp) return true;
-    if (!ReplaceFileContents(file, bytes)) {
+    const auto source = modeSources_.find(QDir::cleanPath(file));
+    if (!ReplaceFileContents(file, bytes, source == modeSources_.end() ? QString() : source->second)) {
         // The file on disk is unchanged; drop the copy so the next read sees it.
         cached = Cached{};
         return false;
@@ -175,6 +176,14 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     cached.onDisk = std::move(bytes);
     cached.stamp = StampOfFile(file);
     return true;
+}
+
+void IniStore::SetModeSource(const QString& file, const QString& source) {
+    if (source.isEmpty()) {
+        modeSources_.erase(QDir::cleanPath(file));
+    } else {
+        modeSources_[QDir::cleanPath(file)] = source;
+    }
 }
 
 void IniStore::BeginBatch() {

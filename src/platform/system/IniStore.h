@@ -56,6 +56,12 @@ public:
     bool Write(const QString& file, const QString& section, const QString& key,
                const QString& value);
 
+    // The file `file` is made from `source` (a layout's copy, say): it
+    // takes that file's mode whenever it is written (ReplaceFileContents'
+    // `modeOf`), until another source is set; an empty source gives it back
+    // its own rule (an existing file keeps its mode).
+    void SetModeSource(const QString& file, const QString& source);
+
     void BeginBatch();
     bool EndBatch();  // false when a changed file could not be written
 
@@ -107,6 +113,7 @@ private:
     static bool Writable(const QString& file);
 
     std::map<QString, Cached> files_;
+    std::map<QString, QString> modeSources_;
     int batchDepth_ = 0;
     std::uint64_t batchNumber_ = 0;
     QString lastFile_;

@@ -8,7 +8,6 @@
 #include "editor/MenuRefresh.h"
 #include "layoutfile/LayoutWriter.h"
 #include "platform/system/AtomicFile.h"
-#include "platform/system/CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,14 +131,12 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         Require(WriteTempXMLFile(ctx, jobFile, stem,
                                  pdf.BaseImageIsPdf ? pdf.ConvertedImagePath : image.BaseImagePath, target));
 
-        if (ctx.services.compImage == nullptr) Raise(VbError::ObjectRequired);
-        const QByteArray job = CodePage::ToSystem(jobFile);
-        const QByteArray where = CodePage::ToSystem(folder);
-        const QByteArray bitmap = CodePage::ToSystem(folder + u'/' + stem + QStringLiteral(".bmp"));
-        if (ctx.services.compImage->LxPutThumbnail(job.constData(), where.constData(),
-                                                    bitmap.constData()) != 0) {
-            return false;
-        }
+        // The thumbnail is drawn from what the editor holds (the page, the
+        // fields, the text measures), the same picture the outside library's
+        // LxPutThumbnail draws from the job file and the saved layout.
+        if (ctx.services.thumbnails == nullptr) Raise(VbError::ObjectRequired);
+        const QString bitmap = folder + u'/' + stem + QStringLiteral(".bmp");
+        if (ctx.services.thumbnails->Write(ctx, bitmap, target) != 0) return false;
 
         ctx.editor.LayoutModified = false;
         Require(CtlMenuBar(ctx));

@@ -11,7 +11,8 @@ struct EditorContext;
 // written to "TEMP/TempLyt.lay" of the work folder and then copied over the
 // target atomically (beside it, flushed, renamed), so the target holds the
 // old layout or the new one, never a mix. Then the job file and the
-// thumbnail "<name>.bmp" beside the layout are written, the layout counts as
+// thumbnail "<name>.bmp" beside the layout are written (the thumbnail by the
+// ThumbnailWriter service, from what the editor holds), the layout counts as
 // saved and the caption becomes "<file name> - Pelma Velmora".
 //
 // No file made from the layout is readable by more users than the saved

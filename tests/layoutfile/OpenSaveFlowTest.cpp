@@ -136,10 +136,9 @@ TEST_P(GoldenRoundTrip, OpenThenSaveAndSaveAsGiveTheSameBytes) {
     const QByteArray expected = Expected(g);
     EXPECT_EQ(t.ReadBytes("LAY/form1.lay"), expected);
     EXPECT_FALSE(ctx.editor.LayoutModified);
-    ASSERT_EQ(t.compImage->thumbnailCalls.size(), 1u);
-    EXPECT_EQ(t.compImage->thumbnailCalls[0].bitmap, t.Path("LAY/form1.bmp"));
-    EXPECT_EQ(t.compImage->thumbnailCalls[0].folder, t.Path("LAY"));
-    EXPECT_EQ(t.compImage->thumbnailCalls[0].jobFile, t.Path("TEMP/TempToDll.xml"));
+    ASSERT_EQ(t.thumbnails->calls.size(), 1u);
+    EXPECT_EQ(t.thumbnails->calls[0].bitmap, t.Path("LAY/form1.bmp"));
+    EXPECT_EQ(t.thumbnails->calls[0].modeOf, t.Path("LAY/form1.lay"));
     EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("TEMP/TempToDll.xml"))
                     .contains(QStringLiteral("<Layout>form1</Layout>")));
 
@@ -335,7 +334,7 @@ TEST_P(SavePrompt, OpenGoesOnOnlyWhenNothingIsLost) {
         case PromptCase::Save: t.fileDialog->Choose(savedAs); break;
         case PromptCase::CancelSave: t.fileDialog->Cancel(); break;
         case PromptCase::FailThumbnail:
-            t.compImage->thumbnailResult = -1;
+            t.thumbnails->result = -1;
             t.fileDialog->Choose(savedAs);
             break;
         case PromptCase::RefusedKey:
@@ -433,7 +432,7 @@ TEST_F(OpenSave, FailedSaveKeepsTargetAndFileName) {
 // saved but still counts as changed.
 TEST_F(OpenSave, FailedThumbnailReturnsFalseSilently) {
     f.AddField(FieldKindCode::Circle);
-    t.compImage->thumbnailResult = 5;
+    t.thumbnails->result = 5;
     t.fileDialog->Choose(t.Path("LAY/a.lay"));
     ctx.editor.LayoutModified = true;
     EXPECT_FALSE(SaveLayoutFile(ctx, false));
@@ -456,7 +455,7 @@ TEST_F(OpenSave, NameWithoutLayExtensionIsKeptWhole) {
     f.AddField(FieldKindCode::Line);
     t.fileDialog->Choose(t.Path("LAY/form"));
     ASSERT_TRUE(SaveLayoutFile(ctx, false));
-    EXPECT_EQ(t.compImage->thumbnailCalls.at(0).bitmap, t.Path("LAY/form.bmp"));
+    EXPECT_EQ(t.thumbnails->calls.at(0).bitmap, t.Path("LAY/form.bmp"));
     EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("TEMP/TempToDll.xml"))
                     .contains(QStringLiteral("<Layout>form</Layout>")));
     EXPECT_EQ(ctx.frmMain.window.Caption(), QStringLiteral("form - Pelma Velmora"));
@@ -490,12 +489,14 @@ gid_t OtherGroup() {
 class FileModes : public OpenSave, public ::testing::WithParamInterface<ModeCase> {};
 
 // Every file made from a layout (the saved layout, the save buffer, the job
-// file, the print copy) is readable by no more users than the layout: it
-// takes the saved layout's mode and group (the mode of a Save-As target that
-// exists; a new target's from the layout it is a copy of), and is made
-// through a temporary file beside it, which is its writer's alone until its
-// bytes are in (ReplaceFileContents, observed mid-write in IniStoreTest),
-// whatever the creation mask lets a new file have.
+// file, the thumbnail, the print copy) is readable by no more users than the
+// layout: it takes the saved layout's mode and group (the mode of a Save-As
+// target that exists; a new target's from the layout it is a copy of), and is
+// made through a temporary file beside it, which is its writer's alone until
+// its bytes are in (ReplaceFileContents, observed mid-write in IniStoreTest),
+// whatever the creation mask lets a new file have. The thumbnail here is the
+// fake writer's, which writes with the mode the save gives it; the editor's
+// own is checked in EditorThumbnailTest.
 TEST_P(FileModes, EveryFileMadeFromALayoutIsNoMoreReadableThanTheLayout) {
     const ModeCase c = GetParam();
     const mode_t mask = ::umask(022);
@@ -565,29 +566,31 @@ TEST_P(FileModes, EveryFileMadeFromALayoutIsNoMoreReadableThanTheLayout) {
     }
 }
 
+// What each way makes: the saved layout (the opened one, a new one, one
+// that was there), the save buffer, the job file and the thumbnail; or the
+// print copy and its job file.
+std::vector<const char*> SavedAs(const char* layout, const char* thumbnail) {
+    return {layout, "TEMP/TempLyt.lay", "TEMP/TempToDll.xml", thumbnail};
+}
+const std::vector<const char*> kPrintCopy{"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"};
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, FileModes,
     ::testing::Values(
-        ModeCase{"Save0600", MadeBy::Save, 0600, {"LAY/form.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"}, 0600},
-        ModeCase{"Save0640", MadeBy::Save, 0640, {"LAY/form.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"}, 0640},
-        ModeCase{"SaveAsNew0600", MadeBy::SaveAsNew, 0600, {"LAY/copy.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"},
-                 0600},
-        ModeCase{"SaveAsNew0640", MadeBy::SaveAsNew, 0640, {"LAY/copy.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"},
-                 0640},
-        ModeCase{"SaveAsOver0600", MadeBy::SaveAsOver, 0600,
-                 {"LAY/other.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"}, 0604},
-        ModeCase{"SavePrompt0600", MadeBy::SavePrompt, 0600,
-                 {"LAY/copy.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"}, 0600},
-        ModeCase{"SavePrompt0640", MadeBy::SavePrompt, 0640,
-                 {"LAY/copy.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"}, 0640},
-        ModeCase{"Preview0600", MadeBy::Preview, 0600, {"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"}, 0600},
-        ModeCase{"Print0600", MadeBy::Print, 0600, {"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"}, 0600},
-        ModeCase{"Print0640", MadeBy::Print, 0640, {"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"}, 0640},
-        ModeCase{"PdfToTiff0600", MadeBy::PdfToTiff, 0600, {"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"}, 0600},
+        ModeCase{"Save0600", MadeBy::Save, 0600, SavedAs("LAY/form.lay", "LAY/form.bmp"), 0600},
+        ModeCase{"Save0640", MadeBy::Save, 0640, SavedAs("LAY/form.lay", "LAY/form.bmp"), 0640},
+        ModeCase{"SaveAsNew0600", MadeBy::SaveAsNew, 0600, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0600},
+        ModeCase{"SaveAsNew0640", MadeBy::SaveAsNew, 0640, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0640},
+        ModeCase{"SaveAsOver0600", MadeBy::SaveAsOver, 0600, SavedAs("LAY/other.lay", "LAY/other.bmp"), 0604},
+        ModeCase{"SavePrompt0600", MadeBy::SavePrompt, 0600, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0600},
+        ModeCase{"SavePrompt0640", MadeBy::SavePrompt, 0640, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0640},
+        ModeCase{"Preview0600", MadeBy::Preview, 0600, kPrintCopy, 0600},
+        ModeCase{"Print0600", MadeBy::Print, 0600, kPrintCopy, 0600},
+        ModeCase{"Print0640", MadeBy::Print, 0640, kPrintCopy, 0640},
+        ModeCase{"PdfToTiff0600", MadeBy::PdfToTiff, 0600, kPrintCopy, 0600},
         // A new layout has no file to follow: a new file's mode.
-        ModeCase{"NewLayoutSaveAs", MadeBy::SaveAsNew, 0, {"LAY/copy.lay", "TEMP/TempLyt.lay", "TEMP/TempToDll.xml"},
-                 0644},
-        ModeCase{"NewLayoutPrint", MadeBy::Print, 0, {"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"}, 0644}),
+        ModeCase{"NewLayoutSaveAs", MadeBy::SaveAsNew, 0, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0644},
+        ModeCase{"NewLayoutPrint", MadeBy::Print, 0, kPrintCopy, 0644}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ kill trials

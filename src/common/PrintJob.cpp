@@ -79,7 +79,10 @@ bool WriteTempXMLFile(EditorContext& ctx, const QString& path, const QString& la
         for (const QString& line : lines) text += line + QStringLiteral("\r\n");
 
         if (!QFileInfo(path).absoluteDir().exists()) Raise(VbError::PathNotFound);
-        if (!ReplaceFileContents(path, CodePage::ToSystem(text), modeOf)) Raise(VbError::PathFileAccess);
+        // Written anew before each use: not flushed to disk.
+        if (!ReplaceFileContents(path, CodePage::ToSystem(text), modeOf, Durability::Working)) {
+            Raise(VbError::PathFileAccess);
+        }
     });
 }
 

@@ -178,7 +178,7 @@ bool WriteLayoutFile(EditorContext& ctx, const QString& file, bool& ok, bool exp
                      std::int16_t envMode, const QString& modeOf) {
     ok = false;
     return Guarded(ctx, "WriteLayoutFile", [&] {
-        ctx.services.ini.SetModeSource(file, modeOf);
+        ctx.services.ini.SetWorkingFile(file, modeOf);
         // The keys collect in memory and reach the disk in one write when the
         // batch ends; a failure there is a failed write as well.
         IniStore::Batch batch(ctx.services.ini);

@@ -547,8 +547,8 @@ TEST_F(IniStoreTest, ARewrittenFileKeepsItsOwnerAndMode) {
 // The content of a private file is never readable by others on its way:
 // the temporary file is the writer's alone while the bytes go in, and takes
 // its mode only then: the file's own, or that of the file it is made from
-// (a copy of a private file); a new file gets the mode the creation mask
-// gives.
+// (a working copy of a private file); a new file gets the mode the creation
+// mask gives.
 TEST_F(IniStoreTest, APrivateFileIsPrivateInItsTemporaryFileToo) {
     const QString file = t.WriteFile("private.ini", "[s]\r\nk=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
@@ -566,7 +566,7 @@ TEST_F(IniStoreTest, APrivateFileIsPrivateInItsTemporaryFileToo) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             IniStore writer;
-            writer.SetModeSource(c.written, c.modeOf);
+            if (!c.modeOf.isEmpty()) writer.SetWorkingFile(c.written, c.modeOf);
             const QString values[2] = {QString(4 << 20, u'a'), QString(4 << 20, u'b')};
             for (int i = 0;; ++i) writer.Write(c.written, "s", "k", values[i % 2]);
         }

@@ -202,7 +202,7 @@ QString TemporaryPathFor(const QString& path) {
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
 }
 
-bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QString& modeOf) {
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QString& modeOf, Durability durability) {
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
@@ -235,12 +235,13 @@ bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QStrin
              : existed         ? KeepOwnerAndMode(fd.Get(), old)
                                : ::fchmod(fd.Get(), 0666 & ~CreationMask()) == 0;
     }
-    ok = ok && RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0;
+    const bool flushed = durability == Durability::Flushed;
+    ok = ok && (!flushed || RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0);
     ok = ok && stillOurs() && ::rename(temporaryName.constData(), targetName.constData()) == 0;
     if (!ok) {
         if (stillOurs()) ::unlink(temporaryName.constData());
         return false;
     }
     fd.Reset();  // the lock ends only after the rename
-    return SyncFolder(target);
+    return !flushed || SyncFolder(target);
 }

@@ -25,7 +25,14 @@
 // (removed once it has been left unchanged for a few seconds where this
 // user may not even read it). Writers of one file take turns through
 // a lock on the temporary file (waiting at most a few seconds).
-bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QString& modeOf = QString());
+//
+// A working file (Durability::Working: a copy the program makes anew before
+// each use, as the save buffer and the job file are) is renamed into place
+// unflushed, and its folder is not flushed: a reader still sees the old
+// content or the new one, but after a crash or a power cut it may be empty.
+enum class Durability { Flushed, Working };
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QString& modeOf = QString(),
+                         Durability durability = Durability::Flushed);
 
 // ".<name>.tmp" in the file's folder.
 QString TemporaryPathFor(const QString& path);

@@ -167,8 +167,11 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     // Values written back as they stood leave the file as it is: nothing is
     // replaced (start-up writes its settings back every time).
     if (cached.stamp.exists && bytes == cached.onDisk && StampOfFile(file) == cached.stamp) return true;
-    const auto source = modeSources_.find(QDir::cleanPath(file));
-    if (!ReplaceFileContents(file, bytes, source == modeSources_.end() ? QString() : source->second)) {
+    const auto working = workingFiles_.find(QDir::cleanPath(file));
+    const bool replaced = working == workingFiles_.end()
+                              ? ReplaceFileContents(file, bytes)
+                              : ReplaceFileContents(file, bytes, working->second, Durability::Working);
+    if (!replaced) {
         // The file on disk is unchanged; drop the copy so the next read sees it.
         cached = Cached{};
         return false;
@@ -178,12 +181,8 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     return true;
 }
 
-void IniStore::SetModeSource(const QString& file, const QString& source) {
-    if (source.isEmpty()) {
-        modeSources_.erase(QDir::cleanPath(file));
-    } else {
-        modeSources_[QDir::cleanPath(file)] = source;
-    }
+void IniStore::SetWorkingFile(const QString& file, const QString& modeOf) {
+    workingFiles_[QDir::cleanPath(file)] = modeOf;
 }
 
 void IniStore::BeginBatch() {

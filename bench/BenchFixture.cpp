@@ -1,5 +1,7 @@
 #include "BenchFixture.h"
 
+#include "LayoutPage.h"
+
 #include "common/CoordinateConversion.h"
 #include "common/ToolIds.h"
 #include "editor/BaseImage.h"
@@ -237,6 +239,8 @@ void UseProgramServices(TestContext& t, const QString& workFolder) {
     ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
     ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(VELMORA_LIBRARY_DIR));
     t.compImage = nullptr;
+    ctx.services.thumbnails = std::make_unique<LayoutPage::EditorThumbnails>();
+    t.thumbnails = nullptr;
     ctx.services.clock = std::make_unique<SystemClock>();
     t.clock = nullptr;
     ctx.frmMain.WorkFolderName = workFolder;
@@ -405,7 +409,8 @@ void ReportAgainstFloor(benchmark::State& state, double floor, double command, d
 // ------------------------------------------------------------ BenchFiles
 
 struct BenchFiles::Data {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString root;  // the temporary folder, or the one a parent process made
     std::array<QString, kPageFormats.size()> pages;
     QString picture;
     std::array<QString, kPageFormats.size()> layouts;
@@ -449,24 +454,36 @@ const BenchFiles& BenchFiles::Get() {
     // The work folder goes when the benchmark ends.
     std::atexit([] { delete files; });
     Data& d = *files->d_;
-    if (!d.dir.isValid()) Fail("no temporary folder");
-    QDir root(d.dir.path());
+    // A benchmark's child process works in the files its parent made.
+    const QString made = qEnvironmentVariable(kWorkFolderVariable);
+    if (!made.isEmpty()) {
+        d.root = made;
+        for (const PageFormat f : kPageFormats) {
+            d.pages[Index(f)] = QDir(made).filePath(QString::fromLatin1(kPageNames[Index(f)]));
+            d.layouts[Index(f)] = QDir(made).filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
+        }
+        d.picture = QDir(made).filePath(QStringLiteral("IMAGE/社印.jpg"));
+        return *files;
+    }
+    if (!d.temporary.isValid()) Fail("no temporary folder");
+    d.root = d.temporary.path();
+    QDir root(d.root);
     for (const char* folder : {"TIFF", "IMAGE", "LAY"}) root.mkpath(QString::fromLatin1(folder));
-    QFile registry(d.dir.filePath(QStringLiteral("registry.ini")));
+    QFile registry(root.filePath(QStringLiteral("registry.ini")));
     if (!registry.open(QIODevice::WriteOnly)) Fail("the registry file");
     registry.write(
-        CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + d.dir.path() + "\r\n"));
+        CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + d.root + "\r\n"));
     registry.close();
     qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
 
     for (const PageFormat f : kPageFormats) {
-        d.pages[Index(f)] = d.dir.filePath(QString::fromLatin1(kPageNames[Index(f)]));
+        d.pages[Index(f)] = root.filePath(QString::fromLatin1(kPageNames[Index(f)]));
         if (!WritePage(f, d.pages[Index(f)], kPageDpi)) Fail("writing the pages");
     }
-    d.picture = d.dir.filePath(QStringLiteral("IMAGE/社印.jpg"));
+    d.picture = root.filePath(QStringLiteral("IMAGE/社印.jpg"));
     if (!WriteWith(DrawPicture(), d.picture, "jpeg", 90, 96)) Fail("writing the picture");
     for (const PageFormat f : kPageFormats) {
-        d.layouts[Index(f)] = d.dir.filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
+        d.layouts[Index(f)] = root.filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
         BenchEditor editor;
         if (!ShowBaseImage(editor.ctx(), d.pages[Index(f)], true)) Fail("showing a page");
         SetUpWorkArea(editor.test(), 100, kPageDpi);
@@ -476,7 +493,7 @@ const BenchFiles& BenchFiles::Get() {
     return *files;
 }
 
-QString BenchFiles::WorkFolder() const { return d_->dir.path(); }
+QString BenchFiles::WorkFolder() const { return d_->root; }
 QString BenchFiles::Page(PageFormat format, int dpi) const {
     if (dpi == kPageDpi) return d_->pages[Index(format)];
     if (dpi != 200) Fail("a page at another resolution");
@@ -511,7 +528,10 @@ QString BenchFiles::Layout(PageFormat format, int dpi, benchlayout::Family famil
     QString& layout = d_->otherLayouts[name];
     if (layout.isEmpty()) {
         const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
-        WriteLayoutOver(*this, format, dpi, file, LayoutKind{false, family, kFieldCount});
+        // A child process finds it made by its parent.
+        if (d_->temporary.isValid() || !QFileInfo::exists(file)) {
+            WriteLayoutOver(*this, format, dpi, file, LayoutKind{false, family, kFieldCount});
+        }
         layout = file;
     }
     return layout;
@@ -531,7 +551,7 @@ QString BenchFiles::EmptyLayout(PageFormat format) const {
 
 QString BenchFiles::StringLayout() const {
     if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
-    const QString file = QDir(d_->dir.path()).filePath(QStringLiteral("LAY/bench_strings.lay"));
+    const QString file = QDir(d_->root).filePath(QStringLiteral("LAY/bench_strings.lay"));
     WriteLayoutOver(*this, PageFormat::Group4, kPageDpi, file, LayoutKind{true, benchlayout::Family::Plain, kFieldCount});
     d_->stringLayout = file;
     return file;
@@ -647,9 +667,10 @@ BenchEditor::Paints BenchEditor::PaintCount() const {
     return static_cast<PaintCounter*>(paintCounter_.get())->paints;
 }
 
-bool BenchEditor::Open(PageFormat format, int zoom) {
+bool BenchEditor::Open(PageFormat format, int zoom) { return OpenFile(BenchFiles::Get().Layout(format), zoom); }
+
+bool BenchEditor::OpenFile(const QString& file, int zoom) {
     EditorContext& c = ctx();
-    const QString file = BenchFiles::Get().Layout(format);
     std::vector<std::int16_t> sections;
     std::int16_t sectionCount = 0;
     bool loaded = false;
@@ -675,6 +696,8 @@ bool BenchEditor::Open(PageFormat format, int zoom) {
     std::int16_t guideCount = 0;
     if (!LoadGuideline(c, file, guides, guideCount)) return false;
     if (guideCount > 0 && !ShowGuideline(c, guides, true, false)) return false;
+    // The file is the layout's own, as after the open flow.
+    c.layoutFile.CurrentLayoutPath = file;
     return !MessagesShown() && c.fields.FieldCount == kFieldCount;
 }
 

@@ -21,7 +21,8 @@
 //
 // BenchEditor: an editor context with the program's own services for what
 // the user waits for (texts measured in the installed fonts, pictures
-// decoded by the Qt codec, paths through the path library) and the work
+// decoded by the Qt codec, paths through the path library, the thumbnails
+// of saved layouts drawn from what the editor holds) and the work
 // area as the main window builds it: the imaging widget, the guideline and
 // drag-frame overlay and the field and vague-area elements, shown offscreen
 // at the size of the main window's work area. Messages are recorded, not
@@ -76,7 +77,11 @@ inline constexpr QSize kClientSize{1000, 640};
 class BenchFiles {
 public:
     // Made at the first call; a failure ends the process with its reason.
+    // In a benchmark's child process (kWorkFolderVariable naming the work
+    // folder of its parent, which also passes VELMORA_REGISTRY on) the files
+    // the parent made are used as they are.
     static const BenchFiles& Get();
+    static constexpr const char* kWorkFolderVariable = "VELMORA_BENCH_WORK_FOLDER";
 
     QString WorkFolder() const;
     // The page and its layout at `dpi`, 400 or 200, with the fields of
@@ -127,6 +132,8 @@ public:
     // `zoom` replaces the stored zoom when it is not 0. False (with the
     // reason on stderr) when a step fails or shows a message.
     bool Open(PageFormat format, int zoom = 0);
+    // The same for any layout of the work folder.
+    bool OpenFile(const QString& layout, int zoom = 0);
 
     // Lets the posted updates run, as the event loop does after the user's
     // action, until no more paint follows: what the action made dirty is

@@ -342,9 +342,9 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
-            driver.bindJob = [&s, &bindResult, &boundJob](std::int32_t jobId) {
-                bindResult = s.commonMemory.BindJob(jobId);
-                if (bindResult == 0) boundJob = jobId;
+            driver.bindJob = [&s, &bindResult, &boundJob](const CreatedJob& job) {
+                bindResult = s.commonMemory.BindJob(job);
+                if (bindResult == 0) boundJob = job.id;
                 return bindResult;
             };
             outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));
@@ -388,7 +388,10 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         }
         // A job for the driver that is given up, or that ended in error, goes
         // with its block: it could write nothing later.
-        if (toDriver) printqueue::CancelAbandonedJob(s.spooler, handle, r);
+        if (toDriver && printqueue::IsAbandoned(r) && !printqueue::CancelAbandonedJob(s.spooler, handle, r)) {
+            s.err << "tarnel: the print job " << r.job->JobId << " of " << path << " could not be cancelled"
+                  << ServerFault(s.spooler) << '\n';
+        }
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
             const OutputFileIdentity written = OutputFileIdentityOf(outputFile);

@@ -9,6 +9,7 @@
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
 #include "TestPdf.h"
+#include "ThrowawayUser.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsSpooler.h"
 #include "printhelper/Tarnel.h"
@@ -18,9 +19,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -38,6 +42,7 @@ namespace tarnelintegrationtest {
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using velmora::testsupport::SilencingProxy;
+using velmora::testsupport::ThrowawayUser;
 using namespace std::chrono_literals;
 
 namespace {
@@ -67,9 +72,11 @@ QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     return env;
 }
 
-TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
+TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString(),
+                    const QString& workingDirectory = QString()) {
     QProcess p;
     p.setProcessEnvironment(TarnelEnvironment(printer));
+    if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
     p.start(QStringLiteral(TARNEL_PATH), args);
     TarnelRun run;
     if (!p.waitForStarted(10000)) {
@@ -276,6 +283,133 @@ TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.tif")});
 }
 
+// tarnel's shared block, which lets `intrude` act on tarnel's job for the
+// driver once the block is bound to it, before tarnel sends its document.
+class IntrudingMemory final : public tarnel::CommonMemory {
+public:
+    explicit IntrudingMemory(std::function<void(int jobId)> intrude) : intrude_(std::move(intrude)) {}
+    std::int32_t Create(std::int32_t& handle) override { return real_.Create(handle); }
+    std::int32_t Set(std::int32_t window, std::int32_t message, const QByteArray& folder,
+                     const QByteArray& base) override {
+        return real_.Set(window, message, folder, base);
+    }
+    std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
+    std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
+    std::int32_t BindJob(const CreatedJob& job) override {
+        const std::int32_t bound = real_.BindJob(job);
+        intrude_(job.id);
+        return bound;
+    }
+
+private:
+    std::function<void(int)> intrude_;
+    tarnel::TsComMemLibrary real_;
+};
+
+// Another user sends a black page of their own into tarnel's job for the
+// driver, between the job's creation and tarnel's own document. Under their
+// own name the scheduler's owner policy refuses them, and tarnel's page is
+// written. In the owner's name the scheduler takes the page (it takes the
+// owner's name from the request), but the driver writes nothing for a
+// document that tarnel did not send, and tarnel fails.
+TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue());
+    const ThrowawayUser user;
+    if (!user.Available()) std::printf("[ NOTE     ] one user only: %s\n", qPrintable(user.Reason()));
+    QTemporaryDir documents;
+    QTemporaryDir theirs;
+    ASSERT_TRUE(documents.isValid() && theirs.isValid());
+    const QString square = documents.filePath(QStringLiteral("square.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(square, velmora::testsupport::SquarePdf()));
+    const QString black = theirs.filePath(QStringLiteral("black.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(black, velmora::testsupport::OnePagePdf("0 0 0 rg 0 0 595 842 re f")));
+    ASSERT_TRUE(user.Give(theirs.path()) && user.Give(black));
+    const QString owner = QString::fromUtf8(cupsUser());
+    const QString ownName = user.Available() ? user.Name() : QStringLiteral("intruder");
+
+    const struct {
+        const char* name;
+        QString claimed;        // the requesting user the intruder names
+        bool taken;             // the scheduler takes the intruder's page
+        bool page;              // tarnel's page is written, and tarnel ends well
+    } cases[] = {
+        {"under their own name", ownName, false, true},
+        {"in the owner's name", owner, true, false},
+    };
+    // tarnel runs in this process: its environment for the run.
+    struct Environment {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray lpdest = qgetenv("LPDEST");
+        const QByteArray printer = qgetenv("PRINTER");
+        Environment() {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
+            qputenv("LPDEST", "VelmoraTiff");
+            qputenv("PRINTER", "VelmoraTiff");
+        }
+        ~Environment() {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("LPDEST", lpdest);
+            qputenv("PRINTER", printer);
+        }
+    } environment;
+    for (const auto& c : cases) {
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        int answer = -1;
+        QString said;
+        IntrudingMemory memory([&](int jobId) {
+            QProcess intruder;
+            if (const auto takeOn = user.TakeOn()) intruder.setChildProcessModifier(takeOn);
+            intruder.setProcessChannelMode(QProcess::MergedChannels);
+            intruder.start(QStringLiteral(SEND_DOCUMENT),
+                           {QStringLiteral("VelmoraTiff"), QString::number(jobId), black, c.claimed});
+            if (!intruder.waitForFinished(20000)) {
+                intruder.kill();
+                intruder.waitForFinished(5000);
+                said = QStringLiteral("the intruder did not end within 20 s");
+                return;
+            }
+            answer = intruder.exitStatus() == QProcess::NormalExit ? intruder.exitCode() : -1;
+            said = QString::fromLocal8Bit(intruder.readAll());
+        });
+        tarnel::LibreOfficeConverter office;
+        tarnel::CupsPrintSubmission printProgram;
+        CupsSpooler spooler(std::chrono::seconds(10));
+        printqueue::SystemQueueWait wait;
+        tarnel::PopplerPdfReader pdf;
+        QString errText;
+        QTextStream err(&errText);
+        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
+        const std::int32_t code = tarnel::TarnelMain(
+            {square, QStringLiteral("/o1"), QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")}, services);
+
+        EXPECT_EQ(answer, c.taken ? 0 : 1) << c.name << ": " << said.toStdString();
+        // A failed job: as it ends in error (3024), or as one that wrote no
+        // page (3025), by when tarnel reads it.
+        if (c.page) {
+            EXPECT_EQ(code, 0) << c.name << ": " << errText.toStdString() << server_.LogTail().toStdString();
+        } else {
+            EXPECT_TRUE(code == 3024 || code == 3025) << c.name << ": " << code << ' ' << errText.toStdString();
+        }
+        // Every job has ended before the folder is looked at.
+        QString error;
+        for (const int job : server_.AllJobIds(error)) {
+            EXPECT_TRUE(server_.WaitForJobEnd(job).error.isEmpty()) << c.name << ": job " << job;
+        }
+        if (!c.page) {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.name;
+        } else {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.tif")})
+                << c.name;
+            const QImage page(out.filePath(QStringLiteral("page.tif")));
+            ASSERT_EQ(page.size(), QSize(2380, 3368)) << c.name;
+            EXPECT_LT(qGray(page.pixel(576, 680)), 30) << c.name << ": the square of tarnel's page";
+            EXPECT_GT(qGray(page.pixel(576, 2000)), 225) << c.name << ": white where the other page is black";
+        }
+        EXPECT_TRUE(Blocks().isEmpty()) << c.name;
+    }
+}
+
 // A driver that is killed while it writes the page (the scheduler may still
 // call its job completed) leaves no page, and tarnel says so: 3025.
 TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
@@ -356,6 +490,37 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
             << d.file << ": " << facts.text.toStdString();
         EXPECT_TRUE(QFileInfo(kept).isDir()) << d.file;
     }
+}
+
+// An office document takes an output path and leaves it unused:
+// `tarnel letter.docx /p out/letter.tif` prints the letter through
+// LibreOffice on the default printer as without it, and ends well once the
+// job is in the queue (the queue is held until tarnel has ended); the job
+// carries no ticket for the file-writing driver, no out/letter.tif is
+// written and no shared block is left.
+TEST_F(TarnelIntegration, AnOfficeDocumentWithAnOutputPathPrintsAndWritesNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(kData + QStringLiteral("/hello.docx"), dir.filePath(QStringLiteral("letter.docx"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QString error;
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const auto run = RunTarnel({QStringLiteral("letter.docx"), QStringLiteral("/p"), QStringLiteral("out/letter.tif")},
+                               QString(), dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
+    const QList<int> jobs = server_.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    const auto listed = server_.ListedJobAttributes(jobs.first(), QStringLiteral("someone"), error);
+    EXPECT_FALSE(listed.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(listed.contains("velmora-driver-ticket")) << listed.value("velmora-driver-ticket").constData();
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+    const auto facts = ReadPdf(OnlyNewOutput(0));
+    ASSERT_TRUE(facts.ok) << facts.error.toStdString();
+    EXPECT_TRUE(facts.text.contains(QLatin1String("Velmora word check"))) << facts.text.toStdString();
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Office documents that are not of the type their extension names, or are
@@ -555,10 +720,10 @@ TEST_F(TarnelIntegration, AServerThatDoesNotAnswerIsNamed) {
 }
 
 // tarnel's own back-ends, each of which silences the proxy in front of the
-// scheduler at one moment of a run: once the shared block is bound to the
-// job (the document not yet sent), once the submission has returned, or at
-// the first wait between two queue reads.
-enum class SilenceAt { Binding, AfterSubmission, DuringTheWait };
+// scheduler at one moment of a run: as the job is to be created, once the
+// shared block is bound to the job (the document not yet sent), once the
+// submission has returned, or at the first wait between two queue reads.
+enum class SilenceAt { Never, Creating, Binding, AfterSubmission, DuringTheWait };
 
 class SilencingPrint final : public tarnel::PrintProgram {
 public:
@@ -566,6 +731,7 @@ public:
         : proxy_(proxy), at_(at), real_(answerLimit) {}
     bool Print(const QString& printer, const QString& pdf, const QString& title, const tarnel::DriverJob* driver,
                QString& error) override {
+        if (at_ == SilenceAt::Creating) proxy_.Silence();
         const bool printed = real_.Print(printer, pdf, title, driver, error);
         if (at_ == SilenceAt::AfterSubmission) proxy_.Silence();
         return printed;
@@ -587,9 +753,9 @@ public:
     }
     std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
     std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
-    std::int32_t BindJob(std::int32_t jobId) override {
+    std::int32_t BindJob(const CreatedJob& job) override {
         if (at_ == SilenceAt::Binding) proxy_.Silence();
-        return real_.BindJob(jobId);
+        return real_.BindJob(job);
     }
 
 private:
@@ -614,39 +780,66 @@ private:
     printqueue::SystemQueueWait real_;
 };
 
+// A document of `megabytes` MB that prints as one page: more than the
+// sockets on the way hold, so that sending it waits for the server.
+QByteArray LargePdf(int megabytes) {
+    return velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" + QByteArray(megabytes << 20, ' '));
+}
+
+// What the proxy lets through of a stalled upload before it holds it: more
+// than any of tarnel's other requests, less than any document sent here.
+constexpr std::int64_t kUploadHeldAfter = 4096;
+
 // A scheduler that answers at first and then stops answering is named as
-// such, with 3025, wherever it falls silent: while the job's document is
-// being sent, just after the submission, or while tarnel waits for the job
-// to print. It is neither a job that left the queue nor one that never came.
+// such, with 3025, wherever it falls silent: while the job is created, while
+// its document is sent or finished, just after the submission, or while
+// tarnel waits for the job to print; or when it stalls on the upload alone.
+// It is neither a job that left the queue nor one that never came. The
+// submission as a whole has the one answer limit: tarnel gives up close to
+// it, wherever the server fell silent. A job that was created but not wholly
+// sent is cancelled on a connection of its own, which a server that stalled
+// on the upload alone answers; when the server answers nothing, tarnel says
+// that the job could not be cancelled.
 TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
     const auto answerLimit = 2s;
     const struct {
         const char* name;
         SilenceAt at;
-        bool outputPath;  // the binding happens only for the driver's jobs
-        bool queueStopped;  // so that the job waits in the queue
-        bool largeDocument;  // more than the socket holds: the sending itself waits
+        bool uploadStalled;  // the server holds the upload, and answers on other connections
+        bool outputPath;     // the binding happens only for the driver's jobs
+        bool queueStopped;   // so that the job waits in the queue
+        bool largeDocument;  // more than the sockets hold: the sending itself waits
+        const char* tells;   // what else the error output says
     } cases[] = {
-        {"while the document is sent", SilenceAt::Binding, true, false, false},
-        {"while a large document is sent", SilenceAt::Binding, true, false, true},
-        {"just after the submission", SilenceAt::AfterSubmission, false, false, false},
-        {"during the wait for the job", SilenceAt::DuringTheWait, false, true, false},
+        {"while the job is created", SilenceAt::Creating, false, true, false, false, "cannot create the print job"},
+        {"while a large document is sent", SilenceAt::Binding, false, true, false, true,
+         "could not be cancelled: the print server"},
+        {"while a large document is sent, stalled on the upload alone", SilenceAt::Never, true, true, false, true,
+         "is cancelled"},
+        {"while the document is finished", SilenceAt::Binding, false, true, false, false,
+         "could not be cancelled: the print server"},
+        {"just after the submission", SilenceAt::AfterSubmission, false, false, false, false, "could not be followed"},
+        {"during the wait for the job", SilenceAt::DuringTheWait, false, true, true, false, "could not be followed"},
     };
     QTemporaryDir documents;
     ASSERT_TRUE(documents.isValid());
     const QString largePdf = documents.filePath(QStringLiteral("large.pdf"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(
-        largePdf, velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" +
-                                                   QByteArray(8 << 20, ' '))));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(largePdf, LargePdf(8)));
+    // A document the whole of which the sockets on the way take at once.
+    const QString smallPdf = documents.filePath(QStringLiteral("small.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(smallPdf, velmora::testsupport::OnePagePdf(
+                                                              "0 0 0 rg 72 600 144 144 re f\n" + QByteArray(8000, ' '))));
     for (const auto& c : cases) {
         QString error;
         if (c.queueStopped) {
             ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
         }
+        const QList<int> jobsBefore = server_.AllJobIds(error);
         QTemporaryDir out;
         SilencingProxy proxy;
         ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
             << error.toStdString();
+        if (c.uploadStalled) proxy.HoldUploadsAfter(kUploadHeldAfter);
         const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
@@ -662,24 +855,146 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         QString errText;
         QTextStream err(&errText);
         tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
-        QStringList args{c.largeDocument ? largePdf : kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+        QStringList args{c.largeDocument ? largePdf : smallPdf, QStringLiteral("/o1")};
         if (c.outputPath) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
         QElapsedTimer took;
         took.start();
         const std::int32_t code = tarnel::TarnelMain(args, services);
+        const qint64 tookMs = took.elapsed();
 
         const QByteArray serverSocket = QFile::encodeName(server_.SocketPath());
         qputenv("XDG_RUNTIME_DIR", runtime);
         qputenv("CUPS_SERVER", serverSocket);
         cupsSetServer(serverSocket.constData());
-        EXPECT_TRUE(proxy.Silent()) << c.name << ": the moment to silence the server never came";
+        if (c.uploadStalled) {
+            EXPECT_EQ(proxy.Held(), 1) << c.name << ": the upload was never held";
+        } else {
+            EXPECT_TRUE(proxy.Silent()) << c.name << ": the moment to silence the server never came";
+        }
         EXPECT_EQ(code, 3025) << c.name << ": " << errText.toStdString();
         EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 2 s"))) << c.name << ": "
                                                                                    << errText.toStdString();
-        EXPECT_LT(took.elapsed(), 15000) << c.name;
+        EXPECT_TRUE(errText.contains(QLatin1String(c.tells))) << c.name << ": " << errText.toStdString();
+        EXPECT_LT(tookMs, 3500) << c.name << ": " << errText.toStdString();
         EXPECT_TRUE(Blocks().isEmpty()) << c.name;
+        if (c.uploadStalled) {
+            const QList<int> jobs = server_.AllJobIds(error);
+            ASSERT_EQ(jobs.size(), jobsBefore.size() + 1) << c.name << error.toStdString();
+            EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << c.name;
+        }
         if (c.queueStopped) {
             ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+        }
+    }
+}
+
+// A stop signal while tarnel hands a document to a print server that has
+// stalled: tarnel ends by that signal within a second, a send that the
+// server does not take included, and leaves nothing behind: the shared
+// block is freed, the job is cancelled on a connection of its own, the
+// temporary folder (and LibreOffice's socket) are gone. A server that
+// answers nothing at all cannot cancel the job; tarnel says so and ends all
+// the same.
+TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
+    QString error;
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));
+    QTemporaryDir documents;
+    ASSERT_TRUE(documents.isValid());
+    const QString largePdf = documents.filePath(QStringLiteral("large.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(largePdf, LargePdf(64)));
+    enum class Stall { Upload, WholeServer, WholeServerDuringTheWait };
+    const struct {
+        const char* name;
+        QString document;
+        bool forDriver;
+        Stall stall;
+    } cases[] = {
+        {"a PDF for the driver, its upload stalled", largePdf, true, Stall::Upload},
+        {"an office document, its upload stalled", kData + QStringLiteral("/hello.docx"), false, Stall::Upload},
+        {"a PDF for the driver, the server silent during the upload", largePdf, true, Stall::WholeServer},
+        {"a PDF for the driver, the server silent during the wait", kData + QStringLiteral("/hello.pdf"), true,
+         Stall::WholeServerDuringTheWait},
+    };
+    for (const auto& c : cases) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            const std::string name = std::string(c.name) + ", signal " + std::to_string(signal);
+            SilencingProxy proxy;
+            ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
+                << error.toStdString();
+            if (c.stall != Stall::WholeServerDuringTheWait) proxy.HoldUploadsAfter(kUploadHeldAfter);
+            QTemporaryDir temp;
+            QTemporaryDir out;
+            ASSERT_TRUE(temp.isValid() && out.isValid());
+            auto env = TarnelEnvironment(c.forDriver ? QStringLiteral("VelmoraTiff") : QString());
+            env.insert(QStringLiteral("CUPS_SERVER"), proxy.SocketPath());
+            env.insert(QStringLiteral("TMPDIR"), temp.path());
+            QStringList args{c.document};
+            if (c.forDriver) args << QStringLiteral("/o1") << QStringLiteral("/p") + out.path() + "/page.tif";
+            const QList<int> jobsBefore = server_.AllJobIds(error);
+            QProcess tarnel;
+            tarnel.setProcessEnvironment(env);
+            tarnel.start(QStringLiteral(TARNEL_PATH), args);
+            ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+
+            // The moment: the upload held (and the send or the answer
+            // waited for a while), or the job waiting in the queue with
+            // the server silent and a queue read waited for a while.
+            QElapsedTimer waited;
+            waited.start();
+            const auto waitFor = [&](const std::function<bool()>& done) {
+                while (!done() && waited.elapsed() < 60000 && tarnel.state() == QProcess::Running) {
+                    std::this_thread::sleep_for(10ms);
+                }
+                return done();
+            };
+            QString officeFolder;  // tarnel's temporary folder, while it is there
+            if (c.stall == Stall::WholeServerDuringTheWait) {
+                ASSERT_TRUE(waitFor([&] { return server_.AllJobIds(error).size() > jobsBefore.size() && !Blocks().isEmpty(); }))
+                    << name << ": no job came; " << tarnel.readAllStandardError().toStdString();
+                proxy.Silence();
+                std::this_thread::sleep_for(2500ms);
+            } else {
+                ASSERT_TRUE(waitFor([&] { return proxy.Held() > 0; }))
+                    << name << ": the upload never came; " << tarnel.readAllStandardError().toStdString();
+                const QStringList folders = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                if (!folders.isEmpty()) officeFolder = temp.filePath(folders.first());
+                if (c.stall == Stall::WholeServer) proxy.Silence();
+                std::this_thread::sleep_for(300ms);
+            }
+            ASSERT_EQ(tarnel.state(), QProcess::Running) << name << ": " << tarnel.readAllStandardError().toStdString();
+
+            const auto signalled = std::chrono::steady_clock::now();
+            ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
+            ASSERT_TRUE(tarnel.waitForFinished(20000)) << name;
+            const auto took = std::chrono::steady_clock::now() - signalled;
+            const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << name;
+            EXPECT_EQ(tarnel.exitCode(), signal) << name;
+            EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << name << ": " << err.toStdString();
+            EXPECT_LT(took, 1s) << name << ": " << err.toStdString();
+
+            EXPECT_TRUE(Blocks().isEmpty()) << name << ": " << Blocks().join(u' ').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif")))) << name;
+            EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList())
+                << name;
+            if (!officeFolder.isEmpty()) {
+                const QString profile = QUrl::fromLocalFile(officeFolder + QStringLiteral("/profile"))
+                                            .toString(QUrl::FullyEncoded);
+                const QString socket = QStringLiteral("/tmp/") + tarnel::LibreOfficePipeName(profile);
+                EXPECT_FALSE(QFileInfo::exists(socket)) << name << ": " << socket.toStdString() << " is left";
+            }
+            const QList<int> jobs = server_.AllJobIds(error);
+            ASSERT_EQ(jobs.size(), jobsBefore.size() + 1) << name << ": " << error.toStdString() << err.toStdString();
+            if (c.stall == Stall::Upload) {
+                EXPECT_TRUE(err.contains(QStringLiteral("job %1 is cancelled").arg(jobs.last()))) << name << ": "
+                                                                                                 << err.toStdString();
+                EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << name;
+            } else {
+                // Nothing can reach the server: tarnel says that the job stays.
+                EXPECT_TRUE(err.contains(QStringLiteral("could not be cancelled"))) << name << ": " << err.toStdString();
+                EXPECT_TRUE(server_.AllJobIds(error).size() == jobs.size());
+            }
         }
     }
 }

@@ -146,7 +146,8 @@ LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std
 
 namespace {
 
-// How long the scheduler has to answer each request of a hand-off.
+// How long the scheduler has for a whole hand-off: the look-up of the
+// queue and the job's submission.
 constexpr std::chrono::seconds kSchedulerAnswer{60};
 
 // The calling process's shared block for the driver, through the
@@ -173,10 +174,14 @@ public:
     // Empty when the caller has no block (the driver then writes nothing
     // for the job).
     const QByteArray& Ticket() const { return ticket_; }
-    bool Bind(int jobId) const { return bind_ != nullptr && bind_(jobId) == 0; }
+    bool Bind(const CreatedJob& job) const {
+        return bind_ != nullptr && job.documentDigest.size() == TSL_DIGEST_BYTES &&
+               bind_(job.id, job.scheduler.constData(),
+                     reinterpret_cast<const unsigned char*>(job.documentDigest.constData())) == 0;
+    }
 
 private:
-    using BindEntry = std::int32_t (*)(std::int32_t);
+    using BindEntry = std::int32_t (*)(std::int32_t, const char*, const unsigned char*);
     void* library_;
     BindEntry bind_ = nullptr;
     QByteArray ticket_;
@@ -189,9 +194,9 @@ private:
 // of the caller's shared block, the block is bound to the job before the
 // job's document is sent, and the driver writes the page where that block
 // says. The queue is the printer named by "DrvNameTessaline" in
-// "PrintInfo.ini" of the work folder. The scheduler has 60 s to answer each
-// request. 0 when the job was taken, else the number of the message that
-// says why not.
+// "PrintInfo.ini" of the work folder. The scheduler has 60 s for the whole
+// hand-off; a job it did not take wholly in that time is cancelled. 0 when
+// the job was taken, else the number of the message that says why not.
 LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
     Q_UNUSED(unused);
     if (pdfPath == nullptr) return kMissingFileMessage;
@@ -201,11 +206,12 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const QByteArray queue = DriverQueueName().toUtf8();
         // A queue that is not there is told apart before the job is sent:
         // the scheduler's answer to a job for it names no such case.
-        http_t* http = ConnectToCupsServer(kSchedulerAnswer);
-        cups_dest_t* dest = http != nullptr ? cupsGetNamedDest(http, queue.constData(), nullptr) : nullptr;
+        CupsWaitLimit limit(kSchedulerAnswer);
+        limit.Start();
+        http_t* http = ConnectToCupsServer(limit);
+        const bool queueThere = http != nullptr && CupsQueueExists(http, queue);
         if (http != nullptr) httpClose(http);
-        if (dest == nullptr) return kNoDriverMessage;
-        cupsFreeDests(1, dest);
+        if (!queueThere) return kNoDriverMessage;
         // The job carries the block's ticket, and the block is bound to the
         // job before its document goes: the driver writes for this job only.
         const DriverBlock block;
@@ -213,14 +219,14 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         BeforeJobDocument bind;
         if (!block.Ticket().isEmpty()) {
             options.append({QByteArray(TSL_TICKET_OPTION), block.Ticket()});
-            bind = [&block](int jobId, QString& error) {
-                if (block.Bind(jobId)) return true;
-                error = QStringLiteral("the shared block cannot be bound to job %1").arg(jobId);
+            bind = [&block](const CreatedJob& job, QString& error) {
+                if (block.Bind(job)) return true;
+                error = QStringLiteral("the shared block cannot be bound to job %1").arg(job.id);
                 return false;
             };
         }
-        const CupsSubmission submitted = SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options,
-                                                          bind, kSchedulerAnswer);
+        const CupsSubmission submitted =
+            SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options, bind, limit);
         if (submitted.submitted) return 0;
         if (submitted.jobId == 0 && !submitted.serverSilent) {
             const ipp_status_t status = cupsLastError();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QtMath>
 
@@ -48,6 +49,23 @@ double WholePen(double width) {
 double SnapStroke(double at, double penWidth) {
     const bool odd = static_cast<long long>(penWidth) % 2 == 1;
     return std::floor(at) + (odd ? 0.5 : 0.0);
+}
+
+// A point moved onto the rasterizer's grid of 1/64 pixel. Lines and circles
+// are drawn at each paint wherever the element lies on the screen; drawn
+// from points on that grid they come out the same at every whole-pixel
+// place and under every clip, so that a strip painted after a scroll
+// matches the pixels the scroll moved.
+QPointF OnGrid(const QPointF& point) {
+    return QPointF(std::round(point.x() * 64.0) / 64.0, std::round(point.y() * 64.0) / 64.0);
+}
+
+// A filled polygon (no pen) with its corners on the grid.
+void FillPolygonOnGrid(QPainter& p, QPolygonF polygon, const QColor& color) {
+    for (QPointF& point : polygon) point = OnGrid(point);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(polygon);
 }
 
 // Turns the painter so that an unturned box of the field's own width and
@@ -127,9 +145,7 @@ void PaintArrowHead(QPainter& p, const QPointF& tip, const QPointF& base, double
     const QLineF axis(base, tip);
     if (axis.length() <= 0) return;
     const QPointF across = QPointF(-axis.dy(), axis.dx()) / axis.length() * halfWidth;
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawPolygon(QPolygonF({tip, base + across, base - across}));
+    FillPolygonOnGrid(p, QPolygonF({tip, base + across, base - across}), color);
 }
 
 void PaintLine(QPainter& p, const LayoutFieldModel& e) {
@@ -157,25 +173,118 @@ void PaintLine(QPainter& p, const LayoutFieldModel& e) {
     const QPointF lineStart = atStart ? start + along * (headLength - tuck) : start;
     const QPointF lineEnd = atEnd ? end - along * (headLength - tuck) : end;
     if (QPointF::dotProduct(lineEnd - lineStart, along) > 0) {
-        QPen pen(color, width);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        p.drawLine(lineStart, lineEnd);
+        if (width > 1) {
+            // A wide stroke filled as its outline: Qt's stroke of a wide
+            // line varies with the clip by a few levels along its edges.
+            const QPointF half = QPointF(-along.y(), along.x()) * (width / 2);
+            FillPolygonOnGrid(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
+        } else {
+            // A one-pixel line as Qt's one-pixel stroke inks it, a pixel
+            // across its steeper axis, but filled: that stroke varies with
+            // the clip where a clip cuts it.
+            const QPointF half = std::abs(along.x()) >= std::abs(along.y()) ? QPointF(0, 0.5) : QPointF(0.5, 0);
+            FillPolygonOnGrid(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
+        }
     }
     if (atStart) PaintArrowHead(p, start, start + along * headLength, halfWidth, color);
     if (atEnd) PaintArrowHead(p, end, end - along * headLength, halfWidth, color);
 }
 
+// Appends the cubic curve from `a` to `d` as straight sides on the grid,
+// divided as Qt's one-pixel stroke divides a curve (until both control
+// points lie within a quarter of the chord's length of it), but here,
+// where the element lies, instead of where it lies on the screen.
+void AddCubicOnGrid(QPolygonF& out, QPointF a, QPointF b, QPointF c, QPointF d, int depth) {
+    const QPointF chord = d - a;
+    const double room = 0.25 * (std::abs(chord.x()) + std::abs(chord.y()));
+    const auto off = [&](const QPointF& q) {
+        return std::abs(chord.x() * (a.y() - q.y()) - chord.y() * (a.x() - q.x())) >= room;
+    };
+    if (depth > 0 && (off(c) || off(b))) {
+        const QPointF ab = (a + b) / 2, bc = (b + c) / 2, cd = (c + d) / 2;
+        const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, middle = (abc + bcd) / 2;
+        AddCubicOnGrid(out, a, ab, abc, middle, depth - 1);
+        AddCubicOnGrid(out, middle, bcd, cd, d, depth - 1);
+        return;
+    }
+    out << OnGrid(d);
+}
+
+// The first figure of `path` (lines and cubic curves) as a polyline on the
+// grid.
+QPolygonF PolylineOnGrid(const QPainterPath& path) {
+    QPolygonF out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (!out.isEmpty()) break;
+            out << OnGrid(e);
+        } else if (e.isLineTo()) {
+            out << OnGrid(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            AddCubicOnGrid(out, out.last(), path.elementAt(i), path.elementAt(i + 1), path.elementAt(i + 2), 16);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// The ink of a one-pixel stroke along the closed polyline `line`, as a
+// ring to fill: a pixel across the steeper axis at each corner, as Qt's
+// one-pixel stroke inks a line, its corners on the grid.
+QPainterPath HairlineRing(const QPolygonF& line) {
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    const qsizetype corners = line.size() > 1 && line.first() == line.last() ? line.size() - 1 : line.size();
+    if (corners < 3) return ring;
+    QPolygonF outer, inner;
+    for (qsizetype i = 0; i < corners; ++i) {
+        const QPointF along = line[(i + 1) % corners] - line[(i + corners - 1) % corners];
+        const double length = std::hypot(along.x(), along.y());
+        if (length <= 0) continue;
+        const QPointF normal(-along.y() / length, along.x() / length);
+        const QPointF half = normal * (std::max(std::abs(normal.x()), std::abs(normal.y())) / 2);
+        outer << OnGrid(line[i] + half);
+        inner << OnGrid(line[i] - half);
+    }
+    ring.addPolygon(outer);
+    ring.closeSubpath();
+    ring.addPolygon(inner);
+    ring.closeSubpath();
+    return ring;
+}
+
+// A filled outline as polygons on the grid, its curves divided as Qt
+// divides a filled curve (to a quarter of a pixel).
+QPainterPath FillOnGrid(const QPainterPath& outline) {
+    QPainterPath polygons;
+    polygons.setFillRule(outline.fillRule());
+    // Divided at twice the size to half Qt's default tolerance of 0.5.
+    for (QPolygonF polygon : outline.toSubpathPolygons(QTransform::fromScale(2, 2))) {
+        for (QPointF& point : polygon) point = OnGrid(point / 2);
+        polygons.addPolygon(polygon);
+    }
+    return polygons;
+}
+
 void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     const QPen pen = OutlinePen(e);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
     const QRectF r = Inset(show, pen.widthF());
-    if (e.FieldKind == FieldKindCode::Circle) {
-        p.drawEllipse(r);
-    } else {
+    if (e.FieldKind != FieldKindCode::Circle) {
+        // Whole pixels: the same wherever and however clipped.
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
         p.drawRect(r);
+        return;
     }
+    QPainterPath ellipse;
+    ellipse.addEllipse(r);
+    if (pen.widthF() <= 1) {
+        p.fillPath(HairlineRing(PolylineOnGrid(ellipse)), pen.color());
+        return;
+    }
+    // A wide stroke: its outline filled, as Qt fills it.
+    p.fillPath(FillOnGrid(QPainterPathStroker(pen).createStroke(ellipse)), pen.color());
 }
 
 // The stamp's outline of its shape (0 round, 1 square, 2 rounded square)

@@ -14,6 +14,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -66,6 +67,57 @@ void FillPolygonOnGrid(QPainter& p, QPolygonF polygon, const QColor& color) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPolygon(polygon);
+}
+
+// The part of the convex polygon `polygon` between `low` and `high` on the
+// x axis (`alongX`) or the y axis, its new corners on the grid.
+QPolygonF Slab(const QPolygonF& polygon, double low, double high, bool alongX) {
+    const auto at = [alongX](const QPointF& q) { return alongX ? q.x() : q.y(); };
+    QPolygonF part = polygon;
+    for (const auto& [edge, keepAbove] : {std::pair{low, true}, std::pair{high, false}}) {
+        const QPolygonF in = part;
+        part.clear();
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF& a = in[i];
+            const QPointF& b = in[(i + 1) % in.size()];
+            const bool aIn = keepAbove ? at(a) >= edge : at(a) <= edge;
+            const bool bIn = keepAbove ? at(b) >= edge : at(b) <= edge;
+            if (aIn) part << a;
+            if (aIn != bIn) {
+                const double t = (edge - at(a)) / (at(b) - at(a));
+                const QPointF cut = OnGrid(a + (b - a) * t);
+                part << (alongX ? QPointF(edge, cut.y()) : QPointF(cut.x(), edge));
+            }
+        }
+    }
+    return part;
+}
+
+// Fills the convex polygon `polygon` with its corners on the grid, in pieces
+// cut every 128 pixels across its longer axis, only those the painter's
+// clip reaches: a page-long line painted in a scroll strip costs the
+// strip's share of it, not the rasterizing of its whole length. The cuts
+// lie on pixel edges, so every pixel is inked by one piece alone.
+void FillInPieces(QPainter& p, QPolygonF polygon, const QColor& color) {
+    constexpr int kPiece = 128;
+    for (QPointF& point : polygon) point = OnGrid(point);
+    const QRectF box = polygon.boundingRect();
+    const bool alongX = box.width() >= box.height();
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : box;
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const double from = alongX ? box.left() : box.top(), to = alongX ? box.right() : box.bottom();
+    if (to - from <= kPiece) {
+        if (clip.intersects(box)) p.drawPolygon(polygon);
+        return;
+    }
+    for (double low = std::floor(from / kPiece) * kPiece; low < to; low += kPiece) {
+        const QRectF slab = alongX ? QRectF(low, box.top(), kPiece, box.height())
+                                   : QRectF(box.left(), low, box.width(), kPiece);
+        if (!clip.intersects(slab)) continue;
+        const QPolygonF part = Slab(polygon, low, low + kPiece, alongX);
+        if (part.size() >= 3) p.drawPolygon(part);
+    }
 }
 
 // Turns the painter so that an unturned box of the field's own width and
@@ -177,13 +229,13 @@ void PaintLine(QPainter& p, const LayoutFieldModel& e) {
             // A wide stroke filled as its outline: Qt's stroke of a wide
             // line varies with the clip by a few levels along its edges.
             const QPointF half = QPointF(-along.y(), along.x()) * (width / 2);
-            FillPolygonOnGrid(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
+            FillInPieces(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
         } else {
             // A one-pixel line as Qt's one-pixel stroke inks it, a pixel
             // across its steeper axis, but filled: that stroke varies with
             // the clip where a clip cuts it.
             const QPointF half = std::abs(along.x()) >= std::abs(along.y()) ? QPointF(0, 0.5) : QPointF(0.5, 0);
-            FillPolygonOnGrid(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
+            FillInPieces(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
         }
     }
     if (atStart) PaintArrowHead(p, start, start + along * headLength, halfWidth, color);

@@ -26,6 +26,14 @@
 //                                pages), over the floor's (goal: at most
 //                                12 MB of private memory over the floor).
 //
+//   BM_PageLongLinesAtStart      the same editor run, to the same paint,
+//                                with the plain layout of the Group 4 page
+//                                and with the same layout whose 50 line
+//                                fields run corner to corner across the
+//                                page, in turn: the private memory the long
+//                                lines add at that paint (goal: at most
+//                                3 MB) and the time they add.
+//
 // The children inherit the environment (QT_QPA_PLATFORM, offscreen unless
 // set; the work folder's registry file that the fixture names); the editor
 // takes an instance name of its own. Under Xvfb start the server with
@@ -39,17 +47,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -67,33 +71,9 @@ struct Run {
 // Runs `program` with `arguments`, reads what it prints and waits for it.
 Run RunProgram(const QString& program, const QStringList& arguments) {
     Run run;
-    std::vector<std::string> words{program.toStdString()};
-    for (const QString& a : arguments) words.push_back(a.toLocal8Bit().toStdString());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::int64_t start = bench::NowNs();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return run;
-    }
-    std::string printed;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    bool ended = false;
+    std::int64_t start = 0;
+    const std::string printed = bench::RunAndRead(program, arguments, ended, start);
     const std::size_t at = printed.rfind("memory: ");
     if (at != std::string::npos) {
         std::sscanf(printed.c_str() + at, "memory: VmRSS %ld VmHWM %ld Private %ld", &run.rssKb, &run.hwmKb,
@@ -108,7 +88,7 @@ Run RunProgram(const QString& program, const QStringList& arguments) {
         std::sscanf(printed.c_str() + size, "window_size: %dx%d", &width, &height) == 2) {
         run.windowSize = QStringLiteral("%1x%2").arg(width).arg(height);
     }
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.rssKb > 0 && run.privateKb > 0 && paintedNs > start;
+    run.ok = ended && run.rssKb > 0 && run.privateKb > 0 && paintedNs > start;
     return run;
 }
 
@@ -175,6 +155,42 @@ void BM_StartupToLoaded(benchmark::State& state) {
                        .append(QStringLiteral(" (+ %1 MB VmHWM)").arg(Number(Median(hwmAdded), 1)))
                        .toStdString());
 }
+
+void BM_PageLongLinesAtStart(benchmark::State& state) {
+    const QString page = BenchFiles::Get().Page(PageFormat::Group4);
+    const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_first_paint");
+    qputenv("VELMORA_INSTANCE_NAME", QByteArray("velmora-startup-bench-") + QByteArray::number(getpid()));
+    const auto arguments = [&page](const QString& layout) {
+        return QStringList{QStringLiteral("loaded"), QStringLiteral("/l") + layout, QStringLiteral("/t") + page};
+    };
+    const QStringList shortLines = arguments(BenchFiles::Get().Layout(PageFormat::Group4));
+    const QStringList longLines = arguments(BenchFiles::Get().PageLongLinesLayout());
+    sync();
+    RunProgram(editor, shortLines);
+    RunProgram(editor, longLines);
+    std::vector<double> privateAdded, msAdded, privateShort;
+    for (auto _ : state) {
+        const Run s = RunProgram(editor, shortLines);
+        const Run l = RunProgram(editor, longLines);
+        if (!s.ok || !l.ok) {
+            state.SkipWithError("a program did not reach its first paint");
+            return;
+        }
+        state.SetIterationTime(l.seconds);
+        privateAdded.push_back(static_cast<double>(l.privateKb - s.privateKb) / 1024);
+        privateShort.push_back(static_cast<double>(s.privateKb) / 1024);
+        msAdded.push_back((l.seconds - s.seconds) * 1000);
+    }
+    state.counters["private_short_mb"] = Median(privateShort);
+    state.counters["private_long_over_short_mb"] = Median(privateAdded);
+    state.counters["long_over_short_ms"] = Median(msAdded);
+    state.SetLabel(QStringLiteral("50 page-long lines over 50 short ones at the first paint: + %1 MB private "
+                                  "(goal <= 3 MB), + %2 ms")
+                       .arg(Number(Median(privateAdded), 2), Number(Median(msAdded), 1))
+                       .toStdString());
+}
+
+BENCHMARK(BM_PageLongLinesAtStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK(BM_StartupToLoaded)
     ->Args({static_cast<int>(PageFormat::Group4), static_cast<int>(benchlayout::Family::Plain)})

@@ -25,7 +25,7 @@ if [ $# -eq 0 ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the editor runs on a virtual screen (Xvfb) until you press Ctrl+C." >&2
-  echo "README.md, \"Without a display\", says how to take a screenshot of it." >&2
+  echo "docs/running.md, \"Without a display\", says how to take a screenshot of it." >&2
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$EDITOR" "$@"
 fi
 exec "$EDITOR" "$@"

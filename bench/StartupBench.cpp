@@ -50,7 +50,7 @@
 // The children inherit the environment (QT_QPA_PLATFORM, offscreen unless
 // set; the work folder's registry file that the fixture names); the editor
 // takes an instance name of its own. Under Xvfb start the server with
-// -noreset (see the README).
+// -noreset (see docs/performance.md).
 
 #include "BenchFixture.h"
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPaintDevice>
 #include <QPolygonF>
 #include <QtMath>
 
@@ -59,6 +60,19 @@ double SnapStroke(double at, double penWidth) {
 // matches the pixels the scroll moved.
 QPointF OnGrid(const QPointF& point) {
     return QPointF(std::round(point.x() * 64.0) / 64.0, std::round(point.y() * 64.0) / 64.0);
+}
+
+// Whether the painter draws the element's pixels as they are, on a widget
+// or a picture (the work area and the pictures it keeps, moved by whole
+// pixels at most), where the lines and circles are filled as shapes on the
+// grid. A printer, or a scaled painter (the engines' printed and previewed
+// pages), strokes them as Qt strokes them: a printer or a PDF viewer draws a
+// thin stroke at least a dot wide, where a thin filled shape comes out pale.
+bool OnScreen(const QPainter& p) {
+    const QPaintDevice* device = p.device();
+    const int type = device != nullptr ? device->devType() : 0;
+    const bool raster = type == QInternal::Widget || type == QInternal::Image || type == QInternal::Pixmap;
+    return raster && p.transform().type() <= QTransform::TxTranslate;
 }
 
 // A filled polygon (no pen) with its corners on the grid.
@@ -225,7 +239,12 @@ void PaintLine(QPainter& p, const LayoutFieldModel& e) {
     const QPointF lineStart = atStart ? start + along * (headLength - tuck) : start;
     const QPointF lineEnd = atEnd ? end - along * (headLength - tuck) : end;
     if (QPointF::dotProduct(lineEnd - lineStart, along) > 0) {
-        if (width > 1) {
+        if (!OnScreen(p)) {
+            QPen pen(color, width);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawLine(lineStart, lineEnd);
+        } else if (width > 1) {
             // A wide stroke filled as its outline: Qt's stroke of a wide
             // line varies with the clip by a few levels along its edges.
             const QPointF half = QPointF(-along.y(), along.x()) * (width / 2);
@@ -327,6 +346,12 @@ void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
+        return;
+    }
+    if (!OnScreen(p)) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r);
         return;
     }
     QPainterPath ellipse;

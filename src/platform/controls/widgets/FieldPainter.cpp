@@ -4,6 +4,7 @@
 #include "platform/controls/widgets/ColorValue.h"
 #include "platform/system/ResolvedFonts.h"
 
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -338,6 +339,34 @@ QPainterPath FillOnGrid(const QPainterPath& outline) {
     return polygons;
 }
 
+// What identifies a circle's ring: its rectangle and its pen's width.
+struct RingKey {
+    double left = 0, top = 0, width = 0, height = 0, pen = 0;
+    bool operator==(const RingKey&) const = default;
+};
+
+size_t qHash(const RingKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.left, key.top, key.width, key.height, key.pen);
+}
+
+// The ink of a circle's stroke in `r` as a shape to fill, on the grid: a
+// one-pixel stroke as Qt's one-pixel stroke inks it, a wider one as Qt
+// fills it. Making a ring (a stroker's outline divided into a few hundred
+// corners) costs far more than filling it, and a circle is filled again at
+// every paint that reaches it: the rings of the circles drawn last are kept,
+// by size, on each thread that draws.
+const QPainterPath& CircleRing(const QRectF& r, const QPen& pen) {
+    thread_local QCache<RingKey, QPainterPath> rings(256);
+    const RingKey key{r.left(), r.top(), r.width(), r.height(), pen.widthF()};
+    if (const QPainterPath* kept = rings.object(key)) return *kept;
+    QPainterPath ellipse;
+    ellipse.addEllipse(r);
+    auto* ring = new QPainterPath(pen.widthF() <= 1 ? HairlineRing(PolylineOnGrid(ellipse))
+                                                    : FillOnGrid(QPainterPathStroker(pen).createStroke(ellipse)));
+    rings.insert(key, ring);
+    return *ring;
+}
+
 void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     const QPen pen = OutlinePen(e);
     const QRectF r = Inset(show, pen.widthF());
@@ -354,14 +383,7 @@ void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
         p.drawEllipse(r);
         return;
     }
-    QPainterPath ellipse;
-    ellipse.addEllipse(r);
-    if (pen.widthF() <= 1) {
-        p.fillPath(HairlineRing(PolylineOnGrid(ellipse)), pen.color());
-        return;
-    }
-    // A wide stroke: its outline filled, as Qt fills it.
-    p.fillPath(FillOnGrid(QPainterPathStroker(pen).createStroke(ellipse)), pen.color());
+    p.fillPath(CircleRing(r, pen), pen.color());
 }
 
 // The stamp's outline of its shape (0 round, 1 square, 2 rounded square)

@@ -20,7 +20,13 @@ bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
     const char* titleArg = title.isEmpty() ? nullptr : titleBytes.constData();
     const char* textArg = text.isEmpty() ? nullptr : textBytes.constData();
 
+    // The window is left as it was found: a message put up while another one
+    // is put up (by a handler that runs as the window is disabled) leaves it
+    // disabled for the outer one. Enabled there, it would take input under
+    // the outer message, and the widgets the window's widget had not
+    // disabled yet would stay disabled.
     std::optional<std::int32_t> shown;
+    const bool wasEnabled = ctx.frmMain.window.Enabled();
     ctx.frmMain.window.SetEnabled(false);
     try {
         if (ctx.services.messageLibrary) {
@@ -29,7 +35,7 @@ bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
     } catch (...) {
         shown.reset();
     }
-    ctx.frmMain.window.SetEnabled(true);
+    ctx.frmMain.window.SetEnabled(wasEnabled);
 
     if (!shown || *shown == -1) {
         try {

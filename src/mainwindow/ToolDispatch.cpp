@@ -414,6 +414,12 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
 
 void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool) {
     if (ctx.editor.reentry.PdfConverting || !ctx.frmMain.ToolEditPending) return;
+    // The window disabled: a command of the program is putting up its
+    // message (or runs the print engines), and the box loses the focus to
+    // it; the user has not left the box. Applying the value now would run a
+    // tool inside the command, the zoom inside its own refusal with a second
+    // message. The edit stays pending for the box's next loss of focus.
+    if (!ctx.frmMain.window.Enabled()) return;
     const QString id = tool.ID();
     Guarded(ctx, "SSActiveToolBars1_ToolLostFocus", [&] {
         ctx.frmMain.ToolEditPending = false;

@@ -24,7 +24,9 @@ struct OfficeFilterChoice {
 // The import filter for a document of `kind` whose bytes are `content`.
 OfficeFilterChoice ImportFilterByContent(OfficeKind kind, QByteArrayView content);
 
-// The same for the file at `path`; a file that cannot be read has none.
+// The same for the file at `path`, judged from a bounded part of it however
+// large it is: its head, a compound file's directory, a ZIP archive's
+// central directory. A file that cannot be read has none.
 OfficeFilterChoice ImportFilterForFile(OfficeKind kind, const QString& path);
 
 }  // namespace tarnel

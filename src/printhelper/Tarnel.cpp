@@ -342,9 +342,9 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
-            driver.bindJob = [&s, &bindResult, &boundJob](std::int32_t jobId) {
-                bindResult = s.commonMemory.BindJob(jobId);
-                if (bindResult == 0) boundJob = jobId;
+            driver.bindJob = [&s, &bindResult, &boundJob](const CreatedJob& job) {
+                bindResult = s.commonMemory.BindJob(job);
+                if (bindResult == 0) boundJob = job.id;
                 return bindResult;
             };
             outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));

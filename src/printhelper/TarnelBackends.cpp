@@ -327,9 +327,9 @@ bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, cons
     BeforeJobDocument bind;
     if (driver != nullptr) {
         options.append({QByteArray(TSL_TICKET_OPTION), driver->ticket});
-        bind = [driver](int jobId, QString& why) {
-            const std::int32_t rc = driver->bindJob(jobId);
-            if (rc != 0) why = QStringLiteral("the shared block cannot be bound to job %1 (%2)").arg(jobId).arg(rc);
+        bind = [driver](const CreatedJob& job, QString& why) {
+            const std::int32_t rc = driver->bindJob(job);
+            if (rc != 0) why = QStringLiteral("the shared block cannot be bound to job %1 (%2)").arg(job.id).arg(rc);
             return rc == 0;
         };
     }
@@ -363,7 +363,11 @@ std::int32_t TsComMemLibrary::Set(std::int32_t windowHandle, std::int32_t messag
 
 std::int32_t TsComMemLibrary::Free(std::int32_t handle) { return TSLFreeCommonMemory(handle); }
 
-std::int32_t TsComMemLibrary::BindJob(std::int32_t jobId) { return TSLSetCommonMemoryJob(jobId); }
+std::int32_t TsComMemLibrary::BindJob(const CreatedJob& job) {
+    if (job.documentDigest.size() != TSL_DIGEST_BYTES) return TSL_E_ARGUMENT;
+    return TSLSetCommonMemoryJob(job.id, job.scheduler.constData(),
+                                 reinterpret_cast<const unsigned char*>(job.documentDigest.constData()));
+}
 
 std::int32_t TsComMemLibrary::Ticket(QByteArray& ticket) {
     QByteArray buffer(TSL_TICKET_BYTES, '\0');

@@ -61,7 +61,7 @@ public:
                      const QByteArray& folder, const QByteArray& baseName) override;
     std::int32_t Free(std::int32_t handle) override;
     std::int32_t Ticket(QByteArray& ticket) override;
-    std::int32_t BindJob(std::int32_t jobId) override;
+    std::int32_t BindJob(const CreatedJob& job) override;
 };
 
 // Runs a program with an argument vector in a process group of its own,

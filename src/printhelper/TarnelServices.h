@@ -8,6 +8,7 @@
 
 #include "editor/printqueue/QueueWait.h"
 #include "editor/printqueue/Spooler.h"
+#include "platform/system/CupsConnection.h"
 
 #include <QString>
 #include <QTextStream>
@@ -43,12 +44,12 @@ public:
 
 // What a job for the file-writing driver carries and does: the shared
 // block's ticket as a job option, and `bindJob`, which binds the block to
-// the job's id once the job exists and before its document is sent, so that
-// the driver writes for that job only (0 when bound, else the library's
-// code).
+// the job (its id, its scheduler, its document's digest) once the job exists
+// and before its document is sent, so that the driver writes for that job
+// only (0 when bound, else the library's code).
 struct DriverJob {
     QByteArray ticket;
-    std::function<std::int32_t(std::int32_t jobId)> bindJob;
+    std::function<std::int32_t(const CreatedJob& job)> bindJob;
 };
 
 class PrintProgram {
@@ -81,8 +82,8 @@ public:
     virtual std::int32_t Free(std::int32_t handle) = 0;
     // The ticket of the block created last, for the print job.
     virtual std::int32_t Ticket(QByteArray& ticket) = 0;
-    // Binds the block created last to the print job `jobId`.
-    virtual std::int32_t BindJob(std::int32_t jobId) = 0;
+    // Binds the block created last to the print job `job`.
+    virtual std::int32_t BindJob(const CreatedJob& job) = 0;
 };
 
 struct TarnelLimits {

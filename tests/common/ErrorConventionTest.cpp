@@ -28,6 +28,31 @@ TEST(ShowMessage, PassesNumberTextsInCodePageAndOwnerAndDisablesTheMainWindow) {
     EXPECT_TRUE(t.ctx.frmMain.window.Enabled());
 }
 
+// A message put up while another one is being put up (a handler that runs
+// as the window is disabled shows its own): the window stays disabled until
+// the outer message is done, and is enabled after it.
+TEST(ShowMessage, AMessageInsideAnotherLeavesTheWindowDisabledForTheOuterOne) {
+    TestContext t;
+    bool inner = false;
+    bool enabledAfterInner = true;
+    t.ctx.frmMain.window.enabledChanged = [&](bool enabled) {
+        if (enabled || inner) return;
+        inner = true;
+        std::int32_t result = 0;
+        EXPECT_TRUE(ShowMessage(t.ctx, 1203, result, kProgramTitle, "", 1));
+        enabledAfterInner = t.ctx.frmMain.window.Enabled();
+    };
+    std::int32_t result = 0;
+    ASSERT_TRUE(ShowMessage(t.ctx, 1203, result, kProgramTitle, "", 1));
+    ASSERT_TRUE(inner);
+    EXPECT_FALSE(enabledAfterInner);
+    ASSERT_EQ(t.messages->calls.size(), 2u);
+    EXPECT_FALSE(t.messages->calls[0].mainWindowEnabled);
+    EXPECT_FALSE(t.messages->calls[1].mainWindowEnabled);
+    EXPECT_TRUE(t.ctx.frmMain.window.Enabled());
+    t.ctx.frmMain.window.enabledChanged = nullptr;
+}
+
 TEST(ShowMessage, EmptyTitleAndTextAreNullPointers) {
     TestContext t;
     std::int32_t result = 0;

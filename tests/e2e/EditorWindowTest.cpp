@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -364,14 +365,36 @@ protected:
         ASSERT_TRUE(Answer(*box));
     }
 
-    // No further box comes up (the restart warning after a failure).
-    ::testing::AssertionResult NoMessageBoxFollows() {
+    // No further box comes up within `ms` (the restart warning after a
+    // failure).
+    ::testing::AssertionResult NoMessageBoxFollows(int ms = 2000) {
         QString why;
-        if (const std::optional<ScreenWindow> box = WaitForMessageBox(2000, why)) {
+        if (const std::optional<ScreenWindow> box = WaitForMessageBox(ms, why)) {
             Answer(*box);
             return ::testing::AssertionFailure() << "another message box came up";
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // The zoom box of the standard bar, the first box right of the
+    // rectangle tool on its row: the white run of its edit field inside its
+    // frame, from the frame's left edge to its right edge.
+    ::testing::AssertionResult FindZoomBox(const Frame& bars, const QRect& rectangleTool, QRect& box) {
+        constexpr quint32 kWhite = 0xFFFFFF;
+        constexpr int kEditWidth = 30;
+        const int y = rectangleTool.top() + 3;
+        int run = 0;
+        for (int x = rectangleTool.right() + 1; x <= main.place.right(); ++x) {
+            run = bars.Pixel(x, y) == kWhite ? run + 1 : 0;
+            if (run < kEditWidth) continue;
+            const int left = x - run;  // the frame's left edge
+            const quint32 frame = bars.Pixel(left, y);
+            int right = x;
+            while (right < main.place.right() && bars.Pixel(right, y) != frame) ++right;
+            box = QRect(QPoint(left, rectangleTool.top()), QPoint(right, rectangleTool.bottom()));
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no box right of the rectangle tool on its bar";
     }
 
     ScreenWindow main;
@@ -573,6 +596,117 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
     ASSERT_TRUE(zoom) << "no zoom in the saved layout";
     EXPECT_EQ(Text(*zoom), "25");
     EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+// The zoom box left every way a user leaves it (Tab, Enter, a click on the
+// page, a menu opened with the mouse) with a zoom in range, one out of range
+// (0, 101), letters or nothing: at most one message comes (1203 with the
+// limit, and only for a zoom out of range), the page shows the zoom typed
+// or, when it was refused, the zoom it had, and the box shows that zoom as
+// it showed it before; afterwards the box and the tools right of it on the
+// standard bar look enabled, as at the start, and the next zoom typed into
+// the box is applied. One editor runs the whole table, with the bars as
+// they are by design.
+TEST_F(EditorWindow, TheZoomBoxLeftAnyWayShowsOneMessageAtMostAndStaysUsable) {
+    ASSERT_NO_FATAL_FAILURE(StartOnLayout());
+    QRect rectangleTool;
+    std::optional<Frame> up;
+    ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
+    QRect zoomBox;
+    ASSERT_TRUE(FindZoomBox(*up, rectangleTool, zoomBox));
+    const QRect neighbours(QPoint(zoomBox.right() + 1, zoomBox.top()), QPoint(main.place.right(), zoomBox.bottom()));
+    QPoint editMenu;
+    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(editMenu));
+    // A corner of the page where no field lies, at every zoom of the table.
+    const QPoint onThePage = pageCorner + QPoint(8, 8);
+
+    // The box and its neighbours as a user sees them with the focus on the
+    // page and the pointer away; the box as it shows each zoom once seen.
+    const auto look = [&]() -> std::optional<Frame> {
+        if (!Click(onThePage) || !PointerAway()) return std::nullopt;
+        return Picture();
+    };
+    const std::optional<Frame> start = look();
+    ASSERT_TRUE(start);
+    std::map<int, Frame> boxAt{{100, *start}};
+
+    enum class Leave { Tab, Enter, ClickOnThePage, OpenAMenu };
+    const char* const leaveNames[] = {"Tab", "Enter", "a click on the page", "a menu opened"};
+    const QString lower = QStringLiteral("下限値を満たしていません。");
+    const QString upper = QStringLiteral("上限値を越えています。");
+    struct Case {
+        Leave leave;
+        const char* typed;
+        int applied;           // 0: refused
+        const QString* limit;  // the text of message 1203; none: no message
+    };
+    const Case cases[] = {
+        {Leave::Tab, "80", 80, nullptr},          {Leave::Tab, "0", 0, &lower},
+        {Leave::Tab, "101", 0, &upper},           {Leave::Tab, "abc", 0, nullptr},
+        {Leave::Tab, "", 0, nullptr},             {Leave::Enter, "60", 60, nullptr},
+        {Leave::Enter, "0", 0, &lower},           {Leave::Enter, "101", 0, &upper},
+        {Leave::Enter, "abc", 0, nullptr},        {Leave::Enter, "", 0, nullptr},
+        {Leave::ClickOnThePage, "37", 37, nullptr}, {Leave::ClickOnThePage, "0", 0, &lower},
+        {Leave::ClickOnThePage, "101", 0, &upper}, {Leave::ClickOnThePage, "abc", 0, nullptr},
+        {Leave::ClickOnThePage, "", 0, nullptr},  {Leave::OpenAMenu, "25", 25, nullptr},
+        {Leave::OpenAMenu, "0", 0, &lower},       {Leave::OpenAMenu, "101", 0, &upper},
+        {Leave::OpenAMenu, "abc", 0, nullptr},    {Leave::OpenAMenu, "", 0, nullptr},
+        {Leave::Tab, "50", 50, nullptr},
+    };
+    int zoom = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\" left by " + leaveNames[static_cast<int>(c.leave)]);
+        ASSERT_TRUE(Click(zoomBox.center()));
+        if (*c.typed == 0) {
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "BackSpace"}));
+        } else {
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+        }
+        const std::vector<ScreenWindow> known = EditorWindows();
+        switch (c.leave) {
+            case Leave::Tab: ASSERT_TRUE(Xdotool({"key", "Tab"})); break;
+            case Leave::Enter: ASSERT_TRUE(Xdotool({"key", "Return"})); break;
+            case Leave::ClickOnThePage: ASSERT_TRUE(Click(onThePage)); break;
+            case Leave::OpenAMenu: ASSERT_TRUE(Click(editMenu)); break;
+        }
+        QString why;
+        if (c.limit != nullptr) {
+            const std::optional<ScreenWindow> box = WaitForMessageBox(kDialogMs, why);
+            ASSERT_TRUE(box) << Text(why) << " (message 1203)";
+            EXPECT_TRUE(ShowsMessage(*box, 1203, *c.limit));
+            ASSERT_TRUE(Answer(*box));
+        }
+        if (c.leave == Leave::OpenAMenu) {
+            const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
+            ASSERT_TRUE(menu) << Text(why) << " (the Edit menu, clicked)";
+            ASSERT_TRUE(Xdotool({"key", "Escape"}));
+            ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
+        }
+        if (c.applied != 0) zoom = c.applied;
+        // 40 x 20 mm at the zoom, 100 mm from the page's left edge.
+        const double pixelsPerMm = kPixelsPerMm * zoom / 100;
+        const std::optional<QRect> shown = WaitForField(
+            kStepMs,
+            [&](const QRect& r) {
+                return std::abs(r.width() - 40 * pixelsPerMm) <= 3 && std::abs(r.height() - 20 * pixelsPerMm) <= 3 &&
+                       std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
+            },
+            why, Bars().bottom());
+        EXPECT_TRUE(shown) << Text(why) << " (the page at " << zoom << " %)";
+        const std::optional<Frame> now = look();
+        ASSERT_TRUE(now);
+        // A second box would have come by now: the first is answered, or the
+        // box was left, more than a second ago.
+        EXPECT_TRUE(NoMessageBoxFollows(1000));
+        EXPECT_FALSE(now->ChangedFrom(*start, neighbours)) << "the tools right of the zoom box changed";
+        const auto seen = boxAt.find(zoom);
+        if (seen == boxAt.end()) {
+            boxAt.emplace(zoom, *now);
+        } else {
+            EXPECT_FALSE(now->ChangedFrom(seen->second, zoomBox)) << "the zoom box does not show " << zoom << " % as before";
+        }
+        if (HasFatalFailure() || !shown) break;
+    }
 }
 
 // A PDF page too large to be a base image, on the command line: message

@@ -464,6 +464,37 @@ TEST_F(ToolDispatch, EnterInTheZoomBoxAppliesTheTypedZoom) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A message put up while the zoom box holds a typed zoom: disabling the
+// window for it takes the focus from the box (the window's widget does so).
+// That loss of focus is not the user leaving the box and applies nothing:
+// the zoom refused by Enter, or by the zoom-in tool over an emptied box,
+// shows its one message 1203, the box shows the zoom last applied, and the
+// window is enabled after the message.
+TEST_F(ToolDispatch, TheFocusTheBoxLosesToAMessageAppliesNothing) {
+    struct Case {
+        const char* typed;
+        std::int16_t key;
+        const QString* click;  // a tool clicked after the key; none: only the key
+    } cases[] = {{"0", 13, nullptr}, {"101", 13, nullptr}, {"", 8, &Id::ZoomIn}};
+    ToolComboBox& zoom = T(Id::Zoom).ComboBox();
+    zoom.SetText(QStringLiteral("50%"));
+    ASSERT_TRUE(CtlCboZoom(t.ctx, false));
+    t.ctx.frmMain.window.enabledChanged = [this](bool enabled) {
+        if (!enabled) Bars().UserLeaveTool(Id::Zoom);
+    };
+    for (const Case& c : cases) {
+        t.messages->calls.clear();
+        Bars().UserEditText(Id::Zoom, QString::fromUtf8(c.typed));
+        Bars().UserKeyDown(Id::Zoom, c.key, 0);
+        if (c.click != nullptr) Bars().UserClick(*c.click);
+        EXPECT_EQ(Messages(), std::vector<std::int32_t>{1203}) << c.typed;
+        EXPECT_EQ(zoom.Text(), QStringLiteral("50%")) << c.typed;
+        EXPECT_EQ(PropToolNumber(Entry(PropCacheEntry::Zoom)), 50.0) << c.typed;
+        EXPECT_TRUE(t.ctx.frmMain.window.Enabled()) << c.typed;
+    }
+    t.ctx.frmMain.window.enabledChanged = nullptr;
+}
+
 TEST_F(ToolDispatch, AnArrowKeyInAnEditBoxOnlyMarksTheEdit) {
     const QString x = Text(Id::PosX);
     Bars().UserKeyDown(Id::PosX, 40, 0);

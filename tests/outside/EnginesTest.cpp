@@ -7,11 +7,14 @@
 #include "layoutfile/StampDate.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CompImageLibrary.h"
+#include "platform/system/ResolvedFonts.h"
+#include "support/TestFonts.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLibrary>
@@ -425,6 +428,108 @@ TEST_F(Engines, AJobWithoutItsLayoutIsRefused) {
     EXPECT_EQ(problem.failure, LayoutPage::Failure::Layout);
     EXPECT_FALSE(LayoutPage::Load(folder + "/none.xml", folder, problem));
     EXPECT_EQ(problem.failure, LayoutPage::Failure::JobFile);
+}
+
+// The page with one string field in `face`, 150 x 30 mm at 20 x 20 mm,
+// its font fitted to the field.
+void WriteStringField(const QString& folder, const QString& face) {
+    EngineWork::Write(folder + "/TempToDll.lay",
+                      "[config]\r\n画像名=TIFF\\page.tif\r\n[0]\r\n属性=文字\r\n位置X=20\r\n位置Y=20\r\n"
+                      "幅=150\r\n高さ=30\r\nフォント種類=" + face + "\r\nフォント太さ=400\r\nフォントサイズ=40\r\n"
+                      "表示フォントサイズ=40\r\n優先サイズ=1\r\n前景色=0,0,0\r\n背景スタイル=0\r\n文字配置=0\r\n"
+                      "文字列=Invoice WMiil 12,345\r\n枠=0\r\nフィールド名=文字列項目\r\n回転角度=0\r\n");
+}
+
+// A page measures and draws its fields in fonts it holds itself, for as
+// long as it lives: laid out again and drawn again it holds no more holders
+// of fonts, and once it is gone none is left in the process, whether it was
+// drawn for the printer, the preview or a thumbnail, or refused.
+TEST_F(Engines, APageHoldsItsFontsWhileItLivesAndLetsThemGoWithItself) {
+    WriteStringField(folder, QStringLiteral("ＭＳ ゴシック"));
+    ASSERT_EQ(ResolvedFonts::Holders(), 0u) << "fonts held in this process by no page";
+    struct Case {
+        const char* what;
+        int longestSidePx;
+        double dpi;
+    };
+    const Case cases[] = {{"printed", 0, 300}, {"previewed", 0, 100}, {"thumbnail", 200, 200 / (297.0 / 25.4)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            LayoutPage::Problem problem;
+            const auto page = LayoutPage::Load(job, folder, problem, c.longestSidePx);
+            ASSERT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
+            ASSERT_TRUE(page->Prepare(c.dpi));
+            const std::size_t held = ResolvedFonts::Holders();
+            EXPECT_GE(held, 2u) << "the page's measurer and its drawing fonts";
+            page->Render(c.dpi);
+            ASSERT_TRUE(page->Prepare(c.dpi / 2));
+            page->Render(c.dpi / 2);
+            EXPECT_EQ(ResolvedFonts::Holders(), held);
+        }
+        EXPECT_EQ(ResolvedFonts::Holders(), 0u) << "fonts held after their page went";
+    }
+    QFile::remove(work.filePath("TIFF/page.tif"));
+    LayoutPage::Problem problem;
+    EXPECT_FALSE(LayoutPage::Load(job, folder, problem));
+    EXPECT_EQ(ResolvedFonts::Holders(), 0u) << "fonts held after a refused page";
+}
+
+// A face of the test's own (DejaVu Sans's glyphs) whose name holds the
+// style word "Gothic", once installed, is drawn as itself on the page the
+// print and preview engines draw and on the thumbnail: as DejaVu Sans, not
+// as the Japanese Gothic the word stands for; a known Japanese face that is
+// missing still has its substitute.
+TEST_F(Engines, AnInstalledFaceIsDrawnAsItselfOnThePageAndItsThumbnail) {
+    const QString own = QStringLiteral("Velmora Probe Gothic");
+    QString why;
+    const QString file = velmora::testsupport::DejaVuSansCalled(own, work.path(), why);
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+    const int added = QFontDatabase::addApplicationFont(file);
+    ASSERT_GE(added, 0) << file.toStdString();
+    struct Removal {
+        int id;
+        ~Removal() { QFontDatabase::removeApplicationFont(id); }
+    } removal{added};
+
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    struct Way {
+        const char* what;
+        std::function<QImage()> draw;
+    };
+    const Way ways[] = {
+        {"the printed or previewed page",
+         [&] {
+             LayoutPage::Problem problem;
+             const auto page = LayoutPage::Load(job, folder, problem);
+             EXPECT_TRUE(page) << LayoutPage::Describe(problem).toStdString();
+             return page ? page->Render(100).copy(PixelsOf({20, 20, 150, 30}, 100)) : QImage();
+         }},
+        {"the thumbnail",
+         [&] {
+             const QString bitmap = work.filePath("TEMP/form.bmp");
+             const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder),
+                              b = CodePage::ToSystem(bitmap);
+             EXPECT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+             return QImage(bitmap);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const auto drawn = [&](const QString& face) {
+            WriteStringField(folder, face);
+            return way.draw();
+        };
+        const QImage ownFace = drawn(own), source = drawn(QStringLiteral("DejaVu Sans")),
+                     gothic = drawn(QStringLiteral("Noto Sans CJK JP"));
+        ASSERT_FALSE(ownFace.isNull());
+        ASSERT_FALSE(source == gothic) << "the two faces must draw apart";
+        EXPECT_TRUE(ownFace == source) << "not drawn in the face's own glyphs";
+        EXPECT_FALSE(ownFace == gothic) << "drawn in the style word's substitute";
+        const QImage known = drawn(QStringLiteral("ＭＳ ゴシック"));
+        EXPECT_TRUE(known == drawn(QStringLiteral("Noto Sans Mono CJK JP"))) << "a missing known face";
+        EXPECT_FALSE(known == source) << "a missing known face";
+    }
 }
 
 // The thumbnail: a small bitmap of the page with its fields.

@@ -13,6 +13,7 @@
 #include "TiffDriver.h"
 #include "TsComMem.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLibrary>
 #include <QFileInfo>
@@ -34,6 +35,7 @@
 #include <memory>
 
 using velmora::testsupport::BlockHolder;
+using velmora::testsupport::FileDigest;
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ThrowawayUser;
 
@@ -161,7 +163,11 @@ protected:
         QString error;
         if (!ticket.isEmpty()) options.insert(TSL_TICKET_OPTION, ticket);
         std::function<bool(int, QString&)> bind;
-        if (holder != nullptr) bind = [holder](int jobId, QString& why) { return holder->Bind(jobId, why); };
+        if (holder != nullptr) {
+            bind = [holder, file](int jobId, QString& why) {
+                return holder->Bind(jobId, server_->SocketPath(), FileDigest(file), why);
+            };
+        }
         const auto id = server_->PrintFile(file, error, QString::fromLatin1(kQueue), QStringLiteral("page"), user,
                                            options, bind);
         EXPECT_TRUE(id) << error.toStdString();
@@ -234,6 +240,7 @@ enum class Binding {
     ThisJob,                // the holder binds the job, as it should
     None,                   // the holder binds no job
     AnotherJob,             // the holder binds another job id
+    AnotherDocument,        // the holder binds the job for a document it does not send
     ThisJobThenHolderEnds,  // bound, then the holder ends before the job runs
 };
 struct RefusedJob {
@@ -261,13 +268,18 @@ TEST_P(TiffDriverRefusal, WritesNothingAndTheJobEndsFailed) {
     // Submitted in the name of the block's owner, as anyone can.
     const auto started = std::chrono::steady_clock::now();
     QString error;
+    const QString scheduler = server_->SocketPath();
+    const QByteArray digest = FileDigest(file);
     const std::function<bool(int, QString&)> bind = [&](int jobId, QString& why) {
         switch (c.binding) {
-            case Binding::ThisJob: return holder.Bind(jobId, why);
+            case Binding::ThisJob: return holder.Bind(jobId, scheduler, digest, why);
             case Binding::None: return true;
-            case Binding::AnotherJob: return holder.Bind(jobId + 1000, why);
+            case Binding::AnotherJob: return holder.Bind(jobId + 1000, scheduler, digest, why);
+            case Binding::AnotherDocument:
+                return holder.Bind(jobId, scheduler, QCryptographicHash::hash("another page", QCryptographicHash::Sha256),
+                                   why);
             case Binding::ThisJobThenHolderEnds:
-                if (!holder.Bind(jobId, why)) return false;
+                if (!holder.Bind(jobId, scheduler, digest, why)) return false;
                 holder.Kill();
                 return true;
         }
@@ -308,6 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
         // holder bound.
         RefusedJob{"NotBoundToAJob", SameTicket, Binding::None, {}},
         RefusedJob{"BoundToAnotherJob", SameTicket, Binding::AnotherJob, {}},
+        // Where the scheduler takes the owner's name from the request, anyone
+        // can send a document into the owner's job: the document must be the
+        // one the holder sends.
+        RefusedJob{"BoundForAnotherDocument", SameTicket, Binding::AnotherDocument, {}},
         RefusedJob{"NotAPdf", SameTicket, Binding::ThisJob, "not a PDF at all\n"},
         // 200 inches square: at the 36 dpi of the largest sheets still
         // 7200 x 7200 pixels, more than the driver renders.
@@ -354,6 +370,89 @@ TEST_F(TiffDriverQueue, ATicketReadFromTheJobListWritesNothingForAnotherJob) {
     EXPECT_LT(f.Grey(576, 680), 30) << "the square of the announcing job's page";
     EXPECT_GT(f.Grey(576, 2000), 225) << "white where the other job's page is black";
     EXPECT_TRUE(holder.Release());
+}
+
+// The id of a job created on `server`'s driver queue and cancelled before
+// it had a document: so the scheduler's next job has the id after it.
+int FillerJob(PrivateCupsServer& server, const QString& pdf) {
+    int created = 0;
+    QString error;
+    server.PrintFile(pdf, error, QString::fromLatin1(kQueue), QStringLiteral("filler"), QString(), {},
+                     [&created](int jobId, QString& why) {
+                         created = jobId;
+                         why = QStringLiteral("a filler");
+                         return false;
+                     });
+    EXPECT_GT(created, 0) << error.toStdString();
+    return created;
+}
+
+// On a machine with a second root-run scheduler that runs the driver, a job
+// there that reaches the number of the owner's job, carrying the owner's
+// ticket read from the job list, is another job: it writes nothing, whether
+// it brings a page of its own or the owner's very document, and the owner's
+// job then writes its page.
+TEST_F(TiffDriverQueue, AJobOfTheSameNumberOnAnotherSchedulerWritesNothing) {
+    PrivateCupsServer other;
+    QString error;
+    ASSERT_TRUE(other.Start(error) && other.AddBackendQueue(QString::fromLatin1(kQueue),
+                                                            QStringLiteral(VELMORA_TIFF_BACKEND),
+                                                            QString::fromLatin1(tiffdriver::kScheme), error))
+        << "the second scheduler did not start: " << error.toStdString();
+    const QString black = in_.filePath(QStringLiteral("black.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(black, velmora::testsupport::OnePagePdf("0 0 0 rg 0 0 595 842 re f")));
+    struct Resume {
+        ~Resume() {
+            QString ignored;
+            server_->SetQueueEnabled(QString::fromLatin1(kQueue), true, ignored);
+        }
+    } resume;
+
+    const struct {
+        const char* name;
+        QString document;  // what the other scheduler's job prints
+    } cases[] = {
+        {"the owner's own document", pdf_},
+        {"a page of its own", black},
+    };
+    for (const auto& c : cases) {
+        BlockHolder holder;
+        ASSERT_NO_FATAL_FAILURE(Hold(holder, "page"));
+        // Both schedulers' next job gets the same number.
+        int mine = FillerJob(*server_, pdf_);
+        int theirs = FillerJob(other, pdf_);
+        while (mine > 0 && theirs > 0 && mine != theirs) {
+            if (mine < theirs) {
+                mine = FillerJob(*server_, pdf_);
+            } else {
+                theirs = FillerJob(other, pdf_);
+            }
+        }
+        ASSERT_TRUE(mine > 0 && mine == theirs) << c.name;
+
+        ASSERT_TRUE(server_->SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+        const auto victim = Submit(pdf_, holder.Ticket(), &holder, OwnerName());
+        ASSERT_TRUE(victim) << c.name;
+        const QByteArray seen =
+            server_->ListedJobAttributes(*victim, QStringLiteral("intruder"), error).value(TSL_TICKET_OPTION);
+        ASSERT_EQ(seen, holder.Ticket()) << c.name << ": " << error.toStdString();
+        const auto intruder = other.PrintFile(c.document, error, QString::fromLatin1(kQueue), QStringLiteral("page"),
+                                              QStringLiteral("intruder"), {{TSL_TICKET_OPTION, seen}});
+        ASSERT_TRUE(intruder) << c.name << ": " << error.toStdString();
+        ASSERT_EQ(*intruder, *victim) << c.name << ": the numbers did not meet";
+
+        EXPECT_EQ(other.WaitForJobEnd(*intruder).state, IPP_JSTATE_ABORTED) << c.name << ": " << other.LogTail().toStdString();
+        EXPECT_TRUE(Written().isEmpty()) << c.name << ": " << Written().join(u' ').toStdString();
+        ASSERT_TRUE(server_->SetQueueEnabled(QString::fromLatin1(kQueue), true, error)) << error.toStdString();
+        EXPECT_EQ(EndOf(victim), IPP_JSTATE_COMPLETED) << c.name << ": " << server_->LogTail().toStdString();
+        EXPECT_EQ(Written(), QStringList{QStringLiteral("page.tif")}) << c.name;
+        const TiffFacts f = ReadTiff(Out("page.tif"));
+        ASSERT_FALSE(f.rows.empty()) << c.name;
+        EXPECT_LT(f.Grey(576, 680), 30) << c.name << ": the square of the owner's page";
+        EXPECT_GT(f.Grey(576, 2000), 225) << c.name << ": white where the other page is black";
+        EXPECT_TRUE(holder.Release()) << c.name;
+        QFile::remove(Out("page.tif"));
+    }
 }
 
 // A ticket is good for one job: seen in the queue, it cannot be used for a

@@ -13,11 +13,14 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -71,12 +74,53 @@ tscommem::Ticket LastTicket() {
     return ticket;
 }
 
-// Blocks made under a private runtime folder of the test's own.
+// A local socket that listens at `path` while this lives, as a scheduler's.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::string& path) : path_(path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) return;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ >= 0 && (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 1) != 0)) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ListeningSocket() {
+        if (fd_ >= 0) {
+            close(fd_);
+            unlink(path_.c_str());
+        }
+    }
+    bool Listening() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+    tscommem::Scheduler Identity() const { return tscommem::SchedulerAt(path_.c_str()).value_or(tscommem::Scheduler{}); }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The digest of the document the tests' jobs are given.
+const unsigned char* JobDigest() {
+    static const tscommem::Digest digest = [] {
+        tscommem::Digest d{};
+        for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<unsigned char>(0xA0 + i);
+        return d;
+    }();
+    return digest.data();
+}
+
+// Blocks made under a private runtime folder of the test's own, bound to
+// jobs of the scheduler that listens on `scheduler_`.
 class Blocks : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runtime_.isValid());
         ASSERT_TRUE(QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(scheduler_.Listening()) << scheduler_.Path();
     }
     // Makes a block announcing `base` in /tmp/out/ for the job `job` (none
     // for 0); its handle.
@@ -87,11 +131,21 @@ protected:
             EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/out/", base), 0);
         }
         if (job != 0) {
-            EXPECT_EQ(TSLSetCommonMemoryJob(job), 0);
+            EXPECT_EQ(TSLSetCommonMemoryJob(job, scheduler_.Path().c_str(), JobDigest()), 0);
         }
         return handle;
     }
-    ClaimResult Claim(const tscommem::Ticket& ticket, tscommem::BlockContents& out, std::int32_t job = kBoundJob) {
+    // The job `id` of the tests' scheduler with the tests' document.
+    tscommem::JobIdentity Job(std::int32_t id = kBoundJob) const {
+        tscommem::JobIdentity job{id, scheduler_.Identity(), {}};
+        std::memcpy(job.document.data(), JobDigest(), job.document.size());
+        return job;
+    }
+    ClaimResult Claim(const tscommem::Ticket& ticket, tscommem::BlockContents& out, std::int32_t id = kBoundJob) {
+        return ClaimAs(ticket, out, Job(id));
+    }
+    static ClaimResult ClaimAs(const tscommem::Ticket& ticket, tscommem::BlockContents& out,
+                               const tscommem::JobIdentity& job) {
         uid_t owner = 0;
         const ClaimResult found = tscommem::FindBlockOwner(ticket.blockPath, owner);
         if (found != ClaimResult::Claimed) return found;
@@ -101,6 +155,7 @@ protected:
 
     QTemporaryDir runtime_;
     RuntimeFolder env_{runtime_.path()};
+    ListeningSocket scheduler_{QFile::encodeName(runtime_.filePath(QStringLiteral("scheduler.sock"))).toStdString()};
 };
 
 TEST_F(Blocks, EachCreateMakesAPrivateBlockOfItsOwn) {
@@ -158,6 +213,9 @@ struct ClaimCase {
     ClaimResult result;
     std::int32_t boundJob = kBoundJob;  // the job the holder binds (none for 0)
     std::int32_t claimingJob = kBoundJob;
+    // Makes the claiming job another one than the bound job of its number.
+    std::function<void(tscommem::JobIdentity&)> otherJob = nullptr;
+    bool takenBefore = false;  // the bound job has taken the block already
 };
 void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
 
@@ -168,14 +226,20 @@ TEST_P(BlockClaim, AJobTakesTheBlockOnlyWithItsTokenWhileItsHolderRuns) {
     const std::int32_t handle = Make("page", c.announce, c.boundJob);
     tscommem::Ticket ticket = LastTicket();
     if (c.spoil) c.spoil(ticket);
+    tscommem::JobIdentity claiming = Job(c.claimingJob);
+    if (c.otherJob) c.otherJob(claiming);
     tscommem::BlockContents read;
-    EXPECT_EQ(Claim(ticket, read, c.claimingJob), c.result);
+    if (c.takenBefore) {
+        ASSERT_EQ(Claim(ticket, read), ClaimResult::Claimed);
+    }
+    EXPECT_EQ(ClaimAs(ticket, read, claiming), c.result);
     if (c.result == ClaimResult::Claimed) {
         EXPECT_EQ(read.baseName, "page");
     }
     // A job that was refused has not used the block up: the job it is bound
     // to still takes it.
-    if (c.result == ClaimResult::OtherJob) {
+    if (c.result == ClaimResult::OtherJob || c.result == ClaimResult::OtherScheduler ||
+        c.result == ClaimResult::OtherDocument) {
         EXPECT_EQ(Claim(ticket, read, c.boundJob), ClaimResult::Claimed);
     }
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
@@ -201,14 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
         // one the holder bound, nor is any job before the holder bound one.
         ClaimCase{"AnotherJobWithTheTicket", true, nullptr, ClaimResult::OtherJob, kBoundJob, kBoundJob + 1},
         ClaimCase{"NoJobBoundYet", true, nullptr, ClaimResult::NoJobBound, 0, kBoundJob},
-        ClaimCase{"UsedByAnotherJob", true,
-                  [](tscommem::Ticket& t) {
-                      uid_t owner = 0;
-                      tscommem::BlockContents read;
-                      ASSERT_EQ(tscommem::FindBlockOwner(t.blockPath, owner), ClaimResult::Claimed);
-                      ASSERT_EQ(tscommem::ClaimCommonMemory(t, owner, kBoundJob, read), ClaimResult::Claimed);
-                  },
-                  ClaimResult::AlreadyUsed},
+        // Another scheduler numbers its jobs on its own.
+        ClaimCase{"TheSameNumberOnAnotherScheduler", true, nullptr, ClaimResult::OtherScheduler, kBoundJob, kBoundJob,
+                  [](tscommem::JobIdentity& job) { job.scheduler.inode += 1; }},
+        // A document someone else sent into the bound job.
+        ClaimCase{"AnotherDocument", true, nullptr, ClaimResult::OtherDocument, kBoundJob, kBoundJob,
+                  [](tscommem::JobIdentity& job) { job.document[31] ^= 1; }},
+        ClaimCase{"UsedByAnotherJob", true, nullptr, ClaimResult::AlreadyUsed, kBoundJob, kBoundJob, nullptr, true},
         // The holder's id now names a process that started at another
         // time: the id was reused, the holder has ended.
         ClaimCase{"HolderEnded", true,
@@ -290,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLCreateCommonMemory(nullptr), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLSetCommonMemory(0, 1124, "/tmp/", "x"), TSL_E_NOT_CREATED);
-    EXPECT_EQ(TSLSetCommonMemoryJob(5), TSL_E_NOT_CREATED);
+    const char* const scheduler = scheduler_.Path().c_str();
+    EXPECT_EQ(TSLSetCommonMemoryJob(5, scheduler, JobDigest()), TSL_E_NOT_CREATED);
     char text[TSL_TICKET_BYTES];
     EXPECT_EQ(TSLGetCommonMemoryTicket(text, sizeof text), TSL_E_NOT_CREATED);
     std::int32_t none = -1;
@@ -302,15 +366,24 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLSetCommonMemory(0, 1124, nullptr, "x"), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLGetCommonMemoryTicket(nullptr, 10), TSL_E_ARGUMENT);
     EXPECT_EQ(TSLGetCommonMemoryTicket(text, 20), TSL_E_ARGUMENT);  // too short for the ticket
-    for (const std::int32_t job : {0, -3}) EXPECT_EQ(TSLSetCommonMemoryJob(job), TSL_E_ARGUMENT) << job;
+    for (const std::int32_t job : {0, -3}) EXPECT_EQ(TSLSetCommonMemoryJob(job, scheduler, JobDigest()), TSL_E_ARGUMENT) << job;
+    EXPECT_EQ(TSLSetCommonMemoryJob(5, nullptr, JobDigest()), TSL_E_ARGUMENT);
+    EXPECT_EQ(TSLSetCommonMemoryJob(5, scheduler, nullptr), TSL_E_ARGUMENT);
+    // A scheduler reached by host name, or a path where no socket is, cannot
+    // be told apart from another one.
+    const std::string file = QFile::encodeName(runtime_.filePath(QStringLiteral("file"))).toStdString();
+    ASSERT_TRUE(QFile(QString::fromStdString(file)).open(QIODevice::WriteOnly));
+    for (const std::string& other : {std::string("localhost"), std::string("localhost:631"), file, file + ".missing"}) {
+        EXPECT_EQ(TSLSetCommonMemoryJob(5, other.c_str(), JobDigest()), TSL_E_SCHEDULER) << other;
+    }
     EXPECT_EQ(TSLGetCommonMemoryJob(nullptr), TSL_E_ARGUMENT);
     std::int32_t bound = -1;
     EXPECT_EQ(TSLGetCommonMemoryJob(&bound), 0);
     EXPECT_EQ(bound, 0);  // none yet
     // Bound once: a second job cannot take the binding over.
-    EXPECT_EQ(TSLSetCommonMemoryJob(5), 0);
-    EXPECT_EQ(TSLSetCommonMemoryJob(6), TSL_E_BOUND);
-    EXPECT_EQ(TSLSetCommonMemoryJob(5), TSL_E_BOUND);
+    EXPECT_EQ(TSLSetCommonMemoryJob(5, scheduler, JobDigest()), 0);
+    EXPECT_EQ(TSLSetCommonMemoryJob(6, scheduler, JobDigest()), TSL_E_BOUND);
+    EXPECT_EQ(TSLSetCommonMemoryJob(5, scheduler, JobDigest()), TSL_E_BOUND);
     EXPECT_EQ(TSLGetCommonMemoryJob(&bound), 0);
     EXPECT_EQ(bound, 5);
     tscommem::BlockContents read;
@@ -319,6 +392,21 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(Claim(LastTicket(), read, 6), ClaimResult::OtherJob);
     EXPECT_EQ(Claim(LastTicket(), read, 5), ClaimResult::Claimed);
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
+}
+
+// A scheduler is its socket, by whatever path it is reached; another
+// socket is another scheduler.
+TEST_F(Blocks, ASchedulerIsKnownByItsSocket) {
+    const std::optional<tscommem::Scheduler> own = tscommem::SchedulerAt(scheduler_.Path().c_str());
+    ASSERT_TRUE(own);
+    const std::string link = QFile::encodeName(runtime_.filePath(QStringLiteral("link.sock"))).toStdString();
+    ASSERT_EQ(symlink(scheduler_.Path().c_str(), link.c_str()), 0);
+    EXPECT_EQ(tscommem::SchedulerAt(link.c_str()), own);
+    const ListeningSocket other(QFile::encodeName(runtime_.filePath(QStringLiteral("other.sock"))).toStdString());
+    ASSERT_TRUE(other.Listening());
+    EXPECT_NE(tscommem::SchedulerAt(other.Path().c_str()), own);
+    EXPECT_FALSE(tscommem::SchedulerAt(nullptr));
+    EXPECT_FALSE(tscommem::SchedulerAt("scheduler.sock"));  // relative
 }
 
 TEST_F(Blocks, LongTextsAreCutAtACharacterBoundary) {
@@ -334,7 +422,7 @@ TEST_F(Blocks, LongTextsAreCutAtACharacterBoundary) {
     base += "\x82\xA0tail";  // the double-byte character straddles the limit
     std::string folder(tscommem::kFolderBytes * 2, 'f');
     ASSERT_EQ(TSLSetCommonMemory(0, 1124, folder.c_str(), base.c_str()), 0);
-    ASSERT_EQ(TSLSetCommonMemoryJob(kBoundJob), 0);
+    ASSERT_EQ(TSLSetCommonMemoryJob(kBoundJob, scheduler_.Path().c_str(), JobDigest()), 0);
     tscommem::BlockContents read;
     ASSERT_EQ(Claim(LastTicket(), read), ClaimResult::Claimed);
     EXPECT_EQ(read.baseName, std::string(tscommem::kBaseNameBytes - 2, 'n'));

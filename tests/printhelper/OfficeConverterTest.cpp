@@ -70,12 +70,10 @@ protected:
         oldCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("PATH", bin_.path().toLocal8Bit() + ":" + oldPath_);
         qputenv("XDG_CACHE_HOME", cache_.path().toLocal8Bit());
-        // What a Word 2007 document begins with, enough for the filter's
-        // choice; the stand-in reads no further.
+        // A Word 2007 document, for the filter's choice; the stand-in reads
+        // no further.
         document_ = work_.filePath(QStringLiteral("letter.docx"));
-        QFile doc(document_);
-        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-        doc.write(QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0') + "word/document.xml");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_PRINT_DATA "/hello.docx"), document_));
     }
     void TearDown() override {
         qputenv("PATH", oldPath_);

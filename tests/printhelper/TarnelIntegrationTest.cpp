@@ -9,6 +9,7 @@
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
 #include "TestPdf.h"
+#include "ThrowawayUser.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsSpooler.h"
 #include "printhelper/Tarnel.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@ namespace tarnelintegrationtest {
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using velmora::testsupport::SilencingProxy;
+using velmora::testsupport::ThrowawayUser;
 using namespace std::chrono_literals;
 
 namespace {
@@ -67,9 +70,11 @@ QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     return env;
 }
 
-TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString()) {
+TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString(),
+                    const QString& workingDirectory = QString()) {
     QProcess p;
     p.setProcessEnvironment(TarnelEnvironment(printer));
+    if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
     p.start(QStringLiteral(TARNEL_PATH), args);
     TarnelRun run;
     if (!p.waitForStarted(10000)) {
@@ -276,6 +281,133 @@ TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.tif")});
 }
 
+// tarnel's shared block, which lets `intrude` act on tarnel's job for the
+// driver once the block is bound to it, before tarnel sends its document.
+class IntrudingMemory final : public tarnel::CommonMemory {
+public:
+    explicit IntrudingMemory(std::function<void(int jobId)> intrude) : intrude_(std::move(intrude)) {}
+    std::int32_t Create(std::int32_t& handle) override { return real_.Create(handle); }
+    std::int32_t Set(std::int32_t window, std::int32_t message, const QByteArray& folder,
+                     const QByteArray& base) override {
+        return real_.Set(window, message, folder, base);
+    }
+    std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
+    std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
+    std::int32_t BindJob(const CreatedJob& job) override {
+        const std::int32_t bound = real_.BindJob(job);
+        intrude_(job.id);
+        return bound;
+    }
+
+private:
+    std::function<void(int)> intrude_;
+    tarnel::TsComMemLibrary real_;
+};
+
+// Another user sends a black page of their own into tarnel's job for the
+// driver, between the job's creation and tarnel's own document. Under their
+// own name the scheduler's owner policy refuses them, and tarnel's page is
+// written. In the owner's name the scheduler takes the page (it takes the
+// owner's name from the request), but the driver writes nothing for a
+// document that tarnel did not send, and tarnel fails.
+TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue());
+    const ThrowawayUser user;
+    if (!user.Available()) std::printf("[ NOTE     ] one user only: %s\n", qPrintable(user.Reason()));
+    QTemporaryDir documents;
+    QTemporaryDir theirs;
+    ASSERT_TRUE(documents.isValid() && theirs.isValid());
+    const QString square = documents.filePath(QStringLiteral("square.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(square, velmora::testsupport::SquarePdf()));
+    const QString black = theirs.filePath(QStringLiteral("black.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(black, velmora::testsupport::OnePagePdf("0 0 0 rg 0 0 595 842 re f")));
+    ASSERT_TRUE(user.Give(theirs.path()) && user.Give(black));
+    const QString owner = QString::fromUtf8(cupsUser());
+    const QString ownName = user.Available() ? user.Name() : QStringLiteral("intruder");
+
+    const struct {
+        const char* name;
+        QString claimed;        // the requesting user the intruder names
+        bool taken;             // the scheduler takes the intruder's page
+        bool page;              // tarnel's page is written, and tarnel ends well
+    } cases[] = {
+        {"under their own name", ownName, false, true},
+        {"in the owner's name", owner, true, false},
+    };
+    // tarnel runs in this process: its environment for the run.
+    struct Environment {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray lpdest = qgetenv("LPDEST");
+        const QByteArray printer = qgetenv("PRINTER");
+        Environment() {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
+            qputenv("LPDEST", "VelmoraTiff");
+            qputenv("PRINTER", "VelmoraTiff");
+        }
+        ~Environment() {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("LPDEST", lpdest);
+            qputenv("PRINTER", printer);
+        }
+    } environment;
+    for (const auto& c : cases) {
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        int answer = -1;
+        QString said;
+        IntrudingMemory memory([&](int jobId) {
+            QProcess intruder;
+            if (const auto takeOn = user.TakeOn()) intruder.setChildProcessModifier(takeOn);
+            intruder.setProcessChannelMode(QProcess::MergedChannels);
+            intruder.start(QStringLiteral(SEND_DOCUMENT),
+                           {QStringLiteral("VelmoraTiff"), QString::number(jobId), black, c.claimed});
+            if (!intruder.waitForFinished(20000)) {
+                intruder.kill();
+                intruder.waitForFinished(5000);
+                said = QStringLiteral("the intruder did not end within 20 s");
+                return;
+            }
+            answer = intruder.exitStatus() == QProcess::NormalExit ? intruder.exitCode() : -1;
+            said = QString::fromLocal8Bit(intruder.readAll());
+        });
+        tarnel::LibreOfficeConverter office;
+        tarnel::CupsPrintSubmission printProgram;
+        CupsSpooler spooler(std::chrono::seconds(10));
+        printqueue::SystemQueueWait wait;
+        tarnel::PopplerPdfReader pdf;
+        QString errText;
+        QTextStream err(&errText);
+        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
+        const std::int32_t code = tarnel::TarnelMain(
+            {square, QStringLiteral("/o1"), QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif")}, services);
+
+        EXPECT_EQ(answer, c.taken ? 0 : 1) << c.name << ": " << said.toStdString();
+        // A failed job: as it ends in error (3024), or as one that wrote no
+        // page (3025), by when tarnel reads it.
+        if (c.page) {
+            EXPECT_EQ(code, 0) << c.name << ": " << errText.toStdString() << server_.LogTail().toStdString();
+        } else {
+            EXPECT_TRUE(code == 3024 || code == 3025) << c.name << ": " << code << ' ' << errText.toStdString();
+        }
+        // Every job has ended before the folder is looked at.
+        QString error;
+        for (const int job : server_.AllJobIds(error)) {
+            EXPECT_TRUE(server_.WaitForJobEnd(job).error.isEmpty()) << c.name << ": job " << job;
+        }
+        if (!c.page) {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.name;
+        } else {
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.tif")})
+                << c.name;
+            const QImage page(out.filePath(QStringLiteral("page.tif")));
+            ASSERT_EQ(page.size(), QSize(2380, 3368)) << c.name;
+            EXPECT_LT(qGray(page.pixel(576, 680)), 30) << c.name << ": the square of tarnel's page";
+            EXPECT_GT(qGray(page.pixel(576, 2000)), 225) << c.name << ": white where the other page is black";
+        }
+        EXPECT_TRUE(Blocks().isEmpty()) << c.name;
+    }
+}
+
 // A driver that is killed while it writes the page (the scheduler may still
 // call its job completed) leaves no page, and tarnel says so: 3025.
 TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
@@ -356,6 +488,37 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
             << d.file << ": " << facts.text.toStdString();
         EXPECT_TRUE(QFileInfo(kept).isDir()) << d.file;
     }
+}
+
+// An office document takes an output path and leaves it unused:
+// `tarnel letter.docx /p out/letter.tif` prints the letter through
+// LibreOffice on the default printer as without it, and ends well once the
+// job is in the queue (the queue is held until tarnel has ended); the job
+// carries no ticket for the file-writing driver, no out/letter.tif is
+// written and no shared block is left.
+TEST_F(TarnelIntegration, AnOfficeDocumentWithAnOutputPathPrintsAndWritesNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(kData + QStringLiteral("/hello.docx"), dir.filePath(QStringLiteral("letter.docx"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QString error;
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const auto run = RunTarnel({QStringLiteral("letter.docx"), QStringLiteral("/p"), QStringLiteral("out/letter.tif")},
+                               QString(), dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
+    const QList<int> jobs = server_.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    const auto listed = server_.ListedJobAttributes(jobs.first(), QStringLiteral("someone"), error);
+    EXPECT_FALSE(listed.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(listed.contains("velmora-driver-ticket")) << listed.value("velmora-driver-ticket").constData();
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+    const auto facts = ReadPdf(OnlyNewOutput(0));
+    ASSERT_TRUE(facts.ok) << facts.error.toStdString();
+    EXPECT_TRUE(facts.text.contains(QLatin1String("Velmora word check"))) << facts.text.toStdString();
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Office documents that are not of the type their extension names, or are
@@ -587,9 +750,9 @@ public:
     }
     std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
     std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
-    std::int32_t BindJob(std::int32_t jobId) override {
+    std::int32_t BindJob(const CreatedJob& job) override {
         if (at_ == SilenceAt::Binding) proxy_.Silence();
-        return real_.BindJob(jobId);
+        return real_.BindJob(job);
     }
 
 private:

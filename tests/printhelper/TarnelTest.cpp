@@ -84,7 +84,7 @@ public:
         }
         if (driver) {
             boundJobs.push_back(jobId);
-            if (driver->bindJob(jobId) != 0) {
+            if (driver->bindJob({jobId, "/run/cups/cups.sock", QByteArray(32, 'd')}) != 0) {
                 error = QStringLiteral("scripted binding failure");
                 return false;
             }
@@ -151,9 +151,9 @@ public:
         ticket = ticketResult == 0 && live ? QByteArray("ticket of 77") : QByteArray();
         return ticketResult;
     }
-    std::int32_t BindJob(std::int32_t jobId) override {
+    std::int32_t BindJob(const CreatedJob& job) override {
         EXPECT_TRUE(live);
-        boundJob = jobId;
+        boundJob = job.id;
         return bindResult;
     }
     std::int32_t createResult = 0, setResult = 0, freeResult = 0, ticketResult = 0, bindResult = 0;
@@ -395,6 +395,53 @@ TEST(Tarnel, OfficeDocumentsGoToTheirSuiteAndTheirPdfIsPrinted) {
         EXPECT_TRUE(rig.program.files[0].endsWith(QLatin1String("out.pdf")));
         EXPECT_TRUE(rig.program.pdfExisted);  // printed before the folder went
         EXPECT_EQ(rig.program.printers, QStringList{QStringLiteral("Queue")});
+    }
+}
+
+// An office document takes the switches a PDF takes, and leaves them
+// unused: `tarnel letter.docx /p out/letter.tif` prints the letter on the
+// default printer as without them, with no shared block and no ticket, is
+// done once its job is in the queue whatever the wait mode, and writes no
+// page (the fake driver would write one for a job that carried a ticket).
+// Switches that cannot be read are an unexpected error for it as for a PDF.
+TEST(Tarnel, AnOfficeDocumentLeavesItsOutputPathAndWaitModeUnused) {
+    const struct {
+        const char* document;
+        QStringList switches;  // "OUT" stands for the output path
+        std::int32_t code;
+    } cases[] = {
+        {"a.docx", {"/p", "OUT"}, kPrinted},
+        {"a.doc", {"/pOUT"}, kPrinted},
+        {"a.docm", {"/o1", "/pOUT"}, kPrinted},
+        {"a.xls", {"/pOUT", "/o1"}, kPrinted},
+        {"a.ppt", {"/p\"OUT\""}, kPrinted},
+        {"a.docx", {"/p\"OUT"}, kUnexpectedError},
+        {"a.docx", {"/pOUT", "/ox"}, kUnexpectedError},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        ASSERT_TRUE(QDir(rig.dir.path()).mkdir(QStringLiteral("out")));
+        const QString out = rig.Path("out/letter.tif");
+        rig.program.page = out;
+        rig.program.statuses = {0, JOB_STATUS_PRINTED};
+        rig.program.step = 5s;
+        QStringList args{rig.Path(c.document)};
+        for (QString s : c.switches) args << s.replace(QLatin1String("OUT"), out);
+        const std::string name = args.join(u' ').toStdString();
+        EXPECT_EQ(rig.Run(args), c.code) << name << ": " << rig.errText.toStdString();
+        EXPECT_EQ(rig.memory.creates, 0) << name;
+        EXPECT_FALSE(QFile::exists(out)) << name;
+        if (c.code != kPrinted) {
+            EXPECT_TRUE(rig.office.kinds.empty()) << name;
+            continue;
+        }
+        EXPECT_TRUE(rig.errText.isEmpty()) << name << ": " << rig.errText.toStdString();
+        EXPECT_EQ(rig.office.kinds.size(), 1u) << name;
+        ASSERT_EQ(rig.program.files.size(), 1) << name;
+        EXPECT_TRUE(rig.program.files[0].endsWith(QLatin1String("out.pdf"))) << name;
+        EXPECT_EQ(rig.program.tickets, QByteArrayList{QByteArray()}) << name;
+        EXPECT_TRUE(rig.program.boundJobs.empty()) << name;
+        EXPECT_LT(rig.clock.Elapsed(), 5s) << name;  // not waited for until printed
     }
 }
 

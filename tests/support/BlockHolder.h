@@ -7,12 +7,22 @@
 #include "ThrowawayUser.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
 #include <csignal>
 
 namespace velmora::testsupport {
+
+// The SHA-256 digest of the file at `path`, as a job's document is bound
+// to a block (empty when it cannot be read).
+inline QByteArray FileDigest(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
 
 class BlockHolder {
 public:
@@ -47,10 +57,12 @@ public:
 
     QByteArray Ticket() const { return ticket_; }
 
-    // Binds the block to the print job `jobId`; false with `error` set when
-    // the holder refused or did not answer.
-    bool Bind(int jobId, QString& error) {
-        process_.write(QByteArray::number(jobId) + '\n');
+    // Binds the block to the print job `jobId` of the scheduler whose local
+    // socket is at `scheduler`, whose document has the SHA-256 digest
+    // `digest`; false with `error` set when the holder refused or did not
+    // answer.
+    bool Bind(int jobId, const QString& scheduler, const QByteArray& digest, QString& error) {
+        process_.write(QByteArray::number(jobId) + ' ' + QFile::encodeName(scheduler) + ' ' + digest.toHex() + '\n');
         while (!process_.canReadLine()) {
             if (!process_.waitForReadyRead(10000)) {
                 error = QStringLiteral("the block's holder did not answer the binding to job %1").arg(jobId);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +49,55 @@ chmod 644 "$part"
 mv -f -- "$part" "$dir/job-$1.pdf" || exit 1
 exit 0
 )";
+
+// The policy Debian's cupsd.conf ships, as real machines have it: anyone may
+// create a job, but only its owner or an administrator (a member of
+// SystemGroup) may act on it. The job operations ask for no authentication:
+// a request that names the job's owner as its user is taken as the owner's,
+// one that names another user is refused.
+constexpr const char* kDefaultPolicy = R"(<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    Order deny,allow
+  </Limit>
+  <Limit Send-Document Send-URI Hold-Job Release-Job Restart-Job Purge-Jobs Set-Job-Attributes Create-Job-Subscription Renew-Subscription Cancel-Subscription Get-Notifications Reprocess-Job Cancel-Current-Job Suspend-Current-Job Resume-Job Cancel-My-Jobs Close-Job CUPS-Move-Job>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit CUPS-Get-Document>
+    AuthType Default
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class CUPS-Delete-Class CUPS-Set-Default CUPS-Get-Devices>
+    AuthType Default
+    Require user @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit Pause-Printer Resume-Printer Enable-Printer Disable-Printer Pause-Printer-After-Current-Job Hold-New-Jobs Release-Held-New-Jobs Deactivate-Printer Activate-Printer Restart-Printer Shutdown-Printer Startup-Printer Promote-Job Schedule-Job-After Cancel-Jobs CUPS-Accept-Jobs CUPS-Reject-Jobs>
+    AuthType Default
+    Require user @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit Cancel-Job CUPS-Authenticate-Job>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+)";
+
+// The administrators of the scheduler: the group of the test's user, who
+// adds and stops its queues (root's group when the test runs as root).
+QByteArray AdministratorGroup() {
+    const group* g = getgrgid(getgid());
+    return g != nullptr ? QByteArray(g->gr_name) : QByteArray("root");
+}
 
 bool WriteText(const QString& path, const QByteArray& text, QFile::Permissions perms) {
     QFile f(path);
@@ -169,7 +219,9 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
     // The backend runs as the scheduler's user when only that user may run it.
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(r, ownerOnly);
+    // Other users reach the socket, as they reach a real scheduler's, but
+    // cannot list the folder.
+    QFile::setPermissions(r, ownerOnly | QFile::ExeGroup | QFile::ExeOther);
     QFile::setPermissions(r + QStringLiteral("/out"), ownerOnly | QFile::ReadGroup |
                                                           QFile::ExeGroup | QFile::ReadOther |
                                                           QFile::ExeOther);
@@ -187,7 +239,9 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         "PageLog " + rb + "/log/page_log\n"
         "Printcap " + rb + "/printcap\n"
         "FileDevice No\n"
-        "Sandboxing relaxed\n";
+        "Sandboxing relaxed\n"
+        "SystemGroup " + AdministratorGroup() + "\n"
+        "PeerCred on\n";
     const QByteArray daemon =
         "Listen " + rb + "/sock\n"
         "LogLevel info\n"
@@ -199,8 +253,8 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         "MaxJobs 0\n"
         "JobKillDelay 1\n"
         "ErrorPolicy abort-job\n"
-        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n" +
+        QByteArray(kDefaultPolicy);
     const QByteArray q = queue.toLocal8Bit();
     const QByteArray printers =
         "<DefaultPrinter " + q + ">\n"

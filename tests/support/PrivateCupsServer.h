@@ -9,7 +9,9 @@
 // the scheduler and restores the environment.
 //
 // The scheduler runs as the test's user (or as root, whose backend then runs
-// as root too), never touches /etc/cups and needs no network.
+// as root too), never touches /etc/cups and needs no network. It has the
+// policy Debian's scheduler ships: only a job's owner (as the request names
+// it) or the test's user acts on a job; other users reach its socket.
 
 #include <QByteArray>
 #include <QMap>

@@ -97,21 +97,6 @@ private:
     QString workFolder_;
 };
 
-// The text measures of every page this process makes: a saved layout's
-// thumbnail is made at every save, and its string fields fit the same texts
-// in the same fonts each time. The measurer lives as long as the process
-// and is never destroyed, so that no font is let go after the application
-// has gone at exit.
-class SharedMeasurer final : public TextMeasurer {
-public:
-    TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override {
-        static std::mutex mutex;
-        static QtTextMeasurer* const measurer = new QtTextMeasurer;
-        const std::lock_guard lock(mutex);
-        return measurer->Measure(font, systemText);
-    }
-};
-
 QString WorkFolderOf(const RegistryStore& registry) {
     const auto value = registry.QueryValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\ORVIK\\PelmaSolution\\Velmora"),
                                            QStringLiteral("DataPath"));
@@ -334,7 +319,10 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     ctx.frmMain.WorkFolderName = WorkFolderOf(*ctx.services.registry);
     ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
     ctx.services.imageCodec = std::make_unique<QtImageCodec>();
-    ctx.services.textMeasurer = std::make_unique<SharedMeasurer>();
+    // The page's own measurer: the fonts its fields are fitted in are held
+    // for every layout of the page (one per resolution it is drawn at) and
+    // go with the page.
+    ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
     ctx.services.clock = std::make_unique<SystemClock>();
     ctx.services.userName = std::make_unique<LinuxUserNameSource>();
     ctx.frmMain.ledWorkArea.SetCodec(ctx.services.imageCodec.get());

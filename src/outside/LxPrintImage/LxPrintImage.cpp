@@ -173,10 +173,14 @@ public:
     // Empty when the caller has no block (the driver then writes nothing
     // for the job).
     const QByteArray& Ticket() const { return ticket_; }
-    bool Bind(int jobId) const { return bind_ != nullptr && bind_(jobId) == 0; }
+    bool Bind(const CreatedJob& job) const {
+        return bind_ != nullptr && job.documentDigest.size() == TSL_DIGEST_BYTES &&
+               bind_(job.id, job.scheduler.constData(),
+                     reinterpret_cast<const unsigned char*>(job.documentDigest.constData())) == 0;
+    }
 
 private:
-    using BindEntry = std::int32_t (*)(std::int32_t);
+    using BindEntry = std::int32_t (*)(std::int32_t, const char*, const unsigned char*);
     void* library_;
     BindEntry bind_ = nullptr;
     QByteArray ticket_;
@@ -213,9 +217,9 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         BeforeJobDocument bind;
         if (!block.Ticket().isEmpty()) {
             options.append({QByteArray(TSL_TICKET_OPTION), block.Ticket()});
-            bind = [&block](int jobId, QString& error) {
-                if (block.Bind(jobId)) return true;
-                error = QStringLiteral("the shared block cannot be bound to job %1").arg(jobId);
+            bind = [&block](const CreatedJob& job, QString& error) {
+                if (block.Bind(job)) return true;
+                error = QStringLiteral("the shared block cannot be bound to job %1").arg(job.id);
                 return false;
             };
         }

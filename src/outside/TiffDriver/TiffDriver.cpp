@@ -5,6 +5,7 @@
 #include "common/PdfPageScale.h"
 #include "platform/system/CodePage.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -274,6 +276,15 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
         Log(log, QStringLiteral("the job id \"%1\" is not a number; nothing written").arg(QString::fromStdString(args[1])));
         return CUPS_BACKEND_FAILED;
     }
+    // The scheduler that runs the job, as it tells its backends: a job of
+    // the same number on another scheduler is another job.
+    const char* server = std::getenv("CUPS_SERVER");
+    const std::optional<tscommem::Scheduler> scheduler = tscommem::SchedulerAt(server);
+    if (!scheduler) {
+        Log(log, QStringLiteral("the scheduler names no local socket of its own (CUPS_SERVER \"%1\"); nothing written")
+                     .arg(QString::fromLocal8Bit(server != nullptr ? server : "")));
+        return CUPS_BACKEND_FAILED;
+    }
     // The job's ticket names the block that says where the page goes; the
     // user name the job gives is anyone's to set and is not looked at.
     cups_option_t* options = nullptr;
@@ -321,9 +332,13 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
         return CUPS_BACKEND_FAILED;
     }
     // The block is the job's only when its token matches, its program still
-    // runs and bound this very job to it, and no other job has taken it.
+    // runs and bound this very job of this scheduler to it, the document is
+    // the one that program sent, and no other job has taken it.
+    tscommem::JobIdentity job{*jobId, *scheduler, {}};
+    const QByteArray digest = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+    std::memcpy(job.document.data(), digest.constData(), job.document.size());
     tscommem::BlockContents block;
-    if (const tscommem::ClaimResult claim = tscommem::ClaimCommonMemory(ticket, owner, *jobId, block);
+    if (const tscommem::ClaimResult claim = tscommem::ClaimCommonMemory(ticket, owner, job, block);
         claim != tscommem::ClaimResult::Claimed) {
         Log(log, QString::fromLatin1(tscommem::ClaimResultText(claim)) + QStringLiteral("; nothing written"));
         return CUPS_BACKEND_FAILED;

@@ -4,8 +4,10 @@
 // of a PDF job into a TIFF file. Where the file goes is not part of the job:
 // the job carries the ticket of a shared block (TsComMem), and the block
 // names the folder and the base name. The driver writes only for a job whose
-// ticket matches a block whose announcing program still runs, once per
-// block, and as the block's owner; the user name a job gives is not used.
+// ticket matches a block whose announcing program still runs and bound that
+// job to it (its number on the scheduler that runs the driver, and the
+// digest of its document), once per block, and as the block's owner; the
+// user name a job gives is not used.
 
 #include <QByteArray>
 #include <QImage>

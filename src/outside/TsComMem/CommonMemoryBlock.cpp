@@ -93,6 +93,14 @@ bool IsTicketPath(std::string_view path) {
     return true;
 }
 
+std::optional<Scheduler> SchedulerAt(const char* address) {
+    struct stat st {};
+    if (address == nullptr || address[0] != '/' || stat(address, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        return std::nullopt;
+    }
+    return Scheduler{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::string FormatTicket(const Ticket& ticket) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
@@ -129,6 +137,10 @@ const char* ClaimResultText(ClaimResult result) {
         case ClaimResult::WrongToken: return "the job's ticket does not match the announced block";
         case ClaimResult::NoJobBound: return "the announced block is not bound to a print job yet";
         case ClaimResult::OtherJob: return "the announced block is bound to another print job";
+        case ClaimResult::OtherScheduler:
+            return "the announced block is bound to a print job of that number on another scheduler";
+        case ClaimResult::OtherDocument:
+            return "the job's document is not the one the announcing program sent";
         case ClaimResult::AlreadyUsed: return "another job has already taken the announced block";
     }
     return "unknown";
@@ -149,7 +161,7 @@ ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner) {
     return ClaimResult::Claimed;
 }
 
-ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, std::int32_t jobId, BlockContents& out) {
+ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, const JobIdentity& job, BlockContents& out) {
     Mapped m;
     m.fd = open(ticket.blockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (m.fd < 0) return errno == ENOENT ? ClaimResult::NoBlock : ClaimResult::NotPrivate;
@@ -167,10 +179,17 @@ ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, std::int32_t jo
     }
     if (!HolderAlive(record->holderPid, record->holderStart)) return ClaimResult::HolderGone;
     if (!SameToken(record->token, ticket.token)) return ClaimResult::WrongToken;
-    // The ticket is public: only the job its holder created may use it.
+    // The ticket is public: only the job its holder created may use it, on
+    // the scheduler that holds it (another scheduler numbers its own jobs),
+    // and only with the document its holder sends (another user may send one
+    // into it where the scheduler lets anyone name the job's owner).
     const std::int32_t bound = std::atomic_ref<std::int32_t>(record->jobId).load(std::memory_order_acquire);
     if (bound <= 0) return ClaimResult::NoJobBound;
-    if (bound != jobId) return ClaimResult::OtherJob;
+    if (bound != job.id) return ClaimResult::OtherJob;
+    if (Scheduler{record->schedulerDevice, record->schedulerInode} != job.scheduler) {
+        return ClaimResult::OtherScheduler;
+    }
+    if (record->documentDigest != job.document) return ClaimResult::OtherDocument;
     std::uint32_t unclaimed = 0;
     if (!std::atomic_ref<std::uint32_t>(record->claimed).compare_exchange_strong(unclaimed, 1)) {
         return ClaimResult::AlreadyUsed;

@@ -6,11 +6,13 @@
 // A block is a small file of mode 0600 in a folder of the announcing user's
 // own (mode 0700), one block per conversion under a name of its own. It
 // holds a random token and the process that holds it (its id and start
-// time) and, once the holder has created its print job, that job's id. A
-// print job carries a ticket (the token and the block's path); the ticket is
-// public (the scheduler shows job options to every local user), so the
-// driver writes only for the job whose id the holder bound to the block,
-// when its ticket matches, while the holder is alive, and only once.
+// time) and, once the holder has created its print job, that job: its id,
+// the scheduler that holds it (known by its local socket) and the digest of
+// the document the holder sends. A print job carries a ticket (the token and
+// the block's path); the ticket is public (the scheduler shows job options
+// to every local user), so the driver writes only for the job the holder
+// bound to the block, on that scheduler, with that document, when its
+// ticket matches, while the holder is alive, and only once.
 
 #include <array>
 #include <cstddef>
@@ -25,28 +27,43 @@ namespace tscommem {
 inline constexpr std::size_t kFolderBytes = 4096;  // with its terminating zero
 inline constexpr std::size_t kBaseNameBytes = 256;
 inline constexpr std::size_t kTokenBytes = 16;     // 128 bits
+inline constexpr std::size_t kDigestBytes = 32;    // SHA-256
 // The longest block path a ticket carries.
 inline constexpr std::size_t kLongestBlockPath = 512;
 
 using Token = std::array<unsigned char, kTokenBytes>;
+using Digest = std::array<unsigned char, kDigestBytes>;
+
+// A scheduler, known by the local socket it listens on: the device and
+// inode of that socket file, which no two schedulers have at once.
+struct Scheduler {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const Scheduler&) const = default;
+};
 
 struct CommonMemoryRecord {
-    char magic[8];              // "TSCMEM3\0", written last when the block is made
+    char magic[8];              // "TSCMEM4\0", written last when the block is made
     std::uint32_t ownerUid;
     std::uint32_t complete;     // 1 once a record has been written whole
     std::uint64_t sequence;     // counts the writes
     std::int32_t holderPid;     // the process that made the block
     std::uint32_t claimed;      // 1 once the driver has taken the block for a job
     std::uint64_t holderStart;  // its start time, so that a reused id is told apart
-    std::int32_t jobId;         // the print job the holder created for it; 0 before
+    std::int32_t jobId;         // the print job the holder created for it; 0 before, -1 while bound
     Token token;
+    // Of that job, written before its id: the scheduler that holds it, and
+    // the SHA-256 digest of the document the holder sends into it.
+    std::uint64_t schedulerDevice;
+    std::uint64_t schedulerInode;
+    Digest documentDigest;
     std::int32_t windowHandle;
     std::int32_t messageNumber;
     char folder[kFolderBytes];
     char baseName[kBaseNameBytes];
 };
 
-inline constexpr char kMagic[8] = "TSCMEM3";
+inline constexpr char kMagic[8] = "TSCMEM4";
 
 // The start time of process `pid` (clock ticks after boot, as the kernel
 // reports it); nothing when there is no such process.
@@ -62,6 +79,11 @@ std::size_t CutAtCharBoundary(const char* text, std::size_t limit);
 // A path that a ticket can carry as a job option unquoted: absolute, of
 // letters, digits and "/._-" only, and not too long.
 bool IsTicketPath(std::string_view path);
+
+// The scheduler that listens on the local socket `address` (an absolute
+// path, as libcups and CUPS_SERVER name one); nothing when `address` is a
+// host name or no socket is there.
+std::optional<Scheduler> SchedulerAt(const char* address);
 
 // What a job carries: "<token in 32 hex digits>:<block path>".
 struct Ticket {
@@ -79,6 +101,14 @@ struct BlockContents {
     std::string baseName;
 };
 
+// A print job as the driver that runs it knows it: its id, the scheduler
+// that runs it, and the digest of the document it was given.
+struct JobIdentity {
+    std::int32_t id = 0;
+    Scheduler scheduler;
+    Digest document{};
+};
+
 enum class ClaimResult {
     Claimed,      // the ticket matches: the block is the job's, for this job only
     NoBlock,      // no block at the path, or nothing announced in it yet
@@ -87,6 +117,8 @@ enum class ClaimResult {
     WrongToken,   // the job's token is not the block's
     NoJobBound,   // the holder has not bound a print job to the block yet
     OtherJob,     // the block is bound to another print job
+    OtherScheduler,  // the block is bound to a job of that number on another scheduler
+    OtherDocument,   // the job's document is not the one its holder sends
     AlreadyUsed,  // another job has taken the block
 };
 const char* ClaimResultText(ClaimResult result);
@@ -96,10 +128,11 @@ const char* ClaimResultText(ClaimResult result);
 // Looked at before the driver takes on that user.
 ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner);
 
-// Takes the block for the print job `jobId` when the ticket's token is the
-// block's, its holder still runs and bound that very job to it, and no job
-// has taken it before; `out` then holds what it announces. Runs as the
+// Takes the block for the print job `job` when the ticket's token is the
+// block's, its holder still runs and bound that very job (its id on its
+// scheduler) to it, the job's document is the one the holder sends, and no
+// job has taken it before; `out` then holds what it announces. Runs as the
 // block's owner `owner`.
-ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, std::int32_t jobId, BlockContents& out);
+ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, const JobIdentity& job, BlockContents& out);
 
 }  // namespace tscommem

@@ -22,6 +22,8 @@
 
 using tscommem::CommonMemoryRecord;
 
+static_assert(TSL_DIGEST_BYTES == tscommem::kDigestBytes);
+
 namespace {
 
 // Where a block lives. `ofThisProcess`: a folder made under a new name for
@@ -206,16 +208,26 @@ extern "C" std::int32_t TSLGetCommonMemoryTicket(char* ticket, std::int32_t size
     return 0;
 }
 
-extern "C" std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId) {
-    if (jobId <= 0) return TSL_E_ARGUMENT;
+extern "C" std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId, const char* scheduler,
+                                              const unsigned char* documentDigest) {
+    if (jobId <= 0 || scheduler == nullptr || documentDigest == nullptr) return TSL_E_ARGUMENT;
     std::lock_guard guard(g_lock);
     const auto it = g_blocks.find(g_lastHandle);
     if (it == g_blocks.end()) return TSL_E_NOT_CREATED;
+    CommonMemoryRecord* r = it->second.record;
+    const std::optional<tscommem::Scheduler> at = tscommem::SchedulerAt(scheduler);
+    if (!at) return TSL_E_SCHEDULER;
+    // Taken for this binding first (-1 reads as not bound yet), so that a
+    // second binding changes nothing; the job's id goes in last, once the
+    // rest of the binding is there.
     std::int32_t unbound = 0;
-    if (!std::atomic_ref<std::int32_t>(it->second.record->jobId)
-             .compare_exchange_strong(unbound, jobId, std::memory_order_acq_rel)) {
+    if (!std::atomic_ref<std::int32_t>(r->jobId).compare_exchange_strong(unbound, -1, std::memory_order_acq_rel)) {
         return TSL_E_BOUND;
     }
+    r->schedulerDevice = at->device;
+    r->schedulerInode = at->inode;
+    std::memcpy(r->documentDigest.data(), documentDigest, TSL_DIGEST_BYTES);
+    std::atomic_ref<std::int32_t>(r->jobId).store(jobId, std::memory_order_release);
     return 0;
 }
 

@@ -6,12 +6,14 @@
 // that only the calling user can create in (its runtime folder when that is
 // private, else a private folder of its own under /dev/shm or /tmp). The
 // block holds a random token and the calling process. The program then
-// creates its print job carrying the block's ticket (TSL_TICKET_OPTION),
-// binds the job's id to the block before it sends the job's document, and
-// the driver writes only for that job, as the block's owner: the ticket
-// alone is not enough, since every local user can read a job's options in
-// the scheduler's job list. Texts are in
-// code page 932. Every function returns 0 on success, else an error code
+// creates its print job carrying the block's ticket (TSL_TICKET_OPTION) and,
+// before it sends the job's document, binds the block to that job: its id,
+// the scheduler that holds it and the digest of the document. The driver
+// writes only for that job, as the block's owner: the ticket alone is not
+// enough, since every local user can read a job's options in the
+// scheduler's job list, a job of another scheduler can have the same
+// number, and a scheduler that takes the owner's name from the request lets
+// anyone send a document into the job. Texts are in code page 932. Every function returns 0 on success, else an error code
 // (an errno value, or one of the TSL_E_* codes below).
 
 #include <cstdint>
@@ -19,11 +21,14 @@
 #define TSL_E_ARGUMENT 9001    // a null pointer, a short buffer, or a handle that is not open
 #define TSL_E_NOT_CREATED 9002 // Set or a ticket asked for before any Create of this process
 #define TSL_E_BOUND 9003       // the block is bound to a print job already
+#define TSL_E_SCHEDULER 9004   // the scheduler is not reached through its local socket
 
 // The job option that carries a block's ticket, and the buffer a ticket
 // always fits in (with its terminating zero).
 #define TSL_TICKET_OPTION "velmora-driver-ticket"
 #define TSL_TICKET_BYTES 1024
+// The SHA-256 digest of a job's document.
+#define TSL_DIGEST_BYTES 32
 
 #ifdef __cplusplus
 extern "C" {
@@ -44,9 +49,16 @@ __attribute__((visibility("default"))) std::int32_t TSLSetCommonMemory(
 __attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryTicket(char* ticket,
                                                                              std::int32_t size);
 // Binds the block created last to the print job `jobId` (above 0) that
-// the calling program has created for it, before the job's document is
-// sent, so that no job can be run for it yet. Once per block.
-__attribute__((visibility("default"))) std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId);
+// the calling program has created for it on the scheduler whose local
+// socket is at `scheduler` (the address libcups names it by), before the
+// job's document is sent, so that no job can be run for it yet;
+// `documentDigest` is the SHA-256 digest (TSL_DIGEST_BYTES bytes) of the
+// document the program then sends. Once per block. TSL_E_SCHEDULER when no
+// socket is at `scheduler` (a scheduler reached by host name cannot be told
+// apart from another one on the same machine).
+__attribute__((visibility("default"))) std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId,
+                                                                          const char* scheduler,
+                                                                          const unsigned char* documentDigest);
 // The print job bound to the block created last into `jobId`: 0 while none
 // is, so that the asking program can follow its own job in the queue.
 __attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryJob(std::int32_t* jobId);

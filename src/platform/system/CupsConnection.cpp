@@ -1,5 +1,6 @@
 #include "platform/system/CupsConnection.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cups/cups.h>
@@ -14,6 +15,14 @@ namespace {
 constexpr qint64 kSubmissionPiece = 64 * 1024;
 
 QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
+
+// The SHA-256 digest of the whole of `document`, read from its start; the
+// file is then at its start again. Empty when it cannot be read.
+QByteArray DocumentDigest(QFile& document) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const bool read = document.seek(0) && hash.addData(&document);
+    return document.seek(0) && read ? hash.result() : QByteArray();
+}
 
 struct CupsConnectionCloser {
     void operator()(http_t* http) const { httpClose(http); }
@@ -76,7 +85,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     }
     if (beforeDocument) {
         QString error;
-        if (!beforeDocument(result.jobId, error)) {
+        if (!beforeDocument({result.jobId, cupsServer(), DocumentDigest(document)}, error)) {
             cupsCancelJob2(http.get(), printer.constData(), result.jobId, 0);
             result.error = error;
             return result;

@@ -35,9 +35,19 @@ struct CupsSubmission {
     QString error;           // why it was not submitted
 };
 
+// A job just created, before its document is sent: its id, the scheduler
+// that holds it (the address libcups reached it at: the path of its local
+// socket, or a host name) and the SHA-256 digest of the document about to be
+// sent.
+struct CreatedJob {
+    int id = 0;
+    QByteArray scheduler;
+    QByteArray documentDigest;
+};
+
 // Runs once the job exists and before its document is sent (no backend can
 // run the job before that): false, with `error` set, cancels the job.
-using BeforeJobDocument = std::function<bool(int jobId, QString& error)>;
+using BeforeJobDocument = std::function<bool(const CreatedJob& job, QString& error)>;
 
 // Submits `file` to `printer` as one job titled `title`, with the job
 // options `options`, on a connection of its own with `answerLimit` for each

@@ -1,5 +1,7 @@
 #include "platform/system/FontSubstitution.h"
 
+#include "platform/system/FontconfigFontSource.h"
+
 #include <array>
 
 namespace {
@@ -34,6 +36,9 @@ const std::array<Substitute, 14> kKnownFaces{{
 }  // namespace
 
 QString SubstituteFontFamily(const QString& faceName) {
+    // An installed face is drawn as itself, whatever its name says: a Latin
+    // face called "... Gothic" is no Japanese Gothic.
+    if (FontconfigHasFamily(faceName)) return faceName;
     // Full-width letters and blanks ("ＭＳ　Ｐゴシック") fold to their
     // half-width forms; the katakana stay as they are.
     const QString folded = faceName.normalized(QString::NormalizationForm_KC).trimmed();

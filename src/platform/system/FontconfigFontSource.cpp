@@ -141,3 +141,24 @@ void FontconfigFontSource::EnumerateFonts(const std::function<bool(const FontRep
         }
     }
 }
+
+bool FontconfigHasFamily(const QString& name) {
+    if (name.isEmpty() || !FcInit()) return false;
+    const QByteArray utf8 = name.toUtf8();
+    const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)));
+    if (!pattern || !objects || !FcPatternAddString(pattern.get(), FC_FAMILY, Key(utf8.constData()))) return false;
+    // fontconfig lists the faces with a family name like `name`, blanks
+    // aside; the name itself must be one of them.
+    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!fonts) return false;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        for (int k = 0;; ++k) {
+            const QString family = StringAt(fonts->fonts[i], FC_FAMILY, k);
+            if (family.isEmpty()) break;
+            if (family.compare(name, Qt::CaseInsensitive) == 0) return true;
+        }
+    }
+    return false;
+}

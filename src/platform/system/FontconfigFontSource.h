@@ -2,6 +2,8 @@
 
 #include "platform/system/FontSource.h"
 
+#include <QString>
+
 // The fonts that fontconfig knows, one report per family and character set.
 // A family is named by its Japanese name when it has one, else by its first
 // name; a name that code page 932 cannot hold is left out, since no layout
@@ -14,3 +16,10 @@ class FontconfigFontSource final : public FontSource {
 public:
     void EnumerateFonts(const std::function<bool(const FontReport&)>& report) override;
 };
+
+// Whether an installed face (the program's own added faces among them) has
+// `name` as one of its family names, in any of its languages, compared
+// without regard to case as Windows compares face names. A family that
+// fontconfig would only put in the name's place does not count, nor one
+// whose name differs from it in its blanks.
+bool FontconfigHasFamily(const QString& name);

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -88,6 +89,9 @@ bool OnApplicationThread() {
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
+// The holders alive now (ResolvedFonts::Holders).
+std::atomic<std::size_t> liveFontHolders{0};
+
 // A surface of 96 pixels per inch, whatever the screen.
 const QImage& MeasuringSurface() {
     static const QImage surface = [] {
@@ -99,49 +103,76 @@ const QImage& MeasuringSurface() {
     return surface;
 }
 
+// A font of `family` at `pixelSize` pixels, resolved now: the font then
+// refers to its engine for as long as it is held.
+QFont MadeDrawingFont(const QString& family, int pixelSize, bool bold, bool italic) {
+    QFont font(family);
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setBold(bold);
+    font.setItalic(italic);
+    QFontMetricsF(font).height();
+    return font;
+}
+
+// The metrics of a font of `family` at `points` on the measuring surface,
+// resolved now.
+QFontMetrics MadeMeasuringMetrics(const QString& family, float points, bool bold, bool italic) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    QFontMetrics metrics(font, &MeasuringSurface());
+    metrics.height();
+    return metrics;
+}
+
 }  // namespace
 
 struct ResolvedFonts::Tables {
     resolvedfonts::HeldFontTable<QFont> drawing{kMaxDrawing};
     resolvedfonts::HeldFontTable<QFontMetrics> measuring{kMaxMeasuring};
+    // The family that stands for each face, asked of the installed fonts
+    // once per face rather than for each of its sizes and styles.
+    QHash<QString, QString> families;
+
+    const QString& FamilyFor(const QString& face) {
+        auto known = families.constFind(face);
+        if (known == families.constEnd()) {
+            if (static_cast<std::size_t>(families.size()) >= kMaxDrawing) families.clear();
+            known = families.insert(face, SubstituteFontFamily(face));
+        }
+        return *known;
+    }
 };
 
-ResolvedFonts::ResolvedFonts() : tables_(std::make_unique<Tables>()) {}
+ResolvedFonts::ResolvedFonts() : tables_(std::make_unique<Tables>()) { ++liveFontHolders; }
 
-ResolvedFonts::~ResolvedFonts() = default;
+ResolvedFonts::~ResolvedFonts() { --liveFontHolders; }
+
+std::size_t ResolvedFonts::Holders() { return liveFontHolders; }
 
 QFont ResolvedFonts::FreshDrawingFont(const QString& face, int pixelSize, bool bold, bool italic) {
-    QFont font(SubstituteFontFamily(face));
-    font.setPixelSize(std::max(1, pixelSize));
-    font.setBold(bold);
-    font.setItalic(italic);
-    // Resolved now: the font then refers to its engine for as long as it is
-    // held.
-    QFontMetricsF(font).height();
-    return font;
+    return MadeDrawingFont(SubstituteFontFamily(face), pixelSize, bold, italic);
 }
 
 QFontMetrics ResolvedFonts::FreshMeasuringMetrics(const MeasuringFont& font) {
-    QFont qfont(SubstituteFontFamily(font.Name));
-    qfont.setPointSizeF(font.Size);
-    qfont.setBold(font.Bold);
-    qfont.setItalic(font.Italic);
-    QFontMetrics metrics(qfont, &MeasuringSurface());
-    metrics.height();
-    return metrics;
+    return MadeMeasuringMetrics(SubstituteFontFamily(font.Name), font.Size, font.Bold, font.Italic);
 }
 
 QFont ResolvedFonts::ForDrawing(const QString& face, int pixelSize, bool bold, bool italic) {
     pixelSize = std::max(1, pixelSize);
     if (!OnApplicationThread()) return FreshDrawingFont(face, pixelSize, bold, italic);
     const resolvedfonts::HeldFontKey key{face, static_cast<std::uint32_t>(pixelSize), bold, italic};
-    return tables_->drawing.Get(key, [&] { return FreshDrawingFont(face, pixelSize, bold, italic); });
+    return tables_->drawing.Get(
+        key, [&] { return MadeDrawingFont(tables_->FamilyFor(face), pixelSize, bold, italic); });
 }
 
 QFontMetrics ResolvedFonts::ForMeasuring(const MeasuringFont& font) {
     if (!OnApplicationThread()) return FreshMeasuringMetrics(font);
     const resolvedfonts::HeldFontKey key{font.Name, std::bit_cast<std::uint32_t>(font.Size), font.Bold, font.Italic};
-    return tables_->measuring.Get(key, [&] { return FreshMeasuringMetrics(font); });
+    return tables_->measuring.Get(key, [&] {
+        return MadeMeasuringMetrics(tables_->FamilyFor(font.Name), font.Size, font.Bold, font.Italic);
+    });
 }
 
 std::size_t ResolvedFonts::DrawingHeld() const { return tables_->drawing.Size(); }

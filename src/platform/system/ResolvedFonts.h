@@ -52,6 +52,10 @@ public:
     std::size_t DrawingHeld() const;
     std::size_t MeasuringHeld() const;
 
+    // How many of these holders the process has now: each belongs to the
+    // object that uses its fonts, so none is left once those objects are.
+    static std::size_t Holders();
+
     // The same fonts made afresh, held by nobody: for a single use.
     static QFont FreshDrawingFont(const QString& face, int pixelSize, bool bold, bool italic);
     static QFontMetrics FreshMeasuringMetrics(const MeasuringFont& font);

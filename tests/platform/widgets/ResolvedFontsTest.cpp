@@ -1,11 +1,20 @@
+#include "platform/controls/widgets/FieldPainter.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/FontSubstitution.h"
+#include "platform/system/QtTextMeasurer.h"
 #include "platform/system/ResolvedFonts.h"
 #include "platform/system/TextMeasurer.h"
 #include "support/BenchmarkLayout.h"
+#include "support/TestFonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +122,103 @@ TEST(ResolvedFonts, TheFontsUsedLastAreHeldUpToTheBound) {
         ASSERT_LE(fonts.MeasuringHeld(), ResolvedFonts::kMaxMeasuring);
     }
     EXPECT_FALSE(fonts.ForMeasuring({face, 33.5f, false, false}) == leftBehind);
+}
+
+// What a face comes out as by each way the program draws or measures a
+// text: its pixels or its widths.
+struct FaceWay {
+    const char* what;
+    std::function<QByteArray(ResolvedFonts&, const QString& face)> outcome;
+};
+
+QByteArray Pixels(const QImage& image) {
+    return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+}
+
+QByteArray Widths(const std::function<int(const QString&)>& width) {
+    QByteArray widths;
+    for (const char* text : {"Invoice 12,345", "WMiil", "Gothic"}) {
+        widths += QByteArray::number(width(QString::fromLatin1(text))) + ' ';
+    }
+    return widths;
+}
+
+const QString kSample = QStringLiteral("Invoice 12,345 WMiil");
+
+const FaceWay kFaceWays[] = {
+    {"the field painter's font",
+     [](ResolvedFonts& fonts, const QString& face) {
+         return Pixels(DrawnText(DrawingFont(fonts, face, 18.0, false, false), kSample));
+     }},
+    {"a picture box's font",
+     [](ResolvedFonts&, const QString& face) {
+         return Pixels(DrawnText(ResolvedFonts::FreshDrawingFont(face, 18, false, false), kSample));
+     }},
+    {"a held measuring font",
+     [](ResolvedFonts& fonts, const QString& face) {
+         const QFontMetrics metrics = fonts.ForMeasuring({face, 13.5f, false, false});
+         return Widths([&](const QString& text) { return metrics.horizontalAdvance(text); });
+     }},
+    {"a measuring font for one use",
+     [](ResolvedFonts&, const QString& face) {
+         const QFontMetrics metrics = ResolvedFonts::FreshMeasuringMetrics({face, 13.5f, false, false});
+         return Widths([&](const QString& text) { return metrics.horizontalAdvance(text); });
+     }},
+    {"the text measurer",
+     [](ResolvedFonts&, const QString& face) {
+         QtTextMeasurer measurer;
+         return Widths([&](const QString& text) {
+             return measurer.Measure({face, 13.5f, false, false}, CodePage::ToSystem(text)).cx;
+         });
+     }},
+};
+
+// A face of the test's own (DejaVu Sans's glyphs) whose name holds the
+// style word "Gothic" is drawn and measured as itself once it is installed,
+// by every way the program resolves a face: as DejaVu Sans, not as the
+// Japanese Gothic the word stands for; while it is missing the word still
+// brings the Japanese Gothic, and a known Japanese face that is missing
+// still has its substitute.
+TEST(ResolvedFonts, AnInstalledFaceIsDrawnAsItselfWhateverItsName) {
+    const QString own = QStringLiteral("Velmora Probe Gothic");
+    const QString source = QStringLiteral("DejaVu Sans");
+    const QString gothic = QStringLiteral("Noto Sans CJK JP");
+    const QString known = QStringLiteral("ＭＳ ゴシック");
+    const QString knownSubstitute = QStringLiteral("Noto Sans Mono CJK JP");
+    ASSERT_FALSE(QFontDatabase::families().contains(own, Qt::CaseInsensitive));
+    const auto outcomes = [&](const FaceWay& way, const QString& face) {
+        ResolvedFonts fonts;
+        return way.outcome(fonts, face);
+    };
+    for (const FaceWay& way : kFaceWays) {
+        SCOPED_TRACE(way.what);
+        ASSERT_FALSE(outcomes(way, source) == outcomes(way, gothic)) << "the two faces must come out apart";
+        EXPECT_TRUE(outcomes(way, own) == outcomes(way, gothic)) << "missing: the style word's substitute";
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString why;
+    const QString file = velmora::testsupport::DejaVuSansCalled(own, folder.path(), why);
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+    const int added = QFontDatabase::addApplicationFont(file);
+    ASSERT_GE(added, 0) << file.toStdString();
+    struct Removal {
+        int id;
+        ~Removal() { QFontDatabase::removeApplicationFont(id); }
+    } removal{added};
+    ASSERT_EQ(QFontDatabase::applicationFontFamilies(added), QStringList{own});
+    EXPECT_EQ(QFontInfo(ResolvedFonts::FreshDrawingFont(own, 18, false, false)).family().toStdString(),
+              own.toStdString());
+
+    for (const FaceWay& way : kFaceWays) {
+        SCOPED_TRACE(way.what);
+        const QByteArray drawn = outcomes(way, own);
+        EXPECT_TRUE(drawn == outcomes(way, source)) << "installed: the face's own glyphs";
+        EXPECT_FALSE(drawn == outcomes(way, gothic)) << "installed: not the style word's substitute";
+        EXPECT_TRUE(outcomes(way, known) == outcomes(way, knownSubstitute)) << "a known face still missing";
+        EXPECT_FALSE(outcomes(way, known) == outcomes(way, source)) << "a known face still missing";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/controls/widgets/ColorValue.h"
 #include "platform/system/ResolvedFonts.h"
 
+#include <QByteArray>
 #include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
@@ -339,14 +340,11 @@ QPainterPath FillOnGrid(const QPainterPath& outline) {
     return polygons;
 }
 
-// What identifies a circle's ring: its rectangle and its pen's width.
-struct RingKey {
-    double left = 0, top = 0, width = 0, height = 0, pen = 0;
-    bool operator==(const RingKey&) const = default;
-};
-
-size_t qHash(const RingKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.left, key.top, key.width, key.height, key.pen);
+// What identifies a circle's ring: the bytes of its rectangle and of its
+// pen's width.
+QByteArray RingKey(const QRectF& r, double pen) {
+    const double values[] = {r.left(), r.top(), r.width(), r.height(), pen};
+    return QByteArray(reinterpret_cast<const char*>(values), sizeof values);
 }
 
 // The ink of a circle's stroke in `r` as a shape to fill, on the grid: a
@@ -356,8 +354,8 @@ size_t qHash(const RingKey& key, size_t seed = 0) {
 // every paint that reaches it: the rings of the circles drawn last are kept,
 // by size, on each thread that draws.
 const QPainterPath& CircleRing(const QRectF& r, const QPen& pen) {
-    thread_local QCache<RingKey, QPainterPath> rings(256);
-    const RingKey key{r.left(), r.top(), r.width(), r.height(), pen.widthF()};
+    thread_local QCache<QByteArray, QPainterPath> rings(256);
+    const QByteArray key = RingKey(r, pen.widthF());
     if (const QPainterPath* kept = rings.object(key)) return *kept;
     QPainterPath ellipse;
     ellipse.addEllipse(r);

@@ -388,7 +388,10 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         }
         // A job for the driver that is given up, or that ended in error, goes
         // with its block: it could write nothing later.
-        if (toDriver) printqueue::CancelAbandonedJob(s.spooler, handle, r);
+        if (toDriver && printqueue::IsAbandoned(r) && !printqueue::CancelAbandonedJob(s.spooler, handle, r)) {
+            s.err << "tarnel: the print job " << r.job->JobId << " of " << path << " could not be cancelled"
+                  << ServerFault(s.spooler) << '\n';
+        }
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
             const OutputFileIdentity written = OutputFileIdentityOf(outputFile);

@@ -333,8 +333,9 @@ bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, cons
             return rc == 0;
         };
     }
-    const CupsSubmission submitted =
-        SubmitFileToCups(printer.toUtf8(), pdf, title.toUtf8(), options, bind, answerLimit_);
+    CupsWaitLimit limit(answerLimit_, stop_);
+    limit.Start();
+    const CupsSubmission submitted = SubmitFileToCups(printer.toUtf8(), pdf, title.toUtf8(), options, bind, limit);
     if (!submitted.submitted) error = submitted.error;
     return submitted.submitted;
 }

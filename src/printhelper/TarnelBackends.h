@@ -8,6 +8,8 @@
 
 #include <QProcessEnvironment>
 
+#include <functional>
+
 namespace tarnel {
 
 // Converts with LibreOffice (soffice --headless --convert-to pdf), with a
@@ -40,18 +42,23 @@ public:
 };
 
 // Submits the file to the CUPS server as a print job, on a connection of
-// its own on which the server has `answerLimit` to answer each request;
-// returns once the server holds the whole document. A job for the driver is
-// created first, bound, and only then given its document.
+// its own on which the server has `answerLimit` for the whole submission
+// (creating the job, taking its document, answering); returns once the
+// server holds the whole document. A job for the driver is created first,
+// bound, and only then given its document. `stop` (when given) ends the
+// submission at any moment, a send the server does not take included. A job
+// that was not wholly submitted is cancelled.
 class CupsPrintSubmission final : public PrintProgram {
 public:
-    explicit CupsPrintSubmission(std::chrono::milliseconds answerLimit = std::chrono::seconds(60))
-        : answerLimit_(answerLimit) {}
+    explicit CupsPrintSubmission(std::chrono::milliseconds answerLimit = std::chrono::seconds(60),
+                                 std::function<bool()> stop = {})
+        : answerLimit_(answerLimit), stop_(std::move(stop)) {}
     bool Print(const QString& printer, const QString& pdf, const QString& title, const DriverJob* driver,
                QString& error) override;
 
 private:
     std::chrono::milliseconds answerLimit_;
+    std::function<bool()> stop_;
 };
 
 class TsComMemLibrary final : public CommonMemory {

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -18,14 +19,16 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
-    // A stop signal ends LibreOffice and the queue watch; the run then
-    // unwinds (temporary folder, shared block) and the program ends by it.
+    // A stop signal ends LibreOffice, the submission, a wait for the print
+    // server and the queue watch; the run then unwinds (temporary folder,
+    // job, shared block) and the program ends by it.
     const tarnel::StopSignals stop;
+    const auto stopRequested = [&stop] { return stop.Requested(); };
     tarnel::LibreOfficeConverter office(stop.Fd());
-    tarnel::CupsPrintSubmission printProgram;
-    CupsSpooler spooler;
+    tarnel::CupsPrintSubmission printProgram(std::chrono::seconds(60), stopRequested);
+    CupsSpooler spooler(std::chrono::seconds(60), stopRequested);
     tarnel::TsComMemLibrary commonMemory;
-    printqueue::SystemQueueWait wait(nullptr, [&stop] { return stop.Requested(); });
+    printqueue::SystemQueueWait wait(nullptr, stopRequested);
     tarnel::PopplerPdfReader pdf;
     QTextStream err(stderr);
     tarnel::TarnelServices services{office, printProgram, spooler, commonMemory, wait,

@@ -17,6 +17,7 @@
 #include "platform/system/SharedMemoryLibrary.h"
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "TestPdf.h"
 #include "TiffDriver.h"
 
 #include <QFileInfo>
@@ -270,6 +271,52 @@ TEST_F(PdfDriverRoute, AServerThatFallsSilentDuringTheWaitIsNamed) {
     EXPECT_EQ(t.messages->Texts(), QStringList{QStringLiteral("PDF の変換に失敗しました。印刷サーバーが応答しませんでした。")});
     EXPECT_EQ(Read(converted), "page on show");
     EXPECT_LT(took, std::chrono::seconds(15));
+}
+
+// A print server that stalls while it takes the document of the driver's
+// job, and answers on every other connection: the hand-off gives up once
+// the one limit of the whole hand-off (60 s) has run out, not after a limit
+// for each request and each wait, and cancels the job, which then leaves
+// the driver's queue at once; message 1206 says that the hand-off failed and
+// that no page came, and the page on show keeps its file.
+TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) {
+    OfferPdfs();
+    QString error;
+    SilencingProxy proxy;
+    ASSERT_TRUE(proxy.Start(server.SocketPath(), server.RootDir() + QStringLiteral("/proxy"), error))
+        << error.toStdString();
+    // More than the queue reads and the job's creation send, less than the
+    // document.
+    proxy.HoldUploadsAfter(64 * 1024);
+    const QByteArray serverSocket = QFile::encodeName(server.SocketPath());
+    const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
+    qputenv("CUPS_SERVER", proxySocket);
+    cupsSetServer(proxySocket.constData());
+    const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+    const QString large = t.WriteBytes(QStringLiteral("large.pdf"),
+                                       velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" +
+                                                                        QByteArray(8 << 20, ' ')));
+
+    t.fileDialog->Choose(large);
+    QString path;
+    bool abandoned = false;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned));
+    const auto took = std::chrono::steady_clock::now() - started;
+    qputenv("CUPS_SERVER", serverSocket);
+    cupsSetServer(serverSocket.constData());
+
+    EXPECT_EQ(proxy.Held(), 1);
+    EXPECT_TRUE(abandoned);
+    // The hand-off's failure, then the page that did not come.
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}))
+        << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Read(converted), "page on show");
+    // The hand-off's limit, the page's short wait and the queue reads.
+    EXPECT_LT(took, std::chrono::milliseconds(62500));
+    const QList<int> jobs = server.AllJobIds(error);
+    ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    EXPECT_EQ(server.WaitForJobEnd(jobs.front(), std::chrono::seconds(5)).state, IPP_JSTATE_CANCELED);
 }
 
 }  // namespace

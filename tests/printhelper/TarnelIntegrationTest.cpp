@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -718,10 +720,10 @@ TEST_F(TarnelIntegration, AServerThatDoesNotAnswerIsNamed) {
 }
 
 // tarnel's own back-ends, each of which silences the proxy in front of the
-// scheduler at one moment of a run: once the shared block is bound to the
-// job (the document not yet sent), once the submission has returned, or at
-// the first wait between two queue reads.
-enum class SilenceAt { Binding, AfterSubmission, DuringTheWait };
+// scheduler at one moment of a run: as the job is to be created, once the
+// shared block is bound to the job (the document not yet sent), once the
+// submission has returned, or at the first wait between two queue reads.
+enum class SilenceAt { Never, Creating, Binding, AfterSubmission, DuringTheWait };
 
 class SilencingPrint final : public tarnel::PrintProgram {
 public:
@@ -729,6 +731,7 @@ public:
         : proxy_(proxy), at_(at), real_(answerLimit) {}
     bool Print(const QString& printer, const QString& pdf, const QString& title, const tarnel::DriverJob* driver,
                QString& error) override {
+        if (at_ == SilenceAt::Creating) proxy_.Silence();
         const bool printed = real_.Print(printer, pdf, title, driver, error);
         if (at_ == SilenceAt::AfterSubmission) proxy_.Silence();
         return printed;
@@ -777,39 +780,66 @@ private:
     printqueue::SystemQueueWait real_;
 };
 
+// A document of `megabytes` MB that prints as one page: more than the
+// sockets on the way hold, so that sending it waits for the server.
+QByteArray LargePdf(int megabytes) {
+    return velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" + QByteArray(megabytes << 20, ' '));
+}
+
+// What the proxy lets through of a stalled upload before it holds it: more
+// than any of tarnel's other requests, less than any document sent here.
+constexpr std::int64_t kUploadHeldAfter = 4096;
+
 // A scheduler that answers at first and then stops answering is named as
-// such, with 3025, wherever it falls silent: while the job's document is
-// being sent, just after the submission, or while tarnel waits for the job
-// to print. It is neither a job that left the queue nor one that never came.
+// such, with 3025, wherever it falls silent: while the job is created, while
+// its document is sent or finished, just after the submission, or while
+// tarnel waits for the job to print; or when it stalls on the upload alone.
+// It is neither a job that left the queue nor one that never came. The
+// submission as a whole has the one answer limit: tarnel gives up close to
+// it, wherever the server fell silent. A job that was created but not wholly
+// sent is cancelled on a connection of its own, which a server that stalled
+// on the upload alone answers; when the server answers nothing, tarnel says
+// that the job could not be cancelled.
 TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
     const auto answerLimit = 2s;
     const struct {
         const char* name;
         SilenceAt at;
-        bool outputPath;  // the binding happens only for the driver's jobs
-        bool queueStopped;  // so that the job waits in the queue
-        bool largeDocument;  // more than the socket holds: the sending itself waits
+        bool uploadStalled;  // the server holds the upload, and answers on other connections
+        bool outputPath;     // the binding happens only for the driver's jobs
+        bool queueStopped;   // so that the job waits in the queue
+        bool largeDocument;  // more than the sockets hold: the sending itself waits
+        const char* tells;   // what else the error output says
     } cases[] = {
-        {"while the document is sent", SilenceAt::Binding, true, false, false},
-        {"while a large document is sent", SilenceAt::Binding, true, false, true},
-        {"just after the submission", SilenceAt::AfterSubmission, false, false, false},
-        {"during the wait for the job", SilenceAt::DuringTheWait, false, true, false},
+        {"while the job is created", SilenceAt::Creating, false, true, false, false, "cannot create the print job"},
+        {"while a large document is sent", SilenceAt::Binding, false, true, false, true,
+         "could not be cancelled: the print server"},
+        {"while a large document is sent, stalled on the upload alone", SilenceAt::Never, true, true, false, true,
+         "is cancelled"},
+        {"while the document is finished", SilenceAt::Binding, false, true, false, false,
+         "could not be cancelled: the print server"},
+        {"just after the submission", SilenceAt::AfterSubmission, false, false, false, false, "could not be followed"},
+        {"during the wait for the job", SilenceAt::DuringTheWait, false, true, true, false, "could not be followed"},
     };
     QTemporaryDir documents;
     ASSERT_TRUE(documents.isValid());
     const QString largePdf = documents.filePath(QStringLiteral("large.pdf"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(
-        largePdf, velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" +
-                                                   QByteArray(8 << 20, ' '))));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(largePdf, LargePdf(8)));
+    // A document the whole of which the sockets on the way take at once.
+    const QString smallPdf = documents.filePath(QStringLiteral("small.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(smallPdf, velmora::testsupport::OnePagePdf(
+                                                              "0 0 0 rg 72 600 144 144 re f\n" + QByteArray(8000, ' '))));
     for (const auto& c : cases) {
         QString error;
         if (c.queueStopped) {
             ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
         }
+        const QList<int> jobsBefore = server_.AllJobIds(error);
         QTemporaryDir out;
         SilencingProxy proxy;
         ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
             << error.toStdString();
+        if (c.uploadStalled) proxy.HoldUploadsAfter(kUploadHeldAfter);
         const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
@@ -825,24 +855,146 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         QString errText;
         QTextStream err(&errText);
         tarnel::TarnelServices services{office, printProgram, spooler, memory, wait, tarnel::TarnelLimits{}, err, pdf};
-        QStringList args{c.largeDocument ? largePdf : kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+        QStringList args{c.largeDocument ? largePdf : smallPdf, QStringLiteral("/o1")};
         if (c.outputPath) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
         QElapsedTimer took;
         took.start();
         const std::int32_t code = tarnel::TarnelMain(args, services);
+        const qint64 tookMs = took.elapsed();
 
         const QByteArray serverSocket = QFile::encodeName(server_.SocketPath());
         qputenv("XDG_RUNTIME_DIR", runtime);
         qputenv("CUPS_SERVER", serverSocket);
         cupsSetServer(serverSocket.constData());
-        EXPECT_TRUE(proxy.Silent()) << c.name << ": the moment to silence the server never came";
+        if (c.uploadStalled) {
+            EXPECT_EQ(proxy.Held(), 1) << c.name << ": the upload was never held";
+        } else {
+            EXPECT_TRUE(proxy.Silent()) << c.name << ": the moment to silence the server never came";
+        }
         EXPECT_EQ(code, 3025) << c.name << ": " << errText.toStdString();
         EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 2 s"))) << c.name << ": "
                                                                                    << errText.toStdString();
-        EXPECT_LT(took.elapsed(), 15000) << c.name;
+        EXPECT_TRUE(errText.contains(QLatin1String(c.tells))) << c.name << ": " << errText.toStdString();
+        EXPECT_LT(tookMs, 3500) << c.name << ": " << errText.toStdString();
         EXPECT_TRUE(Blocks().isEmpty()) << c.name;
+        if (c.uploadStalled) {
+            const QList<int> jobs = server_.AllJobIds(error);
+            ASSERT_EQ(jobs.size(), jobsBefore.size() + 1) << c.name << error.toStdString();
+            EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << c.name;
+        }
         if (c.queueStopped) {
             ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+        }
+    }
+}
+
+// A stop signal while tarnel hands a document to a print server that has
+// stalled: tarnel ends by that signal within a second, a send that the
+// server does not take included, and leaves nothing behind: the shared
+// block is freed, the job is cancelled on a connection of its own, the
+// temporary folder (and LibreOffice's socket) are gone. A server that
+// answers nothing at all cannot cancel the job; tarnel says so and ends all
+// the same.
+TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
+    QString error;
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));
+    QTemporaryDir documents;
+    ASSERT_TRUE(documents.isValid());
+    const QString largePdf = documents.filePath(QStringLiteral("large.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(largePdf, LargePdf(64)));
+    enum class Stall { Upload, WholeServer, WholeServerDuringTheWait };
+    const struct {
+        const char* name;
+        QString document;
+        bool forDriver;
+        Stall stall;
+    } cases[] = {
+        {"a PDF for the driver, its upload stalled", largePdf, true, Stall::Upload},
+        {"an office document, its upload stalled", kData + QStringLiteral("/hello.docx"), false, Stall::Upload},
+        {"a PDF for the driver, the server silent during the upload", largePdf, true, Stall::WholeServer},
+        {"a PDF for the driver, the server silent during the wait", kData + QStringLiteral("/hello.pdf"), true,
+         Stall::WholeServerDuringTheWait},
+    };
+    for (const auto& c : cases) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            const std::string name = std::string(c.name) + ", signal " + std::to_string(signal);
+            SilencingProxy proxy;
+            ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
+                << error.toStdString();
+            if (c.stall != Stall::WholeServerDuringTheWait) proxy.HoldUploadsAfter(kUploadHeldAfter);
+            QTemporaryDir temp;
+            QTemporaryDir out;
+            ASSERT_TRUE(temp.isValid() && out.isValid());
+            auto env = TarnelEnvironment(c.forDriver ? QStringLiteral("VelmoraTiff") : QString());
+            env.insert(QStringLiteral("CUPS_SERVER"), proxy.SocketPath());
+            env.insert(QStringLiteral("TMPDIR"), temp.path());
+            QStringList args{c.document};
+            if (c.forDriver) args << QStringLiteral("/o1") << QStringLiteral("/p") + out.path() + "/page.tif";
+            const QList<int> jobsBefore = server_.AllJobIds(error);
+            QProcess tarnel;
+            tarnel.setProcessEnvironment(env);
+            tarnel.start(QStringLiteral(TARNEL_PATH), args);
+            ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+
+            // The moment: the upload held (and the send or the answer
+            // waited for a while), or the job waiting in the queue with
+            // the server silent and a queue read waited for a while.
+            QElapsedTimer waited;
+            waited.start();
+            const auto waitFor = [&](const std::function<bool()>& done) {
+                while (!done() && waited.elapsed() < 60000 && tarnel.state() == QProcess::Running) {
+                    std::this_thread::sleep_for(10ms);
+                }
+                return done();
+            };
+            QString officeFolder;  // tarnel's temporary folder, while it is there
+            if (c.stall == Stall::WholeServerDuringTheWait) {
+                ASSERT_TRUE(waitFor([&] { return server_.AllJobIds(error).size() > jobsBefore.size() && !Blocks().isEmpty(); }))
+                    << name << ": no job came; " << tarnel.readAllStandardError().toStdString();
+                proxy.Silence();
+                std::this_thread::sleep_for(2500ms);
+            } else {
+                ASSERT_TRUE(waitFor([&] { return proxy.Held() > 0; }))
+                    << name << ": the upload never came; " << tarnel.readAllStandardError().toStdString();
+                const QStringList folders = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                if (!folders.isEmpty()) officeFolder = temp.filePath(folders.first());
+                if (c.stall == Stall::WholeServer) proxy.Silence();
+                std::this_thread::sleep_for(300ms);
+            }
+            ASSERT_EQ(tarnel.state(), QProcess::Running) << name << ": " << tarnel.readAllStandardError().toStdString();
+
+            const auto signalled = std::chrono::steady_clock::now();
+            ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), signal), 0);
+            ASSERT_TRUE(tarnel.waitForFinished(20000)) << name;
+            const auto took = std::chrono::steady_clock::now() - signalled;
+            const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << name;
+            EXPECT_EQ(tarnel.exitCode(), signal) << name;
+            EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << name << ": " << err.toStdString();
+            EXPECT_LT(took, 1s) << name << ": " << err.toStdString();
+
+            EXPECT_TRUE(Blocks().isEmpty()) << name << ": " << Blocks().join(u' ').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif")))) << name;
+            EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList())
+                << name;
+            if (!officeFolder.isEmpty()) {
+                const QString profile = QUrl::fromLocalFile(officeFolder + QStringLiteral("/profile"))
+                                            .toString(QUrl::FullyEncoded);
+                const QString socket = QStringLiteral("/tmp/") + tarnel::LibreOfficePipeName(profile);
+                EXPECT_FALSE(QFileInfo::exists(socket)) << name << ": " << socket.toStdString() << " is left";
+            }
+            const QList<int> jobs = server_.AllJobIds(error);
+            ASSERT_EQ(jobs.size(), jobsBefore.size() + 1) << name << ": " << error.toStdString() << err.toStdString();
+            if (c.stall == Stall::Upload) {
+                EXPECT_TRUE(err.contains(QStringLiteral("job %1 is cancelled").arg(jobs.last()))) << name << ": "
+                                                                                                 << err.toStdString();
+                EXPECT_EQ(server_.WaitForJobEnd(jobs.last(), 5s).state, IPP_JSTATE_CANCELED) << name;
+            } else {
+                // Nothing can reach the server: tarnel says that the job stays.
+                EXPECT_TRUE(err.contains(QStringLiteral("could not be cancelled"))) << name << ": " << err.toStdString();
+                EXPECT_TRUE(server_.AllJobIds(error).size() == jobs.size());
+            }
         }
     }
 }

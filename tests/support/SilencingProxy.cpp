@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -30,6 +32,8 @@ bool FillProxyAddress(const QString& path, sockaddr_un& address) {
 struct ProxiedPair {
     int client = -1;
     int server = -1;
+    std::int64_t fromClient = 0;  // bytes the client sent through
+    bool held = false;            // nothing goes through any more
 };
 
 }  // namespace
@@ -42,6 +46,13 @@ void SilencingProxy::Silence() {
     // The thread holds every byte once it has begun a round of its loop
     // that saw the request: what it was forwarding meanwhile has gone.
     for (int i = 0; i < 2000 && !silentSeen_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void SilencingProxy::HoldUploadsAfter(std::int64_t bytes) {
+    holdAfter_ = bytes;
+    if (!thread_.joinable()) return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
 }
 
 SilencingProxy::~SilencingProxy() {
@@ -91,11 +102,15 @@ void SilencingProxy::Run() {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
         const bool forwarding = !silent_;
         if (!forwarding) silentSeen_ = true;
-        if (forwarding) {
-            for (const ProxiedPair& p : pairs) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
-            }
+        // The pairs polled in this round, whose entries in `fds` are
+        // 2 + 2k (client) and 3 + 2k (server): a connection accepted below
+        // has none and waits for the next round, a held one is not looked at.
+        std::vector<std::size_t> polled;
+        for (std::size_t i = 0; forwarding && i < pairs.size(); ++i) {
+            if (pairs[i].held) continue;
+            polled.push_back(i);
+            fds.push_back({pairs[i].client, POLLIN, 0});
+            fds.push_back({pairs[i].server, POLLIN, 0});
         }
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
         if (fds[0].revents != 0) {
@@ -118,23 +133,41 @@ void SilencingProxy::Run() {
                 }
             }
         }
-        if (!forwarding) continue;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            ProxiedPair& p = pairs[i];
-            const pollfd& fromClient = fds[2 + 2 * i];
-            const pollfd& fromServer = fds[3 + 2 * i];
+        const std::int64_t holdAfter = holdAfter_;
+        for (std::size_t k = 0; k < polled.size(); ++k) {
+            ProxiedPair& p = pairs[polled[k]];
+            if (holdAfter >= 0 && p.fromClient >= holdAfter) {
+                p.held = true;
+                ++held_;
+                continue;
+            }
+            const pollfd& fromClient = fds[2 + 2 * k];
+            const pollfd& fromServer = fds[3 + 2 * k];
             char buffer[65536];
             for (const auto& [from, to, events] : {std::tuple{p.client, p.server, fromClient.revents},
                                                    std::tuple{p.server, p.client, fromServer.revents}}) {
-                if (p.client < 0 || events == 0) continue;
-                const ssize_t n = ::read(from, buffer, sizeof buffer);
+                if (p.client < 0 || p.held || events == 0) continue;
+                // A held upload stops at exactly its byte `holdAfter`.
+                std::size_t size = sizeof buffer;
+                if (from == p.client && holdAfter >= 0) {
+                    size = static_cast<std::size_t>(std::min<std::int64_t>(size, holdAfter - p.fromClient));
+                }
+                const ssize_t n = ::read(from, buffer, size);
                 bool ok = n > 0;
                 for (ssize_t sent = 0; ok && sent < n;) {
                     const ssize_t m = ::send(to, buffer + sent, static_cast<std::size_t>(n - sent), MSG_NOSIGNAL);
                     ok = m > 0;
                     if (ok) sent += m;
                 }
-                if (!ok) closePair(p);
+                if (!ok) {
+                    closePair(p);
+                } else if (from == p.client) {
+                    p.fromClient += n;
+                    if (holdAfter >= 0 && p.fromClient >= holdAfter) {
+                        p.held = true;
+                        ++held_;
+                    }
+                }
             }
         }
         std::erase_if(pairs, [](const ProxiedPair& p) { return p.client < 0; });

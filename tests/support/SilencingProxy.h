@@ -4,12 +4,15 @@
 // that stops answering part-way: clients connect to the proxy's socket
 // (CUPS_SERVER names it) and every byte goes through to the server and back
 // until the test silences it; from then on every byte is held, in either
-// direction, and the server looks alive but never answers. A thread of the
-// test process does the forwarding; it ends with the object.
+// direction, and the server looks alive but never answers. Or it holds only
+// the connections that carry a large request, as a server that stalls while
+// it takes an upload, and answers on the others. A thread of the test
+// process does the forwarding; it ends with the object.
 
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace velmora::testsupport {
@@ -28,6 +31,12 @@ public:
     // through.
     void Silence();
     bool Silent() const { return silent_; }
+    // From now on holds each connection, open or to come, once its client
+    // has sent `bytes` through it: nothing more goes through it, either
+    // way, while the other connections go on.
+    void HoldUploadsAfter(std::int64_t bytes);
+    // The connections held so far.
+    int Held() const { return held_; }
     QString SocketPath() const { return socketPath_; }
     // The connections clients have made so far.
     int Connections() const { return connections_; }
@@ -43,6 +52,8 @@ private:
     std::atomic<bool> silentSeen_{false};  // the forwarding thread holds every byte
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::atomic<std::int64_t> holdAfter_{-1};  // none held while negative
+    std::atomic<int> held_{0};
     std::thread thread_;
 };
 

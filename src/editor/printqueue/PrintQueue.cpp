@@ -131,12 +131,15 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         ++result.polls;
         if (GetPrinterJobs(spooler, printer, after, count, direct)) {
             if (watchedJob()) break;
-        } else if (ServerIsSilent(spooler)) {
+        } else if (!host.CancelRequested() && ServerIsSilent(spooler)) {
             result.end = JobWatchEnd::ServerSilent;
             return result;
         }
         if (host.CancelRequested()) {
             result.end = JobWatchEnd::Cancelled;
+            // The job the hand-off named exists, listed or not yet: it goes
+            // with the wait.
+            if (settings.jobId > 0) result.job = JOB_INFO_1{settings.jobId, 0};
             return result;
         }
         if (host.Now() >= appearDeadline) break;
@@ -155,7 +158,9 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     JOB_INFO_1 current = *job;
     while (state == 0) {
         if (!GetPrinterJobInfo(spooler, printer, job->JobId, current)) {
-            result.end = ServerIsSilent(spooler) ? JobWatchEnd::ServerSilent : JobWatchEnd::LeftQueue;
+            result.end = host.CancelRequested() ? JobWatchEnd::Cancelled
+                         : ServerIsSilent(spooler) ? JobWatchEnd::ServerSilent
+                                                   : JobWatchEnd::LeftQueue;
             return result;
         }
         result.job = current;
@@ -175,13 +180,13 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     return result;
 }
 
-bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched) {
+bool IsAbandoned(const JobWatchResult& watched) {
     if (!watched.job) return false;
     switch (watched.end) {
         case JobWatchEnd::TimedOut:
         case JobWatchEnd::Cancelled:
         case JobWatchEnd::Abnormal:
-            return CancelPrinterJob(spooler, printer, watched.job->JobId);
+            return true;
         case JobWatchEnd::Finished:
         case JobWatchEnd::LeftQueue:
         case JobWatchEnd::NeverAppeared:
@@ -189,6 +194,10 @@ bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchR
             return false;
     }
     return false;
+}
+
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched) {
+    return IsAbandoned(watched) && CancelPrinterJob(spooler, printer, watched.job->JobId);
 }
 
 }  // namespace printqueue

@@ -66,7 +66,9 @@ enum class JobWatchEnd {
 
 struct JobWatchResult {
     JobWatchEnd end = JobWatchEnd::NeverAppeared;
-    std::optional<JOB_INFO_1> job;  // the watched job as last read
+    // The watched job as last read; the job the settings named, with no
+    // status bits, when a cancel ended the wait before it was listed.
+    std::optional<JOB_INFO_1> job;
     std::int32_t polls = 0;         // job-list reads while waiting for it
 };
 
@@ -81,16 +83,22 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
 // soon as its id is listed, also when another job left the queue meanwhile.
 // A read that fails because the print server did not answer ends the watch
 // at once: a list that could not be read is no sign that the job has not
-// come, nor a job that could not be read one that it has left.
+// come, nor a job that could not be read one that it has left. A read that
+// fails once the host asked to cancel (the spooler may give it up for that)
+// ends it as cancelled.
 JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
                            const JobWatchSettings& settings);
 
-// Cancels the watched job when the watch gave it up (out of time, or the
-// host's cancel) or it stopped in an error, so that it neither prints later
-// nor stays behind in the queue. A job that ended or left the queue is left
-// as it is, and a server that did not answer is not asked again. True when a
-// job was cancelled.
+// Whether the watch gave its job up (out of time, or the host's cancel) or
+// the job stopped in an error: such a job is to be cancelled. A job that
+// ended or left the queue is not, nor one on a server that did not answer.
+bool IsAbandoned(const JobWatchResult& watched);
+
+// Cancels the watched job when it is abandoned, so that it neither prints
+// later nor stays behind in the queue; any other is left as it is, and a
+// server that did not answer is not asked again. True when a job was
+// cancelled.
 bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched);
 
 }  // namespace printqueue

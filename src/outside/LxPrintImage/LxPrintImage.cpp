@@ -146,7 +146,8 @@ LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std
 
 namespace {
 
-// How long the scheduler has to answer each request of a hand-off.
+// How long the scheduler has for a whole hand-off: the look-up of the
+// queue and the job's submission.
 constexpr std::chrono::seconds kSchedulerAnswer{60};
 
 // The calling process's shared block for the driver, through the
@@ -193,9 +194,9 @@ private:
 // of the caller's shared block, the block is bound to the job before the
 // job's document is sent, and the driver writes the page where that block
 // says. The queue is the printer named by "DrvNameTessaline" in
-// "PrintInfo.ini" of the work folder. The scheduler has 60 s to answer each
-// request. 0 when the job was taken, else the number of the message that
-// says why not.
+// "PrintInfo.ini" of the work folder. The scheduler has 60 s for the whole
+// hand-off; a job it did not take wholly in that time is cancelled. 0 when
+// the job was taken, else the number of the message that says why not.
 LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
     Q_UNUSED(unused);
     if (pdfPath == nullptr) return kMissingFileMessage;
@@ -205,11 +206,12 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const QByteArray queue = DriverQueueName().toUtf8();
         // A queue that is not there is told apart before the job is sent:
         // the scheduler's answer to a job for it names no such case.
-        http_t* http = ConnectToCupsServer(kSchedulerAnswer);
-        cups_dest_t* dest = http != nullptr ? cupsGetNamedDest(http, queue.constData(), nullptr) : nullptr;
+        CupsWaitLimit limit(kSchedulerAnswer);
+        limit.Start();
+        http_t* http = ConnectToCupsServer(limit);
+        const bool queueThere = http != nullptr && CupsQueueExists(http, queue);
         if (http != nullptr) httpClose(http);
-        if (dest == nullptr) return kNoDriverMessage;
-        cupsFreeDests(1, dest);
+        if (!queueThere) return kNoDriverMessage;
         // The job carries the block's ticket, and the block is bound to the
         // job before its document goes: the driver writes for this job only.
         const DriverBlock block;
@@ -223,8 +225,8 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
                 return false;
             };
         }
-        const CupsSubmission submitted = SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options,
-                                                          bind, kSchedulerAnswer);
+        const CupsSubmission submitted =
+            SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options, bind, limit);
         if (submitted.submitted) return 0;
         if (submitted.jobId == 0 && !submitted.serverSilent) {
             const ipp_status_t status = cupsLastError();

@@ -1,10 +1,10 @@
 #pragma once
 
-// Requests to the CUPS server on a connection of their own, on which the
-// server has a bounded time to answer each request: a server that stops
-// answering is named as such instead of being waited for, or taken for an
-// answer. The spooler reads its queues this way; tarnel and the print engine
-// submit their jobs this way.
+// Requests to the CUPS server on a connection of their own, on which every
+// wait for the server is bounded: a server that stops answering is named as
+// such instead of being waited for, or taken for an answer. The spooler
+// reads its queues this way; tarnel and the print engine submit their jobs
+// this way.
 
 #include <QByteArray>
 #include <QList>
@@ -16,16 +16,74 @@
 
 struct _http_s;
 
+// How long the requests on a connection may wait for the print server, and
+// what else ends their waits. Start() begins a span of `limit`: every wait
+// of the requests made from then on (for an answer, or for the server to
+// take more of a document) gives up once the span has run out, or as soon as
+// `stop` (when given) says so. The waits look at both every tenth of a
+// second; only libcups's own wait of up to a second for the server's
+// go-ahead, after it has sent a request's head, does not. Once `stop` has
+// said so before a span begins, the span is only
+// kTidyUp and `stop` no longer ends it: a request that tidies up after a
+// stop (cancelling a job) still gets its chance, but a silent server does
+// not hold the program up.
+class CupsWaitLimit {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The span of a request that tidies up after a stop or a failure.
+    static constexpr std::chrono::milliseconds kTidyUp{500};
+
+    explicit CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop = {});
+
+    void Start();
+    // The span Start() began, and what is left of it.
+    std::chrono::milliseconds Span() const { return span_; }
+    std::chrono::milliseconds Left() const;
+    // Why the last wait was given up: the span ran out, or `stop` said so.
+    bool RanOut() const { return ranOut_; }
+    bool Stopped() const { return stopped_; }
+    bool StopRequested() const { return stop_ && stop_(); }
+
+    // libcups's answer to a wait that has gone on for a tenth of a second:
+    // 1 to wait on, 0 to give up.
+    static int KeepWaiting(_http_s* http, void* limit);
+
+private:
+    std::chrono::milliseconds limit_;
+    std::function<bool()> stop_;
+    std::chrono::milliseconds span_{0};
+    Clock::time_point end_{};
+    bool stopWatched_ = false;
+    bool ranOut_ = false;
+    bool stopped_ = false;
+};
+
 // A connection to the CUPS server that libcups names (CUPS_SERVER, else the
-// system's) on which each request fails when the server has not answered
-// within `answerLimit`; null when the server cannot be reached.
-_http_s* ConnectToCupsServer(std::chrono::milliseconds answerLimit);
+// system's) whose waits `limit` bounds (it must outlive the connection):
+// Start() it before the requests it is to bound. Null when the server
+// cannot be reached.
+_http_s* ConnectToCupsServer(CupsWaitLimit& limit);
 
 // Why the last request on `http` failed when the print server was at fault,
 // in words: it cannot be reached (`http` null, or the connection broke), or
-// it did not answer within `answerLimit`. Empty when the server answered,
-// whatever its answer.
-QString CupsServerFault(_http_s* http, std::chrono::milliseconds answerLimit);
+// it did not answer within the span of `limit`; or the request was not
+// waited for because the program was asked to stop. Empty when the server
+// answered, whatever its answer.
+QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
+
+// Whether the server has the queue `printer`, asked on `http` alone (libcups's
+// look-up of a destination by name asks again on a connection that no limit
+// bounds when the server does not answer). False also when it did not
+// answer (CupsServerFault says so).
+bool CupsQueueExists(_http_s* http, const QByteArray& printer);
+
+// Cancels the job `jobId` of the queue `printer` on `http`. libcups's own
+// requests wait up to a second for the server's go-ahead before they send
+// their body, a wait that nothing cuts short, not even the stop of
+// CupsWaitLimit: this one sends the request whole at once, so that a
+// silent server holds up a cancel after a stop only for the tidy-up's
+// span. The IPP status of the answer (cupsLastError() says more).
+int CancelCupsJob(_http_s* http, const QByteArray& printer, int jobId);
 
 // What became of a file handed to CUPS as a print job.
 struct CupsSubmission {
@@ -50,10 +108,13 @@ struct CreatedJob {
 using BeforeJobDocument = std::function<bool(const CreatedJob& job, QString& error)>;
 
 // Submits `file` to `printer` as one job titled `title`, with the job
-// options `options`, on a connection of its own with `answerLimit` for each
-// answer: the job is created, `beforeDocument` runs (when given), then the
-// document is sent, its type left to the server to tell.
+// options `options`, on a connection of its own: the job is created,
+// `beforeDocument` runs (when given), then the document is sent, its type
+// left to the server to tell. The whole submission is bounded by the span
+// of `limit` that the caller started (its `stop` ends it at any moment, a
+// send that the server does not take included). A job that was created but
+// not wholly submitted is cancelled on a new connection, on which the
+// server has kTidyUp to answer; `error` says when that failed.
 CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, const QByteArray& title,
                                 const QList<std::pair<QByteArray, QByteArray>>& options,
-                                const BeforeJobDocument& beforeDocument,
-                                std::chrono::milliseconds answerLimit);
+                                const BeforeJobDocument& beforeDocument, CupsWaitLimit& limit);

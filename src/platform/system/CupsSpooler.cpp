@@ -31,22 +31,24 @@ struct CupsSpooler::PrinterState {
     std::int32_t queuedJobs = 0;
 };
 
-CupsSpooler::CupsSpooler(std::chrono::milliseconds answerLimit) : answerLimit_(answerLimit) {}
+CupsSpooler::CupsSpooler(std::chrono::milliseconds answerLimit, std::function<bool()> stop)
+    : limit_(answerLimit, std::move(stop)) {}
 
 CupsSpooler::~CupsSpooler() {
     if (http_ != nullptr) httpClose(http_);
 }
 
 http_t* CupsSpooler::Http() {
+    limit_.Start();
     if (http_ == nullptr) {
-        http_ = ConnectToCupsServer(answerLimit_);
-        if (http_ == nullptr) serverFailure_ = CupsServerFault(nullptr, answerLimit_);
+        http_ = ConnectToCupsServer(limit_);
+        if (http_ == nullptr) serverFailure_ = CupsServerFault(nullptr, limit_);
     }
     return http_;
 }
 
 void CupsSpooler::NoteServer() {
-    serverFailure_ = CupsServerFault(http_, answerLimit_);
+    serverFailure_ = CupsServerFault(http_, limit_);
     // A connection whose request went unanswered may still get that answer
     // later, where the next request's would be: the next request makes a
     // new one.
@@ -226,7 +228,7 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
     if (name == nullptr || jobId <= 0) return false;
     _http_s* http = Http();
     if (http == nullptr) return false;
-    const bool cancelled = cupsCancelJob2(http, name->constData(), jobId, 0) <= IPP_STATUS_OK_CONFLICTING;
+    const bool cancelled = CancelCupsJob(http, *name, jobId) <= IPP_STATUS_OK_CONFLICTING;
     NoteServer();
     return cancelled;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "editor/printqueue/Spooler.h"
+#include "platform/system/CupsConnection.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <map>
-
-struct _http_s;
 
 // The spooler on the CUPS server that libcups reaches (CUPS_SERVER, else the
 // system's). A printer is a CUPS destination; its job list holds the jobs the
@@ -19,10 +19,13 @@ struct _http_s;
 // Its requests go through a connection of its own on which the server has
 // `answerLimit` to answer each one; a request it does not answer in time
 // fails, and ServerFailure() says so (the next request then makes a new
-// connection).
+// connection). When `stop` is given, a request under way when it says so is
+// given up at once, and the server has only a moment for each request made
+// after it (CupsWaitLimit).
 class CupsSpooler final : public printqueue::Spooler {
 public:
-    explicit CupsSpooler(std::chrono::milliseconds answerLimit = std::chrono::seconds(60));
+    explicit CupsSpooler(std::chrono::milliseconds answerLimit = std::chrono::seconds(60),
+                         std::function<bool()> stop = {});
     ~CupsSpooler() override;
     CupsSpooler(const CupsSpooler&) = delete;
     CupsSpooler& operator=(const CupsSpooler&) = delete;
@@ -45,8 +48,8 @@ private:
     struct PrinterState;
 
     const QByteArray* NameOf(printqueue::PrinterHandle printer) const;
-    // The connection, made on first use; null when the server cannot be
-    // reached.
+    // The connection for the next request, whose answer limit starts now;
+    // made on first use; null when the server cannot be reached.
     _http_s* Http();
     // Notes after a request whether the server was at fault: it could not
     // be reached or did not answer in time.
@@ -55,7 +58,7 @@ private:
     // does not know it or does not answer.
     std::optional<PrinterState> ReadPrinterState(const QByteArray& name);
 
-    std::chrono::milliseconds answerLimit_;
+    CupsWaitLimit limit_;
     _http_s* http_ = nullptr;
     QString serverFailure_;
 

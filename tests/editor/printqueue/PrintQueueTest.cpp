@@ -317,21 +317,39 @@ TEST(PrintQueueWatch, ModeZeroTakesASpooledJobAsFinished) {
     EXPECT_LE(w.clock.Elapsed(), 420ms);
 }
 
+// The host's cancel ends the wait for the job and the wait for its end,
+// also when the read under way fails for it: a spooler that gives a read up
+// because it was asked to stop reports a failure, which is neither a silent
+// server nor a job that left the queue. The watched job is cancelled with
+// the wait; one the hand-off named, also before it is listed.
 TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
-    {
+    const struct {
+        const char* name;
+        bool jobListed;
+        bool readFailsWithTheCancel;
+        std::int32_t named;  // the job the hand-off named; 0: none
+    } cases[] = {
+        {"before the job is listed", false, false, 0},
+        {"while it is listed and printing", true, false, 0},
+        {"before the job is listed, the read failing", false, true, 0},
+        {"while it is listed, the read failing", true, true, 0},
+        {"before the named job is listed", false, false, 16},
+        {"before the named job is listed, the read failing", false, true, 16},
+        {"while the named job is listed", true, false, 16},
+    };
+    for (const auto& c : cases) {
         WatchRun w;
         w.clock.cancelAfter = 2000ms;
+        w.settings.jobId = c.named;
+        if (c.jobListed) w.spooler.SetJobAt(0ms, 16, JOB_STATUS_PRINTING);
+        if (c.readFailsWithTheCancel) w.spooler.silentFrom = 2000ms;
         const auto r = w.Run();
-        EXPECT_EQ(r.end, JobWatchEnd::Cancelled);
-        EXPECT_LE(w.clock.Elapsed(), 2120ms);
-    }
-    {
-        WatchRun w;
-        w.clock.cancelAfter = 2000ms;
-        w.spooler.SetJobAt(0ms, 16, JOB_STATUS_PRINTING);
-        const auto r = w.Run();
-        EXPECT_EQ(r.end, JobWatchEnd::Cancelled);
-        EXPECT_LE(w.clock.Elapsed(), 2120ms);
+        EXPECT_EQ(r.end, JobWatchEnd::Cancelled) << c.name;
+        EXPECT_LE(w.clock.Elapsed(), 2120ms) << c.name;
+        CancelAbandonedJob(w.spooler, ScriptedSpooler::kHandle, r);
+        EXPECT_EQ(w.spooler.cancels, (c.jobListed || c.named != 0 ? std::vector<std::int32_t>{16}
+                                                                   : std::vector<std::int32_t>{}))
+            << c.name;
     }
 }
 

@@ -1,0 +1,237 @@
+// The silencing proxy that the print tests put in front of the scheduler:
+// every connection's bytes go through both ways, those of a connection
+// accepted while others are open included, until it is silenced.
+
+#include "SilencingProxy.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using velmora::testsupport::SilencingProxy;
+
+namespace {
+
+// glibc fills every block it hands out with a pattern when told so at
+// start-up (and, with its thread cache off, every block at all): poll
+// entries that were never written then read as events every time, not by
+// chance, and a proxy that reads them waits on a connection that sent
+// nothing.
+constexpr char kPatternedHeap[] = "glibc.malloc.perturb=90:glibc.malloc.tcache_count=0";
+
+bool FillAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+// A local socket that sends back every byte it gets, on each connection.
+class EchoServer {
+public:
+    ~EchoServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (const int fd : connections_) ::close(fd);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    bool Start(const QString& path) {
+        sockaddr_un address{};
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 || !FillAddress(path, address) ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 16) != 0) {
+            return false;
+        }
+        thread_ = std::thread([this] { Run(); });
+        return true;
+    }
+
+    std::atomic<int> received{0};  // bytes, on all connections
+
+private:
+    void Run() {
+        while (!stop_) {
+            std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+            for (const int fd : connections_) fds.push_back({fd, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+            for (std::size_t i = 1; i < fds.size(); ++i) {
+                if (fds[i].revents == 0) continue;
+                char buffer[4096];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    received += n;
+                    [[maybe_unused]] const ssize_t sent =
+                        ::send(fds[i].fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+                }
+            }
+            if ((fds[0].revents & POLLIN) != 0) {
+                const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) connections_.push_back(fd);
+            }
+        }
+    }
+
+    int listener_ = -1;
+    std::vector<int> connections_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A client of the proxy.
+class Client {
+public:
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Connect(const QString& path) {
+        sockaddr_un address{};
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return fd_ >= 0 && FillAddress(path, address) &&
+               ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    bool Send(const QByteArray& bytes) {
+        return ::send(fd_, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // What comes back within `ms`, up to `size` bytes.
+    QByteArray Receive(qsizetype size, int ms) {
+        QByteArray got;
+        pollfd p{fd_, POLLIN, 0};
+        while (got.size() < size && ::poll(&p, 1, ms) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(fd_, buffer, std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(size - got.size())));
+            if (n <= 0) break;
+            got.append(buffer, n);
+        }
+        return got;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Two connections carry traffic when a third one comes that sends nothing
+// yet: the first two go on at once, and the third one's bytes go through
+// once it sends them. Once silenced, nothing comes back on any of them.
+// Run in a process whose heap is patterned, so that a proxy that reads
+// past the entries it polled is caught every time.
+TEST(SilencingProxy, AConnectionThatSendsNothingHoldsUpNoOther) {
+    if (qgetenv("GLIBC_TUNABLES") != kPatternedHeap) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(kPatternedHeap));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("/proc/self/exe"),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                                 QString::fromLatin1(test->name()))});
+        ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+        if (!child.waitForFinished(30000)) {
+            child.kill();
+            child.waitForFinished(5000);
+            FAIL() << "the test with a patterned heap did not end within 30 s: "
+                   << child.readAll().toStdString();
+        }
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EchoServer server;
+    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
+    SilencingProxy proxy;
+    QString error;
+    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
+        << error.toStdString();
+
+    Client first;
+    Client second;
+    for (Client* c : {&first, &second}) {
+        ASSERT_TRUE(c->Connect(proxy.SocketPath()));
+        ASSERT_TRUE(c->Send("ping"));
+        ASSERT_EQ(c->Receive(4, 5000), "ping");
+    }
+    // The third connection is accepted in a round of its own and in one
+    // together with traffic on the first.
+    for (const bool withTraffic : {false, true}) {
+        const int accepted = proxy.Connections() + 1;
+        Client quiet;
+        ASSERT_TRUE(quiet.Connect(proxy.SocketPath()));
+        if (withTraffic) {
+            ASSERT_TRUE(first.Send("busy"));
+        }
+        if (!withTraffic) {
+            for (int i = 0; i < 2500 && proxy.Connections() < accepted; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_EQ(proxy.Connections(), accepted);
+        } else {
+            EXPECT_EQ(first.Receive(4, 2000), "busy") << "the proxy held the first connection up";
+        }
+        ASSERT_TRUE(second.Send("next"));
+        EXPECT_EQ(second.Receive(4, 2000), "next") << withTraffic << ": the proxy held the second connection up";
+        ASSERT_TRUE(quiet.Send("late"));
+        EXPECT_EQ(quiet.Receive(4, 2000), "late") << withTraffic;
+    }
+    EXPECT_EQ(proxy.Connections(), 4);
+
+    proxy.Silence();
+    ASSERT_TRUE(first.Send("held"));
+    EXPECT_EQ(first.Receive(4, 300), QByteArray());
+}
+
+// A proxy that holds uploads: each connection's bytes go through up to its
+// limit, to the byte, and then nothing more goes through it, either way;
+// the others go on, a new one included.
+TEST(SilencingProxy, AnUploadIsHeldAtItsLimitWhileTheOthersGoOn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EchoServer server;
+    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
+    SilencingProxy proxy;
+    QString error;
+    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
+        << error.toStdString();
+    proxy.HoldUploadsAfter(10);
+
+    Client upload;
+    Client other;
+    ASSERT_TRUE(upload.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(other.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(upload.Send("123456"));
+    EXPECT_EQ(upload.Receive(6, 2000), "123456");
+    ASSERT_TRUE(upload.Send("7890abcd"));
+    EXPECT_EQ(upload.Receive(8, 500), QByteArray());
+    EXPECT_EQ(server.received, 10);
+    EXPECT_EQ(proxy.Held(), 1);
+    ASSERT_TRUE(other.Send("small"));
+    EXPECT_EQ(other.Receive(5, 2000), "small");
+    Client later;
+    ASSERT_TRUE(later.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(later.Send("late"));
+    EXPECT_EQ(later.Receive(4, 2000), "late");
+    EXPECT_EQ(proxy.Held(), 1);
+}
+
+}  // namespace

@@ -153,6 +153,13 @@ protected:
             const std::int16_t n = AddField(t, kind, x, line ? y + 5 : y, line ? x + benchlayout::kSideMm : 11,
                                             line ? y + 5 : 11, i % 4);
             benchlayout::Describe(ctx.frmMain.LayoutField[n], i, kind, picture, benchlayout::Family::Varied);
+            // Texts the editor holds as typed but the file gives back
+            // otherwise: blanks around a value are not read back.
+            static const char16_t* const kHeldOtherwise[] = {u"      右寄せ  ", u"\t 中央 \t"};
+            const int k = i / 6;
+            if (kind == FieldKindCode::String && k < 2) {
+                ctx.frmMain.LayoutField[n].DispString = QString::fromUtf16(kHeldOtherwise[k]);
+            }
         }
         ASSERT_TRUE(RefreshField(ctx));
         t.fileDialog->Choose(t.Path("LAY/form.lay"));

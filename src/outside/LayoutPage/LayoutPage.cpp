@@ -546,49 +546,22 @@ std::unique_ptr<Page> FromEditor(EditorContext& editor, int longestSidePx, Resol
     }
     if (state->base.isNull() && state->reduced.isNull()) return nullptr;
 
-    // The fields as they stand, in z-order, each in a slot of the page's own
-    // as the layout's reader would place it: unselected, at the position and
-    // size its file keeps (millimetres from its corner).
-    problem = Problem{Failure::Fields, editor.layoutFile.CurrentLayoutPath};
-    std::vector<std::int16_t> order;
-    std::int16_t count = 0;
-    if (!GetTrgField(editor, false, order, count, true)) return nullptr;
-    order.resize(static_cast<size_t>(count));
+    // The fields as the layout just saved gives them back, read as any
+    // reader of the file reads them (a value's blanks trimmed, the reader's
+    // defaults), in the file's order: the picture is the saved layout's,
+    // not the one of what the editor holds.
+    const QString layout = editor.layoutFile.CurrentLayoutPath;
+    problem = Problem{Failure::Fields, layout};
+    ctx.frmMain.WorkFolderName = editor.frmMain.WorkFolderName;
+    ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
+    std::vector<std::int16_t> sections;
+    if (!ListFieldSections(ctx, layout, sections)) return nullptr;
     std::vector<FieldShowPos> positions;
-    positions.reserve(order.size());
-    const std::int32_t imageW = ctx.editor.baseImage.BaseImageWidthMm;
-    const std::int32_t imageH = ctx.editor.baseImage.BaseImageHeightMm;
-    for (const std::int16_t n : order) {
-        DefProp field;
-        ReadFieldRecord(editor.frmMain.LayoutField[n], FieldSlotAt(editor, n), field);
-        std::int16_t slot = -1;
-        bool reserved = false;
-        if (!ReserveNewField(ctx, slot, reserved) || !reserved) return nullptr;
-        WriteFieldRecord(ctx.frmMain.LayoutField[slot], field, editor.frmMain.LayoutField[n].Zoom);
-        FieldShowPos p;
-        p.index = slot;
-        if (field.FieldKind == FieldKindCode::Line) {
-            PosRect shown;
-            const PosRect stored{field.PosX, field.PosY, field.FieldWidth, field.FieldHeight};
-            if (!GetShowPosLine(ctx, field.Origin, OriginCode::TopLeft, imageW, imageH, stored, shown)) {
-                return nullptr;
-            }
-            p.x = shown.left;
-            p.y = shown.top;
-            p.width = shown.right;
-            p.height = shown.bottom;
-        } else {
-            std::int32_t x = 0, y = 0;
-            const std::int32_t from = field.Origin;
-            if (!GetShowPosNotLine(ctx, from, OriginCode::TopLeft, imageW, imageH, field.PosX, field.PosY, x, y)) {
-                return nullptr;
-            }
-            p.x = x;
-            p.y = y;
-            p.width = field.FieldWidth;
-            p.height = field.FieldHeight;
-        }
-        positions.push_back(p);
+    if (!sections.empty()) {
+        std::vector<std::int16_t> groups;
+        std::int16_t count = 0;
+        if (!SetLoadField(ctx, layout, sections, positions, count, groups)) return nullptr;
+        positions.resize(static_cast<size_t>(count));
     }
     if (!TakeFields(*state, positions)) return nullptr;
     problem = Problem{};

@@ -154,10 +154,11 @@ protected:
                                             line ? y + 5 : 11, i % 4);
             benchlayout::Describe(ctx.frmMain.LayoutField[n], i, kind, picture, benchlayout::Family::Varied);
             // Texts the editor holds as typed but the file gives back
-            // otherwise: blanks around a value are not read back.
-            static const char16_t* const kHeldOtherwise[] = {u"      右寄せ  ", u"\t 中央 \t"};
+            // otherwise: blanks around a value are not read back, and a
+            // text of blanks only reads back as the default text.
+            static const char16_t* const kHeldOtherwise[] = {u"      右寄せ  ", u"\t 中央 \t", u"   "};
             const int k = i / 6;
-            if (kind == FieldKindCode::String && k < 2) {
+            if (kind == FieldKindCode::String && k < 3) {
                 ctx.frmMain.LayoutField[n].DispString = QString::fromUtf16(kHeldOtherwise[k]);
             }
         }

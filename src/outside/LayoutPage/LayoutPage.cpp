@@ -401,6 +401,18 @@ bool TakeFields(Page::State& s, const std::vector<FieldShowPos>& positions) {
     return true;
 }
 
+// Reads the field sections `sections` of the layout file `layout` into the
+// page's fields, as the open flow reads them.
+bool ReadFields(Page::State& s, const QString& layout, const std::vector<std::int16_t>& sections) {
+    if (sections.empty()) return true;
+    std::vector<FieldShowPos> positions;
+    std::vector<std::int16_t> groups;
+    std::int16_t count = 0;
+    if (!SetLoadField(s.ctx, layout, sections, positions, count, groups)) return false;
+    positions.resize(static_cast<size_t>(count));
+    return TakeFields(s, positions);
+}
+
 }  // namespace
 
 Page::Page(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -497,14 +509,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     }
 
     problem = Problem{Failure::Fields, layout};
-    if (sectionCount > 0) {
-        std::vector<FieldShowPos> positions;
-        std::vector<std::int16_t> groups;
-        std::int16_t count = 0;
-        if (!SetLoadField(ctx, layout, sections, positions, count, groups)) return nullptr;
-        positions.resize(static_cast<size_t>(count));
-        if (!TakeFields(*state, positions)) return nullptr;
-    }
+    if (!ReadFields(*state, layout, sections)) return nullptr;
     problem = Problem{};
     return std::make_unique<Page>(std::move(state));
 }
@@ -555,15 +560,7 @@ std::unique_ptr<Page> FromEditor(EditorContext& editor, int longestSidePx, Resol
     ctx.frmMain.WorkFolderName = editor.frmMain.WorkFolderName;
     ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
     std::vector<std::int16_t> sections;
-    if (!ListFieldSections(ctx, layout, sections)) return nullptr;
-    std::vector<FieldShowPos> positions;
-    if (!sections.empty()) {
-        std::vector<std::int16_t> groups;
-        std::int16_t count = 0;
-        if (!SetLoadField(ctx, layout, sections, positions, count, groups)) return nullptr;
-        positions.resize(static_cast<size_t>(count));
-    }
-    if (!TakeFields(*state, positions)) return nullptr;
+    if (!ListFieldSections(ctx, layout, sections) || !ReadFields(*state, layout, sections)) return nullptr;
     problem = Problem{};
     return std::make_unique<Page>(std::move(state));
 }

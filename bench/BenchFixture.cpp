@@ -1,5 +1,7 @@
 #include "BenchFixture.h"
 
+#include "LayoutPage.h"
+
 #include "common/CoordinateConversion.h"
 #include "common/ToolIds.h"
 #include "editor/BaseImage.h"
@@ -14,6 +16,7 @@
 #include "layoutfile/LayoutConfig.h"
 #include "layoutfile/LayoutWriter.h"
 #include "layoutfile/OpenFlow.h"
+#include "layoutfile/SaveFlow.h"
 #include "editor/Rulers.h"
 #include "editor/ViewBars.h"
 #include "mainwindow/FileCommands.h"
@@ -48,6 +51,10 @@
 #include <QTemporaryDir>
 
 #include <tiffio.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -237,6 +244,8 @@ void UseProgramServices(TestContext& t, const QString& workFolder) {
     ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
     ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(VELMORA_LIBRARY_DIR));
     t.compImage = nullptr;
+    ctx.services.thumbnails = std::make_unique<LayoutPage::EditorThumbnails>();
+    t.thumbnails = nullptr;
     ctx.services.clock = std::make_unique<SystemClock>();
     t.clock = nullptr;
     ctx.frmMain.WorkFolderName = workFolder;
@@ -258,6 +267,9 @@ struct LayoutKind {
     bool stringsOnly = false;
     benchlayout::Family family = benchlayout::Family::Plain;
     int fields = kFieldCount;
+    // The line fields drawn across the whole page, corner to corner,
+    // instead of along their 11 mm place.
+    bool pageLongLines = false;
 };
 
 // Whether the family that draws `face` is installed (otherwise fontconfig
@@ -306,8 +318,13 @@ void MakeLayout(TestContext& t, const QString& file, const LayoutKind& kind = {}
         const std::int32_t fieldKind = benchlayout::KindOf(i, kind.stringsOnly);
         const std::int32_t x = kLeftMm + column * kPitchXMm, y = kTopMm + row * kPitchYMm;
         const bool line = fieldKind == FieldKindCode::Line;
+        // A page-long line: from near the top-left corner to near the
+        // bottom-right one, each a millimetre further in.
+        const int k = i / 6;
         const std::int16_t n =
-            AddField(t, fieldKind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
+            line && kind.pageLongLines
+                ? AddField(t, fieldKind, 5 + k, 5, W - 5 - k, H - 5)
+                : AddField(t, fieldKind, x, line ? y + 5 : y, line ? x + kSideMm : kSideMm, line ? y + 5 : kSideMm);
         LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
         FieldSlot& slot = FieldSlotAt(ctx, n);
         benchlayout::Describe(e, i, fieldKind, picture, kind.family);
@@ -405,7 +422,8 @@ void ReportAgainstFloor(benchmark::State& state, double floor, double command, d
 // ------------------------------------------------------------ BenchFiles
 
 struct BenchFiles::Data {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString root;  // the temporary folder, or the one a parent process made
     std::array<QString, kPageFormats.size()> pages;
     QString picture;
     std::array<QString, kPageFormats.size()> layouts;
@@ -449,24 +467,36 @@ const BenchFiles& BenchFiles::Get() {
     // The work folder goes when the benchmark ends.
     std::atexit([] { delete files; });
     Data& d = *files->d_;
-    if (!d.dir.isValid()) Fail("no temporary folder");
-    QDir root(d.dir.path());
+    // A benchmark's child process works in the files its parent made.
+    const QString made = qEnvironmentVariable(kWorkFolderVariable);
+    if (!made.isEmpty()) {
+        d.root = made;
+        for (const PageFormat f : kPageFormats) {
+            d.pages[Index(f)] = QDir(made).filePath(QString::fromLatin1(kPageNames[Index(f)]));
+            d.layouts[Index(f)] = QDir(made).filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
+        }
+        d.picture = QDir(made).filePath(QStringLiteral("IMAGE/社印.jpg"));
+        return *files;
+    }
+    if (!d.temporary.isValid()) Fail("no temporary folder");
+    d.root = d.temporary.path();
+    QDir root(d.root);
     for (const char* folder : {"TIFF", "IMAGE", "LAY"}) root.mkpath(QString::fromLatin1(folder));
-    QFile registry(d.dir.filePath(QStringLiteral("registry.ini")));
+    QFile registry(root.filePath(QStringLiteral("registry.ini")));
     if (!registry.open(QIODevice::WriteOnly)) Fail("the registry file");
     registry.write(
-        CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + d.dir.path() + "\r\n"));
+        CodePage::ToSystem("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + d.root + "\r\n"));
     registry.close();
     qputenv("VELMORA_REGISTRY", QFile::encodeName(registry.fileName()));
 
     for (const PageFormat f : kPageFormats) {
-        d.pages[Index(f)] = d.dir.filePath(QString::fromLatin1(kPageNames[Index(f)]));
+        d.pages[Index(f)] = root.filePath(QString::fromLatin1(kPageNames[Index(f)]));
         if (!WritePage(f, d.pages[Index(f)], kPageDpi)) Fail("writing the pages");
     }
-    d.picture = d.dir.filePath(QStringLiteral("IMAGE/社印.jpg"));
+    d.picture = root.filePath(QStringLiteral("IMAGE/社印.jpg"));
     if (!WriteWith(DrawPicture(), d.picture, "jpeg", 90, 96)) Fail("writing the picture");
     for (const PageFormat f : kPageFormats) {
-        d.layouts[Index(f)] = d.dir.filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
+        d.layouts[Index(f)] = root.filePath(QString::fromLatin1(kLayoutNames[Index(f)]));
         BenchEditor editor;
         if (!ShowBaseImage(editor.ctx(), d.pages[Index(f)], true)) Fail("showing a page");
         SetUpWorkArea(editor.test(), 100, kPageDpi);
@@ -476,7 +506,7 @@ const BenchFiles& BenchFiles::Get() {
     return *files;
 }
 
-QString BenchFiles::WorkFolder() const { return d_->dir.path(); }
+QString BenchFiles::WorkFolder() const { return d_->root; }
 QString BenchFiles::Page(PageFormat format, int dpi) const {
     if (dpi == kPageDpi) return d_->pages[Index(format)];
     if (dpi != 200) Fail("a page at another resolution");
@@ -511,7 +541,10 @@ QString BenchFiles::Layout(PageFormat format, int dpi, benchlayout::Family famil
     QString& layout = d_->otherLayouts[name];
     if (layout.isEmpty()) {
         const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
-        WriteLayoutOver(*this, format, dpi, file, LayoutKind{false, family, kFieldCount});
+        // A child process finds it made by its parent.
+        if (d_->temporary.isValid() || !QFileInfo::exists(file)) {
+            WriteLayoutOver(*this, format, dpi, file, LayoutKind{false, family, kFieldCount});
+        }
         layout = file;
     }
     return layout;
@@ -529,9 +562,23 @@ QString BenchFiles::EmptyLayout(PageFormat format) const {
     return layout;
 }
 
+QString BenchFiles::PageLongLinesLayout() const {
+    const QFileInfo plain(d_->layouts[Index(PageFormat::Group4)]);
+    const QString name = plain.completeBaseName() + QStringLiteral("_long_lines");
+    QString& layout = d_->otherLayouts[name];
+    if (layout.isEmpty()) {
+        const QString file = plain.dir().filePath(name + QStringLiteral(".lay"));
+        LayoutKind kind;
+        kind.pageLongLines = true;
+        WriteLayoutOver(*this, PageFormat::Group4, kPageDpi, file, kind);
+        layout = file;
+    }
+    return layout;
+}
+
 QString BenchFiles::StringLayout() const {
     if (!d_->stringLayout.isEmpty()) return d_->stringLayout;
-    const QString file = QDir(d_->dir.path()).filePath(QStringLiteral("LAY/bench_strings.lay"));
+    const QString file = QDir(d_->root).filePath(QStringLiteral("LAY/bench_strings.lay"));
     WriteLayoutOver(*this, PageFormat::Group4, kPageDpi, file, LayoutKind{true, benchlayout::Family::Plain, kFieldCount});
     d_->stringLayout = file;
     return file;
@@ -647,9 +694,10 @@ BenchEditor::Paints BenchEditor::PaintCount() const {
     return static_cast<PaintCounter*>(paintCounter_.get())->paints;
 }
 
-bool BenchEditor::Open(PageFormat format, int zoom) {
+bool BenchEditor::Open(PageFormat format, int zoom) { return OpenFile(BenchFiles::Get().Layout(format), zoom); }
+
+bool BenchEditor::OpenFile(const QString& file, int zoom) {
     EditorContext& c = ctx();
-    const QString file = BenchFiles::Get().Layout(format);
     std::vector<std::int16_t> sections;
     std::int16_t sectionCount = 0;
     bool loaded = false;
@@ -675,6 +723,8 @@ bool BenchEditor::Open(PageFormat format, int zoom) {
     std::int16_t guideCount = 0;
     if (!LoadGuideline(c, file, guides, guideCount)) return false;
     if (guideCount > 0 && !ShowGuideline(c, guides, true, false)) return false;
+    // The file is the layout's own, as after the open flow.
+    c.layoutFile.CurrentLayoutPath = file;
     return !MessagesShown() && c.fields.FieldCount == kFieldCount;
 }
 
@@ -731,9 +781,10 @@ private:
 
 }  // namespace
 
-BenchWindow::BenchWindow() : t_(std::make_unique<TestContext>()), codec_(std::make_unique<QtImageCodec>()) {
+BenchWindow::BenchWindow(const QString& workFolder)
+    : t_(std::make_unique<TestContext>()), codec_(std::make_unique<QtImageCodec>()) {
     EditorContext& c = t_->ctx;
-    UseProgramServices(*t_, BenchFiles::Get().WorkFolder());
+    UseProgramServices(*t_, workFolder.isEmpty() ? BenchFiles::Get().WorkFolder() : workFolder);
     c.frmMain.ledWorkArea.SetCodec(codec_.get());
     // The controls' handles, as the program gives them at start: without
     // one the work area has no scroll-bar facts, and every move over it
@@ -792,6 +843,90 @@ bool BenchWindow::MessagesShown() const {
     if (t_->messages->calls.empty()) return false;
     std::fprintf(stderr, "benchmark: message %d was shown\n", t_->messages->calls.front().number);
     return true;
+}
+
+}  // namespace bench
+
+extern char** environ;
+
+namespace bench {
+
+bool ZoomThroughTool(BenchWindow& window, int zoom) {
+    window.ctx().frmMain.SSActiveToolBars1.UserEditText(ToolId::Zoom, QString::number(zoom) + "%");
+    return CtlCboZoom(window.ctx(), true);
+}
+
+std::unique_ptr<BenchWindow> EmptyWindow(const QString& workFolder) {
+    auto window = std::make_unique<BenchWindow>(workFolder);
+    EditorContext& ctx = window->ctx();
+    ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
+    toolbar.Tools().Item(ToolId::Ruler).SetState(1);
+    toolbar.Tools().Item(ToolId::Statusbar).SetState(1);
+    if (!ShowRuler(ctx, true) || !ShowStatusBar(ctx, true) || !RedrawWorkArea(ctx)) return nullptr;
+    window->PaintNow();
+    return window;
+}
+
+FamilyRun RunFamily(const QString& layout, int fields, const QString& workFolder) {
+    FamilyRun run;
+    const std::unique_ptr<BenchWindow> made = EmptyWindow(workFolder);
+    if (!made) return run;
+    BenchWindow& window = *made;
+    EditorContext& ctx = window.ctx();
+    window.test().fileDialog->Choose(layout);
+    run.open = TimeWithPaint(window, [&] {
+        mnuFileOpen_Click(ctx);
+        return ctx.fields.FieldCount == fields && ctx.layoutFile.CurrentLayoutPath == layout;
+    });
+    if (run.open <= 0 || fields == 0) return run;
+    run.zoomOut = TimeWithPaint(window, [&] { return ZoomThroughTool(window, 75); });
+    const double back = TimeWithPaint(window, [&] { return ZoomThroughTool(window, 100); });
+    if (run.zoomOut > 0 && back > 0) run.zoom = (run.zoomOut + back) / 2;
+    ctx.editor.LayoutModified = true;
+    const std::int64_t start = NowNs();
+    const bool saved = SaveLayoutFile(ctx, true) && !ctx.editor.LayoutModified;
+    window.PaintNow();
+    if (saved && !window.MessagesShown()) run.save = SecondsSince(start);
+    return run;
+}
+
+QString ScratchCopy(const QString& layout, const QString& name, const QString& workFolder) {
+    const QString copy =
+        (workFolder.isEmpty() ? BenchFiles::Get().WorkFolder() : workFolder) + QStringLiteral("/LAY/") + name;
+    QFile::remove(copy);
+    return QFile::copy(layout, copy) ? copy : QString();
+}
+
+std::string RunAndRead(const QString& program, const QStringList& arguments, bool& ok, std::int64_t& startNs) {
+    ok = false;
+    std::vector<std::string> words{program.toStdString()};
+    for (const QString& a : arguments) words.push_back(a.toLocal8Bit().toStdString());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    startNs = NowNs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return {};
+    }
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return printed;
 }
 
 }  // namespace bench

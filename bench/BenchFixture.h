@@ -21,7 +21,8 @@
 //
 // BenchEditor: an editor context with the program's own services for what
 // the user waits for (texts measured in the installed fonts, pictures
-// decoded by the Qt codec, paths through the path library) and the work
+// decoded by the Qt codec, paths through the path library, the thumbnails
+// of saved layouts drawn from what the editor holds) and the work
 // area as the main window builds it: the imaging widget, the guideline and
 // drag-frame overlay and the field and vague-area elements, shown offscreen
 // at the size of the main window's work area. Messages are recorded, not
@@ -36,12 +37,14 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TestContext;
@@ -76,7 +79,11 @@ inline constexpr QSize kClientSize{1000, 640};
 class BenchFiles {
 public:
     // Made at the first call; a failure ends the process with its reason.
+    // In a benchmark's child process (kWorkFolderVariable naming the work
+    // folder of its parent, which also passes VELMORA_REGISTRY on) the files
+    // the parent made are used as they are.
     static const BenchFiles& Get();
+    static constexpr const char* kWorkFolderVariable = "VELMORA_BENCH_WORK_FOLDER";
 
     QString WorkFolder() const;
     // The page and its layout at `dpi`, 400 or 200, with the fields of
@@ -88,6 +95,9 @@ public:
     // The layout of the 400-dpi page with its guidelines and vague area and
     // no field: the floor of a field's share of opening it.
     QString EmptyLayout(PageFormat format) const;
+    // The plain layout of the Group 4 page with its 50 line fields drawn
+    // diagonally across the whole page; made at the first call.
+    QString PageLongLinesLayout() const;
     // 300 string fields in the places of the fields of Layout(), over the
     // Group 4 page; made at the first call.
     QString StringLayout() const;
@@ -127,6 +137,8 @@ public:
     // `zoom` replaces the stored zoom when it is not 0. False (with the
     // reason on stderr) when a step fails or shows a message.
     bool Open(PageFormat format, int zoom = 0);
+    // As Open, for any layout of 300 fields in the work folder.
+    bool OpenFile(const QString& layout, int zoom = 0);
 
     // Lets the posted updates run, as the event loop does after the user's
     // action, until no more paint follows: what the action made dirty is
@@ -165,7 +177,9 @@ private:
 // rulers and the status bar.
 class BenchWindow {
 public:
-    BenchWindow();
+    // `workFolder`: the work folder of BenchFiles when empty (made then);
+    // a process that runs on the files of another names their folder.
+    explicit BenchWindow(const QString& workFolder = QString());
     ~BenchWindow();
     BenchWindow(const BenchWindow&) = delete;
     BenchWindow& operator=(const BenchWindow&) = delete;
@@ -198,6 +212,49 @@ private:
 // Seconds since a steady-clock point, for benchmarks that time by hand.
 double SecondsSince(std::int64_t startNs);
 std::int64_t NowNs();
+
+// Times `action` up to the end of the paint it causes, in seconds; a
+// negative time when it failed or painted nothing.
+template <class Action>
+double TimeWithPaint(BenchWindow& window, Action action) {
+    const std::int64_t paintsBefore = window.Paints();
+    const std::int64_t start = NowNs();
+    const bool done = action();
+    window.PaintNow();
+    const double seconds = SecondsSince(start);
+    if (!done || window.MessagesShown() || window.Paints() == paintsBefore) return -1;
+    return seconds;
+}
+
+// A window that shows no layout, with the rulers and the status bar on, as
+// the user has it before opening one; null when it could not be set up.
+// `workFolder` as for BenchWindow.
+std::unique_ptr<BenchWindow> EmptyWindow(const QString& workFolder = QString());
+
+// A zoom typed into the zoom tool; false when the tool refused it.
+bool ZoomThroughTool(BenchWindow& window, int zoom);
+
+// One layout opened, zoomed and saved in a window of its own, in seconds:
+// the Open, the zoom change to 75 % (`zoomOut`) and the mean of it and the
+// change back to 100 % (`zoom`), and the save. Negative where a step failed.
+struct FamilyRun {
+    double open = -1, zoomOut = -1, zoom = -1, save = -1;
+};
+
+// Opens `layout` (a copy the save may write over) through the Open command
+// in a new window with the rulers and the status bar on (as the user has
+// it before opening one), zooms it to 75 % and back and saves it, each
+// timed to the end of its paint. `workFolder` as for BenchWindow.
+FamilyRun RunFamily(const QString& layout, int fields, const QString& workFolder = QString());
+
+// A copy of `layout` in the work folder's LAY folder under `name`, for a run
+// to save over; empty when it could not be made.
+QString ScratchCopy(const QString& layout, const QString& name, const QString& workFolder = QString());
+
+// Runs `program` with `arguments` to its end and gives what it printed on
+// standard output; `ok` is false when it could not start or did not end
+// with 0. `startNs` is when it was started (NowNs()).
+std::string RunAndRead(const QString& program, const QStringList& arguments, bool& ok, std::int64_t& startNs);
 
 // Load base image of `page` chosen in the File menu's dialog, from the
 // command to the window's repaint: the iteration's time, with the command's

@@ -8,12 +8,20 @@
 //                        "over_decode_mb": their difference (the goal is at
 //                        most 12); "pictures_mb": the element layer's kept
 //                        pictures; "decodes": picture files decoded
+//   BM_PageLongLines     the plain layout of the Group 4 page, and the same
+//                        with its 50 line fields drawn corner to corner
+//                        across the page, each opened and painted in an
+//                        editor of its own: "short_mb" and "long_mb" as
+//                        "open_mb" above, "long_over_short_mb" their
+//                        difference (goal: at most 3), and the kept
+//                        pictures of each
 
 #include "BenchFixture.h"
 
 #include "platform/controls/widgets/ElementLayer.h"
 
 #include <QApplication>
+#include <QString>
 #include <QImage>
 #include <QImageReader>
 
@@ -62,5 +70,41 @@ void BM_Memory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Memory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The heap the editor holds after opening `layout` and painting it, less
+// what it held before; the kept pictures' megabytes in `pictures`.
+double OpenedMb(const QString& layout, double& pictures) {
+    BenchEditor editor;
+    editor.PaintNow();
+    const double before = HeapMb();
+    if (!editor.OpenFile(layout)) return -1;
+    editor.PaintNow();
+    pictures = static_cast<double>(editor.elementLayer().PictureBytes()) / (1024.0 * 1024.0);
+    return HeapMb() - before;
+}
+
+void BM_PageLongLines(benchmark::State& state) {
+    const bench::BenchFiles& files = bench::BenchFiles::Get();
+    const QString shortLines = files.Layout(PageFormat::Group4), longLines = files.PageLongLinesLayout();
+    for (auto _ : state) {
+        double shortPictures = 0, longPictures = 0;
+        const double shortMb = OpenedMb(shortLines, shortPictures);
+        const double longMb = OpenedMb(longLines, longPictures);
+        if (shortMb < 0 || longMb < 0) {
+            state.SkipWithError("a layout did not open");
+            return;
+        }
+        state.counters["short_mb"] = shortMb;
+        state.counters["long_mb"] = longMb;
+        state.counters["long_over_short_mb"] = longMb - shortMb;
+        state.counters["short_pictures_mb"] = shortPictures;
+        state.counters["long_pictures_mb"] = longPictures;
+        state.SetLabel(QStringLiteral("50 page-long lines over 50 short ones: %1 MB (goal <= 3 MB)")
+                           .arg(longMb - shortMb, 0, 'f', 2)
+                           .toStdString());
+    }
+}
+
+BENCHMARK(BM_PageLongLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

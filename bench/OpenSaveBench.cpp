@@ -1,8 +1,10 @@
 // Opening and saving the shared 300-field layout through the open and save
-// flows, and the preview of its page up to the first paint of the preview
-// window, beside the bare decode of the page.
+// flows (the save's first run in a new process beside its warm median, over
+// its floor), and the preview of its page up to the first paint of the
+// preview window, beside the bare decode of the page.
 
 #include "BenchFixture.h"
+#include "SaveSteps.h"
 
 #include "LayoutPage.h"
 #include "PreviewWindow.h"
@@ -14,9 +16,14 @@
 #include "platform/system/CompImageLibrary.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace opensavebench {
 using namespace bench;
@@ -48,24 +55,134 @@ void BM_OpenLayoutFile(benchmark::State& state) {
     state.counters["decode_floor_ms"] = DecodeFloorMs(format);
 }
 
-// Save of the open layout: the write, the atomic copy, the job file and the
-// real thumbnail, over each page format (the thumbnail reads the page).
+// The form's families over a page format: the plain family over every page,
+// the varied one over the Group 4 page.
+void SaveCases(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < static_cast<int>(kPageFormats.size()); ++i) b->Args({i, 0});
+    b->Args({0, 1});
+}
+
+// The median of `values` (0 when there are none).
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t m = values.size() / 2;
+    return values.size() % 2 == 1 ? values[m] : (values[m - 1] + values[m]) / 2;
+}
+
+// The first save of `layout` in a new process (bench_save_first), in
+// milliseconds; -1 when the process failed, with its reason on stderr.
+double FirstSaveOfANewProcess(const QString& layout) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(BenchFiles::kWorkFolderVariable), BenchFiles::Get().WorkFolder());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_save_first"), {layout});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        std::fprintf(stderr, "benchmark: bench_save_first did not end within a minute\n");
+        return -1;
+    }
+    const QByteArray out = child.readAllStandardOutput().trimmed();
+    if (child.exitCode() != 0 || !out.startsWith("first_save_ms=")) return -1;
+    bool ok = false;
+    const double ms = out.mid(14).toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+// A copy of `layout` in the layout folder under `name`, for a save to write
+// over.
+QString ScratchCopy(const QString& layout, const QString& name) {
+    const QString copy = BenchFiles::Get().WorkFolder() + QStringLiteral("/LAY/") + name;
+    QFile::remove(copy);
+    return QFile::copy(layout, copy) ? copy : QString();
+}
+
+// The Save command (Ctrl+S) after one field was nudged, from the command to
+// the last file it writes: the layout written into the save buffer and
+// copied over the file, the job file and the thumbnail. The first save of a
+// new process (bench_save_first: its fonts and caches fresh, the layout just
+// opened; the median of kFirstRuns processes) beside the warm median of this
+// process, both over the floor timed in the same iterations: the layout
+// written alone and the decoded page reduced to the thumbnail's size. The
+// thumbnail is also timed alone after each save (`thumbnail_ms`).
 void BM_SaveLayoutFile(benchmark::State& state) {
+    constexpr int kFirstRuns = 5;
+    constexpr double kGoalMs = 50;
     const PageFormat format = FormatOf(state);
-    state.SetLabel(FormatName(format));
+    const auto family = state.range(1) == 0 ? benchlayout::Family::Plain : benchlayout::Family::Varied;
+    const QString familyName =
+        family == benchlayout::Family::Plain ? QStringLiteral("plain") : QStringLiteral("varied");
+    const QString layout = BenchFiles::Get().Layout(format, kPageDpi, family);
+
+    std::vector<double> firsts;
+    const QString childCopy = QStringLiteral("first_save.lay");
+    for (int i = 0; i < kFirstRuns; ++i) {
+        const double ms = FirstSaveOfANewProcess(ScratchCopy(layout, childCopy));
+        if (ms <= 0) {
+            state.SkipWithError("the first save in a new process failed");
+            return;
+        }
+        firsts.push_back(ms);
+    }
+
     BenchEditor editor;
-    EditorContext& ctx = editor.ctx();
-    if (!editor.Open(format)) {
+    if (!editor.OpenFile(ScratchCopy(layout, QStringLiteral("warm_save.lay")))) {
         state.SkipWithError("open failed");
         return;
     }
-    ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(VELMORA_LIBRARY_DIR));
-    editor.test().fileDialog->Choose(BenchFiles::Get().WorkFolder() + QStringLiteral("/LAY/saved.lay"));
-    if (!SaveLayoutFile(ctx, false)) state.SkipWithError("save as failed");
-    for (auto _ : state) {
-        ctx.editor.LayoutModified = true;
-        if (!SaveLayoutFile(ctx, true) || ctx.editor.LayoutModified) state.SkipWithError("save failed");
+    editor.PaintNow();
+    if (!savesteps::SelectFieldToNudge(editor)) {
+        state.SkipWithError("no field to nudge");
+        return;
     }
+    const QString floorFile = BenchFiles::Get().WorkFolder() + QStringLiteral("/TEMP/floor.lay");
+    const QString thumbnailFile = BenchFiles::Get().WorkFolder() + QStringLiteral("/TEMP/thumbnail.bmp");
+    std::vector<double> saves, floors, layouts, reduces, thumbnails;
+    int turn = 0;
+    for (auto _ : state) {
+        if (!savesteps::Nudge(editor, turn++)) {
+            state.SkipWithError("the nudge failed");
+            return;
+        }
+        const double save = savesteps::TimeSave(editor);
+        const savesteps::Floor floor = savesteps::TimeFloor(editor, floorFile);
+        const double thumbnail = savesteps::TimeThumbnail(editor, thumbnailFile);
+        if (save <= 0 || floor.layout <= 0 || floor.reduce <= 0 || thumbnail <= 0) {
+            state.SkipWithError("the save, its floor or its thumbnail failed");
+            return;
+        }
+        state.SetIterationTime(save);
+        saves.push_back(save * 1000);
+        floors.push_back((floor.layout + floor.reduce) * 1000);
+        layouts.push_back(floor.layout * 1000);
+        reduces.push_back(floor.reduce * 1000);
+        thumbnails.push_back(thumbnail * 1000);
+    }
+    const double first = Median(firsts), warm = Median(saves), floor = Median(floors);
+    state.counters["first_ms"] = first;
+    state.counters["first_max_ms"] = *std::max_element(firsts.begin(), firsts.end());
+    state.counters["warm_ms"] = warm;
+    state.counters["floor_ms"] = floor;
+    state.counters["first_x_floor"] = first / floor;
+    state.counters["warm_x_floor"] = warm / floor;
+    // Where the time goes: the floor's two parts, and the thumbnail alone.
+    state.counters["layout_written_ms"] = Median(layouts);
+    state.counters["page_reduced_ms"] = Median(reduces);
+    state.counters["thumbnail_ms"] = Median(thumbnails);
+    const auto number = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
+    state.SetLabel(QStringLiteral("save of the %1 form on the %2 page: first of a new process %3 ms [%4-%5] = %6x floor, "
+                                  "warm %7 ms = %8x floor (floor %9 ms: the layout written, the page reduced); "
+                                  "goal <= %10 ms: %11")
+                       .arg(familyName, QString::fromLatin1(FormatName(format)), number(first, 1),
+                            number(*std::min_element(firsts.begin(), firsts.end()), 1),
+                            number(*std::max_element(firsts.begin(), firsts.end()), 1), number(first / floor, 2),
+                            number(warm, 1), number(warm / floor, 2), number(floor, 1))
+                       .arg(number(kGoalMs, 0),
+                            first <= kGoalMs && warm <= kGoalMs ? QStringLiteral("met") : QStringLiteral("missed"))
+                       .toStdString());
 }
 
 // The preview engine's work up to the first paint of its window: the job's
@@ -122,7 +239,7 @@ void BM_PreviewFirstPaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenLayoutFile)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveLayoutFile)->Apply(Formats)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveLayoutFile)->Apply(SaveCases)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_PreviewFirstPaint)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace opensavebench

@@ -26,6 +26,27 @@
 //                                pages), over the floor's (goal: at most
 //                                12 MB of private memory over the floor).
 //
+//   BM_PageLongLinesAtStart      the same editor run, to the same paint,
+//                                with the plain layout of the Group 4 page
+//                                and with the same layout whose 50 line
+//                                fields run corner to corner across the
+//                                page, in turn: the private memory the long
+//                                lines add at that paint (goal: at most
+//                                3 MB) and the time they add.
+//
+//   BM_StartupSeenFromOutside/<format>/<family>  the same two programs, each
+//                                run by `bench_startup_observer`, an X client
+//                                that follows the X server's side of their
+//                                windows (needs an X server: DISPLAY, with
+//                                QT_QPA_PLATFORM=xcb): the start to the last
+//                                change of the windows' pixels the server
+//                                reports by the program's end, that is to
+//                                the page and the fields on the screen, over
+//                                the floor's (goal: at most 60 ms for the
+//                                plain layout), beside the programs' own
+//                                figures and the gap between the two (goal:
+//                                a few milliseconds)
+//
 // The children inherit the environment (QT_QPA_PLATFORM, offscreen unless
 // set; the work folder's registry file that the fixture names); the editor
 // takes an instance name of its own. Under Xvfb start the server with
@@ -39,17 +60,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -67,33 +85,9 @@ struct Run {
 // Runs `program` with `arguments`, reads what it prints and waits for it.
 Run RunProgram(const QString& program, const QStringList& arguments) {
     Run run;
-    std::vector<std::string> words{program.toStdString()};
-    for (const QString& a : arguments) words.push_back(a.toLocal8Bit().toStdString());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (pipe(out) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::int64_t start = bench::NowNs();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        return run;
-    }
-    std::string printed;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    bool ended = false;
+    std::int64_t start = 0;
+    const std::string printed = bench::RunAndRead(program, arguments, ended, start);
     const std::size_t at = printed.rfind("memory: ");
     if (at != std::string::npos) {
         std::sscanf(printed.c_str() + at, "memory: VmRSS %ld VmHWM %ld Private %ld", &run.rssKb, &run.hwmKb,
@@ -108,7 +102,7 @@ Run RunProgram(const QString& program, const QStringList& arguments) {
         std::sscanf(printed.c_str() + size, "window_size: %dx%d", &width, &height) == 2) {
         run.windowSize = QStringLiteral("%1x%2").arg(width).arg(height);
     }
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.rssKb > 0 && run.privateKb > 0 && paintedNs > start;
+    run.ok = ended && run.rssKb > 0 && run.privateKb > 0 && paintedNs > start;
     return run;
 }
 
@@ -175,6 +169,131 @@ void BM_StartupToLoaded(benchmark::State& state) {
                        .append(QStringLiteral(" (+ %1 MB VmHWM)").arg(Number(Median(hwmAdded), 1)))
                        .toStdString());
 }
+
+void BM_PageLongLinesAtStart(benchmark::State& state) {
+    const QString page = BenchFiles::Get().Page(PageFormat::Group4);
+    const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_first_paint");
+    qputenv("VELMORA_INSTANCE_NAME", QByteArray("velmora-startup-bench-") + QByteArray::number(getpid()));
+    const auto arguments = [&page](const QString& layout) {
+        return QStringList{QStringLiteral("loaded"), QStringLiteral("/l") + layout, QStringLiteral("/t") + page};
+    };
+    const QStringList shortLines = arguments(BenchFiles::Get().Layout(PageFormat::Group4));
+    const QStringList longLines = arguments(BenchFiles::Get().PageLongLinesLayout());
+    sync();
+    RunProgram(editor, shortLines);
+    RunProgram(editor, longLines);
+    std::vector<double> privateAdded, msAdded, privateShort;
+    for (auto _ : state) {
+        const Run s = RunProgram(editor, shortLines);
+        const Run l = RunProgram(editor, longLines);
+        if (!s.ok || !l.ok) {
+            state.SkipWithError("a program did not reach its first paint");
+            return;
+        }
+        state.SetIterationTime(l.seconds);
+        privateAdded.push_back(static_cast<double>(l.privateKb - s.privateKb) / 1024);
+        privateShort.push_back(static_cast<double>(s.privateKb) / 1024);
+        msAdded.push_back((l.seconds - s.seconds) * 1000);
+    }
+    state.counters["private_short_mb"] = Median(privateShort);
+    state.counters["private_long_over_short_mb"] = Median(privateAdded);
+    state.counters["long_over_short_ms"] = Median(msAdded);
+    state.SetLabel(QStringLiteral("50 page-long lines over 50 short ones at the first paint: + %1 MB private "
+                                  "(goal <= 3 MB), + %2 ms")
+                       .arg(Number(Median(privateAdded), 2), Number(Median(msAdded), 1))
+                       .toStdString());
+}
+
+// One program run by the observer: its own figure and the server's, in ms.
+struct Observed {
+    bool ok = false;
+    double inside = 0, outside = 0, mapped = 0;
+    long privateKb = -1;
+};
+
+Observed Observe(const QString& program, const QStringList& arguments) {
+    Observed run;
+    bool ended = false;
+    std::int64_t start = 0;
+    const std::string printed = bench::RunAndRead(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_observer"),
+        QStringList{program} + arguments, ended, start);
+    const auto value = [&printed](const char* key, double& to) {
+        const std::size_t at = printed.find(key);
+        return at != std::string::npos && std::sscanf(printed.c_str() + at + std::strlen(key), "%lf", &to) == 1;
+    };
+    long rss = 0, hwm = 0;
+    const std::size_t memory = printed.rfind("memory: ");
+    run.ok = ended && value("inside_ms: ", run.inside) && value("outside_ms: ", run.outside) &&
+             value("mapped_ms: ", run.mapped) && memory != std::string::npos &&
+             std::sscanf(printed.c_str() + memory, "memory: VmRSS %ld VmHWM %ld Private %ld", &rss, &hwm,
+                         &run.privateKb) == 3;
+    return run;
+}
+
+void BM_StartupSeenFromOutside(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X server: DISPLAY (and QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const auto family = static_cast<benchlayout::Family>(state.range(1));
+    const QString page = BenchFiles::Get().Page(format);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString editor = folder + QStringLiteral("/bench_startup_first_paint");
+    const QString floor = folder + QStringLiteral("/bench_startup_floor");
+    qputenv("VELMORA_INSTANCE_NAME", QByteArray("velmora-startup-bench-") + QByteArray::number(getpid()));
+    const QStringList editorArguments{QStringLiteral("loaded"),
+                                      QStringLiteral("/l") + BenchFiles::Get().Layout(format, bench::kPageDpi, family),
+                                      QStringLiteral("/t") + page};
+    QStringList floorArguments{page, QStringLiteral("paint")};
+    sync();
+    const Run first = RunProgram(editor, editorArguments);
+    if (!first.windowSize.isEmpty()) floorArguments << first.windowSize;
+    Observe(floor, floorArguments);
+    std::vector<double> outsideAdded, insideAdded, editorGap, floorGap, floors, privateAdded;
+    for (auto _ : state) {
+        const Observed f = Observe(floor, floorArguments);
+        const Observed e = Observe(editor, editorArguments);
+        if (!f.ok || !e.ok) {
+            state.SkipWithError("a program was not seen to its first paint (see bench_startup_observer's reason)");
+            return;
+        }
+        state.SetIterationTime(e.outside / 1000);
+        floors.push_back(f.outside);
+        outsideAdded.push_back(e.outside - f.outside);
+        insideAdded.push_back(e.inside - f.inside);
+        editorGap.push_back(e.outside - e.inside);
+        floorGap.push_back(f.outside - f.inside);
+        privateAdded.push_back(static_cast<double>(e.privateKb - f.privateKb) / 1024);
+    }
+    state.counters["floor_outside_ms"] = Median(floors);
+    state.counters["outside_added_ms"] = Median(outsideAdded);
+    state.counters["inside_added_ms"] = Median(insideAdded);
+    state.counters["editor_gap_ms"] = Median(editorGap);
+    state.counters["floor_gap_ms"] = Median(floorGap);
+    state.counters["private_added_mb"] = Median(privateAdded);
+    const bool plain = family == benchlayout::Family::Plain;
+    state.SetLabel(QStringLiteral("start to page and 300 %1 fields on the screen (%2), seen from the X server: floor %3 "
+                                  "ms + %4 ms%5; the programs' own figure + %6 ms; seen later than the program says by "
+                                  "%7 ms (editor), %8 ms (floor); + %9 MB private")
+                       .arg(plain ? QStringLiteral("plain") : QStringLiteral("varied"),
+                            QString::fromLatin1(bench::FormatName(format)), Number(Median(floors), 0),
+                            Number(Median(outsideAdded), 1),
+                            plain ? QStringLiteral(" (goal <= floor + 60 ms)") : QString(),
+                            Number(Median(insideAdded), 1), Number(Median(editorGap), 1), Number(Median(floorGap), 1),
+                            Number(Median(privateAdded), 1))
+                       .toStdString());
+}
+
+BENCHMARK(BM_StartupSeenFromOutside)
+    ->Args({static_cast<int>(PageFormat::Group4), static_cast<int>(benchlayout::Family::Plain)})
+    ->Args({static_cast<int>(PageFormat::Group4), static_cast<int>(benchlayout::Family::Varied)})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+BENCHMARK(BM_PageLongLinesAtStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK(BM_StartupToLoaded)
     ->Args({static_cast<int>(PageFormat::Group4), static_cast<int>(benchlayout::Family::Plain)})

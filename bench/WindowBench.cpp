@@ -21,7 +21,8 @@
 //                                  vague area and rulers following; the
 //                                  label gives the median and the 90th
 //                                  percentile of the steps (goal: 90th
-//                                  percentile under 2 ms)
+//                                  percentile under 2 ms); `/1` with the 50
+//                                  line fields drawn across the whole page
 //
 //   BM_VariedFontsInWindow/<format>  the plain and the varied layout
 //                                  (tests/support/BenchmarkLayout.h: the same
@@ -42,6 +43,20 @@
 //                                  with no field, divided by 300; goal at
 //                                  most 0.05 ms)
 //
+//   BM_FirstUseInNewProcess/<format>  the plain and the varied layout each
+//                                  opened, zoomed to 75 % and saved by
+//                                  `bench_first_use` in a new process of its
+//                                  own (which goes first alternates), the
+//                                  first of the process (fonts, glyphs and
+//                                  pictures made as a freshly started editor
+//                                  makes them) beside the warm medians of
+//                                  later windows of the same process, and
+//                                  the decode of the page. Counters:
+//                                  `first_varied_over_plain` (Open; goal at
+//                                  most 1.5), `first_zoom_*_ms` (goal under
+//                                  16 ms), `first_*`/`warm_*` of each
+//                                  family and `first_open_*_x_decode`
+//
 // A ratio is the median of the iterations' own ratios (each action beside
 // the decode of its own iteration), so that the machine's load drifting
 // between iterations moves both alike.
@@ -59,6 +74,7 @@
 #include "properties/ZoomTool.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QScrollBar>
 #include <QString>
@@ -66,6 +82,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <array>
 #include <memory>
 #include <vector>
@@ -74,6 +92,12 @@ namespace {
 
 using bench::BenchFiles;
 using bench::BenchWindow;
+using bench::EmptyWindow;
+using bench::FamilyRun;
+using bench::RunFamily;
+using bench::ScratchCopy;
+using bench::TimeWithPaint;
+using bench::ZoomThroughTool;
 using bench::PageFormat;
 
 // The value below which `share` of the values lie (nearest rank).
@@ -87,32 +111,6 @@ double Percentile(std::vector<double> values, double share) {
 double Median(const std::vector<double>& values) { return Percentile(values, 0.5); }
 
 QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
-// A window that shows no layout, with the rulers and the status bar on, as
-// the user has it before opening one.
-std::unique_ptr<BenchWindow> EmptyWindow() {
-    auto window = std::make_unique<BenchWindow>();
-    EditorContext& ctx = window->ctx();
-    ToolbarModel& toolbar = ctx.frmMain.SSActiveToolBars1;
-    toolbar.Tools().Item(ToolId::Ruler).SetState(1);
-    toolbar.Tools().Item(ToolId::Statusbar).SetState(1);
-    if (!ShowRuler(ctx, true) || !ShowStatusBar(ctx, true) || !RedrawWorkArea(ctx)) return nullptr;
-    window->PaintNow();
-    return window;
-}
-
-// Times `action` up to the end of the paint it causes, in seconds; a
-// negative time when it failed or painted nothing.
-template <class Action>
-double TimeWithPaint(BenchWindow& window, Action action) {
-    const std::int64_t paintsBefore = window.Paints();
-    const std::int64_t start = bench::NowNs();
-    const bool done = action();
-    window.PaintNow();
-    const double seconds = bench::SecondsSince(start);
-    if (!done || window.MessagesShown() || window.Paints() == paintsBefore) return -1;
-    return seconds;
-}
 
 double DecodeSeconds(PageFormat format, int dpi) {
     const std::int64_t start = bench::NowNs();
@@ -177,11 +175,6 @@ void BM_OpenInWindow(benchmark::State& state) {
 }
 
 // The zoom typed into the zoom tool, as the user does.
-bool ZoomThroughTool(BenchWindow& window, int zoom) {
-    window.ctx().frmMain.SSActiveToolBars1.UserEditText(ToolId::Zoom, QString::number(zoom) + "%");
-    return CtlCboZoom(window.ctx(), true);
-}
-
 void BM_ZoomFirstPaint(benchmark::State& state) {
     constexpr int kDpi = 200;
     const auto format = static_cast<PageFormat>(state.range(0));
@@ -223,8 +216,9 @@ void BM_ZoomFirstPaint(benchmark::State& state) {
 
 void BM_ScrollStepInWindow(benchmark::State& state) {
     const auto format = static_cast<PageFormat>(state.range(0));
+    const bool longLines = state.range(1) != 0;
     BenchWindow window;
-    if (!window.Open(format)) {
+    if (!(longLines ? window.OpenFile(BenchFiles::Get().PageLongLinesLayout()) : window.Open(format))) {
         state.SkipWithError("the layout could not be opened");
         return;
     }
@@ -254,47 +248,10 @@ void BM_ScrollStepInWindow(benchmark::State& state) {
     const double median = Median(steps) * 1000, p90 = Percentile(steps, 0.9) * 1000;
     state.counters["median_ms"] = median;
     state.counters["p90_ms"] = p90;
-    state.SetLabel(QStringLiteral("scroll step in the window on the %1 page: median %2 ms, p90 %3 ms (goal: p90 < 2 ms)")
-                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(median, 2), Number(p90, 2))
+    state.SetLabel(QStringLiteral("scroll step in the window on the %1 page%4: median %2 ms, p90 %3 ms (goal: p90 < 2 ms)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(median, 2), Number(p90, 2),
+                            longLines ? QStringLiteral(", its 50 lines page-long") : QString())
                        .toStdString());
-}
-
-// One family's run in an iteration of BM_VariedFontsInWindow, in seconds.
-struct FamilyRun {
-    double open = -1, zoom = -1, save = -1;
-};
-
-// Opens `layout` (a copy the save may write over) in a window of its own,
-// zooms it to 75 % and back (the mean of the two zoom changes) and saves
-// it, each timed to the end of its paint. A negative time where a step
-// failed.
-FamilyRun RunFamily(const QString& layout, int fields) {
-    FamilyRun run;
-    auto window = EmptyWindow();
-    if (!window) return run;
-    EditorContext& ctx = window->ctx();
-    window->test().fileDialog->Choose(layout);
-    run.open = TimeWithPaint(*window, [&] {
-        mnuFileOpen_Click(ctx);
-        return ctx.fields.FieldCount == fields && ctx.layoutFile.CurrentLayoutPath == layout;
-    });
-    if (run.open <= 0 || fields == 0) return run;
-    const double out = TimeWithPaint(*window, [&] { return ZoomThroughTool(*window, 75); });
-    const double back = TimeWithPaint(*window, [&] { return ZoomThroughTool(*window, 100); });
-    if (out > 0 && back > 0) run.zoom = (out + back) / 2;
-    ctx.editor.LayoutModified = true;
-    const std::int64_t start = bench::NowNs();
-    const bool saved = SaveLayoutFile(ctx, true) && !ctx.editor.LayoutModified;
-    window->PaintNow();
-    if (saved && !window->MessagesShown()) run.save = bench::SecondsSince(start);
-    return run;
-}
-
-// A copy of `layout` in the work folder under `name`, for a run to save over.
-QString ScratchCopy(const QString& layout, const QString& name) {
-    const QString copy = BenchFiles::Get().WorkFolder() + QStringLiteral("/LAY/") + name;
-    QFile::remove(copy);
-    return QFile::copy(layout, copy) ? copy : QString();
 }
 
 void BM_VariedFontsInWindow(benchmark::State& state) {
@@ -364,6 +321,85 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
                        .toStdString());
 }
 
+// One family's figures from a new process, in milliseconds.
+struct NewProcessRun {
+    bool ok = false;
+    double first[3] = {}, warm[3] = {};  // open, zoom, save
+};
+
+NewProcessRun RunInNewProcess(const QString& layout) {
+    NewProcessRun run;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_first_use");
+    bool ended = false;
+    std::int64_t start = 0;
+    const std::string printed = bench::RunAndRead(
+        program, {BenchFiles::Get().WorkFolder(), layout, QString::number(bench::kFieldCount)}, ended, start);
+    const std::size_t first = printed.find("first: "), warm = printed.find("warm: ");
+    run.ok = ended && first != std::string::npos && warm != std::string::npos &&
+             std::sscanf(printed.c_str() + first, "first: %lf %lf %lf", &run.first[0], &run.first[1],
+                         &run.first[2]) == 3 &&
+             std::sscanf(printed.c_str() + warm, "warm: %lf %lf %lf", &run.warm[0], &run.warm[1], &run.warm[2]) == 3;
+    return run;
+}
+
+void BM_FirstUseInNewProcess(benchmark::State& state) {
+    using benchlayout::Family;
+    const auto format = static_cast<PageFormat>(state.range(0));
+    const BenchFiles& files = BenchFiles::Get();
+    const QString layouts[2] = {files.Layout(format, bench::kPageDpi, Family::Plain),
+                                files.Layout(format, bench::kPageDpi, Family::Varied)};
+    std::vector<double> first[2][3], warm[2][3], ratios, decodes, overDecode[2];
+    bool variedFirst = false;
+    for (auto _ : state) {
+        NewProcessRun runs[2];
+        for (const int family : variedFirst ? std::array{1, 0} : std::array{0, 1}) {
+            runs[family] = RunInNewProcess(layouts[family]);
+        }
+        variedFirst = !variedFirst;
+        const double decode = DecodeSeconds(format, bench::kPageDpi) * 1000;
+        if (!runs[0].ok || !runs[1].ok || decode <= 0) {
+            state.SkipWithError("a new process did not open, zoom and save its layout");
+            return;
+        }
+        state.SetIterationTime((runs[0].first[0] + runs[1].first[0]) / 1000);
+        decodes.push_back(decode);
+        for (int family = 0; family < 2; ++family) {
+            for (int step = 0; step < 3; ++step) {
+                first[family][step].push_back(runs[family].first[step]);
+                warm[family][step].push_back(runs[family].warm[step]);
+            }
+            overDecode[family].push_back(runs[family].first[0] / decode);
+        }
+        ratios.push_back(runs[1].first[0] / runs[0].first[0]);
+    }
+    const char* const names[2] = {"plain", "varied"};
+    const char* const steps[3] = {"open", "zoom", "save"};
+    for (int family = 0; family < 2; ++family) {
+        for (int step = 0; step < 3; ++step) {
+            const std::string name = std::string(steps[step]) + "_" + names[family] + "_ms";
+            state.counters["first_" + name] = Median(first[family][step]);
+            state.counters["warm_" + name] = Median(warm[family][step]);
+        }
+        state.counters[std::string("first_open_") + names[family] + "_x_decode"] = Median(overDecode[family]);
+    }
+    state.counters["decode_ms"] = Median(decodes);
+    state.counters["first_varied_over_plain"] = Median(ratios);
+    state.SetLabel(QStringLiteral("%1 page, first of a new process (warm in brackets): open plain %2 ms (%3), "
+                                  "varied %4 ms (%5) = %6x plain (goal <= 1.5x); zoom plain %7 ms (%8), varied "
+                                  "%9 ms (%10) (goal < 16 ms)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(first[0][0]), 1),
+                            Number(Median(warm[0][0]), 1), Number(Median(first[1][0]), 1),
+                            Number(Median(warm[1][0]), 1), Number(Median(ratios), 2),
+                            Number(Median(first[0][1]), 1), Number(Median(warm[0][1]), 1),
+                            Number(Median(first[1][1]), 1))
+                       .arg(Number(Median(warm[1][1]), 1))
+                       .append(QStringLiteral("; save plain %1 ms (%2), varied %3 ms (%4); decode %5 ms")
+                                   .arg(Number(Median(first[0][2]), 1), Number(Median(warm[0][2]), 1),
+                                        Number(Median(first[1][2]), 1), Number(Median(warm[1][2]), 1),
+                                        Number(Median(decodes), 1)))
+                       .toStdString());
+}
+
 void Formats(benchmark::internal::Benchmark* b) {
     for (const PageFormat format : bench::kPageFormats) b->Arg(static_cast<int>(format));
 }
@@ -377,8 +413,15 @@ void ZoomCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OpenInWindow)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_ZoomFirstPaint)->Apply(ZoomCases)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_VariedFontsInWindow)->Apply(Formats)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_ScrollStepInWindow)
+BENCHMARK(BM_FirstUseInNewProcess)
     ->Arg(static_cast<int>(PageFormat::Group4))
+    ->Arg(static_cast<int>(PageFormat::CleanLzw))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(BM_ScrollStepInWindow)
+    ->Args({static_cast<int>(PageFormat::Group4), 0})
+    ->Args({static_cast<int>(PageFormat::Group4), 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);

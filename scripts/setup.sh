@@ -5,7 +5,7 @@ PACKAGES=(
   qt6-base-dev qt6-image-formats-plugins libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libjpeg-dev libpoppler-qt6-dev libcups2-dev libfontconfig-dev
-  fonts-noto-cjk xvfb xauth xdotool libx11-dev x11-utils
+  fonts-noto-cjk xvfb xauth xdotool libx11-dev libxdamage-dev x11-utils
   cups-daemon cups-client poppler-utils
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
 )

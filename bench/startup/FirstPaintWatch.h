@@ -13,6 +13,9 @@
 // the floor can show a window of that size) and its memory
 // (ProcessMemory.h), and ends at once.
 //
+// With VELMORA_STARTUP_OBSERVED set the process stays up after that,
+// drawing nothing, for an observer of the X server to end it.
+//
 // With VELMORA_STARTUP_PAINT_LOG set, each paint of a watched widget, each
 // sync of the window and the end are written on standard error as they
 // happen, a line each ("paint <label>", "sync", "end"): the test of these
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,6 +105,12 @@ private:
         std::printf("window_size: %dx%d\n", window.width(), window.height());
         PrintProcessMemory();
         std::fflush(nullptr);
+        // Watched from the X server's side (bench_startup_observer): the
+        // windows stay up, drawing nothing more, until the observer ends
+        // the process (at most 30 seconds).
+        if (qEnvironmentVariableIsSet("VELMORA_STARTUP_OBSERVED")) {
+            for (int i = 0; i < 300; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         std::_Exit(0);
     }
 

@@ -3,12 +3,12 @@
 #include "common/ErrorConvention.h"
 #include "common/IniHelpers.h"
 #include "context/EditorContext.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -49,7 +49,7 @@ std::optional<QString> ReadBufferedValue(EditorContext& ctx, const QString& key,
 }  // namespace
 
 bool WriteTempXMLFile(EditorContext& ctx, const QString& path, const QString& layoutName,
-                      const QString& fileName) {
+                      const QString& fileName, const QString& modeOf) {
     return Guarded(ctx, "WriteTempXMLFile", [&] {
         bool exists = false;
         Require(CheckFileExist(ctx, path, exists));
@@ -79,10 +79,10 @@ bool WriteTempXMLFile(EditorContext& ctx, const QString& path, const QString& la
         for (const QString& line : lines) text += line + QStringLiteral("\r\n");
 
         if (!QFileInfo(path).absoluteDir().exists()) Raise(VbError::PathNotFound);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) Raise(VbError::PathFileAccess);
-        const QByteArray bytes = CodePage::ToSystem(text);
-        if (out.write(bytes) != bytes.size() || !out.commit()) Raise(VbError::PathFileAccess);
+        // Written anew before each use: not flushed to disk.
+        if (!ReplaceFileContents(path, CodePage::ToSystem(text), modeOf, Durability::Working)) {
+            Raise(VbError::PathFileAccess);
+        }
     });
 }
 

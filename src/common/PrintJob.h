@@ -5,9 +5,12 @@
 struct EditorContext;
 
 // Writes the print-job file for the print, preview and thumbnail engines:
-// one drawing, the layout `layoutName` over the image `fileName`.
+// one drawing, the layout `layoutName` over the image `fileName`. The file
+// takes the mode of `modeOf` when that is given (the layout file the job is
+// made from), and is readable by its writer alone until it is whole; it is
+// written anew before each use, so it is not flushed to disk.
 bool WriteTempXMLFile(EditorContext& ctx, const QString& path, const QString& layoutName,
-                      const QString& fileName);
+                      const QString& fileName, const QString& modeOf = QString());
 
 // The installation's version and build number ("" when not recorded).
 bool GetVersion(EditorContext& ctx, QString& version);

@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/ToolCatalogue.h"
 #include "context/EditorRefresh.h"
+#include "context/ThumbnailWriter.h"
 #include "context/WorkAreaEventFlags.h"
 #include "editor/EditorState.h"
 #include "fields/FieldEngineState.h"
@@ -62,6 +63,8 @@ struct PlatformServices {
     std::unique_ptr<UserNameSource> userName;
     // The stored forms of picture and base-image paths.
     std::unique_ptr<CompImageLibrary> compImage;
+    // The thumbnail a save draws beside the saved layout.
+    std::unique_ptr<ThumbnailWriter> thumbnails;
     // The preview and print engines.
     std::unique_ptr<ImageEngines> engines;
     // The installed fonts, for the font lists.

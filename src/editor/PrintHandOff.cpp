@@ -79,9 +79,15 @@ bool KickDllProc(EditorContext& ctx, std::int16_t kind, bool& started) {
         const QString layout = folder + u'/' + kHandOffLayout;
         const QString job = folder + u'/' + kHandOffJob;
         if (QFileInfo::exists(layout) && !QFile::remove(layout)) Raise(VbError::PermissionDenied);
+        // The copy and its job are readable by no more users than the
+        // layout's own file (a layout without one: a new file's mode).
+        const QString& current = ctx.layoutFile.CurrentLayoutPath;
+        bool hasFile = false;
+        Require(CheckFileExist(ctx, current, hasFile));
+        const QString modeOf = hasFile ? current : QString();
         bool written = false;
-        Require(WriteLayoutFile(ctx, layout, written, true, EnvMode::PrintCopy));
-        Require(WriteTempXMLFile(ctx, job, LayoutStem(kHandOffLayout), baseImage));
+        Require(WriteLayoutFile(ctx, layout, written, true, EnvMode::PrintCopy, modeOf));
+        Require(WriteTempXMLFile(ctx, job, LayoutStem(kHandOffLayout), baseImage, modeOf));
 
         const QByteArray jobText = CodePage::ToSystem(job);
         const QByteArray folderText = CodePage::ToSystem(folder);

@@ -14,7 +14,8 @@ inline constexpr std::int16_t PdfToTiff = 2;
 // Hands the open layout to the preview engine, the print engine, or (kind
 // PdfToTiff) has the print engine turn the PDF base image into a TIFF. The
 // layout goes to "TEMP/TempToDll.lay" of the work folder (stamp dates
-// filled in) with its job file "TEMP/TempToDll.xml"; the window and the
+// filled in) with its job file "TEMP/TempToDll.xml", both with the mode of
+// the layout's own file (a new file's when it has none); the window and the
 // work area are disabled (and the floating toolbars hidden for preview and
 // print) while the engine runs and enabled again on every way out.
 //

@@ -48,6 +48,24 @@ bool Refuse(EditorContext& ctx, std::int32_t message, const QString& text) {
                        MainWindowHandle(ctx));
 }
 
+// The field sections among the section names `names`, by number, ascending:
+// two names of one number ("7" and "07") give one field, and at most the
+// kMaxFieldSections smallest are kept. A name that is no number throws as
+// the conversion does.
+std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names) {
+    std::vector<std::int16_t> numbers;
+    for (const QString& name : names) {
+        if (IsNamedSection(name)) continue;
+        numbers.push_back(Vb::TextToInt16(name));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.size() > static_cast<size_t>(kMaxFieldSections)) {
+        numbers.resize(static_cast<size_t>(kMaxFieldSections));
+    }
+    return numbers;
+}
+
 }  // namespace
 
 bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& imageOverride,
@@ -111,20 +129,22 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
         config.StatusBar = Switch(ConfigValue(ctx, layoutPath, ConfigKey::StatusBar), 1);
         config.Thumbnail = Switch(ConfigValue(ctx, layoutPath, ConfigKey::Thumbnail), 0);
 
-        // Field sections by number; two names of one number ("7" and "07")
-        // give one field.
-        std::vector<std::int16_t> numbers;
-        for (const QString& name : names) {
-            if (IsNamedSection(name)) continue;
-            numbers.push_back(Vb::TextToInt16(name));
-        }
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        if (numbers.size() > static_cast<size_t>(kMaxFieldSections)) {
-            numbers.resize(static_cast<size_t>(kMaxFieldSections));
-        }
-        sectionNos = std::move(numbers);
+        sectionNos = FieldSectionNumbers(names);
         sectionCount = static_cast<std::int16_t>(sectionNos.size());
         ok = true;
+    });
+}
+
+bool ListFieldSections(EditorContext& ctx, const QString& layoutPath, std::vector<std::int16_t>& sectionNos) {
+    return Guarded(ctx, "ListFieldSections", [&] {
+        QString list;
+        Require(GetLytWholeString(ctx, std::nullopt, std::nullopt, layoutPath, list));
+        bool listOk = false;
+        QString checkedList;
+        Require(CheckLayoutItem(ctx, list, LytCheckFlag::HasConfig, listOk, checkedList));
+        if (!listOk) throw AlreadyReported{};
+        QStringList names = checkedList.split(QChar(0));
+        names.removeAll(QString());
+        sectionNos = FieldSectionNumbers(names);
     });
 }

@@ -24,3 +24,10 @@ inline constexpr std::int16_t kMaxFieldSections = 300;
 // path library refuses fails without a message.
 bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& imageOverride,
                 std::vector<std::int16_t>& sectionNos, std::int16_t& sectionCount, bool& ok);
+
+// Lists the field sections of the layout file `layoutPath` as LoadConfig
+// does, without reading its section "config" or its base image: for a
+// reader of the fields of a layout known to be whole (one just written).
+// Fails silently when the file has no section "config", and as LoadConfig
+// does on a value it cannot read.
+bool ListFieldSections(EditorContext& ctx, const QString& layoutPath, std::vector<std::int16_t>& sectionNos);

@@ -175,9 +175,10 @@ bool WriteLayout(EditorContext& ctx, const QString& file, bool expandStampDate,
 }  // namespace
 
 bool WriteLayoutFile(EditorContext& ctx, const QString& file, bool& ok, bool expandStampDate,
-                     std::int16_t envMode) {
+                     std::int16_t envMode, const QString& modeOf) {
     ok = false;
     return Guarded(ctx, "WriteLayoutFile", [&] {
+        ctx.services.ini.SetWorkingFile(file, modeOf);
         // The keys collect in memory and reach the disk in one write when the
         // batch ends; a failure there is a failed write as well.
         IniStore::Batch batch(ctx.services.ini);

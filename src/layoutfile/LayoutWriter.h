@@ -28,8 +28,13 @@ inline constexpr std::int16_t PrintCopy = -1;
 // message (the path library failed, or a "guideline" key was refused: then
 // `ok` is false too). With `expandStampDate` the stamp rows
 // that name the system date get today's date (the print copy).
+//
+// `file` is the editor's working copy of the layout (the save buffer, the
+// print copy), made anew before each use: it is not flushed to disk, and it
+// takes the mode of `modeOf` when that is given (the layout it is a copy of:
+// a copy is never readable by more users than its layout).
 bool WriteLayoutFile(EditorContext& ctx, const QString& file, bool& ok, bool expandStampDate,
-                     std::int16_t envMode);
+                     std::int16_t envMode, const QString& modeOf = QString());
 
 // Writes the section "Print" of `file` from the chosen source, and leaves
 // the values in LayoutFileState::Print. With EnvMode::PrintCopy the source is

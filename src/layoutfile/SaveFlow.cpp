@@ -8,7 +8,6 @@
 #include "editor/MenuRefresh.h"
 #include "layoutfile/LayoutWriter.h"
 #include "platform/system/AtomicFile.h"
-#include "platform/system/CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,15 +61,18 @@ void MakeLayoutFolders(EditorContext& ctx) {
 
 // Puts the buffer's bytes in place of the target: written beside it,
 // flushed and renamed over it, so a crash or a full disk leaves the old
-// file whole.
-void CopyOver(const QString& buffer, const QString& target) {
+// file whole. A target that exists keeps its mode; a new one takes the mode
+// of `modeOf` when that is given.
+void CopyOver(const QString& buffer, const QString& target, const QString& modeOf) {
     QFile in(buffer);
     if (!in.open(QIODevice::ReadOnly)) Raise(VbError::FileNotFound);
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) Raise(VbError::PathFileAccess);
     if (QFileInfo(target).isDir()) Raise(VbError::PathFileAccess);
     if (QFileInfo::exists(target) && !QFileInfo(target).isWritable()) Raise(VbError::PermissionDenied);
-    if (!ReplaceFileContents(target, bytes)) Raise(VbError::PermissionDenied);
+    if (!ReplaceFileContents(target, bytes, QFileInfo::exists(target) ? QString() : modeOf)) {
+        Raise(VbError::PermissionDenied);
+    }
 }
 
 }  // namespace
@@ -101,15 +103,23 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
             target = *chosen;
         }
 
+        // Every file made from the layout is readable by no more users than
+        // the saved layout: the buffer takes the target's mode, which a new
+        // target takes from the layout it is a copy of (a new layout's is a
+        // new file's).
+        const QString origin = Exists(ctx, state.PreviousLayoutPath) ? state.PreviousLayoutPath : QString();
         const QString buffer = WorkFolderPath(ctx, kBufferFile);
         if (QFileInfo::exists(buffer) && !QFile::remove(buffer)) Raise(VbError::PermissionDenied);
         bool ok = false;
-        if (!WriteLayoutFile(ctx, buffer, ok, false, EnvMode::Save)) return false;
+        if (!WriteLayoutFile(ctx, buffer, ok, false, EnvMode::Save,
+                             QFileInfo::exists(target) ? target : origin)) {
+            return false;
+        }
         if (!ok) {
             ShowMainMessage(ctx, kKeyRefused);
             return true;
         }
-        CopyOver(buffer, target);
+        CopyOver(buffer, target, origin);
         state.CurrentLayoutPath = target;
 
         const qsizetype slash = LastSeparator(target);
@@ -119,16 +129,14 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         const QString jobFile = WorkFolderPath(ctx, kJobFile);
         const PdfFacts& pdf = ctx.editor.pdf;
         Require(WriteTempXMLFile(ctx, jobFile, stem,
-                                 pdf.BaseImageIsPdf ? pdf.ConvertedImagePath : image.BaseImagePath));
+                                 pdf.BaseImageIsPdf ? pdf.ConvertedImagePath : image.BaseImagePath, target));
 
-        if (ctx.services.compImage == nullptr) Raise(VbError::ObjectRequired);
-        const QByteArray job = CodePage::ToSystem(jobFile);
-        const QByteArray where = CodePage::ToSystem(folder);
-        const QByteArray bitmap = CodePage::ToSystem(folder + u'/' + stem + QStringLiteral(".bmp"));
-        if (ctx.services.compImage->LxPutThumbnail(job.constData(), where.constData(),
-                                                    bitmap.constData()) != 0) {
-            return false;
-        }
+        // The thumbnail is drawn from what the editor holds (the page, the
+        // fields, the text measures), the same picture the outside library's
+        // LxPutThumbnail draws from the job file and the saved layout.
+        if (ctx.services.thumbnails == nullptr) Raise(VbError::ObjectRequired);
+        const QString bitmap = folder + u'/' + stem + QStringLiteral(".bmp");
+        if (ctx.services.thumbnails->Write(ctx, bitmap, target) != 0) return false;
 
         ctx.editor.LayoutModified = false;
         Require(CtlMenuBar(ctx));

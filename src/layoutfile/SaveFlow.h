@@ -11,8 +11,15 @@ struct EditorContext;
 // written to "TEMP/TempLyt.lay" of the work folder and then copied over the
 // target atomically (beside it, flushed, renamed), so the target holds the
 // old layout or the new one, never a mix. Then the job file and the
-// thumbnail "<name>.bmp" beside the layout are written, the layout counts as
+// thumbnail "<name>.bmp" beside the layout are written (the thumbnail by the
+// ThumbnailWriter service, from what the editor holds), the layout counts as
 // saved and the caption becomes "<file name> - Pelma Velmora".
+//
+// No file made from the layout is readable by more users than the saved
+// layout: a target that exists keeps its mode, a new one takes the mode of
+// the layout it is a copy of (a new layout's: a new file's), and the buffer,
+// the job file and the thumbnail take the target's; each is its writer's
+// alone until its bytes are in.
 //
 // True also when the save stopped at something it handled itself: the base
 // image is missing (message 1219), the dialog was cancelled, a key was

@@ -1,5 +1,7 @@
 #include "mainwindow/EditorProgram.h"
 
+#include "LayoutPage.h"
+
 #include "context/EditorContext.h"
 #include "editor/MenuRefresh.h"
 #include "editor/Startup.h"
@@ -65,6 +67,7 @@ int RunEditor(int argc, char* argv[], EditorRun run) {
     ctx.services.userName = std::make_unique<LinuxUserNameSource>();
     ctx.services.compImage =
         std::make_unique<DynamicCompImageLibrary>(QCoreApplication::applicationDirPath());
+    ctx.services.thumbnails = std::make_unique<LayoutPage::EditorThumbnails>();
     ctx.services.fonts = std::make_unique<FontconfigFontSource>();
     ctx.services.pdfRenderer = std::make_unique<PopplerRenderProbe>();
     ctx.services.pdfDocuments =

@@ -7,6 +7,7 @@
 
 #include "common/Errors.h"
 #include "editor/MenuRefresh.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
@@ -130,16 +131,15 @@ std::int32_t FakeCompImageLibrary::LxGetPaperSize(std::int32_t width, std::int32
     return 0;
 }
 
-std::int32_t FakeCompImageLibrary::LxPutThumbnail(const char* jobFile, const char* folder,
-                                                  const char* bitmap) {
+std::int32_t FakeCompImageLibrary::LxPutThumbnail(const char*, const char*, const char*) {
+    return -1;
+}
+
+std::int32_t FakeThumbnailWriter::Write(EditorContext& ctx, const QString& bitmap, const QString& modeOf) {
     if (onCall) onCall();
-    const QString path = CodePage::FromSystem(QByteArray(bitmap));
-    thumbnailCalls.push_back({CodePage::FromSystem(QByteArray(jobFile)),
-                              CodePage::FromSystem(QByteArray(folder)), path});
-    if (thumbnailResult != 0) return thumbnailResult;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(thumbnailBytes) != thumbnailBytes.size()) return -1;
-    return 0;
+    calls.push_back({bitmap, modeOf, ctx.layoutFile.CurrentLayoutPath});
+    if (result != 0) return result;
+    return ReplaceFileContents(bitmap, bytes, modeOf) ? 0 : -1;
 }
 
 std::int32_t FakeCompImageLibrary::LxCheckAcrobatExec(std::int32_t mode) {
@@ -217,6 +217,9 @@ TestContext::TestContext() {
     auto paths = std::make_unique<FakeCompImageLibrary>(ctx.frmMain.WorkFolderName);
     compImage = paths.get();
     ctx.services.compImage = std::move(paths);
+    auto thumbnailWriter = std::make_unique<FakeThumbnailWriter>();
+    thumbnails = thumbnailWriter.get();
+    ctx.services.thumbnails = std::move(thumbnailWriter);
     auto imageEngines = std::make_unique<FakeImageEngines>(ctx.frmMain.window, ctx.frmMain.ledWorkArea);
     engines = imageEngines.get();
     ctx.services.engines = std::move(imageEngines);

@@ -145,18 +145,11 @@ public:
     // The sheet names of our library; -1 when `failPaperSize`.
     std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, std::int32_t dpi, char* name,
                                 std::int32_t* length, std::int32_t unused1, std::int32_t unused2) override;
-    // Records the call; writes `thumbnailBytes` into the bitmap file unless
-    // `thumbnailResult` is not 0.
+    // The editor draws its thumbnails itself (ThumbnailWriter): -1.
     std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap) override;
     std::int32_t LxCheckAcrobatExec(std::int32_t mode) override;
     std::int32_t LxGetAcrobatVersion(char* buffer, std::int32_t length) override;
 
-    struct ThumbnailCall {
-        QString jobFile, folder, bitmap;
-    };
-    std::vector<ThumbnailCall> thumbnailCalls;
-    std::int32_t thumbnailResult = 0;
-    QByteArray thumbnailBytes = "BM";
     std::int32_t acrobatExecResult = 1;
     std::vector<std::int32_t> acrobatExecCalls;
 
@@ -169,6 +162,22 @@ public:
 
 private:
     const QString& workFolder_;
+};
+
+// The thumbnails of saved layouts: records each call and, unless `result`
+// is not 0, writes `bytes` into the bitmap file as the editor's writer does
+// (replaced whole, with the mode of the saved layout); `onCall` runs first.
+class FakeThumbnailWriter final : public ThumbnailWriter {
+public:
+    std::int32_t Write(EditorContext& ctx, const QString& bitmap, const QString& modeOf) override;
+
+    struct Call {
+        QString bitmap, modeOf, layout;  // layout: CurrentLayoutPath during the call
+    };
+    std::vector<Call> calls;
+    std::int32_t result = 0;
+    QByteArray bytes = "BM";
+    std::function<void()> onCall;
 };
 
 // The preview and print engines: record each call with the state of the
@@ -286,6 +295,7 @@ public:
     FakeClock* clock = nullptr;
     FakeUserNameSource* userName = nullptr;
     FakeCompImageLibrary* compImage = nullptr;
+    FakeThumbnailWriter* thumbnails = nullptr;
     FakeFontSource* fonts = nullptr;
     FakeImageEngines* engines = nullptr;
     FakePdfRenderProbe* pdfRenderer = nullptr;

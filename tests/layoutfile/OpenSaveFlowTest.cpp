@@ -1,10 +1,12 @@
 #include "common/Messages.h"
 #include "editor/PrintHandOff.h"
+#include "fakes/FilesMade.h"
 #include "fakes/TestContext.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/LayoutFixture.h"
 #include "layoutfile/OpenFlow.h"
 #include "layoutfile/SaveFlow.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,10 +136,9 @@ TEST_P(GoldenRoundTrip, OpenThenSaveAndSaveAsGiveTheSameBytes) {
     const QByteArray expected = Expected(g);
     EXPECT_EQ(t.ReadBytes("LAY/form1.lay"), expected);
     EXPECT_FALSE(ctx.editor.LayoutModified);
-    ASSERT_EQ(t.compImage->thumbnailCalls.size(), 1u);
-    EXPECT_EQ(t.compImage->thumbnailCalls[0].bitmap, t.Path("LAY/form1.bmp"));
-    EXPECT_EQ(t.compImage->thumbnailCalls[0].folder, t.Path("LAY"));
-    EXPECT_EQ(t.compImage->thumbnailCalls[0].jobFile, t.Path("TEMP/TempToDll.xml"));
+    ASSERT_EQ(t.thumbnails->calls.size(), 1u);
+    EXPECT_EQ(t.thumbnails->calls[0].bitmap, t.Path("LAY/form1.bmp"));
+    EXPECT_EQ(t.thumbnails->calls[0].modeOf, t.Path("LAY/form1.lay"));
     EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("TEMP/TempToDll.xml"))
                     .contains(QStringLiteral("<Layout>form1</Layout>")));
 
@@ -332,7 +334,7 @@ TEST_P(SavePrompt, OpenGoesOnOnlyWhenNothingIsLost) {
         case PromptCase::Save: t.fileDialog->Choose(savedAs); break;
         case PromptCase::CancelSave: t.fileDialog->Cancel(); break;
         case PromptCase::FailThumbnail:
-            t.compImage->thumbnailResult = -1;
+            t.thumbnails->result = -1;
             t.fileDialog->Choose(savedAs);
             break;
         case PromptCase::RefusedKey:
@@ -430,7 +432,7 @@ TEST_F(OpenSave, FailedSaveKeepsTargetAndFileName) {
 // saved but still counts as changed.
 TEST_F(OpenSave, FailedThumbnailReturnsFalseSilently) {
     f.AddField(FieldKindCode::Circle);
-    t.compImage->thumbnailResult = 5;
+    t.thumbnails->result = 5;
     t.fileDialog->Choose(t.Path("LAY/a.lay"));
     ctx.editor.LayoutModified = true;
     EXPECT_FALSE(SaveLayoutFile(ctx, false));
@@ -453,11 +455,143 @@ TEST_F(OpenSave, NameWithoutLayExtensionIsKeptWhole) {
     f.AddField(FieldKindCode::Line);
     t.fileDialog->Choose(t.Path("LAY/form"));
     ASSERT_TRUE(SaveLayoutFile(ctx, false));
-    EXPECT_EQ(t.compImage->thumbnailCalls.at(0).bitmap, t.Path("LAY/form.bmp"));
+    EXPECT_EQ(t.thumbnails->calls.at(0).bitmap, t.Path("LAY/form.bmp"));
     EXPECT_TRUE(CodePage::FromSystem(t.ReadBytes("TEMP/TempToDll.xml"))
                     .contains(QStringLiteral("<Layout>form</Layout>")));
     EXPECT_EQ(ctx.frmMain.window.Caption(), QStringLiteral("form - Pelma Velmora"));
 }
+
+// ------------------------------------------------------------ file modes
+
+// The ways a file is made from a layout.
+enum class MadeBy { Save, SaveAsNew, SaveAsOver, SavePrompt, Preview, Print, PdfToTiff };
+
+struct ModeCase {
+    const char* name;
+    MadeBy way;
+    mode_t layout;  // the open layout's file; 0: a new layout with no file
+    std::vector<const char*> made;  // in the work folder
+    mode_t expected;                // of every file made
+};
+
+// A group the files can be given that is not the process's own, so that a
+// copy left in the process's group would show.
+gid_t OtherGroup() {
+    if (::geteuid() == 0) return 4242;
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] != ::getegid()) return groups[i];
+    }
+    return ::getegid();
+}
+
+class FileModes : public OpenSave, public ::testing::WithParamInterface<ModeCase> {};
+
+// Every file made from a layout (the saved layout, the save buffer, the job
+// file, the thumbnail, the print copy) is readable by no more users than the
+// layout: it takes the saved layout's mode and group (the mode of a Save-As
+// target that exists; a new target's from the layout it is a copy of), and is
+// made through a temporary file beside it, which is its writer's alone until
+// its bytes are in (ReplaceFileContents, observed mid-write in IniStoreTest),
+// whatever the creation mask lets a new file have. The thumbnail here is the
+// fake writer's, which writes with the mode the save gives it; the editor's
+// own is checked in EditorThumbnailTest.
+TEST_P(FileModes, EveryFileMadeFromALayoutIsNoMoreReadableThanTheLayout) {
+    const ModeCase c = GetParam();
+    const mode_t mask = ::umask(022);
+    struct RestoreMask {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restore{mask};
+    const gid_t group = OtherGroup();
+    f.AddField(FieldKindCode::String);
+    f.AddField(FieldKindCode::Stamp);
+    const auto setMode = [](const QString& file, mode_t mode, gid_t gid) {
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(-1), gid), 0);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+    };
+    if (c.layout != 0) {
+        t.fileDialog->Choose(t.Path("LAY/form.lay"));
+        ASSERT_TRUE(SaveLayoutFile(ctx, false));
+        setMode(t.Path("LAY/form.lay"), c.layout, group);
+    }
+    // What an earlier save or print left, readable by everyone; and a file
+    // that Save As replaces, of a mode of its own.
+    for (const char* left : {"TEMP/TempLyt.lay", "TEMP/TempToDll.lay", "TEMP/TempToDll.xml"}) {
+        setMode(t.WriteBytes(QString::fromLatin1(left), "left"), 0644, ::getegid());
+    }
+    const gid_t overGroup = ::getegid();
+    setMode(t.WriteBytes("LAY/other.lay", "other"), 0604, overGroup);
+
+    ctx.editor.LayoutModified = true;
+    bool done = false;
+    const std::optional<QStringList> made = FilesMadeDuring({t.Path("TEMP"), t.Path("LAY")}, [&] {
+        bool started = false;
+        bool proceed = false;
+        switch (c.way) {
+            case MadeBy::Save: done = SaveLayoutFile(ctx, true); break;
+            case MadeBy::SaveAsNew:
+                t.fileDialog->Choose(t.Path("LAY/copy.lay"));
+                done = SaveLayoutFile(ctx, false);
+                break;
+            case MadeBy::SaveAsOver:
+                t.fileDialog->Choose(t.Path("LAY/other.lay"));
+                done = SaveLayoutFile(ctx, false);
+                break;
+            case MadeBy::SavePrompt:
+                t.messages->answers.push_back(MsgButton::Yes);
+                t.fileDialog->Choose(t.Path("LAY/copy.lay"));
+                done = CheckUpdate(ctx, proceed) && proceed;
+                break;
+            case MadeBy::Preview: done = KickDllProc(ctx, HandOffKind::Preview, started); break;
+            case MadeBy::Print: done = KickDllProc(ctx, HandOffKind::Print, started); break;
+            case MadeBy::PdfToTiff: done = KickDllProc(ctx, HandOffKind::PdfToTiff, started); break;
+        }
+    });
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(made) << "the folders cannot be watched";
+    const gid_t expectedGroup = c.way == MadeBy::SaveAsOver ? overGroup : c.layout != 0 ? group : ::getegid();
+    for (const char* file : c.made) {
+        SCOPED_TRACE(file);
+        const QString path = t.Path(QString::fromLatin1(file));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(st.st_gid, expectedGroup);
+        const qsizetype temporary = made->indexOf(TemporaryPathFor(path));
+        EXPECT_GE(temporary, 0) << "not made through its temporary file: " << made->join(u' ').toStdString();
+        EXPECT_GT(made->indexOf(path, temporary), temporary);
+    }
+}
+
+// What each way makes: the saved layout (the opened one, a new one, one
+// that was there), the save buffer, the job file and the thumbnail; or the
+// print copy and its job file.
+std::vector<const char*> SavedAs(const char* layout, const char* thumbnail) {
+    return {layout, "TEMP/TempLyt.lay", "TEMP/TempToDll.xml", thumbnail};
+}
+const std::vector<const char*> kPrintCopy{"TEMP/TempToDll.lay", "TEMP/TempToDll.xml"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FileModes,
+    ::testing::Values(
+        ModeCase{"Save0600", MadeBy::Save, 0600, SavedAs("LAY/form.lay", "LAY/form.bmp"), 0600},
+        ModeCase{"Save0640", MadeBy::Save, 0640, SavedAs("LAY/form.lay", "LAY/form.bmp"), 0640},
+        ModeCase{"SaveAsNew0600", MadeBy::SaveAsNew, 0600, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0600},
+        ModeCase{"SaveAsNew0640", MadeBy::SaveAsNew, 0640, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0640},
+        ModeCase{"SaveAsOver0600", MadeBy::SaveAsOver, 0600, SavedAs("LAY/other.lay", "LAY/other.bmp"), 0604},
+        ModeCase{"SavePrompt0600", MadeBy::SavePrompt, 0600, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0600},
+        ModeCase{"SavePrompt0640", MadeBy::SavePrompt, 0640, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0640},
+        ModeCase{"Preview0600", MadeBy::Preview, 0600, kPrintCopy, 0600},
+        ModeCase{"Print0600", MadeBy::Print, 0600, kPrintCopy, 0600},
+        ModeCase{"Print0640", MadeBy::Print, 0640, kPrintCopy, 0640},
+        ModeCase{"PdfToTiff0600", MadeBy::PdfToTiff, 0600, kPrintCopy, 0600},
+        // A new layout has no file to follow: a new file's mode.
+        ModeCase{"NewLayoutSaveAs", MadeBy::SaveAsNew, 0, SavedAs("LAY/copy.lay", "LAY/copy.bmp"), 0644},
+        ModeCase{"NewLayoutPrint", MadeBy::Print, 0, kPrintCopy, 0644}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ kill trials
 

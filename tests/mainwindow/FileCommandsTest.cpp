@@ -139,7 +139,7 @@ TEST_F(FileCommands, SaveAndSaveAs) {
     EXPECT_EQ(t.fileDialog->saveRequests.size(), 2u);
     EXPECT_TRUE(t.boxes->calls.empty());
 
-    t.compImage->thumbnailResult = 3;
+    t.thumbnails->result = 3;
     t.fileDialog->Choose(t.Path("LAY/b.lay"));
     mnuFileSaveAs_Click(ctx);
     EXPECT_TRUE(t.messages->calls.empty());

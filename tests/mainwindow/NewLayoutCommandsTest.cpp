@@ -239,7 +239,7 @@ TEST_F(NewLayoutCommands, NewStopsWhenTheSaveFromThePromptDidNotHappen) {
 
     // The thumbnail of the saved layout cannot be made: the save reports
     // its failure, New ends with the restart warning and keeps the layout.
-    t.compImage->thumbnailResult = 3;
+    t.thumbnails->result = 3;
     t.messages->answers = {MsgButton::Yes};
     t.fileDialog->Choose(t.Path("LAY/saved.lay"));
     mnuFileNew_Click(ctx);

@@ -87,7 +87,7 @@ protected:
                 t.fileDialog->Choose(t.Path("LAY/folder.lay"));
                 break;
             case SaveStep::ThumbnailFails:
-                t.compImage->thumbnailResult = 4;
+                t.thumbnails->result = 4;
                 t.fileDialog->Choose(target);
                 break;
         }

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -569,6 +571,31 @@ TEST_F(Engines, AThumbnailLeavesNoStrayFileBesideIt) {
     EXPECT_EQ(*made, QStringList({".form.bmp.tmp", "form.bmp"}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
     EXPECT_FALSE(QImage(bitmap).isNull());
+}
+
+// The thumbnail shows the layout: it takes the layout file's mode (0600 or
+// 0640 under a creation mask of 022, over an older thumbnail readable by
+// everyone), and its temporary file is its writer's alone.
+TEST_F(Engines, AThumbnailIsNoMoreReadableThanItsLayout) {
+    DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
+    const QString bitmap = work.filePath("TEMP/form.bmp");
+    const QByteArray j = CodePage::ToSystem(job), f = CodePage::ToSystem(folder), b = CodePage::ToSystem(bitmap);
+    const mode_t mask = ::umask(022);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}}) {
+        SCOPED_TRACE(mode);
+        Write(bitmap, "BM old");
+        ASSERT_EQ(::chmod(QFile::encodeName(bitmap).constData(), 0644), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + "/TempToDll.lay").constData(), mode), 0);
+        const std::optional<QStringList> made = FilesMadeDuring(folder, [&] {
+            ASSERT_EQ(library.LxPutThumbnail(j.constData(), f.constData(), b.constData()), 0);
+        });
+        ASSERT_TRUE(made);
+        EXPECT_EQ(*made, QStringList({".form.bmp.tmp", "form.bmp"}));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(bitmap).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    ::umask(mask);
 }
 
 // A thumbnail is made at every save; the page it shows must be the page file

@@ -551,39 +551,51 @@ TEST_F(IniStoreTest, ARewrittenFileKeepsItsOwnerAndMode) {
 
 // The content of a private file is never readable by others on its way:
 // the temporary file is the writer's alone while the bytes go in, and takes
-// the file's mode only then; a new file gets the mode the creation mask gives.
+// its mode only then: the file's own, or that of the file it is made from
+// (a working copy of a private file); a new file gets the mode the creation
+// mask gives.
 TEST_F(IniStoreTest, APrivateFileIsPrivateInItsTemporaryFileToo) {
     const QString file = t.WriteFile("private.ini", "[s]\r\nk=1\r\n");
-    const QByteArray name = QFile::encodeName(file);
-    const QByteArray temporary = QFile::encodeName(TemporaryPathFor(file));
-    ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
     const mode_t mask = ::umask(022);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        IniStore writer;
-        const QString values[2] = {QString(4 << 20, u'a'), QString(4 << 20, u'b')};
-        for (int i = 0;; ++i) writer.Write(file, "s", "k", values[i % 2]);
-    }
-    int seen = 0;
-    int open = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < until) {
+    struct Case {
+        const char* name;
+        QString written;
+        QString modeOf;
+    };
+    const Case cases[] = {{"its own mode", file, QString()}, {"a copy", t.Path("copy.ini"), file}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray temporary = QFile::encodeName(TemporaryPathFor(c.written));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniStore writer;
+            if (!c.modeOf.isEmpty()) writer.SetWorkingFile(c.written, c.modeOf);
+            const QString values[2] = {QString(4 << 20, u'a'), QString(4 << 20, u'b')};
+            for (int i = 0;; ++i) writer.Write(c.written, "s", "k", values[i % 2]);
+        }
+        int seen = 0;
+        int open = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            struct stat st {};
+            if (::lstat(temporary.constData(), &st) != 0) continue;
+            ++seen;
+            if ((st.st_mode & 077) != 0) ++open;
+        }
+        ::kill(pid, SIGKILL);
+        WaitFor(pid);
+        EXPECT_GT(seen, 0) << "the writer's temporary file was never seen";
+        EXPECT_EQ(open, 0) << "of " << seen;
         struct stat st {};
-        if (::lstat(temporary.constData(), &st) != 0) continue;
-        ++seen;
-        if ((st.st_mode & 077) != 0) ++open;
+        ASSERT_EQ(::stat(QFile::encodeName(c.written).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
     }
-    ::kill(pid, SIGKILL);
-    WaitFor(pid);
-    EXPECT_GT(seen, 0) << "the writer's temporary file was never seen";
-    EXPECT_EQ(open, 0) << "of " << seen;
-    struct stat st {};
-    ASSERT_EQ(::stat(name.constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
 
     const QString fresh = t.Path("fresh.ini");
     ASSERT_TRUE(store.Write(fresh, "s", "k", "v"));
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     ::umask(mask);

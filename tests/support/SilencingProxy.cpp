@@ -17,9 +17,8 @@
 #include <unistd.h>
 
 namespace velmora::testsupport {
-namespace {
 
-bool FillProxyAddress(const QString& path, sockaddr_un& address) {
+bool FillLocalAddress(const QString& path, sockaddr_un& address) {
     const QByteArray bytes = QFile::encodeName(path);
     if (bytes.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
     std::memset(&address, 0, sizeof address);
@@ -27,6 +26,8 @@ bool FillProxyAddress(const QString& path, sockaddr_un& address) {
     std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
 }
+
+namespace {
 
 // One client's connection and the proxy's own to the server.
 struct ProxiedPair {
@@ -73,7 +74,7 @@ SilencingProxy::~SilencingProxy() {
 bool SilencingProxy::Start(const QString& serverSocket, const QString& socketPath, QString& error) {
     serverSocket_ = serverSocket;
     sockaddr_un address{};
-    if (!FillProxyAddress(socketPath, address)) {
+    if (!FillLocalAddress(socketPath, address)) {
         error = QStringLiteral("the proxy's socket path %1 is too long").arg(socketPath);
         return false;
     }
@@ -124,7 +125,7 @@ void SilencingProxy::Run() {
                 ++connections_;
                 sockaddr_un address{};
                 const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (server >= 0 && FillProxyAddress(serverSocket_, address) &&
+                if (server >= 0 && FillLocalAddress(serverSocket_, address) &&
                     ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
                     pairs.push_back({client, server});
                 } else {

@@ -15,7 +15,13 @@
 #include <cstdint>
 #include <thread>
 
+#include <sys/un.h>
+
 namespace velmora::testsupport {
+
+// Fills `address` with the local socket at `path`; false when the path is
+// too long for one.
+bool FillLocalAddress(const QString& path, sockaddr_un& address);
 
 class SilencingProxy {
 public:

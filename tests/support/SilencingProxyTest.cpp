@@ -24,6 +24,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using velmora::testsupport::FillLocalAddress;
 using velmora::testsupport::SilencingProxy;
 
 namespace {
@@ -34,15 +35,6 @@ namespace {
 // chance, and a proxy that reads them waits on a connection that sent
 // nothing.
 constexpr char kPatternedHeap[] = "glibc.malloc.perturb=90:glibc.malloc.tcache_count=0";
-
-bool FillAddress(const QString& path, sockaddr_un& address) {
-    const QByteArray bytes = QFile::encodeName(path);
-    if (bytes.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
-}
 
 // A local socket that sends back every byte it gets, on each connection.
 class EchoServer {
@@ -56,7 +48,7 @@ public:
     bool Start(const QString& path) {
         sockaddr_un address{};
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener_ < 0 || !FillAddress(path, address) ||
+        if (listener_ < 0 || !FillLocalAddress(path, address) ||
             ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_, 16) != 0) {
             return false;
@@ -105,7 +97,7 @@ public:
     bool Connect(const QString& path) {
         sockaddr_un address{};
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        return fd_ >= 0 && FillAddress(path, address) &&
+        return fd_ >= 0 && FillLocalAddress(path, address) &&
                ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     bool Send(const QByteArray& bytes) {

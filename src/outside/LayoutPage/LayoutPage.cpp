@@ -3,10 +3,14 @@
 #include "CompImagePaths.h"
 
 #include "common/ErrorConvention.h"
+#include "common/FieldGeometry.h"
+#include "common/CoordinateConversion.h"
 #include "common/IniHelpers.h"
+#include "context/DefProp.h"
 #include "context/EditorContext.h"
 #include "editor/PdfConversion.h"
 #include "fields/FieldDisplay.h"
+#include "fields/FieldRecord.h"
 #include "fields/FieldTable.h"
 #include "layoutfile/FieldSectionReader.h"
 #include "layoutfile/LayoutConfig.h"
@@ -15,6 +19,7 @@
 #include "platform/controls/widgets/FieldPainter.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/FileStamp.h"
 #include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/PdfDocuments.h"
@@ -25,6 +30,7 @@
 #include "platform/system/SystemClock.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +101,43 @@ public:
 
 private:
     QString workFolder_;
+};
+
+// The editor's own services, lent to a page made from what it holds.
+class LentMeasurer final : public TextMeasurer {
+public:
+    explicit LentMeasurer(TextMeasurer& measurer) : measurer_(measurer) {}
+    TextExtent Measure(const MeasuringFont& font, const QByteArray& systemText) override {
+        return measurer_.Measure(font, systemText);
+    }
+    bool ExtentGrowsWithSize() const override { return measurer_.ExtentGrowsWithSize(); }
+    std::optional<std::int32_t> KnownFit(const FitQuestion& question) const override {
+        return measurer_.KnownFit(question);
+    }
+    void KeepFit(const FitQuestion& question, std::int32_t firstReaching) override {
+        measurer_.KeepFit(question, firstReaching);
+    }
+
+private:
+    TextMeasurer& measurer_;
+};
+
+class LentClock final : public Clock {
+public:
+    explicit LentClock(Clock& clock) : clock_(clock) {}
+    QDateTime Now() override { return clock_.Now(); }
+
+private:
+    Clock& clock_;
+};
+
+class LentUserName final : public UserNameSource {
+public:
+    explicit LentUserName(UserNameSource& source) : source_(source) {}
+    std::optional<QString> UserName() override { return source_.UserName(); }
+
+private:
+    UserNameSource& source_;
 };
 
 QString WorkFolderOf(const RegistryStore& registry) {
@@ -247,6 +290,7 @@ std::optional<Job> ReadJob(const QString& jobFile) {
 struct Page::State {
     EditorContext ctx;
     QuietMessages* messages = nullptr;
+    QString layoutFile;
     QString imagePath;
     QImage base;     // decoded when first needed at full size
     QImage reduced;  // the base image at the size it was last drawn, when smaller
@@ -259,8 +303,10 @@ struct Page::State {
     // The fields in z-order, with their pictures.
     std::vector<std::int16_t> fields;
     QHash<QString, QImage> pictures;
-    // The fonts the fields are drawn in, held for every paint of the page.
-    ResolvedFonts fonts;
+    // The fonts the fields are drawn in, held for every paint of the page:
+    // the page's own, or those of the one who made it (FromEditor).
+    ResolvedFonts ownFonts;
+    ResolvedFonts* fonts = &ownFonts;
 };
 
 namespace {
@@ -284,6 +330,91 @@ bool LayOut(Page::State& s, std::int16_t zoom) {
 
 }  // namespace
 
+namespace {
+
+// The page's size and the base image's facts from the picture's header, as
+// a layout's reader takes them.
+void TakeImageFacts(Page::State& s, const ImageFileInfo& info, const QString& imagePath) {
+    BaseImageFacts& facts = s.ctx.editor.baseImage;
+    facts.BaseImageDpi = static_cast<std::int16_t>(info.XRes);
+    facts.BaseImageBpp = info.Bits;
+    facts.BaseImageWidthPx = info.Width;
+    facts.BaseImageHeightPx = info.Height;
+    facts.DotsPerMm = info.XRes / 25.4;
+    facts.BaseImageWidthMm = static_cast<std::int32_t>(std::floor(info.Width / facts.DotsPerMm + 0.5));
+    facts.BaseImageHeightMm = static_cast<std::int32_t>(std::floor(info.Height / facts.DotsPerMm + 0.5));
+    s.dpi = info.XRes;
+    s.sizeMm = QSizeF(info.Width * 25.4 / info.XRes, info.Height * 25.4 / (info.YRes > 0 ? info.YRes : info.XRes));
+    s.imagePath = imagePath;
+}
+
+// The picture's size for a page of `mm` drawn `longestSidePx` small on its
+// longest side; empty for a page drawn at the output's resolution.
+QSize SmallSize(const QSizeF& mm, int longestSidePx) {
+    const double longest = std::max(mm.width(), mm.height());
+    if (longestSidePx <= 0 || longest <= 0) return QSize();
+    return PageRect(mm, longestSidePx * 25.4 / longest).toAlignedRect().size();
+}
+
+// Whether the page is drawn from a picture of that small size rather than
+// from its whole picture.
+bool DrawnSmall(const QSize& small, const ImageFileInfo& info) {
+    return !small.isEmpty() && small.width() < info.Width && small.height() < info.Height;
+}
+
+// Takes the placed fields (`positions`, in the page's slots) for drawing:
+// the date and the user's name as they are when printed, the stamps' date
+// rows, the pictures of the image fields. False when a stamp's date cannot
+// be had.
+bool TakeFields(Page::State& s, const std::vector<FieldShowPos>& positions) {
+    EditorContext& ctx = s.ctx;
+    PlaceholderTexts placeholders(ctx);
+    for (const FieldShowPos& p : positions) {
+        LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
+        if (e.FieldKind == FieldKindCode::String) {
+            // The date and the user's name as they are when printed.
+            try {
+                e.DispString = StringFieldText(e, placeholders);
+            } catch (...) {
+                // Without a user name the field keeps its stored text.
+            }
+        }
+        if (e.FieldKind == FieldKindCode::Stamp) {
+            // Rows that name the system date print today's date, as in
+            // the copy the editor hands over; a layout given by another
+            // program still holds the name there.
+            try {
+                SetStampSysDate(ctx, e.StampDateType, e.TopFieldName, e.TopString);
+                SetStampSysDate(ctx, e.StampDateType, e.CenterFieldName, e.CenterString);
+                SetStampSysDate(ctx, e.StampDateType, e.BottomFieldName, e.BottomString);
+            } catch (...) {
+                return false;
+            }
+        }
+        if (e.FieldKind == FieldKindCode::Image && !s.pictures.contains(e.DispImage)) {
+            s.pictures.insert(e.DispImage, QImage(e.DispImage));
+        }
+    }
+    // Laid out when the resolution of the drawing is known (Prepare): a
+    // layout costs as much as the reading.
+    s.positions = positions;
+    return true;
+}
+
+// Reads the field sections `sections` of the layout file `layout` into the
+// page's fields, as the open flow reads them.
+bool ReadFields(Page::State& s, const QString& layout, const std::vector<std::int16_t>& sections) {
+    if (sections.empty()) return true;
+    std::vector<FieldShowPos> positions;
+    std::vector<std::int16_t> groups;
+    std::int16_t count = 0;
+    if (!SetLoadField(s.ctx, layout, sections, positions, count, groups)) return false;
+    positions.resize(static_cast<size_t>(count));
+    return TakeFields(s, positions);
+}
+
+}  // namespace
+
 Page::Page(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Page::~Page() = default;
 
@@ -291,6 +422,7 @@ QSizeF Page::SizeMm() const { return state_->sizeMm; }
 
 bool Page::Prepare(double dpi) { return LayOut(*state_, ZoomFor(dpi)); }
 double Page::ImageDpi() const { return state_->dpi; }
+QString Page::LayoutFile() const { return state_->layoutFile; }
 
 QString Describe(const Problem& problem) {
     QString what = Wording(problem.failure);
@@ -333,6 +465,7 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     }
     problem = Problem{Failure::Layout, layout};
     if (!QFileInfo(layout).isFile()) return nullptr;
+    state->layoutFile = layout;
     std::vector<std::int16_t> sections;
     std::int16_t sectionCount = 0;
     bool ok = false;
@@ -360,29 +493,13 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
         info = ctx.services.imageCodec->ReadInfo(imagePath);
     }
     if (!info || info->XRes <= 0) return nullptr;
-    BaseImageFacts& facts = ctx.editor.baseImage;
-    facts.BaseImageDpi = static_cast<std::int16_t>(info->XRes);
-    facts.BaseImageBpp = info->Bits;
-    facts.BaseImageWidthPx = info->Width;
-    facts.BaseImageHeightPx = info->Height;
-    facts.DotsPerMm = info->XRes / 25.4;
-    facts.BaseImageWidthMm = static_cast<std::int32_t>(std::floor(info->Width / facts.DotsPerMm + 0.5));
-    facts.BaseImageHeightMm = static_cast<std::int32_t>(std::floor(info->Height / facts.DotsPerMm + 0.5));
-    state->dpi = info->XRes;
-    state->sizeMm = QSizeF(info->Width * 25.4 / info->XRes,
-                           info->Height * 25.4 / (info->YRes > 0 ? info->YRes : info->XRes));
-    state->imagePath = imagePath;
+    TakeImageFacts(*state, *info, imagePath);
     // A page drawn small only needs its picture at that size; any other is
     // decoded whole, as it is drawn at the output's resolution.
-    const QSizeF& mm = state->sizeMm;
-    const QSize small = longestSidePx > 0 && std::max(mm.width(), mm.height()) > 0
-                            ? PageRect(mm, longestSidePx * 25.4 / std::max(mm.width(), mm.height()))
-                                  .toAlignedRect()
-                                  .size()
-                            : QSize();
+    const QSize small = SmallSize(state->sizeMm, longestSidePx);
     // (A PDF's page is rendered whole already.)
     if (state->base.isNull()) {
-        if (!small.isEmpty() && small.width() < info->Width && small.height() < info->Height) {
+        if (DrawnSmall(small, *info)) {
             state->reduced = SmallPictures::Get(imagePath, small);
             if (state->reduced.isNull()) return nullptr;
         } else {
@@ -392,43 +509,58 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     }
 
     problem = Problem{Failure::Fields, layout};
-    if (sectionCount > 0) {
-        std::vector<FieldShowPos> positions;
-        std::vector<std::int16_t> groups;
-        std::int16_t count = 0;
-        if (!SetLoadField(ctx, layout, sections, positions, count, groups)) return nullptr;
-        positions.resize(static_cast<size_t>(count));
-        PlaceholderTexts placeholders(ctx);
-        for (const FieldShowPos& p : positions) {
-            LayoutFieldModel& e = ctx.frmMain.LayoutField[p.index];
-            if (e.FieldKind == FieldKindCode::String) {
-                // The date and the user's name as they are when printed.
-                try {
-                    e.DispString = StringFieldText(e, placeholders);
-                } catch (...) {
-                    // Without a user name the field keeps its stored text.
-                }
-            }
-            if (e.FieldKind == FieldKindCode::Stamp) {
-                // Rows that name the system date print today's date, as in
-                // the copy the editor hands over; a layout given by another
-                // program still holds the name there.
-                try {
-                    SetStampSysDate(ctx, e.StampDateType, e.TopFieldName, e.TopString);
-                    SetStampSysDate(ctx, e.StampDateType, e.CenterFieldName, e.CenterString);
-                    SetStampSysDate(ctx, e.StampDateType, e.BottomFieldName, e.BottomString);
-                } catch (...) {
-                    return nullptr;
-                }
-            }
-            if (e.FieldKind == FieldKindCode::Image && !state->pictures.contains(e.DispImage)) {
-                state->pictures.insert(e.DispImage, QImage(e.DispImage));
-            }
-        }
-        // Laid out when the resolution of the drawing is known (Prepare):
-        // a layout costs as much as the reading.
-        state->positions = positions;
+    if (!ReadFields(*state, layout, sections)) return nullptr;
+    problem = Problem{};
+    return std::make_unique<Page>(std::move(state));
+}
+
+std::unique_ptr<Page> FromEditor(EditorContext& editor, int longestSidePx, ResolvedFonts& fonts, Problem& problem) {
+    problem = Problem{Failure::Layout, editor.layoutFile.CurrentLayoutPath};
+    auto state = std::make_unique<Page::State>();
+    EditorContext& ctx = state->ctx;
+    auto messages = std::make_unique<QuietMessages>();
+    state->messages = messages.get();
+    ctx.services.messageLibrary = std::move(messages);
+    ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
+    if (!editor.services.textMeasurer || !editor.services.clock || !editor.services.userName) return nullptr;
+    ctx.services.textMeasurer = std::make_unique<LentMeasurer>(*editor.services.textMeasurer);
+    ctx.services.clock = std::make_unique<LentClock>(*editor.services.clock);
+    ctx.services.userName = std::make_unique<LentUserName>(*editor.services.userName);
+    state->fonts = &fonts;
+
+    // The page as the job file of a save names it (a PDF's converted TIFF),
+    // from the picture the work area holds.
+    const PdfFacts& pdf = editor.editor.pdf;
+    const QString imagePath = pdf.BaseImageIsPdf ? pdf.ConvertedImagePath : editor.editor.baseImage.BaseImagePath;
+    problem = Problem{Failure::BaseImage, imagePath};
+    const LoadedImage& held = editor.frmMain.ledWorkArea.Image();
+    const QImage* pixels = QtImageCodec::PixelsOf(held);
+    if (pixels == nullptr || pixels->isNull() || held.info.XRes <= 0) return nullptr;
+    ctx.editor.baseImage.BaseImagePath = imagePath;
+    TakeImageFacts(*state, held.info, imagePath);
+    const QSize small = SmallSize(state->sizeMm, longestSidePx);
+    if (!DrawnSmall(small, held.info)) {
+        state->base = *pixels;
+    } else if (pdf.BaseImageIsPdf || QImageReader(imagePath).supportsOption(QImageIOHandler::ScaledSize)) {
+        // The file's own pixels, as its reader reduces them (or the TIFF a
+        // PDF's page became, which is not the rendered page the work area
+        // holds): read small, kept for the next save.
+        state->reduced = SmallPictures::Get(imagePath, small);
+    } else {
+        state->reduced = ScalePicture(*pixels, small, true);
     }
+    if (state->base.isNull() && state->reduced.isNull()) return nullptr;
+
+    // The fields as the layout just saved gives them back, read as any
+    // reader of the file reads them (a value's blanks trimmed, the reader's
+    // defaults), in the file's order: the picture is the saved layout's,
+    // not the one of what the editor holds.
+    const QString layout = editor.layoutFile.CurrentLayoutPath;
+    problem = Problem{Failure::Fields, layout};
+    ctx.frmMain.WorkFolderName = editor.frmMain.WorkFolderName;
+    ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
+    std::vector<std::int16_t> sections;
+    if (!ListFieldSections(ctx, layout, sections) || !ReadFields(*state, layout, sections)) return nullptr;
     problem = Problem{};
     return std::make_unique<Page>(std::move(state));
 }
@@ -478,7 +610,7 @@ void Page::Paint(QPainter& painter, double dpi) const {
             const auto it = s.pictures.constFind(e.DispImage);
             if (it != s.pictures.constEnd() && !it->isNull()) picture = &*it;
         }
-        PaintFieldElement(painter, e, picture, s.fonts);
+        PaintFieldElement(painter, e, picture, *s.fonts);
         painter.restore();
     }
     painter.restore();
@@ -495,6 +627,35 @@ QImage Page::Render(double dpi) const {
     Paint(painter, dpi);
     painter.end();
     return image;
+}
+
+std::int32_t WriteThumbnail(Page& page, const QString& bitmap, const QString& modeOf) {
+    const QSizeF mm = page.SizeMm();
+    const double longest = std::max(mm.width(), mm.height());
+    if (longest <= 0) return static_cast<std::int32_t>(Failure::BaseImage);
+    const double dpi = kThumbnailSide * 25.4 / longest;
+    if (!page.Prepare(dpi)) return static_cast<std::int32_t>(Failure::Fields);
+    const QImage image = page.Render(dpi);
+    // Beside the user's layout: replaced whole through the one temporary
+    // file every write of it uses, so that a writer killed before its rename
+    // leaves no file of a new name there (the next write replaces the one it
+    // left). It shows the layout, so it is readable by no more users than
+    // the layout file.
+    QBuffer bytes;
+    if (!bytes.open(QIODevice::WriteOnly) || !image.save(&bytes, "BMP")) return kThumbnailNotWritten;
+    if (!ReplaceFileContents(bitmap, bytes.data(), modeOf)) return kThumbnailNotWritten;
+    return 0;
+}
+
+std::int32_t EditorThumbnails::Write(EditorContext& ctx, const QString& bitmap, const QString& modeOf) {
+    try {
+        Problem problem;
+        const std::unique_ptr<Page> page = FromEditor(ctx, kThumbnailSide, fonts_, problem);
+        if (!page) return static_cast<std::int32_t>(problem.failure);
+        return WriteThumbnail(*page, bitmap, modeOf);
+    } catch (...) {
+        return kThumbnailNotWritten;
+    }
 }
 
 namespace {

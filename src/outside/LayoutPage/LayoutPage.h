@@ -1,5 +1,8 @@
 #pragma once
 
+#include "context/ThumbnailWriter.h"
+#include "platform/system/ResolvedFonts.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -9,6 +12,7 @@
 #include <optional>
 
 class QPainter;
+struct EditorContext;
 
 // The page of a print job as the engines see it: the job file names a
 // layout (beside it in the job's folder) and a base image; the layout is
@@ -68,6 +72,8 @@ public:
     QSizeF SizeMm() const;
     // The base image's resolution in dots per inch.
     double ImageDpi() const;
+    // The layout file the page was read from.
+    QString LayoutFile() const;
     // Lays the fields out for drawing at `dpi`; false (Failure::Fields) when
     // a field cannot be laid out. Paint and Render lay out for their own
     // resolution when it differs, so an engine prepares for the resolution
@@ -85,6 +91,35 @@ public:
 
 private:
     std::unique_ptr<State> state_;
+};
+
+// The page of the layout open in the editor `editor`, as a page read from
+// its saved file shows it, drawn only `longestSidePx` small: the base image
+// the editor holds, reduced to that size (a page whose decoder reduces while
+// it decodes, and a PDF's converted page, are read small from their file,
+// as Load does), and copies of the editor's fields as they stand, fitted by
+// the editor's text measurer and drawn in `fonts`, which must outlive the
+// page. Nothing, with the problem, when the page cannot be made.
+std::unique_ptr<Page> FromEditor(EditorContext& editor, int longestSidePx, ResolvedFonts& fonts, Problem& problem);
+
+// The longest side of a thumbnail, in pixels.
+inline constexpr int kThumbnailSide = 200;
+// What a thumbnail whose bitmap could not be written gives.
+inline constexpr std::int32_t kThumbnailNotWritten = 6;
+
+// Draws `page` as a thumbnail, at most kThumbnailSide pixels on its longest
+// side, into the bitmap file `bitmap` (replaced whole), which takes the mode
+// of `modeOf`. 0 when written; else a Failure, or kThumbnailNotWritten.
+std::int32_t WriteThumbnail(Page& page, const QString& bitmap, const QString& modeOf);
+
+// The editor's thumbnails: each drawn from what the editor holds
+// (FromEditor), in fonts held from one save to the next.
+class EditorThumbnails final : public ThumbnailWriter {
+public:
+    std::int32_t Write(EditorContext& ctx, const QString& bitmap, const QString& modeOf) override;
+
+private:
+    ResolvedFonts fonts_;
 };
 
 // Makes sure a Qt application exists for the engines' windows and painting

@@ -8,12 +8,10 @@
 #include "PaperSizes.h"
 #include "LayoutPage.h"
 
-#include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/FileStamp.h"
 #include "platform/system/RegistryStore.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -151,35 +149,21 @@ LX_EXPORT std::int32_t LxGetPaperSize(std::int32_t width, std::int32_t height, s
         return -1;
     }
 }
-// The longest side of a thumbnail, in pixels.
-constexpr int kThumbnailSide = 200;
-
 // Draws the page of the job file (base image and fields) into the bitmap
-// file, at most kThumbnailSide pixels on its longest side; the file is
-// replaced whole. 0 when written, else the reason it was not.
+// file, at most LayoutPage::kThumbnailSide pixels on its longest side; the
+// file is replaced whole and takes the layout file's mode. 0 when written,
+// else the reason it was not.
 LX_EXPORT std::int32_t LxPutThumbnail(const char* jobFile, const char* folder, const char* bitmap) {
     if (jobFile == nullptr || folder == nullptr || bitmap == nullptr) return 1;
     try {
         LayoutPage::EnsureApplication();
         LayoutPage::Problem problem;
-        const auto page = LayoutPage::Load(Decode(jobFile), Decode(folder), problem, kThumbnailSide);
+        const auto page =
+            LayoutPage::Load(Decode(jobFile), Decode(folder), problem, LayoutPage::kThumbnailSide);
         if (!page) return static_cast<std::int32_t>(problem.failure);
-        const QSizeF mm = page->SizeMm();
-        const double longest = std::max(mm.width(), mm.height());
-        if (longest <= 0) return static_cast<std::int32_t>(LayoutPage::Failure::BaseImage);
-        const double dpi = kThumbnailSide * 25.4 / longest;
-        if (!page->Prepare(dpi)) return static_cast<std::int32_t>(LayoutPage::Failure::Fields);
-        const QImage image = page->Render(dpi);
-        // Beside the user's layout: replaced whole through the one temporary
-        // file every write of it uses, so that a writer killed before its
-        // rename leaves no file of a new name there (the next write replaces
-        // the one it left).
-        QBuffer bytes;
-        if (!bytes.open(QIODevice::WriteOnly) || !image.save(&bytes, "BMP")) return 6;
-        if (!ReplaceFileContents(Decode(bitmap), bytes.data())) return 6;
-        return 0;
+        return LayoutPage::WriteThumbnail(*page, Decode(bitmap), page->LayoutFile());
     } catch (...) {
-        return 6;
+        return LayoutPage::kThumbnailNotWritten;
     }
 }
 

@@ -172,6 +172,19 @@ mode_t CreationMask() {
     return 022;
 }
 
+// Gives the temporary file the read and write bits of the file `source`
+// is made from, no more than a new file may have, and its group where the
+// process may: a file of another group keeps no group bits.
+bool TakeModeOf(int fd, const struct stat& source) {
+    mode_t mode = source.st_mode & 0666 & ~CreationMask();
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    if (now.st_gid != source.st_gid && ::fchown(fd, static_cast<uid_t>(-1), source.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(0070);
+    }
+    return ::fchmod(fd, mode) == 0;
+}
+
 // Flushes the folder's entry of the renamed file. A folder that cannot be
 // opened for it (no read permission) is left to the system.
 bool SyncFolder(const QString& file) {
@@ -189,7 +202,7 @@ QString TemporaryPathFor(const QString& path) {
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
 }
 
-bool ReplaceFileContents(const QString& path, QByteArrayView bytes) {
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QString& modeOf, Durability durability) {
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
@@ -200,6 +213,8 @@ bool ReplaceFileContents(const QString& path, QByteArrayView bytes) {
     const QByteArray temporaryName = QFile::encodeName(TemporaryPathFor(target));
     struct stat old {};
     const bool existed = ::stat(targetName.constData(), &old) == 0;
+    struct stat source {};
+    if (!modeOf.isEmpty() && ::stat(QFile::encodeName(modeOf).constData(), &source) != 0) return false;
 
     Descriptor fd(OpenTemporary(temporaryName));
     if (fd.Get() < 0) return false;
@@ -212,15 +227,21 @@ bool ReplaceFileContents(const QString& path, QByteArrayView bytes) {
                ::lstat(temporaryName.constData(), &named) == 0 && SameFile(opened, named);
     };
     // The temporary file is the writer's alone while the bytes go in; only
-    // then does it take the old file's mode, or a new file's.
+    // then does it take its mode: of the file it is made from, of the old
+    // file, or a new file's.
     bool ok = WriteAll(fd.Get(), bytes);
-    if (ok) ok = existed ? KeepOwnerAndMode(fd.Get(), old) : ::fchmod(fd.Get(), 0666 & ~CreationMask()) == 0;
-    ok = ok && RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0;
+    if (ok) {
+        ok = !modeOf.isEmpty() ? TakeModeOf(fd.Get(), source)
+             : existed         ? KeepOwnerAndMode(fd.Get(), old)
+                               : ::fchmod(fd.Get(), 0666 & ~CreationMask()) == 0;
+    }
+    const bool flushed = durability == Durability::Flushed;
+    ok = ok && (!flushed || RetryInterrupted([&] { return ::fsync(fd.Get()); }) == 0);
     ok = ok && stillOurs() && ::rename(temporaryName.constData(), targetName.constData()) == 0;
     if (!ok) {
         if (stillOurs()) ::unlink(temporaryName.constData());
         return false;
     }
     fd.Reset();  // the lock ends only after the rename
-    return SyncFolder(target);
+    return !flushed || SyncFolder(target);
 }

@@ -13,12 +13,26 @@
 // bytes are in. A symbolic link is followed. False, with
 // the file untouched, when any step fails.
 //
+// With `modeOf` (a file made from another one: a copy, a picture, a job of
+// a layout) the file takes that file's read and write bits instead, no more
+// than the creation mask lets a new file have, and its group where the
+// process may give it (where not, the group bits are cleared), so that it is
+// never readable by more users than that file; false when `modeOf` cannot
+// be looked at.
+//
 // The temporary name is always the same for one file: the next write reuses
 // a copy a killed writer left behind, also one this user may not write
 // (removed once it has been left unchanged for a few seconds where this
 // user may not even read it). Writers of one file take turns through
 // a lock on the temporary file (waiting at most a few seconds).
-bool ReplaceFileContents(const QString& path, QByteArrayView bytes);
+//
+// A working file (Durability::Working: a copy the program makes anew before
+// each use, as the save buffer and the job file are) is renamed into place
+// unflushed, and its folder is not flushed: a reader still sees the old
+// content or the new one, but after a crash or a power cut it may be empty.
+enum class Durability { Flushed, Working };
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, const QString& modeOf = QString(),
+                         Durability durability = Durability::Flushed);
 
 // ".<name>.tmp" in the file's folder.
 QString TemporaryPathFor(const QString& path);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -159,7 +160,8 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
             .arg(static_cast<double>(limit.Span().count()) / 1000.0);
     }
     if (error == 0) return QString();
-    return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
+    return QStringLiteral("the print server %1 cannot be reached (%2)")
+        .arg(CupsServerDisplayName(), QString::fromLocal8Bit(strerror(error)));
 }
 
 CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, const QByteArray& title,

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
 using printqueue::PrinterInfo;
@@ -24,6 +26,16 @@ bool HasReason(const QStringList& reasons, const char* stem) {
     });
 }
 
+// Whether the server has closed the connection `http` while it waited for
+// our next request: its socket then reads as ended (or failed) at once. A
+// connection the server keeps has nothing to read between answers.
+bool ClosedByServer(http_t* http) {
+    pollfd p{httpGetFd(http), POLLIN, 0};
+    if (p.fd < 0) return true;
+    if (poll(&p, 1, 0) <= 0) return false;
+    return (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
 struct CupsSpooler::PrinterState {
@@ -40,6 +52,13 @@ CupsSpooler::~CupsSpooler() {
 
 http_t* CupsSpooler::Http() {
     limit_.Start();
+    // A kept connection the server has closed since its last answer (it
+    // ended or restarted, or let an idle connection go) is no server fault:
+    // the next request goes on a new one.
+    if (http_ != nullptr && ClosedByServer(http_)) {
+        httpClose(http_);
+        http_ = nullptr;
+    }
     if (http_ == nullptr) {
         http_ = ConnectToCupsServer(limit_);
         if (http_ == nullptr) serverFailure_ = CupsServerFault(nullptr, limit_);

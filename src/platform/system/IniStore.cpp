@@ -167,7 +167,11 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     // Values written back as they stood leave the file as it is: nothing is
     // replaced (start-up writes its settings back every time).
     if (cached.stamp.exists && bytes == cached.onDisk && StampOfFile(file) == cached.stamp) return true;
-    if (!ReplaceFileContents(file, bytes)) {
+    const auto working = workingFiles_.find(QDir::cleanPath(file));
+    const bool replaced = working == workingFiles_.end()
+                              ? ReplaceFileContents(file, bytes)
+                              : ReplaceFileContents(file, bytes, working->second, Durability::Working);
+    if (!replaced) {
         // The file on disk is unchanged; drop the copy so the next read sees it.
         cached = Cached{};
         return false;
@@ -175,6 +179,10 @@ bool IniStore::WriteOut(const QString& file, Cached& cached) {
     cached.onDisk = std::move(bytes);
     cached.stamp = StampOfFile(file);
     return true;
+}
+
+void IniStore::SetWorkingFile(const QString& file, const QString& modeOf) {
+    workingFiles_[QDir::cleanPath(file)] = modeOf;
 }
 
 void IniStore::BeginBatch() {

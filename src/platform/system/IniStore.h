@@ -56,6 +56,13 @@ public:
     bool Write(const QString& file, const QString& section, const QString& key,
                const QString& value);
 
+    // The file `file` is a working file the program makes anew before each
+    // use, from the file `modeOf` (a layout's copy, say): whenever it is
+    // written it takes that file's mode (ReplaceFileContents' `modeOf`; an
+    // empty one: a new file's or its own) and is not flushed to disk
+    // (Durability::Working).
+    void SetWorkingFile(const QString& file, const QString& modeOf);
+
     void BeginBatch();
     bool EndBatch();  // false when a changed file could not be written
 
@@ -107,6 +114,8 @@ private:
     static bool Writable(const QString& file);
 
     std::map<QString, Cached> files_;
+    // The working files, with the file whose mode each takes.
+    std::map<QString, QString> workingFiles_;
     int batchDepth_ = 0;
     std::uint64_t batchNumber_ = 0;
     QString lastFile_;

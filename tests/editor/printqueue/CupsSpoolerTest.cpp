@@ -122,6 +122,25 @@ TEST_F(CupsSpoolerTest, APrintedJobIsWatchedToItsEndAndStaysListedAsPrinted) {
     EXPECT_EQ(Snapshot().size(), 1u);
 }
 
+// The spooler keeps its connection between requests; a server that closed
+// it meanwhile (it ended, restarted or let it go) is asked again on a new
+// one, not taken for a server that cannot be reached.
+TEST_F(CupsSpoolerTest, AConnectionTheServerClosedIsReplacedForTheNextRequest) {
+    EXPECT_TRUE(Snapshot().empty());
+    server_.Stop();
+    QString error;
+    ASSERT_TRUE(server_.Start(error)) << error.toStdString();
+    std::vector<JOB_INFO_1> jobs;
+    std::int32_t count = 0;
+    bool direct = true;
+    EXPECT_TRUE(GetPrinterJobs(spooler_, printer_, jobs, count, direct))
+        << spooler_.ServerFailure().toStdString();
+    EXPECT_TRUE(spooler_.ServerFailure().isEmpty()) << spooler_.ServerFailure().toStdString();
+    const int id = Print();
+    JOB_INFO_1 job;
+    EXPECT_TRUE(GetPrinterJobInfo(spooler_, printer_, id, job)) << spooler_.ServerFailure().toStdString();
+}
+
 TEST_F(CupsSpoolerTest, AJobOnAPausedQueueIsStuckUntilTheLimitAndPrintsWhenResumed) {
     QString error;
     ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -445,6 +448,143 @@ TEST_F(FieldRendering, AHiddenElementDrawsNothing) {
     Place(e, FieldRect{10, 10, 60, 40});
     e.SetVisible(false);
     EXPECT_TRUE(Drawn(e).isEmpty());
+}
+
+// Lines, rectangles and circles as the editor drew them when each line and
+// circle kept a picture of its whole box: a page-long diagonal line, a short
+// one with arrow heads, a rectangle and two circles, at three zooms. Drawn
+// now they look the same (tests/data/shapes/<zoom>.png; with
+// VELMORA_WRITE_SHAPE_REFERENCES set to a folder the test writes its
+// drawings there instead), a scroll strip painted alone matches a whole
+// paint pixel for pixel, and no picture is kept for them, whatever their box.
+class ShapeRendering : public FieldRendering {
+protected:
+    static constexpr int kShapeTolerance = 16;
+
+    // Each pixel the average of the 3 x 3 pixels around it.
+    static QImage Softened(const QImage& image) {
+        QImage out(image.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int v = std::max(0, y - 1); v <= std::min(image.height() - 1, y + 1); ++v) {
+                    for (int u = std::max(0, x - 1); u <= std::min(image.width() - 1, x + 1); ++u) {
+                        const QRgb p = image.pixel(u, v);
+                        r += qRed(p);
+                        g += qGreen(p);
+                        b += qBlue(p);
+                        ++n;
+                    }
+                }
+                out.setPixel(x, y, qRgb(r / n, g / n, b / n));
+            }
+        }
+        return out;
+    }
+
+    // The shapes at `zoom`; the client holds the whole page.
+    void LayOut(std::int16_t zoom) {
+        client.resize(1200, 1700);
+        struct Shape {
+            std::int32_t kind;
+            FieldRect mm;
+            std::int16_t lineWidth, arrows;
+            std::int32_t color;
+        };
+        const Shape shapes[] = {
+            {FieldKindCode::Line, FieldRect{8, 8, 194, 281}, 1, 0, 0x000000},
+            {FieldKindCode::Line, FieldRect{20, 40, 70, 150}, 3, 3, 0xFF0000},
+            {FieldKindCode::Line, FieldRect{30, 220, 160, 20}, 2, 2, 0x2080C0},
+            {FieldKindCode::Rectangle, FieldRect{110, 30, 80, 50}, 2, 0, 0x000000},
+            {FieldKindCode::Circle, FieldRect{110, 100, 60, 60}, 1, 0, 0x000000},
+            {FieldKindCode::Circle, FieldRect{100, 170, 90, 40}, 3, 0, 0x0000FF},
+        };
+        for (std::size_t i = 0; i < std::size(shapes); ++i) {
+            const Shape& s = shapes[i];
+            const auto index = static_cast<std::int16_t>(i + 1);
+            if (fields.Exists(index)) fields.Unload(index);
+            LayoutFieldModel& e = fields.Load(index);
+            e.FieldKind = s.kind;
+            e.Zoom = zoom;
+            e.LineWidth = s.lineWidth;
+            e.ArrowType = s.arrows;
+            e.LineColor = s.color;
+            Place(e, s.mm);
+        }
+    }
+
+    static QString ReferencePath(int zoom) {
+        return QStringLiteral(VELMORA_TEST_DATA "/shapes/%1.png").arg(zoom);
+    }
+};
+
+TEST_F(ShapeRendering, LinesRectanglesAndCirclesLookAsTheyDidAtEveryZoom) {
+    const QString writeTo = qEnvironmentVariable("VELMORA_WRITE_SHAPE_REFERENCES");
+    for (const std::int16_t zoom : {50, 100, 150}) {
+        LayOut(zoom);
+        const QImage drawn = Render();
+        if (!writeTo.isEmpty()) {
+            ASSERT_TRUE(drawn.save(QStringLiteral("%1/%2.png").arg(writeTo).arg(zoom)));
+            continue;
+        }
+        QImage reference(ReferencePath(zoom));
+        ASSERT_FALSE(reference.isNull()) << ReferencePath(zoom).toStdString();
+        reference = reference.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(reference.size(), drawn.size());
+        // Seen as the eye sees it, each pixel with its neighbours (a 3 x 3
+        // average), within a few levels of what was drawn before: an edge
+        // may lie a fraction of a pixel apart (the curves are divided
+        // anew, the wide strokes filled as outlines), while a shape moved
+        // by a pixel or drawn thicker or thinner differs by far more. The
+        // ink as a whole within a hundredth.
+        const QImage before = Softened(reference), now = Softened(drawn);
+        int worst = 0;
+        double inkBefore = 0, inkNow = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = before.pixel(x, y), b = now.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                const QRgb c = reference.pixel(x, y), d = drawn.pixel(x, y);
+                inkBefore += 765 - qRed(c) - qGreen(c) - qBlue(c);
+                inkNow += 765 - qRed(d) - qGreen(d) - qBlue(d);
+            }
+        }
+        EXPECT_LE(worst, kShapeTolerance) << "at " << zoom << " %";
+        EXPECT_NEAR(inkNow / inkBefore, 1.0, 0.01) << "at " << zoom << " %";
+    }
+}
+
+TEST_F(ShapeRendering, AStripPaintedAloneMatchesAWholePaint) {
+    LayOut(150);
+    const QImage whole = Render();
+    // Strips of a scroll step, across and down, each painted on its own
+    // over the whole paint's pixels blanked.
+    for (const QRect& strip : {QRect(0, 300, 1200, 37), QRect(411, 0, 23, 1700), QRect(600, 900, 17, 19)}) {
+        QImage image = whole.copy();
+        QPainter blank(&image);
+        blank.fillRect(strip, Qt::white);
+        blank.end();
+        client.render(&image, strip.topLeft(), QRegion(strip));
+        EXPECT_TRUE(image == whole) << strip.x() << "," << strip.y() << " " << strip.width() << "x" << strip.height();
+    }
+}
+
+TEST_F(ShapeRendering, AShapeKeepsNoPictureOfItsBox) {
+    // A page-long diagonal line, a large rectangle and circle cost what
+    // short ones do: nothing kept beside the texts' and stamps' pictures.
+    for (const FieldRect mm : {FieldRect{20, 20, 10, 10}, FieldRect{8, 8, 194, 281}}) {
+        for (const std::int32_t kind : {FieldKindCode::Line, FieldKindCode::Rectangle, FieldKindCode::Circle}) {
+            LayoutFieldModel& e = Fresh(FieldControlType::LayoutField);
+            e.FieldKind = kind;
+            e.Zoom = 150;
+            Place(e, mm);
+            client.resize(1200, 1700);
+            Drawn(e);
+            EXPECT_GT(inked, 0);
+            EXPECT_EQ(layer->PictureBytes(), 0u) << kind << " over " << mm.Width << "x" << mm.Height << " mm";
+        }
+    }
 }
 
 // Input reaches the elements through the layer; records what they raise.

@@ -93,20 +93,16 @@ bool IsImageField(const LayoutFieldModel& e) {
     return e.Type() == FieldControlType::LayoutField && e.FieldKind == FieldKindCode::Image;
 }
 
-// Texts and stamps cost far more to draw than to copy, and an antialiased
-// slanted or curved stroke comes out slightly differently under different
-// clips: their look is kept as a picture, drawn whole. Rectangles and the
-// vague area cover whole pixels and are stroked straight, which is cheaper
-// than copying their box.
+// Texts and stamps cost far more to draw than to copy: their look is kept
+// as a picture, drawn whole. Lines, rectangles, circles and the vague area
+// are drawn as shapes at each paint, so that what they cost does not grow
+// with the box they span (a picture of a page-long line's box would hold
+// megabytes for a few thousand pixels of ink); their strokes come out the
+// same whatever the clip (FieldPainter), so a strip painted after a scroll
+// matches a whole paint.
 bool KeepsPicture(const LayoutFieldModel& e) {
     if (e.Type() != FieldControlType::LayoutField) return false;
-    switch (e.FieldKind) {
-        case FieldKindCode::String:
-        case FieldKindCode::Stamp:
-        case FieldKindCode::Line:
-        case FieldKindCode::Circle: return true;
-        default: return false;
-    }
+    return e.FieldKind == FieldKindCode::String || e.FieldKind == FieldKindCode::Stamp;
 }
 
 }  // namespace
@@ -435,8 +431,8 @@ void ElementLayer::Draw(QPainter& painter, Element& element, const QRect& place)
     if (!element.picture.isNull()) {
         painter.drawImage(QPoint(0, 0), element.picture);
     } else {
-        // A rectangle, the vague area, or an image field whose picture
-        // cannot be read (its placeholder).
+        // A line, rectangle, circle, the vague area, or an image field
+        // whose picture cannot be read (its placeholder).
         PaintFieldBody(painter, m, nullptr, fonts_);
     }
     if (element.selected) PaintFieldSelection(painter, m);

@@ -62,13 +62,13 @@ class ImagingControlModel;
 // again (the file may have been changed in another program meanwhile); not
 // when it is only moved or shown, as on every scroll step.
 //
-// Painting: only what is exposed. The look of a string, stamp, line or
-// circle is kept as a picture at the current zoom, drawn again only when a
-// member it is drawn from changes, and shared by the elements that look
-// alike; image fields share their pictures through
-// the picture cache; rectangles and the vague area, whose strokes cover
-// whole pixels, are stroked straight (cheaper than copying their box). The
-// selection frame and handles are drawn over the picture, never into it. A change repaints the element's old
+// Painting: only what is exposed. The look of a string or stamp is kept as
+// a picture at the current zoom, drawn again only when a member it is drawn
+// from changes, and shared by the elements that look alike; image fields
+// share their pictures through the picture cache; lines, rectangles,
+// circles and the vague area are drawn as shapes at each paint, so that
+// their memory does not grow with the box they span. The selection frame
+// and handles are drawn over the picture, never into it. A change repaints the element's old
 // and new rectangle, once per turn of the event loop however many members
 // changed; bringing elements to the front repaints them only when the
 // stacking differs from the one drawn.

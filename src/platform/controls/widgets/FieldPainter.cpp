@@ -4,15 +4,20 @@
 #include "platform/controls/widgets/ColorValue.h"
 #include "platform/system/ResolvedFonts.h"
 
+#include <QByteArray>
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPaintDevice>
 #include <QPolygonF>
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -48,6 +53,87 @@ double WholePen(double width) {
 double SnapStroke(double at, double penWidth) {
     const bool odd = static_cast<long long>(penWidth) % 2 == 1;
     return std::floor(at) + (odd ? 0.5 : 0.0);
+}
+
+// A point moved onto the rasterizer's grid of 1/64 pixel. Lines and circles
+// are drawn at each paint wherever the element lies on the screen; drawn
+// from points on that grid they come out the same at every whole-pixel
+// place and under every clip, so that a strip painted after a scroll
+// matches the pixels the scroll moved.
+QPointF OnGrid(const QPointF& point) {
+    return QPointF(std::round(point.x() * 64.0) / 64.0, std::round(point.y() * 64.0) / 64.0);
+}
+
+// Whether the painter draws the element's pixels as they are, on a widget
+// or a picture (the work area and the pictures it keeps, moved by whole
+// pixels at most), where the lines and circles are filled as shapes on the
+// grid. A printer, or a scaled painter (the engines' printed and previewed
+// pages), strokes them as Qt strokes them: a printer or a PDF viewer draws a
+// thin stroke at least a dot wide, where a thin filled shape comes out pale.
+bool OnScreen(const QPainter& p) {
+    const QPaintDevice* device = p.device();
+    const int type = device != nullptr ? device->devType() : 0;
+    const bool raster = type == QInternal::Widget || type == QInternal::Image || type == QInternal::Pixmap;
+    return raster && p.transform().type() <= QTransform::TxTranslate;
+}
+
+// A filled polygon (no pen) with its corners on the grid.
+void FillPolygonOnGrid(QPainter& p, QPolygonF polygon, const QColor& color) {
+    for (QPointF& point : polygon) point = OnGrid(point);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(polygon);
+}
+
+// The part of the convex polygon `polygon` between `low` and `high` on the
+// x axis (`alongX`) or the y axis, its new corners on the grid.
+QPolygonF Slab(const QPolygonF& polygon, double low, double high, bool alongX) {
+    const auto at = [alongX](const QPointF& q) { return alongX ? q.x() : q.y(); };
+    QPolygonF part = polygon;
+    for (const auto& [edge, keepAbove] : {std::pair{low, true}, std::pair{high, false}}) {
+        const QPolygonF in = part;
+        part.clear();
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF& a = in[i];
+            const QPointF& b = in[(i + 1) % in.size()];
+            const bool aIn = keepAbove ? at(a) >= edge : at(a) <= edge;
+            const bool bIn = keepAbove ? at(b) >= edge : at(b) <= edge;
+            if (aIn) part << a;
+            if (aIn != bIn) {
+                const double t = (edge - at(a)) / (at(b) - at(a));
+                const QPointF cut = OnGrid(a + (b - a) * t);
+                part << (alongX ? QPointF(edge, cut.y()) : QPointF(cut.x(), edge));
+            }
+        }
+    }
+    return part;
+}
+
+// Fills the convex polygon `polygon` with its corners on the grid, in pieces
+// cut every 128 pixels across its longer axis, only those the painter's
+// clip reaches: a page-long line painted in a scroll strip costs the
+// strip's share of it, not the rasterizing of its whole length. The cuts
+// lie on pixel edges, so every pixel is inked by one piece alone.
+void FillInPieces(QPainter& p, QPolygonF polygon, const QColor& color) {
+    constexpr int kPiece = 128;
+    for (QPointF& point : polygon) point = OnGrid(point);
+    const QRectF box = polygon.boundingRect();
+    const bool alongX = box.width() >= box.height();
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : box;
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const double from = alongX ? box.left() : box.top(), to = alongX ? box.right() : box.bottom();
+    if (to - from <= kPiece) {
+        if (clip.intersects(box)) p.drawPolygon(polygon);
+        return;
+    }
+    for (double low = std::floor(from / kPiece) * kPiece; low < to; low += kPiece) {
+        const QRectF slab = alongX ? QRectF(low, box.top(), kPiece, box.height())
+                                   : QRectF(box.left(), low, box.width(), kPiece);
+        if (!clip.intersects(slab)) continue;
+        const QPolygonF part = Slab(polygon, low, low + kPiece, alongX);
+        if (part.size() >= 3) p.drawPolygon(part);
+    }
 }
 
 // Turns the painter so that an unturned box of the field's own width and
@@ -127,9 +213,7 @@ void PaintArrowHead(QPainter& p, const QPointF& tip, const QPointF& base, double
     const QLineF axis(base, tip);
     if (axis.length() <= 0) return;
     const QPointF across = QPointF(-axis.dy(), axis.dx()) / axis.length() * halfWidth;
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawPolygon(QPolygonF({tip, base + across, base - across}));
+    FillPolygonOnGrid(p, QPolygonF({tip, base + across, base - across}), color);
 }
 
 void PaintLine(QPainter& p, const LayoutFieldModel& e) {
@@ -157,25 +241,147 @@ void PaintLine(QPainter& p, const LayoutFieldModel& e) {
     const QPointF lineStart = atStart ? start + along * (headLength - tuck) : start;
     const QPointF lineEnd = atEnd ? end - along * (headLength - tuck) : end;
     if (QPointF::dotProduct(lineEnd - lineStart, along) > 0) {
-        QPen pen(color, width);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        p.drawLine(lineStart, lineEnd);
+        if (!OnScreen(p)) {
+            QPen pen(color, width);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawLine(lineStart, lineEnd);
+        } else if (width > 1) {
+            // A wide stroke filled as its outline: Qt's stroke of a wide
+            // line varies with the clip by a few levels along its edges.
+            const QPointF half = QPointF(-along.y(), along.x()) * (width / 2);
+            FillInPieces(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
+        } else {
+            // A one-pixel line as Qt's one-pixel stroke inks it, a pixel
+            // across its steeper axis, but filled: that stroke varies with
+            // the clip where a clip cuts it.
+            const QPointF half = std::abs(along.x()) >= std::abs(along.y()) ? QPointF(0, 0.5) : QPointF(0.5, 0);
+            FillInPieces(p, QPolygonF({lineStart + half, lineEnd + half, lineEnd - half, lineStart - half}), color);
+        }
     }
     if (atStart) PaintArrowHead(p, start, start + along * headLength, halfWidth, color);
     if (atEnd) PaintArrowHead(p, end, end - along * headLength, halfWidth, color);
 }
 
+// Appends the cubic curve from `a` to `d` as straight sides on the grid,
+// divided as Qt's one-pixel stroke divides a curve (until both control
+// points lie within a quarter of the chord's length of it), but here,
+// where the element lies, instead of where it lies on the screen.
+void AddCubicOnGrid(QPolygonF& out, QPointF a, QPointF b, QPointF c, QPointF d, int depth) {
+    const QPointF chord = d - a;
+    const double room = 0.25 * (std::abs(chord.x()) + std::abs(chord.y()));
+    const auto off = [&](const QPointF& q) {
+        return std::abs(chord.x() * (a.y() - q.y()) - chord.y() * (a.x() - q.x())) >= room;
+    };
+    if (depth > 0 && (off(c) || off(b))) {
+        const QPointF ab = (a + b) / 2, bc = (b + c) / 2, cd = (c + d) / 2;
+        const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, middle = (abc + bcd) / 2;
+        AddCubicOnGrid(out, a, ab, abc, middle, depth - 1);
+        AddCubicOnGrid(out, middle, bcd, cd, d, depth - 1);
+        return;
+    }
+    out << OnGrid(d);
+}
+
+// The first figure of `path` (lines and cubic curves) as a polyline on the
+// grid.
+QPolygonF PolylineOnGrid(const QPainterPath& path) {
+    QPolygonF out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (!out.isEmpty()) break;
+            out << OnGrid(e);
+        } else if (e.isLineTo()) {
+            out << OnGrid(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            AddCubicOnGrid(out, out.last(), path.elementAt(i), path.elementAt(i + 1), path.elementAt(i + 2), 16);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// The ink of a one-pixel stroke along the closed polyline `line`, as a
+// ring to fill: a pixel across the steeper axis at each corner, as Qt's
+// one-pixel stroke inks a line, its corners on the grid.
+QPainterPath HairlineRing(const QPolygonF& line) {
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    const qsizetype corners = line.size() > 1 && line.first() == line.last() ? line.size() - 1 : line.size();
+    if (corners < 3) return ring;
+    QPolygonF outer, inner;
+    for (qsizetype i = 0; i < corners; ++i) {
+        const QPointF along = line[(i + 1) % corners] - line[(i + corners - 1) % corners];
+        const double length = std::hypot(along.x(), along.y());
+        if (length <= 0) continue;
+        const QPointF normal(-along.y() / length, along.x() / length);
+        const QPointF half = normal * (std::max(std::abs(normal.x()), std::abs(normal.y())) / 2);
+        outer << OnGrid(line[i] + half);
+        inner << OnGrid(line[i] - half);
+    }
+    ring.addPolygon(outer);
+    ring.closeSubpath();
+    ring.addPolygon(inner);
+    ring.closeSubpath();
+    return ring;
+}
+
+// A filled outline as polygons on the grid, its curves divided as Qt
+// divides a filled curve (to a quarter of a pixel).
+QPainterPath FillOnGrid(const QPainterPath& outline) {
+    QPainterPath polygons;
+    polygons.setFillRule(outline.fillRule());
+    // Divided at twice the size to half Qt's default tolerance of 0.5.
+    for (QPolygonF polygon : outline.toSubpathPolygons(QTransform::fromScale(2, 2))) {
+        for (QPointF& point : polygon) point = OnGrid(point / 2);
+        polygons.addPolygon(polygon);
+    }
+    return polygons;
+}
+
+// What identifies a circle's ring: the bytes of its rectangle and of its
+// pen's width.
+QByteArray RingKey(const QRectF& r, double pen) {
+    const double values[] = {r.left(), r.top(), r.width(), r.height(), pen};
+    return QByteArray(reinterpret_cast<const char*>(values), sizeof values);
+}
+
+// The ink of a circle's stroke in `r` as a shape to fill, on the grid: a
+// one-pixel stroke as Qt's one-pixel stroke inks it, a wider one as Qt
+// fills it. Making a ring (a stroker's outline divided into a few hundred
+// corners) costs far more than filling it, and a circle is filled again at
+// every paint that reaches it: the rings of the circles drawn last are kept,
+// by size, on each thread that draws.
+const QPainterPath& CircleRing(const QRectF& r, const QPen& pen) {
+    thread_local QCache<QByteArray, QPainterPath> rings(256);
+    const QByteArray key = RingKey(r, pen.widthF());
+    if (const QPainterPath* kept = rings.object(key)) return *kept;
+    QPainterPath ellipse;
+    ellipse.addEllipse(r);
+    auto* ring = new QPainterPath(pen.widthF() <= 1 ? HairlineRing(PolylineOnGrid(ellipse))
+                                                    : FillOnGrid(QPainterPathStroker(pen).createStroke(ellipse)));
+    rings.insert(key, ring);
+    return *ring;
+}
+
 void PaintFigure(QPainter& p, const LayoutFieldModel& e, const QRectF& show) {
     const QPen pen = OutlinePen(e);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
     const QRectF r = Inset(show, pen.widthF());
-    if (e.FieldKind == FieldKindCode::Circle) {
-        p.drawEllipse(r);
-    } else {
+    if (e.FieldKind != FieldKindCode::Circle) {
+        // Whole pixels: the same wherever and however clipped.
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
         p.drawRect(r);
+        return;
     }
+    if (!OnScreen(p)) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r);
+        return;
+    }
+    p.fillPath(CircleRing(r, pen), pen.color());
 }
 
 // The stamp's outline of its shape (0 round, 1 square, 2 rounded square)

@@ -401,6 +401,17 @@ bool TakeFields(Page::State& s, const std::vector<FieldShowPos>& positions) {
     return true;
 }
 
+// A page's state whose messages are noted, never shown: a page is drawn for
+// a program that says itself what went wrong.
+std::unique_ptr<Page::State> QuietState() {
+    auto state = std::make_unique<Page::State>();
+    auto messages = std::make_unique<QuietMessages>();
+    state->messages = messages.get();
+    state->ctx.services.messageLibrary = std::move(messages);
+    state->ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
+    return state;
+}
+
 // Reads the field sections `sections` of the layout file `layout` into the
 // page's fields, as the open flow reads them.
 bool ReadFields(Page::State& s, const QString& layout, const std::vector<std::int16_t>& sections) {
@@ -441,12 +452,8 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
     const std::optional<Job> job = ReadJob(jobFile);
     if (!job) return nullptr;
 
-    auto state = std::make_unique<Page::State>();
+    std::unique_ptr<Page::State> state = QuietState();
     EditorContext& ctx = state->ctx;
-    auto messages = std::make_unique<QuietMessages>();
-    state->messages = messages.get();
-    ctx.services.messageLibrary = std::move(messages);
-    ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
     ctx.frmMain.WorkFolderName = WorkFolderOf(*ctx.services.registry);
     ctx.services.compImage = std::make_unique<WorkFolderPaths>(ctx.frmMain.WorkFolderName);
@@ -516,12 +523,8 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
 
 std::unique_ptr<Page> FromEditor(EditorContext& editor, int longestSidePx, ResolvedFonts& fonts, Problem& problem) {
     problem = Problem{Failure::Layout, editor.layoutFile.CurrentLayoutPath};
-    auto state = std::make_unique<Page::State>();
+    std::unique_ptr<Page::State> state = QuietState();
     EditorContext& ctx = state->ctx;
-    auto messages = std::make_unique<QuietMessages>();
-    state->messages = messages.get();
-    ctx.services.messageLibrary = std::move(messages);
-    ctx.services.messageBoxes = std::make_unique<QuietBoxes>();
     if (!editor.services.textMeasurer || !editor.services.clock || !editor.services.userName) return nullptr;
     ctx.services.textMeasurer = std::make_unique<LentMeasurer>(*editor.services.textMeasurer);
     ctx.services.clock = std::make_unique<LentClock>(*editor.services.clock);

@@ -283,11 +283,13 @@ TEST_F(TarnelIntegration, ATicketReadFromTheJobListDoesNotLetAnotherJobWrite) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.tif")});
 }
 
-// tarnel's shared block, which lets `intrude` act on tarnel's job for the
-// driver once the block is bound to it, before tarnel sends its document.
-class IntrudingMemory final : public tarnel::CommonMemory {
+// tarnel's shared block, which runs `before` and then `after` around the
+// binding of the block to tarnel's job for the driver (given the job's id),
+// before tarnel sends its document.
+class BindingWatchedMemory final : public tarnel::CommonMemory {
 public:
-    explicit IntrudingMemory(std::function<void(int jobId)> intrude) : intrude_(std::move(intrude)) {}
+    using Step = std::function<void(int jobId)>;
+    BindingWatchedMemory(Step before, Step after) : before_(std::move(before)), after_(std::move(after)) {}
     std::int32_t Create(std::int32_t& handle) override { return real_.Create(handle); }
     std::int32_t Set(std::int32_t window, std::int32_t message, const QByteArray& folder,
                      const QByteArray& base) override {
@@ -296,13 +298,15 @@ public:
     std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
     std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
     std::int32_t BindJob(const CreatedJob& job) override {
+        if (before_) before_(job.id);
         const std::int32_t bound = real_.BindJob(job);
-        intrude_(job.id);
+        if (after_) after_(job.id);
         return bound;
     }
 
 private:
-    std::function<void(int)> intrude_;
+    Step before_;
+    Step after_;
     tarnel::TsComMemLibrary real_;
 };
 
@@ -357,7 +361,7 @@ TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
         ASSERT_TRUE(out.isValid());
         int answer = -1;
         QString said;
-        IntrudingMemory memory([&](int jobId) {
+        BindingWatchedMemory memory({}, [&](int jobId) {
             QProcess intruder;
             if (const auto takeOn = user.TakeOn()) intruder.setChildProcessModifier(takeOn);
             intruder.setProcessChannelMode(QProcess::MergedChannels);
@@ -743,27 +747,6 @@ private:
     tarnel::CupsPrintSubmission real_;
 };
 
-class SilencingMemory final : public tarnel::CommonMemory {
-public:
-    SilencingMemory(SilencingProxy& proxy, SilenceAt at) : proxy_(proxy), at_(at) {}
-    std::int32_t Create(std::int32_t& handle) override { return real_.Create(handle); }
-    std::int32_t Set(std::int32_t window, std::int32_t message, const QByteArray& folder,
-                     const QByteArray& base) override {
-        return real_.Set(window, message, folder, base);
-    }
-    std::int32_t Free(std::int32_t handle) override { return real_.Free(handle); }
-    std::int32_t Ticket(QByteArray& ticket) override { return real_.Ticket(ticket); }
-    std::int32_t BindJob(const CreatedJob& job) override {
-        if (at_ == SilenceAt::Binding) proxy_.Silence();
-        return real_.BindJob(job);
-    }
-
-private:
-    SilencingProxy& proxy_;
-    SilenceAt at_;
-    tarnel::TsComMemLibrary real_;
-};
-
 class SilencingWait final : public printqueue::QueueWaitHost {
 public:
     SilencingWait(SilencingProxy& proxy, SilenceAt at) : proxy_(proxy), at_(at) {}
@@ -849,7 +832,11 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         tarnel::LibreOfficeConverter office;
         SilencingPrint printProgram(proxy, c.at, answerLimit);
         CupsSpooler spooler(answerLimit);
-        SilencingMemory memory(proxy, c.at);
+        BindingWatchedMemory memory(
+            [&](int) {
+                if (c.at == SilenceAt::Binding) proxy.Silence();
+            },
+            {});
         SilencingWait wait(proxy, c.at);
         tarnel::PopplerPdfReader pdf;
         QString errText;

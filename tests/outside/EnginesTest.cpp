@@ -487,12 +487,8 @@ TEST_F(Engines, AnInstalledFaceIsDrawnAsItselfOnThePageAndItsThumbnail) {
     QString why;
     const QString file = velmora::testsupport::DejaVuSansCalled(own, work.path(), why);
     ASSERT_FALSE(file.isEmpty()) << why.toStdString();
-    const int added = QFontDatabase::addApplicationFont(file);
-    ASSERT_GE(added, 0) << file.toStdString();
-    struct Removal {
-        int id;
-        ~Removal() { QFontDatabase::removeApplicationFont(id); }
-    } removal{added};
+    const velmora::testsupport::AddedApplicationFont face(file);
+    ASSERT_GE(face.Id(), 0) << file.toStdString();
 
     DynamicCompImageLibrary library{QStringLiteral(LX_LIBRARY_DIR)};
     struct Way {

@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#ifdef QT_GUI_LIB
+#include <QFontDatabase>
+#endif
 #include <QString>
 
 #include <cstdint>
@@ -171,5 +174,23 @@ inline QString DejaVuSansCalled(const QString& family, const QString& folder, QS
     }
     return path;
 }
+
+#ifdef QT_GUI_LIB
+// A face added to the test's Qt application from `file` while the object
+// lives; Id() is below 0 when Qt refused the file.
+class AddedApplicationFont {
+public:
+    explicit AddedApplicationFont(const QString& file) : id_(QFontDatabase::addApplicationFont(file)) {}
+    ~AddedApplicationFont() {
+        if (id_ >= 0) QFontDatabase::removeApplicationFont(id_);
+    }
+    AddedApplicationFont(const AddedApplicationFont&) = delete;
+    AddedApplicationFont& operator=(const AddedApplicationFont&) = delete;
+    int Id() const { return id_; }
+
+private:
+    int id_;
+};
+#endif
 
 }  // namespace velmora::testsupport

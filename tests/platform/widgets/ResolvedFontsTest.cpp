@@ -201,12 +201,9 @@ TEST(ResolvedFonts, AnInstalledFaceIsDrawnAsItselfWhateverItsName) {
     QString why;
     const QString file = velmora::testsupport::DejaVuSansCalled(own, folder.path(), why);
     ASSERT_FALSE(file.isEmpty()) << why.toStdString();
-    const int added = QFontDatabase::addApplicationFont(file);
+    const velmora::testsupport::AddedApplicationFont face(file);
+    const int added = face.Id();
     ASSERT_GE(added, 0) << file.toStdString();
-    struct Removal {
-        int id;
-        ~Removal() { QFontDatabase::removeApplicationFont(id); }
-    } removal{added};
     ASSERT_EQ(QFontDatabase::applicationFontFamilies(added), QStringList{own});
     EXPECT_EQ(QFontInfo(ResolvedFonts::FreshDrawingFont(own, 18, false, false)).family().toStdString(),
               own.toStdString());

@@ -73,6 +73,19 @@ protected:
         return QRect(main.place.topLeft(), QPoint(main.place.right(), pageCorner.y() - 21));
     }
 
+    // The layout's rectangle as the page shows it at `zoom` %: 40 x 20 mm,
+    // 100 mm from the page's left edge, within a step's time.
+    std::optional<QRect> WaitForRectangleAt(int zoom, QString& why) {
+        const double pixelsPerMm = kPixelsPerMm * zoom / 100;
+        return WaitForField(
+            kStepMs,
+            [&](const QRect& r) {
+                return std::abs(r.width() - 40 * pixelsPerMm) <= 3 && std::abs(r.height() - 20 * pixelsPerMm) <= 3 &&
+                       std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
+            },
+            why, Bars().bottom());
+    }
+
     // The pointer on the status bar: off the page and the bars, where it
     // changes nothing the test looks at.
     ::testing::AssertionResult PointerAway() { return MoveTo(StatusBarPoint()); }
@@ -570,16 +583,8 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
             case Leave::ClickOnThePage: ASSERT_TRUE(Click(pageCorner + QPoint(8, 8))); break;
             case Leave::OpenAMenu: ASSERT_TRUE(Click(editMenu)); break;
         }
-        // 40 x 20 mm at the zoom, 100 mm from the page's left edge.
-        const double pixelsPerMm = kPixelsPerMm * c.zoom / 100;
         QString why;
-        const std::optional<QRect> shown = WaitForField(
-            kStepMs,
-            [&](const QRect& r) {
-                return std::abs(r.width() - 40 * pixelsPerMm) <= 3 && std::abs(r.height() - 20 * pixelsPerMm) <= 3 &&
-                       std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
-            },
-            why, Bars().bottom());
+        const std::optional<QRect> shown = WaitForRectangleAt(c.zoom, why);
         EXPECT_TRUE(shown) << Text(why) << " (the page at " << c.zoom << " %)";
         if (c.leave == Leave::OpenAMenu) {
             QString none;
@@ -705,15 +710,7 @@ TEST_F(EditorWindow, TheZoomBoxLeftAnyWayShowsOneMessageAtMostAndStaysUsable) {
             ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
         }
         if (c.applied != 0) zoom = c.applied;
-        // 40 x 20 mm at the zoom, 100 mm from the page's left edge.
-        const double pixelsPerMm = kPixelsPerMm * zoom / 100;
-        const std::optional<QRect> shown = WaitForField(
-            kStepMs,
-            [&](const QRect& r) {
-                return std::abs(r.width() - 40 * pixelsPerMm) <= 3 && std::abs(r.height() - 20 * pixelsPerMm) <= 3 &&
-                       std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
-            },
-            why, Bars().bottom());
+        const std::optional<QRect> shown = WaitForRectangleAt(zoom, why);
         EXPECT_TRUE(shown) << Text(why) << " (the page at " << zoom << " %)";
         const std::optional<Frame> now = look();
         ASSERT_TRUE(now);

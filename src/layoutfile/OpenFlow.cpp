@@ -97,15 +97,28 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
     return target;
 }
 
-// What the user is told of the fields of a layout that could not be shown
-// (by section number).
-QString NotShownNotice(const QString& layoutPath, const std::vector<std::int16_t>& notShown) {
-    QStringList numbers;
-    for (const std::int16_t n : notShown) numbers << QString::number(n);
-    return QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
-                          "セクション番号: %2\n"
-                          "保存すると、これらのフィールドはファイルに残りません。")
-        .arg(FileNameOf(layoutPath), numbers.join(QStringLiteral(", ")));
+// What the user is told of a layout that loaded short of its file: the
+// fields beyond the number the editor holds, and those it could not show
+// (by section number). Empty when it loaded whole.
+QString LeftOutNotice(const QString& layoutPath, std::int32_t loaded, std::int32_t notLoaded,
+                      const std::vector<std::int16_t>& notShown) {
+    const QString name = FileNameOf(layoutPath);
+    QStringList parts;
+    if (notLoaded > 0) {
+        parts << QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは %3 個までです。\n"
+                                "番号の小さいものから %3 個だけを読み込みました。\n"
+                                "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
+                     .arg(name, QString::number(loaded + notLoaded), QString::number(kMaxFieldSections));
+    }
+    if (!notShown.empty()) {
+        QStringList numbers;
+        for (const std::int16_t n : notShown) numbers << QString::number(n);
+        parts << QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
+                                "セクション番号: %2\n"
+                                "保存すると、これらのフィールドはファイルに残りません。")
+                     .arg(name, numbers.join(QStringLiteral(", ")));
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 // The empty layout: no field, no vague area, no image, the reset state, the
@@ -201,7 +214,9 @@ bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QStr
         ctx.editor.LayoutModified = false;
         ctx.layoutFile.CurrentLayoutPath = layoutPath;
         ok = true;
-        if (!notShown.empty()) ShowProgramNotice(ctx, NotShownNotice(layoutPath, notShown));
+        const QString notice =
+            LeftOutNotice(layoutPath, sectionCount, ctx.layoutFile.FieldSectionsNotLoaded, notShown);
+        if (!notice.isEmpty()) ShowProgramNotice(ctx, notice);
     });
 }
 

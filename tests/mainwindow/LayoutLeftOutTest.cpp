@@ -1,7 +1,9 @@
 // Layouts that do not load whole, opened with File > Open and from the
-// command line: fields that cannot be shown. The user is told once, in one
-// box of the program over the main window, what was left out, and nothing
-// else comes up.
+// command line: one with more fields than the editor holds, and one with
+// fields that cannot be shown. The user is told once, in one box of the
+// program over the main window, what was left out, and nothing else comes
+// up; a layout loaded short of its file's fields never writes over that
+// file unasked, whichever way the save comes.
 
 #include "common/Messages.h"
 #include "common/ToolIds.h"
@@ -17,10 +19,14 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/QtTextMeasurer.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +85,12 @@ QString LayoutText(const QStringList& fields) {
     return text + kTail;
 }
 
+QStringList Rectangles(int count) {
+    QStringList fields;
+    for (int k = 0; k < count; ++k) fields << Rectangle(k);
+    return fields;
+}
+
 // The field sections of a layout file: number, then the section's lines.
 QMap<int, QString> FieldSections(const QByteArray& bytes) {
     QMap<int, QString> sections;
@@ -100,6 +112,14 @@ QMap<int, QString> FieldSections(const QByteArray& bytes) {
 const QString kRestartWarning = QStringLiteral("アプリケーションが正常に動作しない可能性があります。\r\n"
                                             "アプリケーションを起動し直して下さい。");
 
+QString TooManyText(const QString& file, int inFile) {
+    return QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                          "番号の小さいものから 300 個だけを読み込みました。\n"
+                          "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
+        .arg(file)
+        .arg(inFile);
+}
+
 QString NotShownText(const QString& file, const QString& sections) {
     return QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
                           "セクション番号: %2\n"
@@ -108,6 +128,15 @@ QString NotShownText(const QString& file, const QString& sections) {
 }
 
 enum class OpenWay { FileOpen, CommandLine };
+
+const auto kOpenWays = ::testing::Values(OpenWay::FileOpen, OpenWay::CommandLine);
+
+// The test name of a case of a table opened one way.
+template <class Case>
+std::string CaseOpenedName(const std::tuple<Case, OpenWay>& param) {
+    return std::string(std::get<0>(param).name) +
+           (std::get<1>(param) == OpenWay::FileOpen ? "_FileOpen" : "_CommandLine");
+}
 
 // The editor as the program starts it, with its main window, on a work
 // folder with the sample page as "TIFF/page.tif"; texts measured by the
@@ -163,6 +192,35 @@ protected:
         QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
     }
 
+    // The item captioned `caption` of the File menu, chosen.
+    void FromFileMenu(const QString& caption) {
+        QMenu* file = nullptr;
+        for (QAction* menu : window->menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("ﾌｧｲﾙ(&F)")) file = menu->menu();
+        }
+        ASSERT_NE(file, nullptr);
+        for (QAction* item : file->actions()) {
+            if (item->text() != caption) continue;
+            item->trigger();
+            return;
+        }
+        FAIL() << "no item " << caption.toStdString() << " in the File menu";
+    }
+
+    // The button captioned `caption` of the standard bar, clicked.
+    void ClickStandardTool(const QString& caption) {
+        auto* bar = window->findChild<QToolBar*>(ToolBarName::Standard);
+        ASSERT_NE(bar, nullptr);
+        for (QAction* action : bar->actions()) {
+            if (action->text() != caption) continue;
+            auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        FAIL() << "no tool " << caption.toStdString() << " on the standard bar";
+    }
+
     bool RestartWarned() const {
         for (const BoxCall& box : t.boxes->calls) {
             if (box.text == kRestartWarning) return true;
@@ -187,6 +245,205 @@ protected:
     std::unique_ptr<FrmMain> window;
 };
 
+// ------------------------------------------------ more fields than it holds
+
+struct TooManyCase {
+    const char* name;
+    int sections;        // rectangles in the file
+    bool firstNotShown;  // section 0 is a string field that cannot be shown
+    int loaded;          // fields in the editor afterwards
+    int leftOut;         // of them not loaded
+};
+
+const TooManyCase kTooMany[] = {
+    {"Fields305", 305, false, 300, 5},
+    {"Fields300", 300, false, 300, 0},
+    {"Fields305OneNotShown", 305, true, 299, 5},
+};
+
+class TooManyFields
+    : public LeftOut,
+      public ::testing::WithParamInterface<std::tuple<TooManyCase, OpenWay>> {};
+
+// The layout opens with the 300 smallest section numbers, and one box says
+// how many the file holds and that only 300 were loaded (and names a field
+// it could not show besides); no numbered message, no restart warning.
+TEST_P(TooManyFields, OneBoxSaysWhatWasLeftOut) {
+    const auto [c, way] = GetParam();
+    QStringList fields = Rectangles(c.sections);
+    if (c.firstNotShown) fields[0] = StringField(kHugeText);
+    const QString file = Write(QStringLiteral("big.lay"), fields);
+    ASSERT_NO_FATAL_FAILURE(Open(way, file));
+
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+    EXPECT_FALSE(RestartWarned());
+    QStringList told;
+    if (c.leftOut > 0) told << TooManyText(QStringLiteral("big.lay"), c.sections);
+    if (c.firstNotShown) told << NotShownText(QStringLiteral("big.lay"), QStringLiteral("0"));
+    if (told.isEmpty()) {
+        EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    } else {
+        ExpectOneNotice(told.join(QStringLiteral("\n\n")));
+    }
+    EXPECT_EQ(t.ctx.fields.FieldCount, c.loaded);
+    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, c.leftOut);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+    // File > Open names the file in the caption; the command line does not.
+    EXPECT_EQ(t.ctx.frmMain.window.Caption(),
+              way == OpenWay::FileOpen ? QStringLiteral("big.lay - Pelma Velmora") : kProgramTitle);
+    EXPECT_TRUE(t.ctx.overlays.VagueAreaTable[0].Used());
+    EXPECT_EQ(Guidelines(), 1);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TooManyFields,
+                         ::testing::Combine(::testing::ValuesIn(kTooMany), kOpenWays),
+                         [](const auto& info) { return CaseOpenedName(info.param); });
+
+// ------------------------------------------------ every way into a save
+
+enum class SaveWay { CtrlS, FileMenuSave, SaveTool, PromptBeforeOpen, PromptBeforeNew, PromptAtClose, SaveAs };
+
+struct SaveWayCase {
+    const char* name;
+    SaveWay way;
+    bool prompts;        // comes through the save prompt (message 1101, answered Yes)
+    bool wholeInPlace;   // a layout loaded whole is saved into its file without a dialog
+};
+
+const SaveWayCase kSaveWays[] = {
+    {"CtrlS", SaveWay::CtrlS, false, true},
+    {"FileMenuSave", SaveWay::FileMenuSave, false, true},
+    {"SaveTool", SaveWay::SaveTool, false, true},
+    // The prompt and Save As always ask for the file.
+    {"PromptBeforeOpen", SaveWay::PromptBeforeOpen, true, false},
+    {"PromptBeforeNew", SaveWay::PromptBeforeNew, true, false},
+    {"PromptAtClose", SaveWay::PromptAtClose, true, false},
+    {"SaveAs", SaveWay::SaveAs, false, false},
+};
+
+class SaveWays : public LeftOut, public ::testing::WithParamInterface<std::tuple<SaveWayCase, bool>> {
+protected:
+    void Save(SaveWay way) {
+        switch (way) {
+            case SaveWay::CtrlS: CtrlS(); break;
+            case SaveWay::FileMenuSave: FromFileMenu(QStringLiteral("上書き保存(&S)")); break;
+            case SaveWay::SaveTool: ClickStandardTool(QStringLiteral("上書き保存(&S)")); break;
+            case SaveWay::PromptBeforeOpen: Toolbar().UserClick(ToolId::Open); break;
+            case SaveWay::PromptBeforeNew: Toolbar().UserClick(ToolId::New); break;
+            case SaveWay::PromptAtClose: window->close(); break;
+            case SaveWay::SaveAs: Toolbar().UserClick(ToolId::SaveAs); break;
+        }
+    }
+};
+
+// A layout loaded short of its file's fields goes to the Save As dialog
+// whichever way it is saved, and its file keeps every byte when the dialog
+// is cancelled; a layout loaded whole is saved into its file by Save.
+TEST_P(SaveWays, AShortenedLayoutAlwaysAsksForTheFile) {
+    const auto [c, shortened] = GetParam();
+    const QString file = Write(QStringLiteral("form.lay"), Rectangles(shortened ? 305 : 3));
+    const QByteArray before = t.ReadBytes(QStringLiteral("LAY/form.lay"));
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+    t.boxes->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    if (c.prompts) t.messages->answers = {std::optional<std::int32_t>(MsgButton::Yes)};
+    t.fileDialog->Cancel();
+
+    ASSERT_NO_FATAL_FAILURE(Save(c.way));
+
+    EXPECT_EQ(t.messages->Numbers(), c.prompts ? std::vector<std::int32_t>{1101} : std::vector<std::int32_t>{});
+    EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    const bool inPlace = !shortened && c.wholeInPlace;
+    if (inPlace) {
+        EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+        ASSERT_EQ(t.thumbnails->calls.size(), 1u);
+        EXPECT_EQ(t.thumbnails->calls[0].bitmap, t.Path("LAY/form.bmp"));
+        EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    } else {
+        ASSERT_EQ(t.fileDialog->saveRequests.size(), 1u);
+        EXPECT_EQ(t.fileDialog->saveRequests[0].FileName, QStringLiteral("form.lay"));
+        EXPECT_EQ(t.fileDialog->saveRequests[0].Title, QStringLiteral("レイアウトファイルの保存"));
+        EXPECT_TRUE(t.thumbnails->calls.empty());
+        EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before);
+        // Nothing went on: the layout is still open, unsaved.
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+        EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+        EXPECT_EQ(t.ctx.fields.FieldCount, shortened ? 300 : 3);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, ::testing::Combine(::testing::ValuesIn(kSaveWays), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Shortened" : "_Whole");
+                         });
+
+// Once saved to a file, a shortened layout is that file's layout: the file
+// holds exactly the fields the editor holds, and the next Ctrl+S writes into
+// it without a dialog. Whether the file is a new one or the user picked the
+// layout's own file in the dialog (after its replace confirmation).
+class SavedShortened : public LeftOut, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SavedShortened, IsSavedInPlaceAfterwards) {
+    const bool ownFile = GetParam();
+    const QString file = Write(QStringLiteral("form.lay"), Rectangles(305));
+    const QByteArray before = t.ReadBytes(QStringLiteral("LAY/form.lay"));
+    const QMap<int, QString> original = FieldSections(before);
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    const QString target = ownFile ? file : t.Path(QStringLiteral("LAY/copy.lay"));
+    t.fileDialog->Choose(target);
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    ASSERT_EQ(t.fileDialog->saveRequests.size(), 1u);
+
+    const QMap<int, QString> saved = FieldSections(t.ReadBytes(ownFile ? QStringLiteral("LAY/form.lay")
+                                                                       : QStringLiteral("LAY/copy.lay")));
+    EXPECT_EQ(saved.keys(), original.keys().mid(0, 300));
+    // The nudged field, the topmost one loaded, has moved; the others are
+    // as they were.
+    for (const int n : saved.keys()) {
+        if (n == 299) {
+            EXPECT_NE(saved[n].toStdString(), original[n].toStdString());
+        } else {
+            EXPECT_EQ(saved[n].toStdString(), original[n].toStdString()) << "section " << n;
+        }
+    }
+    if (!ownFile) {
+        EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before) << "the layout's own file changed";
+    }
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, target);
+    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 0);
+
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_EQ(t.fileDialog->saveRequests.size(), 1u) << "the second save asked for a file again";
+    EXPECT_EQ(t.thumbnails->calls.size(), 2u);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SavedShortened, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ItsOwnFile" : "ANewFile"); });
+
+// A new layout, or another layout opened, is not held to the shortened
+// layout's rule: the count of fields left out belongs to one file.
+TEST_F(LeftOut, TheNextLayoutSavesInPlaceAgain) {
+    const QString big = Write(QStringLiteral("big.lay"), Rectangles(305));
+    const QString small = Write(QStringLiteral("small.lay"), Rectangles(2));
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, big));
+    ASSERT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 5);
+    t.fileDialog->Choose(small);
+    Toolbar().UserClick(ToolId::Open);
+    ASSERT_EQ(t.ctx.layoutFile.CurrentLayoutPath, small);
+    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 0);
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+    EXPECT_EQ(t.thumbnails->calls.size(), 1u);
+}
+
 // ------------------------------------------------ fields that cannot be shown
 
 struct NotShownCase {
@@ -203,7 +460,7 @@ const NotShownCase kNotShown[] = {
     {"TwoHugeTexts", StringField(kHugeText), StringField(kHugeText), QStringLiteral("0, 2")},
     // A size beyond the page is brought inside it and shown.
     {"HugeSize", StringField(QStringLiteral("移動"), 32, false, 2000000000, 32767), kPlainText, QString()},
-    // The font is drawn at the largest size the system draws.
+    // A font size beyond any page loads as it is.
     {"HugeFontSize", StringField(QStringLiteral("移動"), 32767), kPlainText, QString()},
     // An image field whose picture cannot be read shows a crossed box and
     // keeps its picture's name.
@@ -254,11 +511,7 @@ TEST_P(NotShown, IsNamedInOneBoxAndTheRestLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NotShown,
-                         ::testing::Combine(::testing::ValuesIn(kNotShown),
-                                            ::testing::Values(OpenWay::FileOpen, OpenWay::CommandLine)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == OpenWay::FileOpen ? "_FileOpen" : "_CommandLine");
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kNotShown), kOpenWays),
+                         [](const auto& info) { return CaseOpenedName(info.param); });
 
 }  // namespace

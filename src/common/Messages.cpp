@@ -63,6 +63,15 @@ void ShowRestartWarning(EditorContext& ctx, const QString& title) {
     }
 }
 
+void ShowProgramNotice(EditorContext& ctx, const QString& text) {
+    try {
+        if (ctx.services.messageBoxes) {
+            ctx.services.messageBoxes->ShowExclamationOver(MainWindowHandle(ctx), kProgramTitle, text);
+        }
+    } catch (...) {
+    }
+}
+
 void ReportUnexpected(EditorContext& ctx, WindowHandle owner, const QString& description,
                       const char* procedure) {
     try {

@@ -45,6 +45,11 @@ void ShowMainMessage(EditorContext& ctx, std::int32_t number, const QString& tex
 // The built-in box that asks the user to restart the application.
 void ShowRestartWarning(EditorContext& ctx, const QString& title);
 
+// A fixed box of the program (exclamation, OK) over the main window, under
+// the program title: for what the user must know of the open document that
+// no numbered message says. A failure to show it is ignored.
+void ShowProgramNotice(EditorContext& ctx, const QString& text);
+
 // The main window's handle: the owner of the messages of module code.
 WindowHandle MainWindowHandle(const EditorContext& ctx);
 

@@ -194,46 +194,62 @@ QString StringFieldText(const LayoutFieldModel& element, PlaceholderTexts& place
     return element.DispString;
 }
 
+namespace {
+
+// ShowField's work: the refused fields removed and listed in `refused`.
+void ShowListedFields(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select,
+                      std::vector<std::int16_t>& refused) {
+    if (select) Require(ClrSelected(ctx, false));
+    for (const FieldShowPos& p : pos) ctx.frmMain.LayoutField[p.index].SetVisible(false);
+
+    const BaseImageFacts& image = ctx.editor.baseImage;
+    // Clamping is idempotent and reads only the listed elements' kind and
+    // turn, which showing does not change: once for the list is the same
+    // as once per record.
+    Require(AdjustFieldShowPos(ctx, pos, image.BaseImageWidthMm, image.BaseImageHeightMm));
+    const BaseImageInfo info{image.BaseImageBpp, image.BaseImageWidthMm, image.BaseImageHeightMm,
+                             image.BaseImageDpi};
+    const StringLimitPx limit = StringLimit(ctx);
+    PlaceholderTexts placeholders(ctx);
+
+    std::vector<bool> removed(pos.size(), false);
+    bool renumber = false;
+    // Each field shown selected asks for its name lists: filled once.
+    FieldNameListHold lists(ctx.refresh.get());
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        if (ShowOne(ctx, pos[i], isNew, select, info, limit, placeholders)) continue;
+        // A refused field goes as DeleteField removes it. Without isNew
+        // it held a number of the z-order that the others close up;
+        // with isNew it had none of this call yet.
+        const std::int16_t n = pos[i].index;
+        const bool counted = !isNew && FieldSlotAt(ctx, n).Order >= 0;
+        FreeFieldSlot(ctx, n);
+        if (counted) {
+            ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) - 1);
+            renumber = true;
+        }
+        removed[i] = true;
+        refused.push_back(n);
+    }
+    Require(lists.Release());
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        if (!removed[i]) ctx.frmMain.LayoutField[pos[i].index].SetVisible(true);
+    }
+    if (renumber) RenumberFields(ctx);
+}
+
+}  // namespace
+
 bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select) {
     return Guarded(ctx, "ShowField", [&] {
-        if (select) Require(ClrSelected(ctx, false));
-        for (const FieldShowPos& p : pos) ctx.frmMain.LayoutField[p.index].SetVisible(false);
-
-        const BaseImageFacts& image = ctx.editor.baseImage;
-        // Clamping is idempotent and reads only the listed elements' kind and
-        // turn, which showing does not change: once for the list is the same
-        // as once per record.
-        Require(AdjustFieldShowPos(ctx, pos, image.BaseImageWidthMm, image.BaseImageHeightMm));
-        const BaseImageInfo info{image.BaseImageBpp, image.BaseImageWidthMm, image.BaseImageHeightMm,
-                                 image.BaseImageDpi};
-        const StringLimitPx limit = StringLimit(ctx);
-        PlaceholderTexts placeholders(ctx);
-
-        std::vector<bool> removed(pos.size(), false);
-        bool renumber = false;
-        // Each field shown selected asks for its name lists: filled once.
-        FieldNameListHold lists(ctx.refresh.get());
-        for (std::size_t i = 0; i < pos.size(); ++i) {
-            if (ShowOne(ctx, pos[i], isNew, select, info, limit, placeholders)) continue;
-            // A refused field goes as DeleteField removes it. Without isNew
-            // it held a number of the z-order that the others close up;
-            // with isNew it had none of this call yet.
-            const std::int16_t n = pos[i].index;
-            const bool counted = !isNew && FieldSlotAt(ctx, n).Order >= 0;
-            FreeFieldSlot(ctx, n);
-            if (counted) {
-                ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) - 1);
-                renumber = true;
-            }
-            removed[i] = true;
-        }
-        Require(lists.Release());
-        for (std::size_t i = 0; i < pos.size(); ++i) {
-            if (!removed[i]) ctx.frmMain.LayoutField[pos[i].index].SetVisible(true);
-        }
-        if (renumber) RenumberFields(ctx);
-        if (std::find(removed.begin(), removed.end(), true) != removed.end()) {
-            throw RuntimeError{VbError::InvalidCall, kFieldsRemoved};
-        }
+        std::vector<std::int16_t> refused;
+        ShowListedFields(ctx, pos, isNew, select, refused);
+        if (!refused.empty()) throw RuntimeError{VbError::InvalidCall, kFieldsRemoved};
     });
+}
+
+bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select,
+               std::vector<std::int16_t>& refused) {
+    refused.clear();
+    return Guarded(ctx, "ShowField", [&] { ShowListedFields(ctx, pos, isNew, select, refused); });
 }

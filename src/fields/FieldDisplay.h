@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
+
 #include <optional>
 #include <vector>
 
@@ -44,3 +46,10 @@ QString StringFieldText(const LayoutFieldModel& element, PlaceholderTexts& place
 // removes it; the other fields are still shown, and the call reports the
 // removal once (message 301) and returns false.
 bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select);
+
+// The same for a caller that tells the user itself which fields could not
+// be shown: each such field is removed as above and its number comes back
+// in `refused` (in list order), without a message; the result is false only
+// after another failure.
+bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select,
+               std::vector<std::int16_t>& refused);

@@ -14,6 +14,7 @@
 #include "layoutfile/LayoutItemCheck.h"
 #include "layoutfile/LayoutValueIo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -307,6 +308,13 @@ void ReadSection(EditorContext& ctx, const QString& file, std::int16_t n,
 bool SetLoadField(EditorContext& ctx, const QString& file,
                   const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
                   std::int16_t& count, std::vector<std::int16_t>& groups) {
+    std::vector<std::int16_t> sections;
+    return SetLoadField(ctx, file, sectionNos, positions, count, groups, sections);
+}
+
+bool SetLoadField(EditorContext& ctx, const QString& file,
+                  const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
+                  std::int16_t& count, std::vector<std::int16_t>& groups, std::vector<std::int16_t>& sections) {
     return Guarded(ctx, "SetLoadField", [&] {
         // One check of the file for changes for all its keys.
         IniStore::Batch batch(ctx.services.ini);
@@ -314,8 +322,11 @@ bool SetLoadField(EditorContext& ctx, const QString& file,
         // leaves them reserved for the open flow, which shows the fields.
         FieldReservation reservation(ctx);
         std::optional<std::int16_t> zoom;
+        sections.resize(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
         for (const std::int16_t n : sectionNos) {
+            const std::int16_t before = count;
             ReadSection(ctx, file, n, reservation, positions, count, groups, zoom);
+            if (count != before) sections.push_back(n);
         }
         reservation.Keep();
     });

@@ -30,3 +30,10 @@ struct EditorContext;
 bool SetLoadField(EditorContext& ctx, const QString& file,
                   const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
                   std::int16_t& count, std::vector<std::int16_t>& groups);
+
+// The same, with the section number each show position was read from in
+// `sections`, parallel to `positions` and `groups`: the open flow names a
+// field by it.
+bool SetLoadField(EditorContext& ctx, const QString& file,
+                  const std::vector<std::int16_t>& sectionNos, std::vector<FieldShowPos>& positions,
+                  std::int16_t& count, std::vector<std::int16_t>& groups, std::vector<std::int16_t>& sections);

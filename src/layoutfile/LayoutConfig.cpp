@@ -50,9 +50,9 @@ bool Refuse(EditorContext& ctx, std::int32_t message, const QString& text) {
 
 // The field sections among the section names `names`, by number, ascending:
 // two names of one number ("7" and "07") give one field, and at most the
-// kMaxFieldSections smallest are kept. A name that is no number throws as
-// the conversion does.
-std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names) {
+// kMaxFieldSections smallest are kept; `leftOut` tells how many numbers
+// were not. A name that is no number throws as the conversion does.
+std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names, std::int32_t& leftOut) {
     std::vector<std::int16_t> numbers;
     for (const QString& name : names) {
         if (IsNamedSection(name)) continue;
@@ -60,7 +60,9 @@ std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names) {
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    leftOut = 0;
     if (numbers.size() > static_cast<size_t>(kMaxFieldSections)) {
+        leftOut = static_cast<std::int32_t>(numbers.size()) - kMaxFieldSections;
         numbers.resize(static_cast<size_t>(kMaxFieldSections));
     }
     return numbers;
@@ -129,7 +131,7 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
         config.StatusBar = Switch(ConfigValue(ctx, layoutPath, ConfigKey::StatusBar), 1);
         config.Thumbnail = Switch(ConfigValue(ctx, layoutPath, ConfigKey::Thumbnail), 0);
 
-        sectionNos = FieldSectionNumbers(names);
+        sectionNos = FieldSectionNumbers(names, ctx.layoutFile.FieldSectionsNotLoaded);
         sectionCount = static_cast<std::int16_t>(sectionNos.size());
         ok = true;
     });
@@ -145,6 +147,7 @@ bool ListFieldSections(EditorContext& ctx, const QString& layoutPath, std::vecto
         if (!listOk) throw AlreadyReported{};
         QStringList names = checkedList.split(QChar(0));
         names.removeAll(QString());
-        sectionNos = FieldSectionNumbers(names);
+        std::int32_t leftOut = 0;
+        sectionNos = FieldSectionNumbers(names, leftOut);
     });
 }

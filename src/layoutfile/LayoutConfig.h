@@ -13,8 +13,9 @@ inline constexpr std::int16_t kMaxFieldSections = 300;
 // Reads the section "config" of the layout file `layoutPath` into
 // LayoutFileState::LayoutConfig and the base image's path, and lists the
 // file's field sections by number, ascending, each number once, at most the
-// kMaxFieldSections smallest. A non-empty `imageOverride` stands for the
-// file's base image name.
+// kMaxFieldSections smallest; how many more the file holds goes to
+// LayoutFileState::FieldSectionsNotLoaded. A non-empty `imageOverride`
+// stands for the file's base image name.
 //
 // `ok` is false when the layout must not be loaded; the reason has been shown
 // then: message 1202 when the file has no section "config", message 1206

@@ -33,6 +33,13 @@ struct LayoutFileState {
     // CurrentLayoutPath when the last save began: the file whose print
     // settings a saved layout takes over. Empty until the first save.
     QString PreviousLayoutPath;
+    // How many field sections of the open layout's file were left unread
+    // because the editor holds no more fields (the file holds this many
+    // more than the editor). While it is above 0, Save asks for a file as
+    // Save As does, so that this file keeps them unless the user picks it.
+    // 0 again once the layout has been written to a file, and for every
+    // other layout.
+    std::int32_t FieldSectionsNotLoaded = 0;
 
     LayoutConfigRecord LayoutConfig;
 

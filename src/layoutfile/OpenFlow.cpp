@@ -27,6 +27,8 @@
 #include "properties/ViewOptionTools.h"
 #include "properties/ZoomTool.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDummyTiff = QStringLiteral("dummy.tif");
@@ -95,6 +97,30 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
     return target;
 }
 
+// What the user is told of a layout that loaded short of its file: the
+// fields beyond the number the editor holds, and those it could not show
+// (by section number). Empty when it loaded whole.
+QString LeftOutNotice(const QString& layoutPath, std::int32_t loaded, std::int32_t notLoaded,
+                      const std::vector<std::int16_t>& notShown) {
+    const QString name = FileNameOf(layoutPath);
+    QStringList parts;
+    if (notLoaded > 0) {
+        parts << QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは %3 個までです。\n"
+                                "番号の小さいものから %3 個だけを読み込みました。\n"
+                                "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
+                     .arg(name, QString::number(loaded + notLoaded), QString::number(kMaxFieldSections));
+    }
+    if (!notShown.empty()) {
+        QStringList numbers;
+        for (const std::int16_t n : notShown) numbers << QString::number(n);
+        parts << QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
+                                "セクション番号: %2\n"
+                                "保存すると、これらのフィールドはファイルに残りません。")
+                     .arg(name, numbers.join(QStringLiteral(", ")));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 // The empty layout: no field, no vague area, no image, the reset state, the
 // program title alone as the caption.
 void ResetToEmptyLayout(EditorContext& ctx) {
@@ -139,23 +165,35 @@ bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QStr
         Require(ShowBaseImage(ctx, ctx.editor.baseImage.BaseImagePath.trimmed(), true));
         Require(SetConfig(ctx));
 
+        // The sections of the fields that could not be shown: removed, and
+        // named to the user once the layout has loaded.
+        std::vector<std::int16_t> notShown;
         if (sectionCount > 0) {
             std::vector<FieldShowPos> positions;
             std::vector<std::int16_t> groups;
+            std::vector<std::int16_t> sections;
             std::int16_t count = 0;
-            Require(SetLoadField(ctx, layoutPath, sectionNos, positions, count, groups));
+            Require(SetLoadField(ctx, layoutPath, sectionNos, positions, count, groups, sections));
             if (count > 0) {
                 positions.resize(static_cast<size_t>(count));
-                // ShowField may drop a field it cannot lay out; the groups
-                // go by field number.
-                std::vector<std::pair<std::int16_t, std::int16_t>> groupOf;
+                // The fields by number, as read; showing may bring their
+                // positions inside the image.
+                struct ReadField {
+                    std::int16_t field, group, section;
+                };
+                std::vector<ReadField> read;
                 for (std::int16_t i = 0; i < count; ++i) {
-                    groupOf.emplace_back(positions.at(static_cast<size_t>(i)).index,
-                                         groups.at(static_cast<size_t>(i)));
+                    const auto at = static_cast<size_t>(i);
+                    read.push_back({positions.at(at).index, groups.at(at), sections.at(at)});
                 }
-                Require(ShowField(ctx, positions, true, false));
-                for (const auto& [field, group] : groupOf) {
-                    ctx.fields.FieldTable.at(static_cast<size_t>(field)).GroupNo = group;
+                std::vector<std::int16_t> refused;
+                Require(ShowField(ctx, positions, true, false, refused));
+                for (const ReadField& r : read) {
+                    if (std::find(refused.begin(), refused.end(), r.field) != refused.end()) {
+                        notShown.push_back(r.section);
+                    } else {
+                        ctx.fields.FieldTable.at(static_cast<size_t>(r.field)).GroupNo = r.group;
+                    }
                 }
             }
         }
@@ -176,6 +214,9 @@ bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QStr
         ctx.editor.LayoutModified = false;
         ctx.layoutFile.CurrentLayoutPath = layoutPath;
         ok = true;
+        const QString notice =
+            LeftOutNotice(layoutPath, sectionCount, ctx.layoutFile.FieldSectionsNotLoaded, notShown);
+        if (!notice.isEmpty()) ShowProgramNotice(ctx, notice);
     });
 }
 

@@ -93,7 +93,9 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         }
         LayoutFileState& state = ctx.layoutFile;
         state.PreviousLayoutPath = state.CurrentLayoutPath;
-        if (saveToCurrent) saveToCurrent = Exists(ctx, state.CurrentLayoutPath);
+        // The file of a layout loaded short of its fields holds more than the
+        // editor: it is never overwritten unasked, so Save asks for a file.
+        if (saveToCurrent) saveToCurrent = Exists(ctx, state.CurrentLayoutPath) && state.FieldSectionsNotLoaded == 0;
         MakeLayoutFolders(ctx);
 
         QString target = state.CurrentLayoutPath;
@@ -121,6 +123,8 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         }
         CopyOver(buffer, target, origin);
         state.CurrentLayoutPath = target;
+        // That file holds what the editor holds.
+        state.FieldSectionsNotLoaded = 0;
 
         const qsizetype slash = LastSeparator(target);
         const QString name = target.mid(slash + 1);

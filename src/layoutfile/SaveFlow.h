@@ -5,8 +5,9 @@
 struct EditorContext;
 
 // Saves the open layout. With `saveToCurrent` (the Save command) into the
-// file it came from while that file exists; otherwise (Save As, the save
-// prompt) into a file chosen in the Save-As dialog, which opens in the
+// file it came from while that file exists and the layout holds all of its
+// fields; otherwise (Save As, the save prompt, a layout loaded short of its
+// file's fields) into a file chosen in the Save-As dialog, which opens in the
 // layout folder with the current name or "新規ﾚｲｱｳﾄ.lay". The layout is
 // written to "TEMP/TempLyt.lay" of the work folder and then copied over the
 // target atomically (beside it, flushed, renamed), so the target holds the

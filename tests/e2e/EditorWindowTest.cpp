@@ -15,6 +15,7 @@
 #include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
 #include "platform/controls/ToolbarLayoutFile.h"
+#include "platform/system/CodePage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -334,6 +336,21 @@ protected:
     // `text` added, as the message library shows it: its picture is that of
     // the same message shown by the library in a program of its own.
     ::testing::AssertionResult ShowsMessage(const ScreenWindow& box, int number, const QString& text) {
+        return ShowsAsReference(box, {QString::number(number), text},
+                                QStringLiteral("message %1 with \"%2\"").arg(QString::number(number), text));
+    }
+
+    // Whether the box on the screen is the program's own fixed box with
+    // `text`: its picture is that of the same box shown by a program of its
+    // own.
+    ::testing::AssertionResult ShowsNotice(const ScreenWindow& box, const QString& text) {
+        return ShowsAsReference(box, {QStringLiteral("--box"), text}, QStringLiteral("the box \"%1\"").arg(text));
+    }
+
+    // Whether the box on the screen looks, pixel for pixel, as the one that
+    // show_message_box shows with `arguments` (`what` names that one).
+    ::testing::AssertionResult ShowsAsReference(const ScreenWindow& box, const QStringList& arguments,
+                                                const QString& what) {
         if (!MoveTo(QPoint(VirtualScreen::kWidth - 2, VirtualScreen::kHeight - 2))) {
             return ::testing::AssertionFailure() << "the pointer could not be moved away";
         }
@@ -342,7 +359,7 @@ protected:
         if (!shown) return ::testing::AssertionFailure() << Text(why);
         QProcess reference;
         reference.setProcessEnvironment(screen.Environment());
-        reference.start(QStringLiteral(SHOW_MESSAGE_BOX), {QString::number(number), text});
+        reference.start(QStringLiteral(SHOW_MESSAGE_BOX), arguments);
         if (!reference.waitForStarted(kStepMs)) {
             return ::testing::AssertionFailure() << "show_message_box cannot start: " << Text(reference.errorString());
         }
@@ -361,9 +378,8 @@ protected:
         if (!wanted) return ::testing::AssertionFailure() << Text(why);
         if (box.place.size() != expected->place.size()) {
             return ::testing::AssertionFailure()
-                   << "the box is " << box.place.width() << " x " << box.place.height() << " pixels, message "
-                   << number << " with \"" << Text(text) << "\" " << expected->place.width() << " x "
-                   << expected->place.height();
+                   << "the box is " << box.place.width() << " x " << box.place.height() << " pixels, "
+                   << Text(what) << " " << expected->place.width() << " x " << expected->place.height();
         }
         int differing = 0;
         for (int y = 0; y < box.place.height(); ++y) {
@@ -375,8 +391,7 @@ protected:
             }
         }
         if (differing > 0) {
-            return ::testing::AssertionFailure() << differing << " pixels of the box differ from message " << number
-                                                 << " with \"" << Text(text) << "\"";
+            return ::testing::AssertionFailure() << differing << " pixels of the box differ from " << Text(what);
         }
         return ::testing::AssertionSuccess();
     }
@@ -798,6 +813,139 @@ TEST_F(EditorWindow, APdfPageTooLargeChosenAsBaseImageIsRefusedAndTheLayoutKept)
     EXPECT_TRUE(kept) << Text(why);
     ASSERT_TRUE(Click(StatusBarPoint()));
     EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+// ------------------------------------------------ layouts that do not load whole
+
+// The same window, opening layouts that do not load whole (run as a test of
+// its own beside the others).
+class EditorOpening : public EditorWindow {
+protected:
+    // The work folder's layout rewritten with `edit` applied to its text
+    // (as written, line ends "\n"); `original` holds the file's bytes.
+    void RewriteLayout(const std::function<void(QString&)>& edit) {
+        QString text = kLayoutText;
+        edit(text);
+        original = CodePage::ToSystem(text.replace(u'\n', QStringLiteral("\r\n")));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(layout, original));
+    }
+
+    QByteArray LayoutBytes() const {
+        QFile file(layout);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The one box of the program at the start, showing `text`, answered.
+    void TheBoxSays(const QString& text) {
+        QString why;
+        const std::optional<ScreenWindow> box = WaitForMessageBox(kWindowShownMs, why);
+        ASSERT_TRUE(box) << Text(why);
+        EXPECT_TRUE(ShowsNotice(*box, text));
+        ASSERT_TRUE(Answer(*box));
+    }
+
+    // The name of an X window.
+    QString WindowName(const ScreenWindow& w) {
+        QByteArray name;
+        EXPECT_TRUE(Xdotool({"getwindowname", w.id}, &name));
+        return QString::fromUtf8(name.trimmed());
+    }
+
+    // A key pressed on a box once it has the focus (no window manager is
+    // there to give it; the box takes it a moment after it is shown).
+    ::testing::AssertionResult KeyOnBox(const ScreenWindow& box, const QString& key) {
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray focused;
+        while (Xdotool({"getwindowfocus"}, &focused) && focused.trimmed() != box.id.toLatin1() &&
+               waited.elapsed() < kStepMs) {
+            QThread::msleep(50);
+        }
+        if (focused.trimmed() != box.id.toLatin1()) return ::testing::AssertionFailure() << "the box never took the focus";
+        return Xdotool({"key", key});
+    }
+};
+
+// A layout of 305 fields: one box at the start says that only 300 of them
+// were loaded; after a field is dragged, Ctrl+S brings up the Save As
+// dialog instead of writing over the file, and the file keeps its 305
+// sections byte for byte (the dialog cancelled, the exit's prompt answered
+// No).
+TEST_F(EditorOpening, MoreFieldsThanTheEditorHoldsAreToldAndCtrlSAsksForAFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    // 302 grey 5 mm squares in rows over the lower part of the page after
+    // the three fields of the layout.
+    ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
+        QString squares;
+        for (int n = 3; n < 305; ++n) {
+            squares += QStringLiteral("[%1]\n属性=四角\n位置X=%2\n位置Y=%3\n幅=5\n高さ=5\nグループ=0\n吸着状態=0\n"
+                                      "水平ガイドライン=-1\n垂直ガイドライン=-1\n合成パターン=1\n線幅=1\n"
+                                      "線色=128,128,128\n")
+                           .arg(n)
+                           .arg(10 + (n % 30) * 6)
+                           .arg(200 + (n / 30) * 8);
+        }
+        text.insert(text.indexOf(QStringLiteral("[Print]")), squares);
+    }));
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+    ASSERT_NO_FATAL_FAILURE(TheBoxSays(
+        QStringLiteral("レイアウト「moved.lay」には 305 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                       "番号の小さいものから 300 個だけを読み込みました。\n"
+                       "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")));
+    ASSERT_TRUE(WaitForLayout());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+    EXPECT_TRUE(NoMessageBoxFollows());
+
+    // A field dragged: the layout is changed.
+    const QPoint from = field.center();
+    ASSERT_TRUE(Drag(from, from + QPoint(76, 38)));
+    QString why;
+    ASSERT_TRUE(WaitForField(
+        kStepMs, [&](const QRect& r) { return std::abs(r.left() - (field.left() + 76)) <= 3; }, why, field.top()))
+        << Text(why);
+
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+    const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(dialog) << Text(why) << " (Ctrl+S brought up no dialog)";
+    EXPECT_EQ(Text(WindowName(*dialog)), Text(QStringLiteral("レイアウトファイルの保存")));
+    EXPECT_EQ(LayoutBytes(), original) << "the file was written before the dialog was answered";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the Save As dialog did not close on Esc";
+
+    // Exit asks to save the changed layout: No.
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    const std::optional<ScreenWindow> prompt = WaitForMessageBox(kStepMs, why);
+    ASSERT_TRUE(prompt) << Text(why) << " (the save prompt at the exit)";
+    ASSERT_TRUE(KeyOnBox(*prompt, QStringLiteral("n")));
+    ASSERT_TRUE(editor.waitForFinished(kStepMs)) << "the editor did not end after No";
+    EXPECT_EQ(editor.exitCode(), 0);
+    EXPECT_EQ(LayoutBytes(), original) << "the layout's file lost fields";
+}
+
+// A field that cannot be shown (a text of 1 MB sized by its text): one box
+// names the layout and the field's section and nothing follows it, no
+// unexpected error, no restart warning; the rest of the layout is on the
+// page, and the editor ends without asking to save.
+TEST_F(EditorOpening, AFieldThatCannotBeShownIsNamedInOneBoxAndNothingFollows) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
+        text.replace(QStringLiteral("文字列=移動"), QStringLiteral("文字列=") + QString(1 << 20, u'a'));
+        text.replace(QStringLiteral("優先サイズ=0"), QStringLiteral("優先サイズ=2"));
+    }));
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+    ASSERT_NO_FATAL_FAILURE(TheBoxSays(QStringLiteral("レイアウト「moved.lay」の次のフィールドは表示できないため削除しました。\n"
+                                                      "セクション番号: 0\n"
+                                                      "保存すると、これらのフィールドはファイルに残りません。")));
+    EXPECT_TRUE(NoMessageBoxFollows());
+    ASSERT_TRUE(WaitForLayout());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+    EXPECT_TRUE(NoMessageBoxFollows());
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+    EXPECT_EQ(LayoutBytes(), original);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ struct BoxCall {
     QString title;
     QString text;
     bool error = false;  // the error icon, not the exclamation
+    WindowHandle owner = 0;  // the window that owns the box; 0 the active one
     bool operator==(const BoxCall&) const = default;
 };
 
@@ -54,6 +55,9 @@ public:
         calls.push_back({title, text});
     }
     void ShowError(const QString& title, const QString& text) override { calls.push_back({title, text, true}); }
+    void ShowExclamationOver(WindowHandle owner, const QString& title, const QString& text) override {
+        calls.push_back({title, text, false, owner});
+    }
     std::vector<BoxCall> calls;
 };
 

@@ -304,6 +304,25 @@ TEST_F(FieldDisplay, ARefusedFieldIsRemovedAndTheOthersAreStillShown) {
     EXPECT_TRUE(E(top).Visible());
 }
 
+// A caller that names the refused fields itself gets them listed: removed
+// as above, the others shown, and no message.
+TEST_F(FieldDisplay, ARefusedFieldIsListedForACallerThatNamesIt) {
+    const List fields{Prepare(FieldKindCode::Rectangle, 10, 10, 5, 5), Prepare(FieldKindCode::Circle, 10, 10, 5, 5),
+                      Prepare(FieldKindCode::Line, 10, 10, 50, 50)};
+    E(fields[1]).Zoom = 0;
+    std::vector<FieldShowPos> pos;
+    std::int16_t count = 0;
+    ASSERT_TRUE(GetShowPos(t.ctx, fields, pos, count));
+    List refused{99};
+    EXPECT_TRUE(ShowField(t.ctx, pos, true, false, refused));
+    EXPECT_EQ(refused, List{fields[1]});
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_FALSE(Slot(fields[1]).Used());
+    EXPECT_TRUE(E(fields[0]).Visible());
+    EXPECT_TRUE(E(fields[2]).Visible());
+    EXPECT_EQ(t.ctx.fields.FieldCount, 2);
+}
+
 TEST_F(FieldDisplay, ARefusedElementZeroIsResetNotUnloaded) {
     const std::int16_t n = Prepare(FieldKindCode::Image, 10, 10, 5, 5);
     ASSERT_EQ(n, 0);

@@ -8,6 +8,7 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/QtFileDialog.h"
 #include "platform/system/QtKeyboardHook.h"
+#include "platform/system/QtMessageBoxes.h"
 #include "platform/system/LinuxUserNameSource.h"
 #include "platform/system/QtTextMeasurer.h"
 #include "platform/system/SystemClock.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWindow>
 #include <QMainWindow>
 #include <QTimer>
@@ -334,6 +336,33 @@ TEST(QtFileDialog, OpensWithTheRequestAndReportsTheChoice) {
     EXPECT_EQ(dialog.ShowOpen(request, chosen), OpenFileOutcome::Cancelled);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(caption, "レイアウトファイルを開く");
+}
+
+// ---- The fixed message boxes ----
+
+// A box over a window the program names is that window's, even while
+// another window is active; it shows its title, text, icon and OK alone.
+TEST(QtMessageBoxes, ABoxIsOwnedByTheWindowItNames) {
+    QMainWindow named;
+    named.setProperty("lxWindowHandle", 7);
+    named.show();
+    QMainWindow other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible()) continue;
+            seen << box->windowTitle() << box->text()
+                 << (box->icon() == QMessageBox::Warning ? "warning" : "other icon")
+                 << (box->standardButtons() == QMessageBox::Ok ? "OK" : "other buttons")
+                 << (box->parentWidget() == &named ? "owned" : "not owned");
+            box->accept();
+        }
+    });
+    QtMessageBoxes().ShowExclamationOver(7, QStringLiteral("Pelma Velmora"), QStringLiteral("お知らせ"));
+    EXPECT_EQ(seen.join(u'|').toStdString(), "Pelma Velmora|お知らせ|warning|OK|owned");
 }
 
 }  // namespace

@@ -1,0 +1,517 @@
+// Layouts that do not load whole, opened with File > Open and from the
+// command line: one with more fields than the editor holds, and one with
+// fields that cannot be shown. The user is told once, in one box of the
+// program over the main window, what was left out, and nothing else comes
+// up; a layout loaded short of its file's fields never writes over that
+// file unasked, whichever way the save comes.
+
+#include "common/Messages.h"
+#include "common/ToolIds.h"
+#include "fakes/TestContext.h"
+#include "mainwindow/FrmMain.h"
+#include "mainwindow/MainWindowStartup.h"
+#include "mainwindow/WorkAreaEvents.h"
+#include "fields/FieldNudge.h"
+#include "fields/FieldTable.h"
+#include "overlays/OverlayState.h"
+#include "platform/controls/widgets/ImagingControlWidget.h"
+#include "platform/controls/widgets/QtImageCodec.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/QtTextMeasurer.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPage = QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif");
+
+// The layout around the field sections: the page, a vague area and one
+// guideline, as the editor writes them.
+const QString kHead = QStringLiteral(
+    "[config]\r\n画像名=TIFF\\page.tif\r\nカラーモード=0\r\nズーム=100\r\n表示X=0\r\n表示Y=0\r\n画質モード=0\r\n"
+    "ステータスバー=1\r\nルーラー=0\r\nサムネイル=0\r\n"
+    "[vaguearea]\r\n位置X=120\r\n位置Y=200\r\n幅=60\r\n高さ=40\r\n"
+    "[guideline]\r\nガイドライン0=0,30\r\n");
+const QString kTail = QStringLiteral(
+    "[Print]\r\nPrintCompType=0\r\nPrintAddPageType=0\r\nPrintAddPageFilePath=\r\nPrintAddNotFileType=0\r\n"
+    "PrintAddPageOrder=1\r\nPrintVaguePutField=0\r\nPrintPercent=100\r\nPrintPercentPosi=2\r\n");
+
+// A 5 x 5 mm rectangle, the k-th of rows of 30 over the page.
+QString Rectangle(int k) {
+    return QStringLiteral("属性=四角\r\n位置X=%1\r\n位置Y=%2\r\n幅=5\r\n高さ=5\r\nグループ=0\r\n吸着状態=0\r\n"
+                          "水平ガイドライン=-1\r\n垂直ガイドライン=-1\r\n合成パターン=1\r\n線幅=1\r\n線色=128,128,128\r\n")
+        .arg(10 + (k % 30) * 6)
+        .arg(20 + (k / 30) * 8);
+}
+
+// A string field at (20, 30) mm, sized by its text when `sizedByText`.
+QString StringField(const QString& text, int fontSize = 32, bool sizedByText = true, int width = 50,
+                    int height = 15) {
+    return QStringLiteral("属性=文字\r\n位置X=20\r\n位置Y=30\r\n幅=%1\r\n高さ=%2\r\nグループ=0\r\n吸着状態=0\r\n"
+                          "水平ガイドライン=-1\r\n垂直ガイドライン=-1\r\n合成パターン=1\r\nフォント種類=ＭＳ ゴシック\r\n"
+                          "フォント太さ=400\r\nフォント斜体=0\r\nフォントサイズ=%3\r\n背景スタイル=1\r\n"
+                          "文字配置=0\r\n優先サイズ=%4\r\n文字列=%5\r\n枠=0\r\nフィールド名=項目\r\n回転角度=0\r\n")
+        .arg(width)
+        .arg(height)
+        .arg(fontSize)
+        .arg(sizedByText ? 2 : 0)
+        .arg(text);
+}
+
+// A text longer than the text measurer can measure: its extent comes back
+// wrapped below zero, so a field sized by it cannot be laid out.
+const QString kHugeText = QString(1 << 20, u'a');
+
+QString ImageField(const QString& picture) {
+    return QStringLiteral("属性=画像\r\n位置X=120\r\n位置Y=40\r\n幅=30\r\n高さ=20\r\nグループ=0\r\n吸着状態=0\r\n"
+                          "水平ガイドライン=-1\r\n垂直ガイドライン=-1\r\n合成パターン=1\r\n変倍=1\r\n表示画像=%1\r\n"
+                          "フィールド名=画像項目\r\n回転角度=0\r\n")
+        .arg(picture);
+}
+
+// A layout file of these field sections, numbered from 0.
+QString LayoutText(const QStringList& fields) {
+    QString text = kHead;
+    for (qsizetype n = 0; n < fields.size(); ++n) text += QStringLiteral("[%1]\r\n").arg(n) + fields[n];
+    return text + kTail;
+}
+
+QStringList Rectangles(int count) {
+    QStringList fields;
+    for (int k = 0; k < count; ++k) fields << Rectangle(k);
+    return fields;
+}
+
+// The field sections of a layout file: number, then the section's lines.
+QMap<int, QString> FieldSections(const QByteArray& bytes) {
+    QMap<int, QString> sections;
+    const QString text = CodePage::FromSystem(bytes);
+    qsizetype at = 0;
+    while ((at = text.indexOf(u'[', at)) >= 0) {
+        const qsizetype close = text.indexOf(u']', at);
+        const QString name = text.mid(at + 1, close - at - 1);
+        qsizetype next = text.indexOf(QStringLiteral("\r\n["), close);
+        next = next < 0 ? text.size() : next + 2;
+        bool number = false;
+        const int n = name.toInt(&number);
+        if (number) sections.insert(n, text.mid(close + 3, next - close - 3));
+        at = next;
+    }
+    return sections;
+}
+
+const QString kRestartWarning = QStringLiteral("アプリケーションが正常に動作しない可能性があります。\r\n"
+                                            "アプリケーションを起動し直して下さい。");
+
+QString TooManyText(const QString& file, int inFile) {
+    return QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                          "番号の小さいものから 300 個だけを読み込みました。\n"
+                          "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
+        .arg(file)
+        .arg(inFile);
+}
+
+QString NotShownText(const QString& file, const QString& sections) {
+    return QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
+                          "セクション番号: %2\n"
+                          "保存すると、これらのフィールドはファイルに残りません。")
+        .arg(file, sections);
+}
+
+enum class OpenWay { FileOpen, CommandLine };
+
+const auto kOpenWays = ::testing::Values(OpenWay::FileOpen, OpenWay::CommandLine);
+
+// The test name of a case of a table opened one way.
+template <class Case>
+std::string CaseOpenedName(const std::tuple<Case, OpenWay>& param) {
+    return std::string(std::get<0>(param).name) +
+           (std::get<1>(param) == OpenWay::FileOpen ? "_FileOpen" : "_CommandLine");
+}
+
+// The editor as the program starts it, with its main window, on a work
+// folder with the sample page as "TIFF/page.tif"; texts measured by the
+// real measurer.
+class LeftOut : public ::testing::Test {
+protected:
+    LeftOut() {
+        t.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        t.ctx.services.textMeasurer = std::make_unique<QtTextMeasurer>();
+        for (const char* folder : {"TEMP", "LAY", "TIFF"}) QDir(t.dir.path()).mkpath(folder);
+        EXPECT_TRUE(QFile::copy(kPage, t.Path("TIFF/page.tif")));
+        t.WriteBytes("IMAGE/broken.bmp", "no picture");
+        window = std::make_unique<FrmMain>(t.ctx);
+    }
+
+    QString Write(const QString& name, const QStringList& fields) {
+        return t.WriteBytes("LAY/" + name, CodePage::ToSystem(LayoutText(fields)));
+    }
+
+    // Opens the layout the way given, the window up afterwards; the
+    // messages and boxes of the start are forgotten.
+    void Open(OpenWay way, const QString& file) {
+        if (way == OpenWay::CommandLine) t.ctx.editor.CommandArguments = {"/l", file};
+        ASSERT_EQ(FormLoad(t.ctx), LoadOutcome::Loaded);
+        if (way == OpenWay::FileOpen) {
+            t.fileDialog->Choose(file);
+            Toolbar().UserClick(ToolId::Open);
+        }
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    ToolbarModel& Toolbar() { return t.ctx.frmMain.SSActiveToolBars1; }
+
+    // The topmost field selected and moved one step right with the arrow
+    // key: the layout is changed, and Save and Save As are enabled.
+    void Nudge() {
+        std::vector<std::int16_t> fields;
+        std::int16_t count = 0;
+        ASSERT_TRUE(GetTrgField(t.ctx, false, fields, count, true));
+        ASSERT_GT(count, 0);
+        ASSERT_TRUE(ChangeSelectMode(t.ctx, fields.back(), true));
+        ledWorkArea_KeyDown(t.ctx, ArrowKey::Right, 0);
+        ASSERT_TRUE(t.ctx.editor.LayoutModified);
+    }
+
+    // Ctrl+S on the work area, as the user presses it.
+    void CtrlS() {
+        auto* area = window->findChild<ImagingControlWidget*>();
+        ASSERT_NE(area, nullptr);
+        area->viewport()->setFocus();
+        QTest::keyClick(area->viewport(), Qt::Key_S, Qt::ControlModifier);
+    }
+
+    // The item captioned `caption` of the File menu, chosen.
+    void FromFileMenu(const QString& caption) {
+        QMenu* file = nullptr;
+        for (QAction* menu : window->menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("ﾌｧｲﾙ(&F)")) file = menu->menu();
+        }
+        ASSERT_NE(file, nullptr);
+        for (QAction* item : file->actions()) {
+            if (item->text() != caption) continue;
+            item->trigger();
+            return;
+        }
+        FAIL() << "no item " << caption.toStdString() << " in the File menu";
+    }
+
+    // The button captioned `caption` of the standard bar, clicked.
+    void ClickStandardTool(const QString& caption) {
+        auto* bar = window->findChild<QToolBar*>(ToolBarName::Standard);
+        ASSERT_NE(bar, nullptr);
+        for (QAction* action : bar->actions()) {
+            if (action->text() != caption) continue;
+            auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        FAIL() << "no tool " << caption.toStdString() << " on the standard bar";
+    }
+
+    bool RestartWarned() const {
+        for (const BoxCall& box : t.boxes->calls) {
+            if (box.text == kRestartWarning) return true;
+        }
+        return false;
+    }
+
+    // The one box of the open: the program's title, over the main window.
+    void ExpectOneNotice(const QString& text) {
+        ASSERT_EQ(t.boxes->calls.size(), 1u) << (t.boxes->calls.empty() ? "" : t.boxes->calls[0].text.toStdString());
+        EXPECT_EQ(t.boxes->calls[0], (BoxCall{kProgramTitle, text, false, t.ctx.frmMain.window.hWnd}));
+    }
+
+    std::int16_t Guidelines() const {
+        std::int16_t used = 0;
+        for (const GuidelineInfo& g : t.ctx.overlays.GuidelineTable) used += g.Used() ? 1 : 0;
+        return used;
+    }
+
+    TestContext t;
+    QtImageCodec codec;
+    std::unique_ptr<FrmMain> window;
+};
+
+// ------------------------------------------------ more fields than it holds
+
+struct TooManyCase {
+    const char* name;
+    int sections;        // rectangles in the file
+    bool firstNotShown;  // section 0 is a string field that cannot be shown
+    int loaded;          // fields in the editor afterwards
+    int leftOut;         // of them not loaded
+};
+
+const TooManyCase kTooMany[] = {
+    {"Fields305", 305, false, 300, 5},
+    {"Fields300", 300, false, 300, 0},
+    {"Fields305OneNotShown", 305, true, 299, 5},
+};
+
+class TooManyFields
+    : public LeftOut,
+      public ::testing::WithParamInterface<std::tuple<TooManyCase, OpenWay>> {};
+
+// The layout opens with the 300 smallest section numbers, and one box says
+// how many the file holds and that only 300 were loaded (and names a field
+// it could not show besides); no numbered message, no restart warning.
+TEST_P(TooManyFields, OneBoxSaysWhatWasLeftOut) {
+    const auto [c, way] = GetParam();
+    QStringList fields = Rectangles(c.sections);
+    if (c.firstNotShown) fields[0] = StringField(kHugeText);
+    const QString file = Write(QStringLiteral("big.lay"), fields);
+    ASSERT_NO_FATAL_FAILURE(Open(way, file));
+
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+    EXPECT_FALSE(RestartWarned());
+    QStringList told;
+    if (c.leftOut > 0) told << TooManyText(QStringLiteral("big.lay"), c.sections);
+    if (c.firstNotShown) told << NotShownText(QStringLiteral("big.lay"), QStringLiteral("0"));
+    if (told.isEmpty()) {
+        EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    } else {
+        ExpectOneNotice(told.join(QStringLiteral("\n\n")));
+    }
+    EXPECT_EQ(t.ctx.fields.FieldCount, c.loaded);
+    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, c.leftOut);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+    // File > Open names the file in the caption; the command line does not.
+    EXPECT_EQ(t.ctx.frmMain.window.Caption(),
+              way == OpenWay::FileOpen ? QStringLiteral("big.lay - Pelma Velmora") : kProgramTitle);
+    EXPECT_TRUE(t.ctx.overlays.VagueAreaTable[0].Used());
+    EXPECT_EQ(Guidelines(), 1);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TooManyFields,
+                         ::testing::Combine(::testing::ValuesIn(kTooMany), kOpenWays),
+                         [](const auto& info) { return CaseOpenedName(info.param); });
+
+// ------------------------------------------------ every way into a save
+
+enum class SaveWay { CtrlS, FileMenuSave, SaveTool, PromptBeforeOpen, PromptBeforeNew, PromptAtClose, SaveAs };
+
+struct SaveWayCase {
+    const char* name;
+    SaveWay way;
+    bool prompts;        // comes through the save prompt (message 1101, answered Yes)
+    bool wholeInPlace;   // a layout loaded whole is saved into its file without a dialog
+};
+
+const SaveWayCase kSaveWays[] = {
+    {"CtrlS", SaveWay::CtrlS, false, true},
+    {"FileMenuSave", SaveWay::FileMenuSave, false, true},
+    {"SaveTool", SaveWay::SaveTool, false, true},
+    // The prompt and Save As always ask for the file.
+    {"PromptBeforeOpen", SaveWay::PromptBeforeOpen, true, false},
+    {"PromptBeforeNew", SaveWay::PromptBeforeNew, true, false},
+    {"PromptAtClose", SaveWay::PromptAtClose, true, false},
+    {"SaveAs", SaveWay::SaveAs, false, false},
+};
+
+class SaveWays : public LeftOut, public ::testing::WithParamInterface<std::tuple<SaveWayCase, bool>> {
+protected:
+    void Save(SaveWay way) {
+        switch (way) {
+            case SaveWay::CtrlS: CtrlS(); break;
+            case SaveWay::FileMenuSave: FromFileMenu(QStringLiteral("上書き保存(&S)")); break;
+            case SaveWay::SaveTool: ClickStandardTool(QStringLiteral("上書き保存(&S)")); break;
+            case SaveWay::PromptBeforeOpen: Toolbar().UserClick(ToolId::Open); break;
+            case SaveWay::PromptBeforeNew: Toolbar().UserClick(ToolId::New); break;
+            case SaveWay::PromptAtClose: window->close(); break;
+            case SaveWay::SaveAs: Toolbar().UserClick(ToolId::SaveAs); break;
+        }
+    }
+};
+
+// A layout loaded short of its file's fields goes to the Save As dialog
+// whichever way it is saved, and its file keeps every byte when the dialog
+// is cancelled; a layout loaded whole is saved into its file by Save.
+TEST_P(SaveWays, AShortenedLayoutAlwaysAsksForTheFile) {
+    const auto [c, shortened] = GetParam();
+    const QString file = Write(QStringLiteral("form.lay"), Rectangles(shortened ? 305 : 3));
+    const QByteArray before = t.ReadBytes(QStringLiteral("LAY/form.lay"));
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+    t.boxes->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    if (c.prompts) t.messages->answers = {std::optional<std::int32_t>(MsgButton::Yes)};
+    t.fileDialog->Cancel();
+
+    ASSERT_NO_FATAL_FAILURE(Save(c.way));
+
+    EXPECT_EQ(t.messages->Numbers(), c.prompts ? std::vector<std::int32_t>{1101} : std::vector<std::int32_t>{});
+    EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    const bool inPlace = !shortened && c.wholeInPlace;
+    if (inPlace) {
+        EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+        ASSERT_EQ(t.thumbnails->calls.size(), 1u);
+        EXPECT_EQ(t.thumbnails->calls[0].bitmap, t.Path("LAY/form.bmp"));
+        EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    } else {
+        ASSERT_EQ(t.fileDialog->saveRequests.size(), 1u);
+        EXPECT_EQ(t.fileDialog->saveRequests[0].FileName, QStringLiteral("form.lay"));
+        EXPECT_EQ(t.fileDialog->saveRequests[0].Title, QStringLiteral("レイアウトファイルの保存"));
+        EXPECT_TRUE(t.thumbnails->calls.empty());
+        EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before);
+        // Nothing went on: the layout is still open, unsaved.
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+        EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+        EXPECT_EQ(t.ctx.fields.FieldCount, shortened ? 300 : 3);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, ::testing::Combine(::testing::ValuesIn(kSaveWays), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Shortened" : "_Whole");
+                         });
+
+// Once saved to a file, a shortened layout is that file's layout: the file
+// holds exactly the fields the editor holds, and the next Ctrl+S writes into
+// it without a dialog. Whether the file is a new one or the user picked the
+// layout's own file in the dialog (after its replace confirmation).
+class SavedShortened : public LeftOut, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SavedShortened, IsSavedInPlaceAfterwards) {
+    const bool ownFile = GetParam();
+    const QString file = Write(QStringLiteral("form.lay"), Rectangles(305));
+    const QByteArray before = t.ReadBytes(QStringLiteral("LAY/form.lay"));
+    const QMap<int, QString> original = FieldSections(before);
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    const QString target = ownFile ? file : t.Path(QStringLiteral("LAY/copy.lay"));
+    t.fileDialog->Choose(target);
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    ASSERT_EQ(t.fileDialog->saveRequests.size(), 1u);
+
+    const QMap<int, QString> saved = FieldSections(t.ReadBytes(ownFile ? QStringLiteral("LAY/form.lay")
+                                                                       : QStringLiteral("LAY/copy.lay")));
+    EXPECT_EQ(saved.keys(), original.keys().mid(0, 300));
+    // The nudged field, the topmost one loaded, has moved; the others are
+    // as they were.
+    for (const int n : saved.keys()) {
+        if (n == 299) {
+            EXPECT_NE(saved[n].toStdString(), original[n].toStdString());
+        } else {
+            EXPECT_EQ(saved[n].toStdString(), original[n].toStdString()) << "section " << n;
+        }
+    }
+    if (!ownFile) {
+        EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before) << "the layout's own file changed";
+    }
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, target);
+    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 0);
+
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_EQ(t.fileDialog->saveRequests.size(), 1u) << "the second save asked for a file again";
+    EXPECT_EQ(t.thumbnails->calls.size(), 2u);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_TRUE(t.messages->calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SavedShortened, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ItsOwnFile" : "ANewFile"); });
+
+// A new layout, or another layout opened, is not held to the shortened
+// layout's rule: the count of fields left out belongs to one file.
+TEST_F(LeftOut, TheNextLayoutSavesInPlaceAgain) {
+    const QString big = Write(QStringLiteral("big.lay"), Rectangles(305));
+    const QString small = Write(QStringLiteral("small.lay"), Rectangles(2));
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, big));
+    ASSERT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 5);
+    t.fileDialog->Choose(small);
+    Toolbar().UserClick(ToolId::Open);
+    ASSERT_EQ(t.ctx.layoutFile.CurrentLayoutPath, small);
+    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 0);
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+    EXPECT_EQ(t.thumbnails->calls.size(), 1u);
+}
+
+// ------------------------------------------------ fields that cannot be shown
+
+struct NotShownCase {
+    const char* name;
+    QString field0;     // section 0
+    QString field2;     // section 2
+    QString named;      // the sections named in the box; empty: all shown, no box
+};
+
+const QString kPlainText = StringField(QStringLiteral("移動"), 32, false);
+
+const NotShownCase kNotShown[] = {
+    {"HugeText", StringField(kHugeText), kPlainText, QStringLiteral("0")},
+    {"TwoHugeTexts", StringField(kHugeText), StringField(kHugeText), QStringLiteral("0, 2")},
+    // A size beyond the page is brought inside it and shown.
+    {"HugeSize", StringField(QStringLiteral("移動"), 32, false, 2000000000, 32767), kPlainText, QString()},
+    // A font size beyond any page loads as it is.
+    {"HugeFontSize", StringField(QStringLiteral("移動"), 32767), kPlainText, QString()},
+    // An image field whose picture cannot be read shows a crossed box and
+    // keeps its picture's name.
+    {"UnreadableImage", ImageField(QStringLiteral("IMAGE\\broken.bmp")), kPlainText, QString()},
+};
+
+class NotShown : public LeftOut, public ::testing::WithParamInterface<std::tuple<NotShownCase, OpenWay>> {};
+
+// A field that cannot be shown is named in one box with the layout's file
+// name and says that a save leaves it out; no unexpected error, no restart
+// warning. The rest of the layout is there and the editor goes on: Ctrl+S
+// saves it into its file, without the named fields.
+TEST_P(NotShown, IsNamedInOneBoxAndTheRestLoads) {
+    const auto [c, way] = GetParam();
+    const QString file = Write(QStringLiteral("form.lay"), {c.field0, Rectangle(1), c.field2});
+    ASSERT_NO_FATAL_FAILURE(Open(way, file));
+
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+    EXPECT_FALSE(RestartWarned());
+    const QStringList named = c.named.isEmpty() ? QStringList() : c.named.split(QStringLiteral(", "));
+    if (named.isEmpty()) {
+        EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    } else {
+        ExpectOneNotice(NotShownText(QStringLiteral("form.lay"), c.named));
+    }
+    EXPECT_EQ(t.ctx.fields.FieldCount, 3 - named.size());
+    EXPECT_TRUE(t.ctx.overlays.VagueAreaTable[0].Used());
+    EXPECT_EQ(Guidelines(), 1);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+    EXPECT_EQ(t.ctx.frmMain.window.Caption(),
+              way == OpenWay::FileOpen ? QStringLiteral("form.lay - Pelma Velmora") : kProgramTitle);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
+    EXPECT_TRUE(window->isEnabled());
+
+    t.boxes->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty());
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    const QMap<int, QString> saved = FieldSections(t.ReadBytes(QStringLiteral("LAY/form.lay")));
+    EXPECT_EQ(saved.size(), 3 - named.size());
+    if (QString(c.name) == QStringLiteral("UnreadableImage")) {
+        EXPECT_TRUE(saved.value(0).contains(QStringLiteral("表示画像=IMAGE\\broken.bmp"))) << saved.value(0).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NotShown,
+                         ::testing::Combine(::testing::ValuesIn(kNotShown), kOpenWays),
+                         [](const auto& info) { return CaseOpenedName(info.param); });
+
+}  // namespace

@@ -5,11 +5,10 @@
 // them with errors: the observer passes over them and still gives its
 // figures. Where it truly cannot observe it fails with its own words.
 
+#include "SampleWorkFolder.h"
 #include "VirtualScreen.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -79,17 +78,10 @@ struct SeenCase {
 };
 
 TEST_F(StartupObserver, FollowsTheProgramToItsEndThroughWindowsDestroyedUnderIt) {
-    // The editor's work folder: the sample layout and page.
-    const QString work = dir_.filePath(QStringLiteral("work"));
-    for (const char* folder : {"LAY", "TIFF"}) ASSERT_TRUE(QDir().mkpath(work + "/" + folder));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/LAY/sample.lay"), work + "/LAY/sample.lay"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif"), work + "/TIFF/sample.tif"));
-    QFile registry(dir_.filePath(QStringLiteral("registry.ini")));
-    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
-    registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work) + "\r\n");
-    registry.close();
+    QString work, registry;
+    ASSERT_NO_FATAL_FAILURE(WriteSampleWorkFolder(dir_.path(), work, registry));
     QProcessEnvironment environment = screen_->Environment();
-    environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry.fileName());
+    environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry);
     environment.insert(QStringLiteral("VELMORA_INSTANCE_NAME"),
                        QStringLiteral("velmora-observer-test-%1").arg(QCoreApplication::applicationPid()));
 

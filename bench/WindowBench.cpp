@@ -34,6 +34,16 @@
 //                                  each then zoomed to 75 % and back and
 //                                  saved, beside the decode of the page and
 //                                  the open of the same page with no field.
+//                                  Each window resolves its fonts anew (its
+//                                  measurer and drawing fonts are its own),
+//                                  as the editor does after its start; what
+//                                  the process keeps (the font files Qt has
+//                                  loaded) is warm after its first window.
+//                                  Every figure is the warm median of the
+//                                  windows after the first: the first
+//                                  iteration (the process's first window of
+//                                  each family) is left out of the medians;
+//                                  BM_FirstUseInNewProcess times that one.
 //                                  Counters: `varied_over_plain` (Open; goal
 //                                  at most 1.3), `zoom_varied_over_plain` and
 //                                  `save_varied_over_plain` (goal at most
@@ -85,6 +95,7 @@
 #include <cstdio>
 #include <string>
 #include <array>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -265,6 +276,7 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
     std::vector<double> opens[2], zooms[2], saves[2], overDecode[2], perField[2];
     std::vector<double> openRatios, zoomRatios, saveRatios, decodes, empties;
     bool variedFirst = false;
+    bool firstWindows = true;
     for (auto _ : state) {
         const double decode = DecodeSeconds(format, bench::kPageDpi);
         const double bare = RunFamily(empty, 0).open;
@@ -281,6 +293,9 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(runs[0].open + runs[1].open);
+        // The process's first windows load the faces into Qt's caches: only
+        // the later windows make the warm medians.
+        if (std::exchange(firstWindows, false)) continue;
         decodes.push_back(decode);
         empties.push_back(bare);
         for (int family = 0; family < 2; ++family) {
@@ -308,7 +323,8 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
     state.counters["varied_over_plain"] = Median(openRatios);
     state.counters["zoom_varied_over_plain"] = Median(zoomRatios);
     state.counters["save_varied_over_plain"] = Median(saveRatios);
-    state.SetLabel(QStringLiteral("%1 page, varied over plain fonts (goal <= 1.3x each): open %2x (%3 ms beside %4 "
+    state.SetLabel(QStringLiteral("%1 page, fonts resolved anew in each window, warm medians of the windows after the "
+                                  "first: varied over plain fonts (goal <= 1.3x each): open %2x (%3 ms beside %4 "
                                   "ms), zoom %5x (%6 ms beside %7 ms; goal < 16 ms), save %8x (%9 ms beside %10 ms); "
                                   "per field %11 / %12 ms (goal <= 0.05 ms)")
                        .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(openRatios), 2),

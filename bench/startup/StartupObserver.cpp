@@ -16,9 +16,14 @@
 //   "outside_ms: <t>"  the last change of the program's windows the server
 //                      reported by its end;
 //   "changes: <n>"     the changes reported;
+//   "x_errors: <n>"    the X errors the server sent about the program's
+//                      windows (one gone before its Damage was made, or
+//                      with its Damage: the server frees a window's Damage
+//                      with the window), noted and passed over;
 // then the program's own lines ("memory: ..."), and ends the program. It
-// ends with 1, saying why, when there is no X server or no XDamage, or when
-// the program did not reach its end within 30 seconds (the whole wait).
+// ends with 1, saying why, when there is no X server or no XDamage, when
+// the server refuses to report the screen's windows, or when the program did
+// not reach its end within 30 seconds (the whole wait).
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -50,6 +55,20 @@ int Fail(const char* why) {
     return 1;
 }
 
+// The X errors of the requests about the program's windows. A window the
+// program destroys while it is observed (a splash going as the main window
+// comes) answers the Damage made on it, or the subtraction from its Damage,
+// with an error; Xlib's own handler would end the observer there.
+int g_xErrors = 0;
+char g_lastXError[160] = "";
+
+int NoteXError(Display* display, XErrorEvent* error) {
+    ++g_xErrors;
+    // Local text only: a handler may not talk to the server.
+    XGetErrorText(display, error->error_code, g_lastXError, sizeof g_lastXError);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,9 +80,11 @@ int main(int argc, char** argv) {
     if (display == nullptr) return Fail("no X server (DISPLAY)");
     int damageEvent = 0, damageError = 0;
     if (!XDamageQueryExtension(display, &damageEvent, &damageError)) return Fail("the X server has no XDamage");
+    XSetErrorHandler(NoteXError);
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
+    if (g_xErrors > 0) return Fail("the X server refuses to report the screen's windows");
 
     setenv("VELMORA_STARTUP_OBSERVED", "1", 1);
     int out[2];
@@ -126,6 +147,10 @@ int main(int argc, char** argv) {
     waitpid(pid, nullptr, 0);
     close(out[0]);
     XCloseDisplay(display);
+    if (g_xErrors > 0) {
+        std::fprintf(stderr, "bench_startup_observer: passed over %d X error(s) about the program's windows, the last: %s\n",
+                     g_xErrors, g_lastXError);
+    }
     if (!ended) return Fail("the program did not reach its first paint in 30 seconds");
     long long paintedNs = 0;
     std::sscanf(printed.c_str() + printed.find("painted_at_ns: "), "painted_at_ns: %lld", &paintedNs);
@@ -133,6 +158,7 @@ int main(int argc, char** argv) {
     std::printf("mapped_ms: %.3f\n", mappedNs > 0 ? static_cast<double>(mappedNs - start) / 1e6 : -1.0);
     std::printf("outside_ms: %.3f\n", lastChangeNs > 0 ? static_cast<double>(lastChangeNs - start) / 1e6 : -1.0);
     std::printf("changes: %d\n", changes);
+    std::printf("x_errors: %d\n", g_xErrors);
     std::fputs(printed.c_str(), stdout);
     return lastChangeNs > 0 ? 0 : Fail("the server reported no change of the program's windows");
 }

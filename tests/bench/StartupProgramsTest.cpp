@@ -6,9 +6,9 @@
 // which the last of them painted, never before (a window's first update
 // request comes before anything is painted).
 
+#include "SampleWorkFolder.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -31,14 +31,8 @@ struct StartupCase {
 TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString work = dir.filePath(QStringLiteral("work"));
-    for (const char* folder : {"LAY", "TIFF"}) ASSERT_TRUE(QDir().mkpath(work + "/" + folder));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/LAY/sample.lay"), work + "/LAY/sample.lay"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif"), work + "/TIFF/sample.tif"));
-    QFile registry(dir.filePath(QStringLiteral("registry.ini")));
-    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
-    registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work) + "\r\n");
-    registry.close();
+    QString work, registry;
+    ASSERT_NO_FATAL_FAILURE(WriteSampleWorkFolder(dir.path(), work, registry));
 
     const QString layout = QStringLiteral("/l%W/LAY/sample.lay"), page = QStringLiteral("/t%W/TIFF/sample.tif");
     const StartupCase cases[] = {
@@ -54,7 +48,7 @@ TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
         for (const QString& a : c.arguments) arguments << QString(a).replace(QStringLiteral("%W"), work);
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry.fileName());
+        environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry);
         environment.insert(QStringLiteral("VELMORA_INSTANCE_NAME"),
                            QStringLiteral("velmora-startup-test-%1").arg(QCoreApplication::applicationPid()));
         environment.insert(QStringLiteral("VELMORA_STARTUP_PAINT_LOG"), QStringLiteral("1"));

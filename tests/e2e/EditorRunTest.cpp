@@ -89,12 +89,23 @@ TEST_F(EditorRun, AFieldDraggedAndSavedWithCtrlSMovesInTheFileAndNothingElseChan
     } while (saved == original && saving.elapsed() < kStepMs);
     ASSERT_NE(saved, original) << "Ctrl+S did not save the layout within " << kStepMs << " ms";
 
-    // Close from the File menu; a save prompt, should one come, is answered No.
-    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    // Close from the File menu; a save prompt, should one come, is answered
+    // No. The prompt is a window the editor did not show with its menu open;
+    // an editor slow to end (a sanitized build checks for leaks as it ends)
+    // has shown none.
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5"}));
+    const std::vector<ScreenWindow> withMenu = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "x"}));
     bool prompted = false;
-    if (!editor.waitForFinished(3000)) {
-        prompted = true;
-        ASSERT_TRUE(Xdotool({"key", "n"}));
+    QElapsedTimer closing;
+    closing.start();
+    while (!editor.waitForFinished(200) && closing.elapsed() < kStepMs) {
+        QString none;
+        if (WaitForNewWindow(withMenu, 0, none)) {
+            prompted = true;
+            ASSERT_TRUE(Xdotool({"key", "n"}));
+            break;
+        }
     }
     ASSERT_TRUE(editor.state() == QProcess::NotRunning || editor.waitForFinished(kStepMs))
         << "the editor did not end after Exit";

@@ -577,12 +577,23 @@ TEST_F(IniStoreTest, APrivateFileIsPrivateInItsTemporaryFileToo) {
         }
         int seen = 0;
         int open = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < until) {
+        // Watched for a second and a half at least, and on until the writer
+        // has been seen at work and has put one file in place: a loaded
+        // machine may give the writer little of that time. Bounded as a whole.
+        const auto start = std::chrono::steady_clock::now();
+        const auto watched = [&](std::chrono::milliseconds span) {
+            return std::chrono::steady_clock::now() - start >= span;
+        };
+        while (!watched(std::chrono::milliseconds(60000))) {
             struct stat st {};
-            if (::lstat(temporary.constData(), &st) != 0) continue;
-            ++seen;
-            if ((st.st_mode & 077) != 0) ++open;
+            if (::lstat(temporary.constData(), &st) == 0) {
+                ++seen;
+                if ((st.st_mode & 077) != 0) ++open;
+            }
+            if (watched(std::chrono::milliseconds(1500)) && seen > 0 &&
+                ::stat(QFile::encodeName(c.written).constData(), &st) == 0) {
+                break;
+            }
         }
         ::kill(pid, SIGKILL);
         WaitFor(pid);

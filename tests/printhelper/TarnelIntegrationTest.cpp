@@ -769,9 +769,12 @@ QByteArray LargePdf(int megabytes) {
     return velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" + QByteArray(megabytes << 20, ' '));
 }
 
-// What the proxy lets through of a stalled upload before it holds it: more
-// than any of tarnel's other requests, less than any document sent here.
-constexpr std::int64_t kUploadHeldAfter = 4096;
+// What the proxy lets through of a stalled upload before it holds it (it
+// counts all a connection has carried): more than tarnel's requests on any
+// of its connections up to the upload (the spooler's, which opens the printer
+// and reads its queue, sends some 4.5 KB), less than any document sent here
+// (an office document's PDF is some 9 KB).
+constexpr std::int64_t kUploadHeldAfter = 6144;
 
 // A scheduler that answers at first and then stops answering is named as
 // such, with 3025, wherever it falls silent: while the job is created, while

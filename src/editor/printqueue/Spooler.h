@@ -56,9 +56,12 @@ public:
     virtual void ClosePrinter(PrinterHandle printer) = 0;
     // Nothing for a handle that is not open or a printer that cannot be read.
     virtual std::optional<PrinterInfo> GetPrinter(PrinterHandle printer) = 0;
-    // The printer's jobs, oldest first; nothing when the list cannot be read.
+    // The printer's jobs, oldest first: those under way and every job that
+    // came since the printer was opened, however long the spooler's history
+    // is; nothing when the list cannot be read.
     virtual std::optional<std::vector<JOB_INFO_1>> EnumJobs(PrinterHandle printer) = 0;
-    // One job of the printer; nothing when it is not (or no longer) there.
+    // One job of the printer, read by its id alone; nothing when it is not
+    // (or no longer) there.
     virtual std::optional<JOB_INFO_1> GetJob(PrinterHandle printer, std::int32_t jobId) = 0;
     // Why the last call came back empty when the print server was at fault
     // (it cannot be reached, or did not answer in time), in words; empty

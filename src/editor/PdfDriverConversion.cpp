@@ -216,9 +216,10 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         bool started = false;
         if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
 
-        // The job the hand-off bound to the block is the one watched (and
-        // cancelled, were it given up), not another user's job that came into
-        // the queue meanwhile; without one bound, the new job of the queue.
+        // The job the hand-off bound to the block is the one watched, by its
+        // id (and cancelled, were it given up), not another user's job that
+        // came into the queue meanwhile; without one bound, the new job of
+        // the queue.
         printqueue::JobWatchSettings watch = DriverJobWatchSettings();
         std::int32_t boundJob = 0;
         if (memory.TSLGetCommonMemoryJob(boundJob) == 0 && boundJob > 0) watch.jobId = boundJob;

@@ -217,11 +217,15 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     const printqueue::PrinterHandle handle = queue.handle;
     const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
     QString error;
-    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, error)) {
+    std::int32_t jobId = 0;
+    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, jobId, error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
         return kPrintStepFailed;
     }
-    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, 0));
+    // The job tarnel created is followed by its id.
+    printqueue::JobWatchSettings watch = TarnelJobWatch(s, 0);
+    watch.jobId = jobId;
+    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
     if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
         s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
               << '\n';
@@ -303,7 +307,6 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         const bool toDriver = !outputPath.isEmpty();
         DriverJob driver;
         std::int32_t bindResult = 0;
-        std::int32_t boundJob = 0;  // the driver's job, once bound to the block
         QString outputFile;
         OutputFileIdentity previousOutput;
         if (toDriver) {
@@ -342,9 +345,8 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 s.err << "Set Memory Error!->" << rc << '\n';
                 return kPdfSetupFailed;
             }
-            driver.bindJob = [&s, &bindResult, &boundJob](const CreatedJob& job) {
+            driver.bindJob = [&s, &bindResult](const CreatedJob& job) {
                 bindResult = s.commonMemory.BindJob(job);
-                if (bindResult == 0) boundJob = job.id;
                 return bindResult;
             };
             outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));
@@ -352,7 +354,9 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         }
 
         QString error;
-        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, error)) {
+        std::int32_t jobId = 0;
+        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, jobId,
+                                  error)) {
             if (bindResult != 0) {
                 s.err << "Set Memory Error!->" << bindResult << '\n';
             } else {
@@ -361,11 +365,12 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             return kPdfSetupFailed;
         }
         // A job for the driver reads its block while it runs: the block is
-        // kept until the job has ended, whatever the wait mode. The job bound
-        // to the block is the one watched (and cancelled, were it given up),
-        // not another user's job that came into the queue meanwhile.
+        // kept until the job has ended, whatever the wait mode. The job tarnel
+        // created (for the driver, the one bound to the block) is the one
+        // followed, by its id (and cancelled, were it given up), not another
+        // user's job that came into the queue meanwhile.
         printqueue::JobWatchSettings watch = TarnelJobWatch(s, toDriver ? 1 : waitMode);
-        watch.jobId = boundJob;
+        watch.jobId = jobId;
         const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
         std::int32_t result = kPrinted;
         switch (r.end) {

@@ -163,6 +163,24 @@ TEST_F(DriverConversion, FollowsTheJobBoundToTheBlockNotAnotherNewOne) {
     EXPECT_EQ(ctx.editor.pdf.DriverFailure, QString());
 }
 
+// The bound job is read by its id: a job list that leaves it out (a server
+// that lists only its oldest jobs) neither keeps the route from taking it
+// nor is read at all.
+TEST_F(DriverConversion, FollowsTheBoundJobByItsIdWhateverTheListHolds) {
+    shm->boundJob = 600;
+    for (std::int32_t id = 1; id <= 500; ++id) spooler->SetJobAt(0ms, id, JOB_STATUS_PRINTED);
+    spooler->listCap = 500;
+    spooler->SetJobAt(1ms, 600, JOB_STATUS_PRINTING);
+    spooler->SetJobAt(400ms, 600, JOB_STATUS_PRINTED);
+
+    EXPECT_TRUE(Convert());
+
+    EXPECT_GE(clock->Elapsed(), 400ms);
+    EXPECT_LE(clock->Elapsed(), 400ms + DriverJobWatchSettings().pollInterval);
+    EXPECT_EQ(spooler->listReads, 1) << "the list before the hand-off alone";
+    EXPECT_EQ(ctx.editor.pdf.DriverFailure, QString());
+}
+
 // How the queue watch ends for each course of the job, and when (virtual
 // time from the hand-off). Every course ends; none waits longer than its
 // limit; a job that ends is taken within one poll of its end. A job that

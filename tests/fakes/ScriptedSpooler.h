@@ -69,6 +69,9 @@ public:
         if (printer != kHandle || Silent()) return std::nullopt;
         ++listReads;
         Play();
+        if (listCap && jobs_.size() > *listCap) {
+            return std::vector<printqueue::JOB_INFO_1>(jobs_.begin(), jobs_.begin() + static_cast<long>(*listCap));
+        }
         return jobs_;
     }
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
@@ -111,6 +114,9 @@ public:
     QString printerName = QStringLiteral("Queue");
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
+    // The job list holds only the oldest jobs, as many as this, as a server
+    // that caps its answer.
+    std::optional<std::size_t> listCap;
     std::int32_t attributes = 0;
     bool openFails = false;
     bool printerUnreadable = false;

@@ -17,10 +17,12 @@
 #include "platform/system/SharedMemoryLibrary.h"
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "TiffDriver.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 
@@ -28,6 +30,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -35,6 +38,25 @@ using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::SilencingProxy;
 
 constexpr const char* kQueue = "VelmoraTiff";
+const QString kPrintData = QStringLiteral(VELMORA_PRINT_DATA);
+
+// Runs tarnel with `args` and `printer` as the default printer; its office
+// profile and its shared blocks go to `home`.
+velmora::testsupport::TarnelRun RunTarnel(const QStringList& args, const QString& printer, const QString& home) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.insert(QStringLiteral("LPDEST"), printer);
+    env.insert(QStringLiteral("PRINTER"), printer);
+    return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, env);
+}
+
+// One way through a table of routes: what it is called and what it does
+// and checks.
+struct RouteRun {
+    const char* name;
+    std::function<void()> run;
+};
 
 class PdfDriverRoute : public ::testing::Test {
 protected:
@@ -73,9 +95,32 @@ protected:
         pdf.PdfDriverPresent = true;
         ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(LX_LIBRARY_DIR));
     }
+    // `pdf` chosen as the new base image, which the driver's route turns
+    // into its page; whether the choice was given up.
+    bool ChoosePdf(const QString& pdf) {
+        OfferPdfs();
+        t.fileDialog->Choose(pdf);
+        QString path;
+        bool abandoned = true;
+        EXPECT_TRUE(GetBaseImgPath(ctx, path, abandoned)) << t.messages->Texts().join(u'\n').toStdString();
+        return abandoned;
+    }
     QByteArray Read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The output of the newest job of the scheduler, once that job has
+    // printed on the PDF queue.
+    QString NewestOutput() {
+        QString error;
+        const QList<int> jobs = server.AllJobIds(error);
+        if (jobs.isEmpty()) {
+            ADD_FAILURE() << "no job: " << error.toStdString();
+            return QString();
+        }
+        const auto printed = server.WaitForJob(jobs.last());
+        EXPECT_TRUE(printed.completed) << printed.error.toStdString();
+        return printed.outputPath;
     }
 
     const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
@@ -317,6 +362,56 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
     const QList<int> jobs = server.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();
     EXPECT_EQ(server.WaitForJobEnd(jobs.front(), std::chrono::seconds(5)).state, IPP_JSTATE_CANCELED);
+}
+
+// A scheduler that keeps its whole history (MaxJobs 0, as busy printers are
+// set up) with more than 500 finished jobs on each queue, which it leaves out
+// of an answer for all of a printer's jobs: every route still follows its
+// job to its end and gives 0 and the page. tarnel prints a PDF and an office
+// document on the PDF queue and writes a page through the driver, and the
+// editor turns a PDF into its base image through the driver.
+TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
+    QString error;
+    for (const QString& queue : {server.QueueName(), QString::fromLatin1(kQueue)}) {
+        ASSERT_TRUE(server.FillJobHistory(505, error, queue)) << queue.toStdString() << ": " << error.toStdString();
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString pdf = kPrintData + QStringLiteral("/hello.pdf");
+    const RouteRun routes[] = {
+        {"tarnel, a PDF",
+         [&] {
+             const auto run = RunTarnel({pdf, QStringLiteral("/o1")}, server.QueueName(), home.path());
+             ASSERT_EQ(run.status, 0) << run.err.toStdString();
+             EXPECT_EQ(Read(NewestOutput()), Read(pdf));
+         }},
+        {"tarnel, an office document",
+         [&] {
+             const auto run = RunTarnel({kPrintData + QStringLiteral("/hello.docx")}, server.QueueName(), home.path());
+             ASSERT_EQ(run.status, 0) << run.err.toStdString();
+             const auto facts = velmora::testsupport::ReadPdf(NewestOutput());
+             ASSERT_TRUE(facts.ok) << facts.error.toStdString();
+             EXPECT_TRUE(facts.text.contains(QStringLiteral("Velmora word check"))) << facts.text.toStdString();
+         }},
+        {"tarnel, a PDF for the driver",
+         [&] {
+             const QString page = home.filePath(QStringLiteral("page.tif"));
+             const auto run =
+                 RunTarnel({pdf, QStringLiteral("/p") + page}, QString::fromLatin1(kQueue), home.path());
+             ASSERT_EQ(run.status, 0) << run.err.toStdString();
+             EXPECT_TRUE(QFileInfo(page).size() > 0);
+         }},
+        {"the editor, a PDF by the driver",
+         [&] {
+             EXPECT_FALSE(ChoosePdf(sample)) << t.messages->Texts().join(u'\n').toStdString();
+             EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+             EXPECT_TRUE(QFileInfo(t.Path(QStringLiteral("TEMP/dummy.tif"))).size() > 0);
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        route.run();
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ public:
     FakePrintProgram(ScriptedSpooler& spooler, VirtualQueueWait& clock)
         : spooler_(spooler), clock_(clock) {}
     bool Print(const QString& printer, const QString& pdf, const QString&, const DriverJob* driver,
-               QString& error) override {
+               std::int32_t& createdJob, QString& error) override {
         printers << printer;
         files << pdf;
         tickets << (driver ? driver->ticket : QByteArray());
@@ -82,6 +82,7 @@ public:
             error = QStringLiteral("scripted refusal");
             return false;
         }
+        createdJob = jobId;
         if (driver) {
             boundJobs.push_back(jobId);
             if (driver->bindJob({jobId, "/run/cups/cups.sock", QByteArray(32, 'd')}) != 0) {
@@ -502,6 +503,30 @@ TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
         EXPECT_EQ(rig.spooler.cancels, c.cancelled ? std::vector<std::int32_t>{rig.program.jobId}
                                                    : std::vector<std::int32_t>{})
             << c.name;
+    }
+}
+
+// tarnel follows the job it created by its id, on every route: a job list
+// that never shows it (a server that lists only its oldest jobs) does not
+// keep it from ending well, nor makes it wait for the job to show up there.
+TEST(Tarnel, EveryRouteFollowsTheJobItCreatedByItsId) {
+    const struct {
+        const char* name;
+        std::function<QStringList(Rig&)> args;
+    } routes[] = {
+        {"a PDF", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; }},
+        {"a PDF for the driver", [](Rig& r) { return QStringList{r.Path("a.pdf"), r.OutputSwitch()}; }},
+        {"an office document", [](Rig& r) { return QStringList{r.Path("a.docx")}; }},
+    };
+    for (const auto& route : routes) {
+        Rig rig;
+        for (std::int32_t id = 1; id <= 500; ++id) rig.spooler.SetJobAt(0ms, id, JOB_STATUS_PRINTED);
+        rig.spooler.listCap = 500;
+        rig.program.jobId = 600;
+        rig.program.statuses = {0, JOB_STATUS_PRINTED};
+        EXPECT_EQ(rig.Run(route.args(rig)), kPrinted) << route.name << ": " << rig.errText.toStdString();
+        EXPECT_TRUE(rig.errText.isEmpty()) << route.name << ": " << rig.errText.toStdString();
+        EXPECT_LT(rig.clock.Elapsed(), 1s) << route.name;
     }
 }
 

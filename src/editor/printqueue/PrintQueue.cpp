@@ -29,6 +29,15 @@ bool ServerIsSilent(Spooler& spooler) {
     }
 }
 
+// The printer's facts; nothing when they cannot be read.
+std::optional<PrinterInfo> ReadPrinterFacts(Spooler& spooler, PrinterHandle printer) {
+    try {
+        return spooler.GetPrinter(printer);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INFO_1>& jobs,
@@ -37,7 +46,7 @@ bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INF
     direct = false;
     jobs.clear();
     try {
-        const auto info = spooler.GetPrinter(printer);
+        const auto info = ReadPrinterFacts(spooler, printer);
         if (!info) return false;
         direct = (info->Attributes & PRINTER_ATTRIBUTE_DIRECT) != 0;
         auto list = spooler.EnumJobs(printer);
@@ -115,22 +124,34 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
                            const JobWatchSettings& settings) {
     JobWatchResult result;
-    std::vector<JOB_INFO_1> after;
-    std::int32_t count = 0;
+    std::optional<JOB_INFO_1> job;
     bool direct = false;
-    const auto watchedJob = [&]() -> std::optional<JOB_INFO_1> {
-        if (settings.jobId <= 0) return FindNewJob(before, after);
-        const auto listed = std::find_if(after.begin(), after.end(),
-                                         [&](const JOB_INFO_1& job) { return job.JobId == settings.jobId; });
-        return listed == after.end() ? std::nullopt : std::optional<JOB_INFO_1>(*listed);
+    // One look for the job: the job the hand-off named is read by its id
+    // (with the printer's facts, for the direct flag), any other is looked
+    // for in the job list. False when nothing could be read.
+    const auto look = [&]() -> bool {
+        if (settings.jobId > 0) {
+            const std::optional<PrinterInfo> info = ReadPrinterFacts(spooler, printer);
+            if (!info) return false;
+            direct = (info->Attributes & PRINTER_ATTRIBUTE_DIRECT) != 0;
+            JOB_INFO_1 named;
+            if (!GetPrinterJobInfo(spooler, printer, settings.jobId, named)) return false;
+            job = named;
+            return true;
+        }
+        std::vector<JOB_INFO_1> after;
+        std::int32_t count = 0;
+        if (!GetPrinterJobs(spooler, printer, after, count, direct)) return false;
+        job = FindNewJob(before, after);
+        return true;
     };
 
     // Wait for the job to show up: the first read runs at once.
     const auto appearDeadline = host.Now() + settings.appearLimit;
     while (true) {
         ++result.polls;
-        if (GetPrinterJobs(spooler, printer, after, count, direct)) {
-            if (watchedJob()) break;
+        if (look()) {
+            if (job) break;
         } else if (!host.CancelRequested() && ServerIsSilent(spooler)) {
             result.end = JobWatchEnd::ServerSilent;
             return result;
@@ -145,7 +166,6 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         if (host.Now() >= appearDeadline) break;
         WaitSpan(host, settings.pollInterval);
     }
-    const auto job = watchedJob();
     if (!job) {
         result.end = JobWatchEnd::NeverAppeared;
         return result;

@@ -49,8 +49,9 @@ struct JobWatchSettings {
     std::chrono::milliseconds finishLimit{120000};       // for it to finish once there
     std::chrono::milliseconds pollInterval{100};
     // The job the hand-off created, when it told its id: only that job is
-    // watched, whoever else adds jobs to the queue meanwhile. 0: the job
-    // that appeared since the `before` list, the last listed of several.
+    // watched, read by its id, whoever else adds jobs to the queue meanwhile
+    // and whatever the job list holds. 0: the job that appeared in the job
+    // list since the `before` list, the last listed of several.
     std::int32_t jobId = 0;
 };
 
@@ -69,7 +70,7 @@ struct JobWatchResult {
     // The watched job as last read; the job the settings named, with no
     // status bits, when a cancel ended the wait before it was listed.
     std::optional<JOB_INFO_1> job;
-    std::int32_t polls = 0;         // job-list reads while waiting for it
+    std::int32_t polls = 0;         // reads while waiting for it
 };
 
 // The job of `after` that is in none of `before`, searched from the last
@@ -78,9 +79,10 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
                                      const std::vector<JOB_INFO_1>& after);
 
 // Watches the printer for the job that appeared since the `before` list was
-// taken (or for the job `settings.jobId` names), then waits until that job
-// has finished, is abnormal or left the queue. The job counts as there as
-// soon as its id is listed, also when another job left the queue meanwhile.
+// taken (or for the job `settings.jobId` names, read by its id without the
+// job list), then waits until that job has finished, is abnormal or left the
+// queue. The job counts as there as soon as its id is listed (or it can be
+// read), also when another job left the queue meanwhile.
 // A read that fails because the print server did not answer ends the watch
 // at once: a list that could not be read is no sign that the job has not
 // come, nor a job that could not be read one that it has left. A read that

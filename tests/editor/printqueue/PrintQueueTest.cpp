@@ -209,6 +209,45 @@ TEST(PrintQueueWatch, TheJobTheHandOffNamesIsWatchedWhateverComesAfterIt) {
     EXPECT_GE(w.clock.Elapsed(), 1500ms);
 }
 
+// The job the hand-off names is read by its id from the first look on: a
+// job list that leaves it out (a server that lists only its oldest jobs) is
+// never asked for. Late, it is waited for; never readable, it never came.
+TEST(PrintQueueWatch, TheJobTheHandOffNamesIsFollowedByItsIdWithoutTheList) {
+    const struct {
+        const char* name;
+        std::chrono::milliseconds readableAt;  // negative: never
+        JobWatchEnd end;
+        std::chrono::milliseconds earliest, latest;
+    } cases[] = {
+        {"there at once", 0ms, JobWatchEnd::Finished, 900ms, 1000ms},
+        {"late", 3000ms, JobWatchEnd::Finished, 3900ms, 4000ms},
+        {"never readable", -1ms, JobWatchEnd::NeverAppeared, 15000ms, 15100ms},
+    };
+    for (const auto& c : cases) {
+        WatchRun w;
+        // 500 older jobs, listed first, all the list holds.
+        for (std::int32_t id = 1; id <= 500; ++id) {
+            w.before.push_back({id, JOB_STATUS_PRINTED});
+            w.spooler.SetJobAt(0ms, id, JOB_STATUS_PRINTED);
+        }
+        w.spooler.listCap = 500;
+        w.settings.jobId = 600;
+        if (c.readableAt >= 0ms) {
+            w.spooler.SetJobAt(c.readableAt, 600, JOB_STATUS_PRINTING);
+            w.spooler.SetJobAt(c.readableAt + 900ms, 600, JOB_STATUS_PRINTED);
+        }
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, c.end) << c.name;
+        if (c.end == JobWatchEnd::Finished) {
+            ASSERT_TRUE(r.job) << c.name;
+            EXPECT_EQ(*r.job, (JOB_INFO_1{600, JOB_STATUS_PRINTED})) << c.name;
+        }
+        EXPECT_GE(w.clock.Elapsed(), c.earliest) << c.name;
+        EXPECT_LE(w.clock.Elapsed(), c.latest) << c.name;
+        EXPECT_EQ(w.spooler.listReads, 0) << c.name;
+    }
+}
+
 TEST(PrintQueueWatch, AJobThatArrivesAsAnotherLeavesIsFoundAtOnce) {
     WatchRun w;
     w.before = {{2, JOB_STATUS_PRINTING}};

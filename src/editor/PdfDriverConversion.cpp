@@ -42,6 +42,9 @@ const QString kDriverServerSilent = QStringLiteral("印刷サーバーが応答�
 const QString kDriverJobNeverCame = QStringLiteral("変換用のプリンタに印刷ジョブが届きませんでした。");
 const QString kDriverJobFailed = QStringLiteral("変換用のプリンタのジョブがエラーで終わりました。");
 const QString kDriverNoPageWritten = QStringLiteral("変換用のプリンタがページを書き出しませんでした。");
+// A job the wait gave up on that the print server would not cancel: its id
+// and the server's words.
+const QString kDriverJobNotCancelled = QStringLiteral("変換用のプリンタのジョブ %1 を取り消せませんでした（%2）。");
 // The wait after the driver's job before its page is read.
 constexpr unsigned long kAfterDriverMs = 500;
 
@@ -226,7 +229,10 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);
-        printqueue::CancelAbandonedJob(spooler, printer.Handle(), watched);
+        QString refusal;
+        if (!printqueue::CancelAbandonedJob(spooler, printer.Handle(), watched, refusal)) {
+            ctx.editor.pdf.DriverFailure += kDriverJobNotCancelled.arg(watched.job->JobId).arg(refusal);
+        }
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
         return true;

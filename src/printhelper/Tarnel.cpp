@@ -25,11 +25,16 @@ using printqueue::JobWatchEnd;
 // The message number the file-writing driver is given with the folder.
 constexpr std::int32_t kDriverMessageNumber = 1124;
 
-QString JobWatchText(JobWatchEnd end) {
-    switch (end) {
+// How the watch of a print job ended, in words.
+QString JobWatchText(const printqueue::JobWatchResult& watched) {
+    switch (watched.end) {
         case JobWatchEnd::Finished: return QStringLiteral("finished");
         case JobWatchEnd::LeftQueue: return QStringLiteral("left the queue");
-        case JobWatchEnd::Abnormal: return QStringLiteral("stopped in an error state");
+        case JobWatchEnd::Abnormal:
+            // The printer may have ended the job, or stopped it and kept it.
+            return watched.job && printqueue::HasJobEnded(watched.job->Status)
+                       ? QStringLiteral("was ended in an error state by the printer")
+                       : QStringLiteral("stopped in an error state");
         case JobWatchEnd::NeverAppeared: return QStringLiteral("never appeared in the queue");
         case JobWatchEnd::TimedOut: return QStringLiteral("did not finish within the time limit");
         case JobWatchEnd::Cancelled: return QStringLiteral("was given up");
@@ -227,7 +232,7 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     watch.jobId = jobId;
     const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
     if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
-        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
+        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r) << ServerFault(s.spooler)
               << '\n';
         return kPrintStepFailed;
     }
@@ -388,14 +393,16 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 break;
         }
         if (result != kPrinted) {
-            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
+            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r) << ServerFault(s.spooler)
                   << '\n';
         }
-        // A job for the driver that is given up, or that ended in error, goes
-        // with its block: it could write nothing later.
-        if (toDriver && printqueue::IsAbandoned(r) && !printqueue::CancelAbandonedJob(s.spooler, handle, r)) {
-            s.err << "tarnel: the print job " << r.job->JobId << " of " << path << " could not be cancelled"
-                  << ServerFault(s.spooler) << '\n';
+        // A job for the driver that is given up, or that stopped in error,
+        // goes with its block: it could write nothing later. One that the
+        // printer has ended needs no cancel.
+        QString refusal;
+        if (toDriver && !printqueue::CancelAbandonedJob(s.spooler, handle, r, refusal)) {
+            s.err << "tarnel: the print job " << r.job->JobId << " of " << path
+                  << " could not be cancelled: " << refusal << '\n';
         }
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {

@@ -185,9 +185,11 @@ TEST_F(DriverConversion, FollowsTheBoundJobByItsIdWhateverTheListHolds) {
 // time from the hand-off). Every course ends; none waits longer than its
 // limit; a job that ends is taken within one poll of its end. A job that
 // the wait gives up on, or that stops in an error, is cancelled, so that it
-// does not print later. Unless the job ended well, the reason message 1206
-// will give says how the conversion failed: the queue or the print server
-// did not answer, the job never came, or it failed, with the driver's word.
+// does not print later; one that the driver has ended needs no cancel.
+// Unless the job ended well, the reason message 1206 will give says how the
+// conversion failed: the queue or the print server did not answer, the job
+// never came, or it failed, with the driver's word; and a cancel that the
+// server refused, with its words.
 constexpr const char* kQueueDidNotAnswer = "PDF 変換用のプリンタの印刷キューが応答しませんでした。";
 
 struct Course {
@@ -281,6 +283,23 @@ INSTANTIATE_TEST_SUITE_P(
                1s, 1s + kPoll, true,
                "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
                "（the job's PDF has no page; nothing written）。"},
+        Course{"EndedByTheDriver",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(1s, kJob, JOB_STATUS_ERROR | JOB_STATUS_RETAINED);
+                   s.statusTexts[kJob] = QStringLiteral("the job's PDF has no page; nothing written");
+               },
+               1s, 1s + kPoll, false,
+               "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
+               "（the job's PDF has no page; nothing written）。"},
+        Course{"StuckAndTheCancelRefused",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.cancelRefusal = QStringLiteral("Not authorized to cancel job #31.");
+               },
+               kFinish, kFinish + kPoll, true,
+               "PDF 変換用のプリンタの印刷キューが応答しませんでした。"
+               "変換用のプリンタのジョブ 31 を取り消せませんでした（Not authorized to cancel job #31.）。"},
         Course{"NeverArrives", [](ScriptedSpooler&, VirtualQueueWait&) {}, kAppear, kAppear + kPoll, false,
                "PDF の変換に失敗しました。変換用のプリンタに印刷ジョブが届きませんでした。"},
         // A server that stops answering is not asked to cancel the job.

@@ -414,4 +414,48 @@ TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
     }
 }
 
+// A page the driver refuses (wider than 32,767 points) ends its job in error
+// on the driver's side: the job is aborted and kept in the history. Neither
+// tarnel nor the editor sends a cancel for it (the scheduler is asked for
+// none), nor says that one failed: tarnel says that the printer ended the
+// job in an error state, the editor's message 1206 gives the driver's words.
+TEST_F(PdfDriverRoute, AJobTheDriverEndedInErrorIsNotCancelled) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString wide = home.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(wide, velmora::testsupport::OnePagePdf("", 40000, 842)));
+    const RouteRun routes[] = {
+        {"tarnel",
+         [&] {
+             const QString page = home.filePath(QStringLiteral("page.tif"));
+             const auto run = RunTarnel({wide, QStringLiteral("/p") + page}, QString::fromLatin1(kQueue), home.path());
+             EXPECT_EQ(run.status, 3024 & 0xFF) << run.err.toStdString();
+             EXPECT_TRUE(run.err.startsWith(QStringLiteral("tarnel: the print job of ") + wide +
+                                            QStringLiteral(" was ended in an error state by the printer\n")))
+                 << run.err.toStdString();
+             EXPECT_FALSE(run.err.contains(QStringLiteral("cancel"))) << run.err.toStdString();
+         }},
+        {"the editor",
+         [&] {
+             EXPECT_TRUE(ChoosePdf(wide));
+             ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+             EXPECT_TRUE(t.messages->Texts().front().startsWith(
+                 QStringLiteral("PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました（")))
+                 << t.messages->Texts().front().toStdString();
+             EXPECT_FALSE(t.messages->Texts().front().contains(QStringLiteral("取り消せませんでした")));
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        QString error;
+        const QList<int> known = server.AllJobIds(error);
+        route.run();
+        const QList<int> jobs = server.AllJobIds(error);
+        ASSERT_EQ(jobs.size(), known.size() + 1) << error.toStdString();
+        EXPECT_EQ(server.WaitForJobEnd(jobs.last(), std::chrono::seconds(5)).state, IPP_JSTATE_ABORTED);
+        const QStringList cancels = server.AnsweredRequests().filter(QStringLiteral(" Cancel-Job "));
+        EXPECT_TRUE(cancels.isEmpty()) << cancels.join(u'\n').toStdString();
+    }
+}
+
 }  // namespace

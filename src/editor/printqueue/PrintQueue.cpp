@@ -76,15 +76,21 @@ bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t job
     }
 }
 
-bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId) {
+bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId, QString& why) {
+    why.clear();
     try {
-        return spooler.CancelJob(printer, jobId);
-    } catch (const std::exception&) {
+        return spooler.CancelJob(printer, jobId, why);
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
         return false;
     }
 }
 
 bool IsJobStatusNormal(std::int32_t status) { return (status & kAbnormalBits) == 0; }
+
+bool HasJobEnded(std::int32_t status) {
+    return (status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED | JOB_STATUS_RETAINED)) != 0;
+}
 
 std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode) {
     if (!IsJobStatusNormal(status)) return -1;
@@ -205,8 +211,11 @@ bool IsAbandoned(const JobWatchResult& watched) {
     switch (watched.end) {
         case JobWatchEnd::TimedOut:
         case JobWatchEnd::Cancelled:
-        case JobWatchEnd::Abnormal:
             return true;
+        case JobWatchEnd::Abnormal:
+            // A job in error is cancelled unless the printer has ended it
+            // already: the cancel of an ended job can only fail.
+            return !HasJobEnded(watched.job->Status);
         case JobWatchEnd::Finished:
         case JobWatchEnd::LeftQueue:
         case JobWatchEnd::NeverAppeared:
@@ -216,8 +225,21 @@ bool IsAbandoned(const JobWatchResult& watched) {
     return false;
 }
 
-bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched) {
-    return IsAbandoned(watched) && CancelPrinterJob(spooler, printer, watched.job->JobId);
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched,
+                        QString& why) {
+    why.clear();
+    if (!IsAbandoned(watched)) return true;
+    const std::int32_t id = watched.job->JobId;
+    QString refusal;
+    if (CancelPrinterJob(spooler, printer, id, refusal)) return true;
+    // A job that ended between the last look and the cancel needs it no
+    // more; a server that did not answer the cancel is not asked again.
+    JOB_INFO_1 now;
+    if (!ServerIsSilent(spooler) && GetPrinterJobInfo(spooler, printer, id, now) && HasJobEnded(now.Status)) {
+        return true;
+    }
+    why = refusal;
+    return false;
 }
 
 }  // namespace printqueue

@@ -26,12 +26,17 @@ bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INF
 bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t jobId,
                        JOB_INFO_1& job);
 
-// Cancels a job of the printer: false when it was not cancelled.
-bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId);
+// Cancels a job of the printer: false when it was not cancelled, with `why`
+// in the print server's words (or why it could not be asked).
+bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId, QString& why);
 
 // False when the status carries error, offline, paper out, blocked or user
 // intervention.
 bool IsJobStatusNormal(std::int32_t status);
+
+// Whether the job has ended for good: printed, deleted, or ended in error
+// and kept in the history. Such a job needs no cancel.
+bool HasJobEnded(std::int32_t status);
 
 // -1 abnormal, 1 finished (printed or deleted; or, with mode 0 on a spooling
 // printer, fully spooled), 0 still under way.
@@ -93,14 +98,17 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const JobWatchSettings& settings);
 
 // Whether the watch gave its job up (out of time, or the host's cancel) or
-// the job stopped in an error: such a job is to be cancelled. A job that
-// ended or left the queue is not, nor one on a server that did not answer.
+// the job stopped in an error while still in the queue: such a job is to be
+// cancelled. A job that ended (in an error too) or left the queue is not,
+// nor one on a server that did not answer.
 bool IsAbandoned(const JobWatchResult& watched);
 
 // Cancels the watched job when it is abandoned, so that it neither prints
 // later nor stays behind in the queue; any other is left as it is, and a
-// server that did not answer is not asked again. True when a job was
-// cancelled.
-bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched);
+// server that did not answer is not asked again. False only when an
+// abandoned job could not be cancelled and has not ended meanwhile, with
+// `why` in the print server's words (or why it could not be asked).
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched,
+                        QString& why);
 
 }  // namespace printqueue

@@ -33,6 +33,9 @@ inline constexpr std::int32_t JOB_STATUS_DELETED = 0x100;
 inline constexpr std::int32_t JOB_STATUS_BLOCKED_DEVQ = 0x200;
 inline constexpr std::int32_t JOB_STATUS_USER_INTERVENTION = 0x400;
 inline constexpr std::int32_t JOB_STATUS_COMPLETE = 0x1000;
+// Kept in the spooler's history after it ended. With JOB_STATUS_ERROR: a job
+// the printer ended in error (CUPS "aborted"), which no cancel can reach.
+inline constexpr std::int32_t JOB_STATUS_RETAINED = 0x2000;
 
 // Printer attribute bit: jobs go to the device without spooling.
 inline constexpr std::int32_t PRINTER_ATTRIBUTE_DIRECT = 0x2;
@@ -68,8 +71,9 @@ public:
     // when the server answered.
     virtual QString ServerFailure() { return {}; }
     // Cancels a job of the printer; false when it was not cancelled (it is
-    // not there, has ended already, or the spooler refused).
-    virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId) = 0;
+    // not there, has ended already, or the spooler refused), with `why` in
+    // the print server's words, or why the server could not be asked.
+    virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) = 0;
     // The printer's last word on a job (JOB_INFO_1's status text), such as
     // why it failed; empty when the spooler keeps none.
     virtual QString JobStatusText(PrinterHandle printer, std::int32_t jobId) {

@@ -136,7 +136,8 @@ std::int32_t JobStatusFromCups(int jobState, const QStringList& printerReasons) 
         case IPP_JSTATE_CANCELED:
             return JOB_STATUS_DELETED;
         case IPP_JSTATE_ABORTED:
-            return JOB_STATUS_ERROR;
+            // Ended by the printer in error, and kept in the history.
+            return JOB_STATUS_ERROR | JOB_STATUS_RETAINED;
         case IPP_JSTATE_COMPLETED:
             return JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE;
         default:
@@ -328,14 +329,23 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     return JOB_INFO_1{jobId, JobStatusFromCups(jobState, state ? state->reasons : QStringList())};
 }
 
-bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
+bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
+    why.clear();
     const QByteArray* name = NameOf(printer);
-    if (name == nullptr || jobId <= 0) return false;
+    if (name == nullptr || jobId <= 0) {
+        why = QStringLiteral("the printer is not open");
+        return false;
+    }
     _http_s* http = Http();
-    if (http == nullptr) return false;
+    if (http == nullptr) {
+        why = serverFailure_;
+        return false;
+    }
     QString answer;
     const bool cancelled = CancelCupsJob(http, *name, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
     NoteServer();
+    // The server's own words, unless it did not answer.
+    if (!cancelled) why = serverFailure_.isEmpty() ? answer : serverFailure_;
     return cancelled;
 }
 

@@ -42,7 +42,7 @@ public:
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
-    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
+    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override;
     // The job's "job-printer-state-message": the last message its backend
     // gave (a failed backend's reason).
     QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;

@@ -42,7 +42,7 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
         {IPP_JSTATE_STOPPED, {"media-needed"}, JOB_STATUS_PAPEROUT},
         {IPP_JSTATE_STOPPED, {"other-error"}, JOB_STATUS_ERROR},
         {IPP_JSTATE_CANCELED, {}, JOB_STATUS_DELETED},
-        {IPP_JSTATE_ABORTED, {}, JOB_STATUS_ERROR},
+        {IPP_JSTATE_ABORTED, {}, JOB_STATUS_ERROR | JOB_STATUS_RETAINED},
         {IPP_JSTATE_COMPLETED, {}, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE},
         {42, {}, JOB_STATUS_ERROR},
         // A reason that only begins like a known one is not that one.
@@ -188,7 +188,7 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
     const auto r = WatchNewJob(spooler_, broken, before, wait_, settings);
     EXPECT_EQ(r.end, JobWatchEnd::Abnormal);
     EXPECT_EQ(r.job->JobId, failing);
-    EXPECT_EQ(r.job->Status, JOB_STATUS_ERROR);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_ERROR | JOB_STATUS_RETAINED);
     spooler_.ClosePrinter(broken);
 
     ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();

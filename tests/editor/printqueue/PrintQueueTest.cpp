@@ -385,10 +385,56 @@ TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
         const auto r = w.Run();
         EXPECT_EQ(r.end, JobWatchEnd::Cancelled) << c.name;
         EXPECT_LE(w.clock.Elapsed(), 2120ms) << c.name;
-        CancelAbandonedJob(w.spooler, ScriptedSpooler::kHandle, r);
+        QString why;
+        CancelAbandonedJob(w.spooler, ScriptedSpooler::kHandle, r, why);
         EXPECT_EQ(w.spooler.cancels, (c.jobListed || c.named != 0 ? std::vector<std::int32_t>{16}
                                                                    : std::vector<std::int32_t>{}))
             << c.name;
+    }
+}
+
+// Whether a watched job is cancelled, and what is said when that fails: a
+// job that the printer has ended (in error too) needs no cancel and gets
+// none; a live one given up or stopped in error is cancelled; a refusal is
+// told in the server's words, unless the job has ended meanwhile; a server
+// that did not answer is not asked.
+TEST(PrintQueueCancel, OnlyALiveAbandonedJobIsCancelledAndARefusalSaysWhy) {
+    const struct {
+        const char* name;
+        JobWatchEnd end;
+        std::int32_t watchedStatus;  // as the watch saw it last
+        std::int32_t statusNow;      // in the queue when the cancel comes
+        std::optional<QString> refusal;
+        bool asked;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {"ended in error by the printer", JobWatchEnd::Abnormal, JOB_STATUS_ERROR | JOB_STATUS_RETAINED,
+         JOB_STATUS_ERROR | JOB_STATUS_RETAINED, std::nullopt, false, true, ""},
+        {"stopped in error", JobWatchEnd::Abnormal, JOB_STATUS_ERROR, JOB_STATUS_ERROR, std::nullopt, true, true, ""},
+        {"held and given up", JobWatchEnd::TimedOut, JOB_STATUS_PAUSED, JOB_STATUS_PAUSED, std::nullopt, true, true,
+         ""},
+        {"printed", JobWatchEnd::Finished, JOB_STATUS_PRINTED, JOB_STATUS_PRINTED, std::nullopt, false, true, ""},
+        {"server silent", JobWatchEnd::ServerSilent, JOB_STATUS_PRINTING, JOB_STATUS_PRINTING, std::nullopt, false,
+         true, ""},
+        {"cancel refused", JobWatchEnd::TimedOut, JOB_STATUS_PRINTING, JOB_STATUS_PRINTING,
+         QStringLiteral("Not authorized to cancel job #8."), true, false, "Not authorized to cancel job #8."},
+        {"cancel refused, the job ended meanwhile", JobWatchEnd::TimedOut, JOB_STATUS_PRINTING,
+         JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, QStringLiteral("Job #8 is already completed - can't cancel."),
+         true, true, ""},
+    };
+    for (const auto& c : cases) {
+        VirtualQueueWait clock;
+        ScriptedSpooler spooler(clock);
+        spooler.SetJobAt(0ms, 8, c.statusNow);
+        spooler.cancelRefusal = c.refusal;
+        JobWatchResult watched;
+        watched.end = c.end;
+        watched.job = JOB_INFO_1{8, c.watchedStatus};
+        QString why = QStringLiteral("left over");
+        EXPECT_EQ(CancelAbandonedJob(spooler, ScriptedSpooler::kHandle, watched, why), c.ok) << c.name;
+        EXPECT_EQ(why, QString::fromUtf8(c.why)) << c.name;
+        EXPECT_EQ(spooler.cancels, c.asked ? std::vector<std::int32_t>{8} : std::vector<std::int32_t>{}) << c.name;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "editor/printqueue/PrintQueue.h"
 #include "platform/controls/CursorCodes.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/SharedMemoryLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ private:
 };
 
 void ShowBlockError(EditorContext& ctx, const char* what, std::int32_t rc) {
-    Need(ctx.services.messageBoxes).ShowError(kProgramTitle, QString::fromLatin1(what) + QString::number(rc));
+    Need(ctx.services.messageBoxes).ShowError(kProgramTitle, SharedMemoryErrorText(what, rc));
 }
 
 // The shared block of one conversion: released on every way out. Free()
@@ -106,6 +107,7 @@ public:
         created_ = false;
         return library_.TSLFreeCommonMemory(handle_);
     }
+    bool Created() const { return created_; }
 
 private:
     SharedMemoryLibrary& library_;
@@ -222,10 +224,13 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         // The job the hand-off bound to the block is the one watched, by its
         // id (and cancelled, were it given up), not another user's job that
         // came into the queue meanwhile; without one bound, the new job of
-        // the queue.
+        // the queue. A binding the library refused is told as the block's
+        // other failures are.
         printqueue::JobWatchSettings watch = DriverJobWatchSettings();
         std::int32_t boundJob = 0;
-        if (memory.TSLGetCommonMemoryJob(boundJob) == 0 && boundJob > 0) watch.jobId = boundJob;
+        const std::int32_t binding = memory.TSLGetCommonMemoryJob(boundJob);
+        if (binding == 0 && boundJob > 0) watch.jobId = boundJob;
+        if (binding != 0 && block.Created()) ShowBlockError(ctx, "Set Memory Error!->", binding);
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);

@@ -3,6 +3,7 @@
 #include "editor/printqueue/PrintQueue.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/RegistryStore.h"
+#include "platform/system/SharedMemoryLibrary.h"
 #include "printhelper/TarnelCommandLine.h"
 #include "printhelper/TarnelExitCodes.h"
 
@@ -316,7 +317,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         OutputFileIdentity previousOutput;
         if (toDriver) {
             if (const std::int32_t rc = block.Create(); rc != 0) {
-                s.err << "Create Memory Error!->" << rc << '\n';
+                s.err << SharedMemoryErrorText("Create Memory Error!->", rc) << '\n';
                 return kPdfSetupFailed;
             }
             // The folder up to its last separator (kept), the base name the
@@ -340,14 +341,14 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             }
             if (const std::int32_t rc = s.commonMemory.Set(0, kDriverMessageNumber, folder, base);
                 rc != 0) {
-                s.err << "Set Memory Error!->" << rc << '\n';
+                s.err << SharedMemoryErrorText("Set Memory Error!->", rc) << '\n';
                 return kPdfSetupFailed;
             }
             // The job carries the block's ticket, and the block is bound to
             // the job before its document goes: the driver writes for this
             // job only.
             if (const std::int32_t rc = s.commonMemory.Ticket(driver.ticket); rc != 0) {
-                s.err << "Set Memory Error!->" << rc << '\n';
+                s.err << SharedMemoryErrorText("Set Memory Error!->", rc) << '\n';
                 return kPdfSetupFailed;
             }
             driver.bindJob = [&s, &bindResult](const CreatedJob& job) {
@@ -363,7 +364,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, jobId,
                                   error)) {
             if (bindResult != 0) {
-                s.err << "Set Memory Error!->" << bindResult << '\n';
+                s.err << SharedMemoryErrorText("Set Memory Error!->", bindResult) << '\n';
             } else {
                 s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
             }
@@ -414,7 +415,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             }
         }
         if (const std::int32_t rc = block.Free(); rc != 0) {
-            s.err << "Free Memory Error!->" << rc << '\n';
+            s.err << SharedMemoryErrorText("Free Memory Error!->", rc) << '\n';
             result = kPdfSetupFailed;
         }
         return result;

@@ -50,7 +50,7 @@ public:
     }
     std::int32_t TSLGetCommonMemoryJob(std::int32_t& jobId) override {
         jobId = boundJob;
-        return 0;
+        return bindResult;
     }
 
     std::vector<std::string> calls;
@@ -60,6 +60,7 @@ public:
     QString folder, baseName;
     std::function<void()> onSet;
     std::int32_t boundJob = 0;  // the job the hand-off bound to the block; 0: none
+    std::int32_t bindResult = 0;  // why the hand-off's binding was refused; 0: it was not
 };
 
 constexpr std::int32_t kJob = 31;
@@ -335,7 +336,9 @@ struct BlockFailure {
     std::int32_t create, set, free;
     const char* box;
     std::vector<std::string> calls;
+    std::int32_t bind = 0;  // the code with which the hand-off's binding was refused
 };
+void PrintTo(const BlockFailure& c, std::ostream* os) { *os << c.name; }
 
 class DriverBlockFailure : public DriverConversion, public ::testing::WithParamInterface<BlockFailure> {};
 
@@ -344,6 +347,7 @@ TEST_P(DriverBlockFailure, IsShownAndTheConversionGoesOn) {
     shm->createResult = c.create;
     shm->setResult = c.set;
     shm->freeResult = c.free;
+    shm->bindResult = c.bind;
     spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTED);
 
     EXPECT_TRUE(Convert());
@@ -359,7 +363,15 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, DriverBlockFailure,
     ::testing::Values(BlockFailure{"Create", 5, 0, 0, "Create Memory Error!->5", {"create", "set"}},
                       BlockFailure{"Set", 0, 9003, 0, "Set Memory Error!->9003", {"create", "set", "free"}},
-                      BlockFailure{"Free", 0, 0, 22, "Free Memory Error!->22", {"create", "set", "free"}}),
+                      BlockFailure{"Free", 0, 0, 22, "Free Memory Error!->22", {"create", "set", "free"}},
+                      // The print engine could not bind the block to its job:
+                      // the scheduler was reached by host name.
+                      BlockFailure{"Bind", 0, 0, 0,
+                                   "Set Memory Error!->9004: the print server is reached by host name "
+                                   "(CUPS_SERVER), and the printer driver can only be used through the server's "
+                                   "local socket; leave CUPS_SERVER unset or name that socket (such as "
+                                   "/run/cups/cups.sock)",
+                                   {"create", "set", "free"}, 9004}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A PDF that has gone: the hand-off reports 1219 and fails; the block is

@@ -3,6 +3,7 @@
 // print engine, shared-memory library, path library and CUPS spooler, and
 // the imaging control decoding the page the driver wrote.
 
+#include "common/Messages.h"
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
 #include "fakes/ScriptedSpooler.h"
@@ -62,6 +63,7 @@ class PdfDriverRoute : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
+        server.ListenByHostName();
         ASSERT_TRUE(server.Start(error)) << "the private CUPS scheduler did not start: " << error.toStdString();
         ASSERT_TRUE(server.AddBackendQueue(QString::fromLatin1(kQueue), QStringLiteral(VELMORA_TIFF_BACKEND),
                                            QStringLiteral("velmoratiff"), error))
@@ -456,6 +458,33 @@ TEST_F(PdfDriverRoute, AJobTheDriverEndedInErrorIsNotCancelled) {
         const QStringList cancels = server.AnsweredRequests().filter(QStringLiteral(" Cancel-Job "));
         EXPECT_TRUE(cancels.isEmpty()) << cancels.join(u'\n').toStdString();
     }
+}
+
+// A scheduler reached by host name (CUPS_SERVER=localhost:<port>) cannot be
+// told apart from another one on the machine: the driver route refuses to
+// bind its block to a job there, and says why and what to do, in tarnel's
+// "Set Memory Error!->9004" line and in the editor's box of the same words.
+TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
+    const QString said = QStringLiteral(
+        "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer driver "
+        "can only be used through the server's local socket; leave CUPS_SERVER unset or name that socket (such "
+        "as /run/cups/cups.sock)");
+    ASSERT_GT(server.HostPort(), 0);
+    const velmora::testsupport::CupsServerScope byHostName("localhost:" + QByteArray::number(server.HostPort()));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString page = home.filePath(QStringLiteral("page.tif"));
+    const auto run = RunTarnel({kPrintData + QStringLiteral("/hello.pdf"), QStringLiteral("/p") + page},
+                               QString::fromLatin1(kQueue), home.path());
+    EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(said + u'\n')) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(page));
+
+    EXPECT_TRUE(ChoosePdf(sample));
+    EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle, said, true}}));
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}))
+        << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(t.Path(QStringLiteral("TEMP/dummy.tif"))));
 }
 
 }  // namespace

@@ -335,6 +335,11 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
         {[](FakeCommonMemory& m) { m.ticketResult = 9002; }, "Set Memory Error!->9002\n"},
         {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
         {[](FakeCommonMemory& m) { m.bindResult = 9003; }, "Set Memory Error!->9003\n"},
+        // A scheduler reached by host name: the line says what to do.
+        {[](FakeCommonMemory& m) { m.bindResult = 9004; },
+         "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer "
+         "driver can only be used through the server's local socket; leave CUPS_SERVER unset or name that "
+         "socket (such as /run/cups/cups.sock)\n"},
     };
     for (const auto& c : cases) {
         Rig rig;

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,6 +141,24 @@ bool PrinterRequest(const QString& socket, ipp_t* request, QString& error) {
         return false;
     }
     return true;
+}
+
+// A port of the loopback address that nothing listens on now; 0 when none
+// can be had.
+int FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
 }
 
 // The id and state of each job of a Get-Jobs answer.
@@ -291,8 +311,16 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         "Sandboxing relaxed\n"
         "SystemGroup " + AdministratorGroup() + "\n"
         "PeerCred on\n";
+    hostPort_ = listenByHostName_ ? FreeLoopbackPort() : 0;
+    if (listenByHostName_ && hostPort_ == 0) {
+        error = QStringLiteral("no port of the loopback address is free for the scheduler");
+        Stop();
+        return false;
+    }
+    const QByteArray hostListen =
+        hostPort_ > 0 ? "Listen 127.0.0.1:" + QByteArray::number(hostPort_) + "\n" : QByteArray();
     const QByteArray daemon =
-        "Listen " + rb + "/sock\n"
+        "Listen " + rb + "/sock\n" + hostListen +
         "LogLevel info\n"
         "AccessLogLevel all\n"
         "Browsing No\n"

@@ -52,6 +52,11 @@ public:
     // false, sets `error` to the reason (with the scheduler's log) and leaves
     // nothing running.
     bool Start(QString& error, const QString& queue = kDefaultQueue);
+    // Before Start: the scheduler listens on a port of the loopback address
+    // as well, where a client reaches it by host name ("localhost:<port>").
+    void ListenByHostName() { listenByHostName_ = true; }
+    // That port; 0 when it listens on its socket alone.
+    int HostPort() const { return hostPort_; }
     // Ends the scheduler (TERM, then KILL after a bounded wait), restores the
     // environment and removes the server root. Safe to call twice.
     void Stop();
@@ -128,6 +133,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> root_;
     pid_t pid_ = -1;
+    bool listenByHostName_ = false;
+    int hostPort_ = 0;
     QString queue_;
     struct SavedVar {
         QByteArray name;

@@ -18,6 +18,7 @@
 #include "editor/printqueue/PrintQueue.h"
 #include "platform/controls/CursorCodes.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/SharedMemoryLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,9 @@ const QString kDriverServerSilent = QStringLiteral("印刷サーバーが応答�
 const QString kDriverJobNeverCame = QStringLiteral("変換用のプリンタに印刷ジョブが届きませんでした。");
 const QString kDriverJobFailed = QStringLiteral("変換用のプリンタのジョブがエラーで終わりました。");
 const QString kDriverNoPageWritten = QStringLiteral("変換用のプリンタがページを書き出しませんでした。");
+// A job the wait gave up on that the print server would not cancel: its id
+// and the server's words.
+const QString kDriverJobNotCancelled = QStringLiteral("変換用のプリンタのジョブ %1 を取り消せませんでした（%2）。");
 // The wait after the driver's job before its page is read.
 constexpr unsigned long kAfterDriverMs = 500;
 
@@ -72,7 +76,7 @@ private:
 };
 
 void ShowBlockError(EditorContext& ctx, const char* what, std::int32_t rc) {
-    Need(ctx.services.messageBoxes).ShowError(kProgramTitle, QString::fromLatin1(what) + QString::number(rc));
+    Need(ctx.services.messageBoxes).ShowError(kProgramTitle, SharedMemoryErrorText(what, rc));
 }
 
 // The shared block of one conversion: released on every way out. Free()
@@ -103,6 +107,7 @@ public:
         created_ = false;
         return library_.TSLFreeCommonMemory(handle_);
     }
+    bool Created() const { return created_; }
 
 private:
     SharedMemoryLibrary& library_;
@@ -216,16 +221,23 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         bool started = false;
         if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
 
-        // The job the hand-off bound to the block is the one watched (and
-        // cancelled, were it given up), not another user's job that came into
-        // the queue meanwhile; without one bound, the new job of the queue.
+        // The job the hand-off bound to the block is the one watched, by its
+        // id (and cancelled, were it given up), not another user's job that
+        // came into the queue meanwhile; without one bound, the new job of
+        // the queue. A binding the library refused is told as the block's
+        // other failures are.
         printqueue::JobWatchSettings watch = DriverJobWatchSettings();
         std::int32_t boundJob = 0;
-        if (memory.TSLGetCommonMemoryJob(boundJob) == 0 && boundJob > 0) watch.jobId = boundJob;
+        const std::int32_t binding = memory.TSLGetCommonMemoryJob(boundJob);
+        if (binding == 0 && boundJob > 0) watch.jobId = boundJob;
+        if (binding != 0 && block.Created()) ShowBlockError(ctx, "Set Memory Error!->", binding);
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);
-        printqueue::CancelAbandonedJob(spooler, printer.Handle(), watched);
+        QString refusal;
+        if (!printqueue::CancelAbandonedJob(spooler, printer.Handle(), watched, refusal)) {
+            ctx.editor.pdf.DriverFailure += kDriverJobNotCancelled.arg(watched.job->JobId).arg(refusal);
+        }
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
         return true;

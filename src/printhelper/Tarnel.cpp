@@ -3,6 +3,7 @@
 #include "editor/printqueue/PrintQueue.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/RegistryStore.h"
+#include "platform/system/SharedMemoryLibrary.h"
 #include "printhelper/TarnelCommandLine.h"
 #include "printhelper/TarnelExitCodes.h"
 
@@ -25,11 +26,16 @@ using printqueue::JobWatchEnd;
 // The message number the file-writing driver is given with the folder.
 constexpr std::int32_t kDriverMessageNumber = 1124;
 
-QString JobWatchText(JobWatchEnd end) {
-    switch (end) {
+// How the watch of a print job ended, in words.
+QString JobWatchText(const printqueue::JobWatchResult& watched) {
+    switch (watched.end) {
         case JobWatchEnd::Finished: return QStringLiteral("finished");
         case JobWatchEnd::LeftQueue: return QStringLiteral("left the queue");
-        case JobWatchEnd::Abnormal: return QStringLiteral("stopped in an error state");
+        case JobWatchEnd::Abnormal:
+            // The printer may have ended the job, or stopped it and kept it.
+            return watched.job && printqueue::HasJobEnded(watched.job->Status)
+                       ? QStringLiteral("was ended in an error state by the printer")
+                       : QStringLiteral("stopped in an error state");
         case JobWatchEnd::NeverAppeared: return QStringLiteral("never appeared in the queue");
         case JobWatchEnd::TimedOut: return QStringLiteral("did not finish within the time limit");
         case JobWatchEnd::Cancelled: return QStringLiteral("was given up");
@@ -217,13 +223,17 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     const printqueue::PrinterHandle handle = queue.handle;
     const std::vector<printqueue::JOB_INFO_1>& before = queue.before;
     QString error;
-    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, error)) {
+    std::int32_t jobId = 0;
+    if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, jobId, error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
         return kPrintStepFailed;
     }
-    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, TarnelJobWatch(s, 0));
+    // The job tarnel created is followed by its id.
+    printqueue::JobWatchSettings watch = TarnelJobWatch(s, 0);
+    watch.jobId = jobId;
+    const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
     if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
-        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
+        s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r) << ServerFault(s.spooler)
               << '\n';
         return kPrintStepFailed;
     }
@@ -303,12 +313,11 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         const bool toDriver = !outputPath.isEmpty();
         DriverJob driver;
         std::int32_t bindResult = 0;
-        std::int32_t boundJob = 0;  // the driver's job, once bound to the block
         QString outputFile;
         OutputFileIdentity previousOutput;
         if (toDriver) {
             if (const std::int32_t rc = block.Create(); rc != 0) {
-                s.err << "Create Memory Error!->" << rc << '\n';
+                s.err << SharedMemoryErrorText("Create Memory Error!->", rc) << '\n';
                 return kPdfSetupFailed;
             }
             // The folder up to its last separator (kept), the base name the
@@ -332,19 +341,18 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             }
             if (const std::int32_t rc = s.commonMemory.Set(0, kDriverMessageNumber, folder, base);
                 rc != 0) {
-                s.err << "Set Memory Error!->" << rc << '\n';
+                s.err << SharedMemoryErrorText("Set Memory Error!->", rc) << '\n';
                 return kPdfSetupFailed;
             }
             // The job carries the block's ticket, and the block is bound to
             // the job before its document goes: the driver writes for this
             // job only.
             if (const std::int32_t rc = s.commonMemory.Ticket(driver.ticket); rc != 0) {
-                s.err << "Set Memory Error!->" << rc << '\n';
+                s.err << SharedMemoryErrorText("Set Memory Error!->", rc) << '\n';
                 return kPdfSetupFailed;
             }
-            driver.bindJob = [&s, &bindResult, &boundJob](const CreatedJob& job) {
+            driver.bindJob = [&s, &bindResult](const CreatedJob& job) {
                 bindResult = s.commonMemory.BindJob(job);
-                if (bindResult == 0) boundJob = job.id;
                 return bindResult;
             };
             outputFile = DriverOutputFile(outputPath.left(sep + 1), rest.left(rest.size() - 4));
@@ -352,20 +360,23 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         }
 
         QString error;
-        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, error)) {
+        std::int32_t jobId = 0;
+        if (!s.printProgram.Print(printer, path, QFileInfo(path).fileName(), toDriver ? &driver : nullptr, jobId,
+                                  error)) {
             if (bindResult != 0) {
-                s.err << "Set Memory Error!->" << bindResult << '\n';
+                s.err << SharedMemoryErrorText("Set Memory Error!->", bindResult) << '\n';
             } else {
                 s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
             }
             return kPdfSetupFailed;
         }
         // A job for the driver reads its block while it runs: the block is
-        // kept until the job has ended, whatever the wait mode. The job bound
-        // to the block is the one watched (and cancelled, were it given up),
-        // not another user's job that came into the queue meanwhile.
+        // kept until the job has ended, whatever the wait mode. The job tarnel
+        // created (for the driver, the one bound to the block) is the one
+        // followed, by its id (and cancelled, were it given up), not another
+        // user's job that came into the queue meanwhile.
         printqueue::JobWatchSettings watch = TarnelJobWatch(s, toDriver ? 1 : waitMode);
-        watch.jobId = boundJob;
+        watch.jobId = jobId;
         const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
         std::int32_t result = kPrinted;
         switch (r.end) {
@@ -383,14 +394,16 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
                 break;
         }
         if (result != kPrinted) {
-            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r.end) << ServerFault(s.spooler)
+            s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r) << ServerFault(s.spooler)
                   << '\n';
         }
-        // A job for the driver that is given up, or that ended in error, goes
-        // with its block: it could write nothing later.
-        if (toDriver && printqueue::IsAbandoned(r) && !printqueue::CancelAbandonedJob(s.spooler, handle, r)) {
-            s.err << "tarnel: the print job " << r.job->JobId << " of " << path << " could not be cancelled"
-                  << ServerFault(s.spooler) << '\n';
+        // A job for the driver that is given up, or that stopped in error,
+        // goes with its block: it could write nothing later. One that the
+        // printer has ended needs no cancel.
+        QString refusal;
+        if (toDriver && !printqueue::CancelAbandonedJob(s.spooler, handle, r, refusal)) {
+            s.err << "tarnel: the print job " << r.job->JobId << " of " << path
+                  << " could not be cancelled: " << refusal << '\n';
         }
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
@@ -402,7 +415,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             }
         }
         if (const std::int32_t rc = block.Free(); rc != 0) {
-            s.err << "Free Memory Error!->" << rc << '\n';
+            s.err << SharedMemoryErrorText("Free Memory Error!->", rc) << '\n';
             result = kPdfSetupFailed;
         }
         return result;

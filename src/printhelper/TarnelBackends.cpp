@@ -322,7 +322,7 @@ OfficeConversion LibreOfficeConverter::ConvertToPdf(OfficeKind kind, const QStri
 }
 
 bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, const QString& title,
-                                const DriverJob* driver, QString& error) {
+                                const DriverJob* driver, std::int32_t& jobId, QString& error) {
     QList<std::pair<QByteArray, QByteArray>> options;
     BeforeJobDocument bind;
     if (driver != nullptr) {
@@ -336,6 +336,7 @@ bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, cons
     CupsWaitLimit limit(answerLimit_, stop_);
     limit.Start();
     const CupsSubmission submitted = SubmitFileToCups(printer.toUtf8(), pdf, title.toUtf8(), options, bind, limit);
+    jobId = submitted.jobId;
     if (!submitted.submitted) error = submitted.error;
     return submitted.submitted;
 }

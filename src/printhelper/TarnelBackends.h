@@ -54,7 +54,7 @@ public:
                                  std::function<bool()> stop = {})
         : answerLimit_(answerLimit), stop_(std::move(stop)) {}
     bool Print(const QString& printer, const QString& pdf, const QString& title, const DriverJob* driver,
-               QString& error) override;
+               std::int32_t& jobId, QString& error) override;
 
 private:
     std::chrono::milliseconds answerLimit_;

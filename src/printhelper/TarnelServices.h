@@ -55,12 +55,12 @@ struct DriverJob {
 class PrintProgram {
 public:
     virtual ~PrintProgram() = default;
-    // Hands `pdf` to the print system for `printer` as one job; a job for
-    // the file-writing driver is made as `driver` says (null for any other
-    // job). False, with `error` set, when that failed; a job whose binding
-    // failed is cancelled.
+    // Hands `pdf` to the print system for `printer` as one job, whose id
+    // goes to `jobId`; a job for the file-writing driver is made as `driver`
+    // says (null for any other job). False, with `error` set, when that
+    // failed; a job whose binding failed is cancelled.
     virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
-                       const DriverJob* driver, QString& error) = 0;
+                       const DriverJob* driver, std::int32_t& jobId, QString& error) = 0;
 };
 
 // Reads PDF files before they go to the print system.

@@ -50,7 +50,7 @@ public:
     }
     std::int32_t TSLGetCommonMemoryJob(std::int32_t& jobId) override {
         jobId = boundJob;
-        return 0;
+        return bindResult;
     }
 
     std::vector<std::string> calls;
@@ -60,6 +60,7 @@ public:
     QString folder, baseName;
     std::function<void()> onSet;
     std::int32_t boundJob = 0;  // the job the hand-off bound to the block; 0: none
+    std::int32_t bindResult = 0;  // why the hand-off's binding was refused; 0: it was not
 };
 
 constexpr std::int32_t kJob = 31;
@@ -163,13 +164,33 @@ TEST_F(DriverConversion, FollowsTheJobBoundToTheBlockNotAnotherNewOne) {
     EXPECT_EQ(ctx.editor.pdf.DriverFailure, QString());
 }
 
+// The bound job is read by its id: a job list that leaves it out (a server
+// that lists only its oldest jobs) neither keeps the route from taking it
+// nor is read at all.
+TEST_F(DriverConversion, FollowsTheBoundJobByItsIdWhateverTheListHolds) {
+    shm->boundJob = 600;
+    for (std::int32_t id = 1; id <= 500; ++id) spooler->SetJobAt(0ms, id, JOB_STATUS_PRINTED);
+    spooler->listCap = 500;
+    spooler->SetJobAt(1ms, 600, JOB_STATUS_PRINTING);
+    spooler->SetJobAt(400ms, 600, JOB_STATUS_PRINTED);
+
+    EXPECT_TRUE(Convert());
+
+    EXPECT_GE(clock->Elapsed(), 400ms);
+    EXPECT_LE(clock->Elapsed(), 400ms + DriverJobWatchSettings().pollInterval);
+    EXPECT_EQ(spooler->listReads, 1) << "the list before the hand-off alone";
+    EXPECT_EQ(ctx.editor.pdf.DriverFailure, QString());
+}
+
 // How the queue watch ends for each course of the job, and when (virtual
 // time from the hand-off). Every course ends; none waits longer than its
 // limit; a job that ends is taken within one poll of its end. A job that
 // the wait gives up on, or that stops in an error, is cancelled, so that it
-// does not print later. Unless the job ended well, the reason message 1206
-// will give says how the conversion failed: the queue or the print server
-// did not answer, the job never came, or it failed, with the driver's word.
+// does not print later; one that the driver has ended needs no cancel.
+// Unless the job ended well, the reason message 1206 will give says how the
+// conversion failed: the queue or the print server did not answer, the job
+// never came, or it failed, with the driver's word; and a cancel that the
+// server refused, with its words.
 constexpr const char* kQueueDidNotAnswer = "PDF 変換用のプリンタの印刷キューが応答しませんでした。";
 
 struct Course {
@@ -263,6 +284,23 @@ INSTANTIATE_TEST_SUITE_P(
                1s, 1s + kPoll, true,
                "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
                "（the job's PDF has no page; nothing written）。"},
+        Course{"EndedByTheDriver",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.SetJobAt(1s, kJob, JOB_STATUS_ERROR | JOB_STATUS_RETAINED);
+                   s.statusTexts[kJob] = QStringLiteral("the job's PDF has no page; nothing written");
+               },
+               1s, 1s + kPoll, false,
+               "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
+               "（the job's PDF has no page; nothing written）。"},
+        Course{"StuckAndTheCancelRefused",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+                   s.cancelRefusal = QStringLiteral("Not authorized to cancel job #31.");
+               },
+               kFinish, kFinish + kPoll, true,
+               "PDF 変換用のプリンタの印刷キューが応答しませんでした。"
+               "変換用のプリンタのジョブ 31 を取り消せませんでした（Not authorized to cancel job #31.）。"},
         Course{"NeverArrives", [](ScriptedSpooler&, VirtualQueueWait&) {}, kAppear, kAppear + kPoll, false,
                "PDF の変換に失敗しました。変換用のプリンタに印刷ジョブが届きませんでした。"},
         // A server that stops answering is not asked to cancel the job.
@@ -298,7 +336,9 @@ struct BlockFailure {
     std::int32_t create, set, free;
     const char* box;
     std::vector<std::string> calls;
+    std::int32_t bind = 0;  // the code with which the hand-off's binding was refused
 };
+void PrintTo(const BlockFailure& c, std::ostream* os) { *os << c.name; }
 
 class DriverBlockFailure : public DriverConversion, public ::testing::WithParamInterface<BlockFailure> {};
 
@@ -307,6 +347,7 @@ TEST_P(DriverBlockFailure, IsShownAndTheConversionGoesOn) {
     shm->createResult = c.create;
     shm->setResult = c.set;
     shm->freeResult = c.free;
+    shm->bindResult = c.bind;
     spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTED);
 
     EXPECT_TRUE(Convert());
@@ -322,7 +363,15 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, DriverBlockFailure,
     ::testing::Values(BlockFailure{"Create", 5, 0, 0, "Create Memory Error!->5", {"create", "set"}},
                       BlockFailure{"Set", 0, 9003, 0, "Set Memory Error!->9003", {"create", "set", "free"}},
-                      BlockFailure{"Free", 0, 0, 22, "Free Memory Error!->22", {"create", "set", "free"}}),
+                      BlockFailure{"Free", 0, 0, 22, "Free Memory Error!->22", {"create", "set", "free"}},
+                      // The print engine could not bind the block to its job:
+                      // the scheduler was reached by host name.
+                      BlockFailure{"Bind", 0, 0, 0,
+                                   "Set Memory Error!->9004: the print server is reached by host name "
+                                   "(CUPS_SERVER), and the printer driver can only be used through the server's "
+                                   "local socket; leave CUPS_SERVER unset or name that socket (such as "
+                                   "/run/cups/cups.sock)",
+                                   {"create", "set", "free"}, 9004}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A PDF that has gone: the hand-off reports 1219 and fails; the block is

@@ -69,6 +69,9 @@ public:
         if (printer != kHandle || Silent()) return std::nullopt;
         ++listReads;
         Play();
+        if (listCap && jobs_.size() > *listCap) {
+            return std::vector<printqueue::JOB_INFO_1>(jobs_.begin(), jobs_.begin() + static_cast<long>(*listCap));
+        }
         return jobs_;
     }
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
@@ -83,17 +86,30 @@ public:
         return std::nullopt;
     }
 
-    // A job that is listed and has not ended is deleted at once.
-    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override {
+    // A job that is listed and has not ended is deleted at once, unless the
+    // server refuses with `cancelRefusal`.
+    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override {
         cancels.push_back(jobId);
-        if (printer != kHandle) return false;
+        if (printer != kHandle) {
+            why = QStringLiteral("no such printer");
+            return false;
+        }
         Play();
+        if (cancelRefusal) {
+            why = *cancelRefusal;
+            return false;
+        }
         for (auto& j : jobs_) {
-            if (j.JobId == jobId && (j.Status & (printqueue::JOB_STATUS_PRINTED | printqueue::JOB_STATUS_DELETED)) == 0) {
+            if (j.JobId != jobId) continue;
+            if ((j.Status & (printqueue::JOB_STATUS_PRINTED | printqueue::JOB_STATUS_DELETED |
+                             printqueue::JOB_STATUS_RETAINED)) == 0) {
                 j.Status = printqueue::JOB_STATUS_DELETED;
                 return true;
             }
+            why = QStringLiteral("job #%1 is already ended - can't cancel").arg(jobId);
+            return false;
         }
+        why = QStringLiteral("job #%1 does not exist").arg(jobId);
         return false;
     }
 
@@ -111,6 +127,10 @@ public:
     QString printerName = QStringLiteral("Queue");
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
+    // The job list holds only the oldest jobs, as many as this, as a server
+    // that caps its answer.
+    std::optional<std::size_t> listCap;
+    std::optional<QString> cancelRefusal;  // the server's words when it refuses every cancel
     std::int32_t attributes = 0;
     bool openFails = false;
     bool printerUnreadable = false;

@@ -3,6 +3,7 @@
 // print engine, shared-memory library, path library and CUPS spooler, and
 // the imaging control decoding the page the driver wrote.
 
+#include "common/Messages.h"
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
 #include "fakes/ScriptedSpooler.h"
@@ -17,10 +18,12 @@
 #include "platform/system/SharedMemoryLibrary.h"
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "TiffDriver.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 
@@ -28,6 +31,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -35,11 +39,31 @@ using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::SilencingProxy;
 
 constexpr const char* kQueue = "VelmoraTiff";
+const QString kPrintData = QStringLiteral(VELMORA_PRINT_DATA);
+
+// Runs tarnel with `args` and `printer` as the default printer; its office
+// profile and its shared blocks go to `home`.
+velmora::testsupport::TarnelRun RunTarnel(const QStringList& args, const QString& printer, const QString& home) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.insert(QStringLiteral("LPDEST"), printer);
+    env.insert(QStringLiteral("PRINTER"), printer);
+    return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, env);
+}
+
+// One way through a table of routes: what it is called and what it does
+// and checks.
+struct RouteRun {
+    const char* name;
+    std::function<void()> run;
+};
 
 class PdfDriverRoute : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
+        server.ListenByHostName();
         ASSERT_TRUE(server.Start(error)) << "the private CUPS scheduler did not start: " << error.toStdString();
         ASSERT_TRUE(server.AddBackendQueue(QString::fromLatin1(kQueue), QStringLiteral(VELMORA_TIFF_BACKEND),
                                            QStringLiteral("velmoratiff"), error))
@@ -73,9 +97,32 @@ protected:
         pdf.PdfDriverPresent = true;
         ctx.services.compImage = std::make_unique<DynamicCompImageLibrary>(QStringLiteral(LX_LIBRARY_DIR));
     }
+    // `pdf` chosen as the new base image, which the driver's route turns
+    // into its page; whether the choice was given up.
+    bool ChoosePdf(const QString& pdf) {
+        OfferPdfs();
+        t.fileDialog->Choose(pdf);
+        QString path;
+        bool abandoned = true;
+        EXPECT_TRUE(GetBaseImgPath(ctx, path, abandoned)) << t.messages->Texts().join(u'\n').toStdString();
+        return abandoned;
+    }
     QByteArray Read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The output of the newest job of the scheduler, once that job has
+    // printed on the PDF queue.
+    QString NewestOutput() {
+        QString error;
+        const QList<int> jobs = server.AllJobIds(error);
+        if (jobs.isEmpty()) {
+            ADD_FAILURE() << "no job: " << error.toStdString();
+            return QString();
+        }
+        const auto printed = server.WaitForJob(jobs.last());
+        EXPECT_TRUE(printed.completed) << printed.error.toStdString();
+        return printed.outputPath;
     }
 
     const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
@@ -317,6 +364,127 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
     const QList<int> jobs = server.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();
     EXPECT_EQ(server.WaitForJobEnd(jobs.front(), std::chrono::seconds(5)).state, IPP_JSTATE_CANCELED);
+}
+
+// A scheduler that keeps its whole history (MaxJobs 0, as busy printers are
+// set up) with more than 500 finished jobs on each queue, which it leaves out
+// of an answer for all of a printer's jobs: every route still follows its
+// job to its end and gives 0 and the page. tarnel prints a PDF and an office
+// document on the PDF queue and writes a page through the driver, and the
+// editor turns a PDF into its base image through the driver.
+TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
+    QString error;
+    for (const QString& queue : {server.QueueName(), QString::fromLatin1(kQueue)}) {
+        ASSERT_TRUE(server.FillJobHistory(505, error, queue)) << queue.toStdString() << ": " << error.toStdString();
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString pdf = kPrintData + QStringLiteral("/hello.pdf");
+    const RouteRun routes[] = {
+        {"tarnel, a PDF",
+         [&] {
+             const auto run = RunTarnel({pdf, QStringLiteral("/o1")}, server.QueueName(), home.path());
+             ASSERT_EQ(run.status, 0) << run.err.toStdString();
+             EXPECT_EQ(Read(NewestOutput()), Read(pdf));
+         }},
+        {"tarnel, an office document",
+         [&] {
+             const auto run = RunTarnel({kPrintData + QStringLiteral("/hello.docx")}, server.QueueName(), home.path());
+             ASSERT_EQ(run.status, 0) << run.err.toStdString();
+             const auto facts = velmora::testsupport::ReadPdf(NewestOutput());
+             ASSERT_TRUE(facts.ok) << facts.error.toStdString();
+             EXPECT_TRUE(facts.text.contains(QStringLiteral("Velmora word check"))) << facts.text.toStdString();
+         }},
+        {"tarnel, a PDF for the driver",
+         [&] {
+             const QString page = home.filePath(QStringLiteral("page.tif"));
+             const auto run =
+                 RunTarnel({pdf, QStringLiteral("/p") + page}, QString::fromLatin1(kQueue), home.path());
+             ASSERT_EQ(run.status, 0) << run.err.toStdString();
+             EXPECT_TRUE(QFileInfo(page).size() > 0);
+         }},
+        {"the editor, a PDF by the driver",
+         [&] {
+             EXPECT_FALSE(ChoosePdf(sample)) << t.messages->Texts().join(u'\n').toStdString();
+             EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+             EXPECT_TRUE(QFileInfo(t.Path(QStringLiteral("TEMP/dummy.tif"))).size() > 0);
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        route.run();
+    }
+}
+
+// A page the driver refuses (wider than 32,767 points) ends its job in error
+// on the driver's side: the job is aborted and kept in the history. Neither
+// tarnel nor the editor sends a cancel for it (the scheduler is asked for
+// none), nor says that one failed: tarnel says that the printer ended the
+// job in an error state, the editor's message 1206 gives the driver's words.
+TEST_F(PdfDriverRoute, AJobTheDriverEndedInErrorIsNotCancelled) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString wide = home.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(wide, velmora::testsupport::OnePagePdf("", 40000, 842)));
+    const RouteRun routes[] = {
+        {"tarnel",
+         [&] {
+             const QString page = home.filePath(QStringLiteral("page.tif"));
+             const auto run = RunTarnel({wide, QStringLiteral("/p") + page}, QString::fromLatin1(kQueue), home.path());
+             EXPECT_EQ(run.status, 3024 & 0xFF) << run.err.toStdString();
+             EXPECT_TRUE(run.err.startsWith(QStringLiteral("tarnel: the print job of ") + wide +
+                                            QStringLiteral(" was ended in an error state by the printer\n")))
+                 << run.err.toStdString();
+             EXPECT_FALSE(run.err.contains(QStringLiteral("cancel"))) << run.err.toStdString();
+         }},
+        {"the editor",
+         [&] {
+             EXPECT_TRUE(ChoosePdf(wide));
+             ASSERT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+             EXPECT_TRUE(t.messages->Texts().front().startsWith(
+                 QStringLiteral("PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました（")))
+                 << t.messages->Texts().front().toStdString();
+             EXPECT_FALSE(t.messages->Texts().front().contains(QStringLiteral("取り消せませんでした")));
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        QString error;
+        const QList<int> known = server.AllJobIds(error);
+        route.run();
+        const QList<int> jobs = server.AllJobIds(error);
+        ASSERT_EQ(jobs.size(), known.size() + 1) << error.toStdString();
+        EXPECT_EQ(server.WaitForJobEnd(jobs.last(), std::chrono::seconds(5)).state, IPP_JSTATE_ABORTED);
+        const QStringList cancels = server.AnsweredRequests().filter(QStringLiteral(" Cancel-Job "));
+        EXPECT_TRUE(cancels.isEmpty()) << cancels.join(u'\n').toStdString();
+    }
+}
+
+// A scheduler reached by host name (CUPS_SERVER=localhost:<port>) cannot be
+// told apart from another one on the machine: the driver route refuses to
+// bind its block to a job there, and says why and what to do, in tarnel's
+// "Set Memory Error!->9004" line and in the editor's box of the same words.
+TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
+    const QString said = QStringLiteral(
+        "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer driver "
+        "can only be used through the server's local socket; leave CUPS_SERVER unset or name that socket (such "
+        "as /run/cups/cups.sock)");
+    ASSERT_GT(server.HostPort(), 0);
+    const velmora::testsupport::CupsServerScope byHostName("localhost:" + QByteArray::number(server.HostPort()));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString page = home.filePath(QStringLiteral("page.tif"));
+    const auto run = RunTarnel({kPrintData + QStringLiteral("/hello.pdf"), QStringLiteral("/p") + page},
+                               QString::fromLatin1(kQueue), home.path());
+    EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(said + u'\n')) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(page));
+
+    EXPECT_TRUE(ChoosePdf(sample));
+    EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle, said, true}}));
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}))
+        << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(t.Path(QStringLiteral("TEMP/dummy.tif"))));
 }
 
 }  // namespace

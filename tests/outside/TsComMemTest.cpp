@@ -377,9 +377,10 @@ TEST_F(Blocks, WrongCallsAreRefused) {
         EXPECT_EQ(TSLSetCommonMemoryJob(5, other.c_str(), JobDigest()), TSL_E_SCHEDULER) << other;
     }
     EXPECT_EQ(TSLGetCommonMemoryJob(nullptr), TSL_E_ARGUMENT);
+    // None bound yet, and the block tells why its binding was refused.
     std::int32_t bound = -1;
-    EXPECT_EQ(TSLGetCommonMemoryJob(&bound), 0);
-    EXPECT_EQ(bound, 0);  // none yet
+    EXPECT_EQ(TSLGetCommonMemoryJob(&bound), TSL_E_SCHEDULER);
+    EXPECT_EQ(bound, 0);
     // Bound once: a second job cannot take the binding over.
     EXPECT_EQ(TSLSetCommonMemoryJob(5, scheduler, JobDigest()), 0);
     EXPECT_EQ(TSLSetCommonMemoryJob(6, scheduler, JobDigest()), TSL_E_BOUND);

@@ -8,6 +8,7 @@
 
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
 #include "editor/printqueue/QueueWait.h"
@@ -42,17 +43,13 @@ namespace tarnelintegrationtest {
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using velmora::testsupport::SilencingProxy;
+using velmora::testsupport::TarnelRun;
 using velmora::testsupport::ThrowawayUser;
 using namespace std::chrono_literals;
 
 namespace {
 
 const QString kData = QStringLiteral(VELMORA_PRINT_DATA);
-
-struct TarnelRun {
-    int status = -1;
-    QString err;
-};
 
 // Where tarnel keeps its LibreOffice profile between runs: a folder of the
 // test's own, so that every test run starts without one.
@@ -74,24 +71,8 @@ QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
 
 TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString(),
                     const QString& workingDirectory = QString()) {
-    QProcess p;
-    p.setProcessEnvironment(TarnelEnvironment(printer));
-    if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
-    p.start(QStringLiteral(TARNEL_PATH), args);
-    TarnelRun run;
-    if (!p.waitForStarted(10000)) {
-        run.err = p.errorString();
-        return run;
-    }
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        run.err = QStringLiteral("tarnel did not end within 300 s");
-        return run;
-    }
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, TarnelEnvironment(printer),
+                                                  workingDirectory);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -734,9 +715,9 @@ public:
     SilencingPrint(SilencingProxy& proxy, SilenceAt at, std::chrono::milliseconds answerLimit)
         : proxy_(proxy), at_(at), real_(answerLimit) {}
     bool Print(const QString& printer, const QString& pdf, const QString& title, const tarnel::DriverJob* driver,
-               QString& error) override {
+               std::int32_t& jobId, QString& error) override {
         if (at_ == SilenceAt::Creating) proxy_.Silence();
-        const bool printed = real_.Print(printer, pdf, title, driver, error);
+        const bool printed = real_.Print(printer, pdf, title, driver, jobId, error);
         if (at_ == SilenceAt::AfterSubmission) proxy_.Silence();
         return printed;
     }
@@ -769,9 +750,12 @@ QByteArray LargePdf(int megabytes) {
     return velmora::testsupport::OnePagePdf("0 0 0 rg 72 600 144 144 re f\n" + QByteArray(megabytes << 20, ' '));
 }
 
-// What the proxy lets through of a stalled upload before it holds it: more
-// than any of tarnel's other requests, less than any document sent here.
-constexpr std::int64_t kUploadHeldAfter = 4096;
+// What the proxy lets through of a stalled upload before it holds it (it
+// counts all a connection has carried): more than tarnel's requests on any
+// of its connections up to the upload (the spooler's, which opens the printer
+// and reads its queue, sends some 4.5 KB), less than any document sent here
+// (an office document's PDF is some 9 KB).
+constexpr std::int64_t kUploadHeldAfter = 6144;
 
 // A scheduler that answers at first and then stops answering is named as
 // such, with 3025, wherever it falls silent: while the job is created, while

@@ -73,7 +73,7 @@ public:
     FakePrintProgram(ScriptedSpooler& spooler, VirtualQueueWait& clock)
         : spooler_(spooler), clock_(clock) {}
     bool Print(const QString& printer, const QString& pdf, const QString&, const DriverJob* driver,
-               QString& error) override {
+               std::int32_t& createdJob, QString& error) override {
         printers << printer;
         files << pdf;
         tickets << (driver ? driver->ticket : QByteArray());
@@ -82,6 +82,7 @@ public:
             error = QStringLiteral("scripted refusal");
             return false;
         }
+        createdJob = jobId;
         if (driver) {
             boundJobs.push_back(jobId);
             if (driver->bindJob({jobId, "/run/cups/cups.sock", QByteArray(32, 'd')}) != 0) {
@@ -334,6 +335,11 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
         {[](FakeCommonMemory& m) { m.ticketResult = 9002; }, "Set Memory Error!->9002\n"},
         {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
         {[](FakeCommonMemory& m) { m.bindResult = 9003; }, "Set Memory Error!->9003\n"},
+        // A scheduler reached by host name: the line says what to do.
+        {[](FakeCommonMemory& m) { m.bindResult = 9004; },
+         "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer "
+         "driver can only be used through the server's local socket; leave CUPS_SERVER unset or name that "
+         "socket (such as /run/cups/cups.sock)\n"},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -480,28 +486,82 @@ TEST(Tarnel, WaitModesAndLimits) {
     EXPECT_LT(late.clock.Elapsed(), 16s);
 }
 
-// A job for the driver that tarnel gives up on, or that ended in error,
+// A job for the driver that tarnel gives up on, or that stopped in error,
 // goes with its block: it could write nothing later, and a job in error
-// would otherwise stay behind in the queue. A job that ended well stays.
+// would otherwise stay behind in the queue. A job that ended well stays, and
+// so does one that the printer ended in error itself: it needs no cancel,
+// and none is said to have failed. A cancel that the print server refuses is
+// told with the server's words; a server that does not answer is not asked.
 TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
     const struct {
         const char* name;
         std::vector<std::int32_t> statuses;
+        std::function<void(Rig&)> setup;
         std::int32_t code;
-        bool cancelled;
+        bool cancelAsked;
+        const char* said;  // on standard error ("": nothing)
     } cases[] = {
-        {"printed", {0, JOB_STATUS_PRINTED}, 0, false},
-        {"in error", {0, JOB_STATUS_ERROR}, kPrintStepFailed, true},
-        {"stuck past the job limit", {JOB_STATUS_PRINTING}, kPrintStepFailed, true},
+        {"printed", {0, JOB_STATUS_PRINTED}, [](Rig&) {}, 0, false, ""},
+        {"ended in error by the driver", {0, JOB_STATUS_ERROR | printqueue::JOB_STATUS_RETAINED}, [](Rig&) {},
+         kPrintStepFailed, false, "the print job of %1 was ended in an error state by the printer\n"},
+        {"stopped in error", {0, JOB_STATUS_ERROR}, [](Rig&) {}, kPrintStepFailed, true,
+         "the print job of %1 stopped in an error state\n"},
+        {"stuck past the job limit", {JOB_STATUS_PRINTING}, [](Rig&) {}, kPrintStepFailed, true,
+         "the print job of %1 did not finish within the time limit\n"},
+        {"held and given up", {printqueue::JOB_STATUS_PAUSED}, [](Rig&) {}, kPrintStepFailed, true,
+         "the print job of %1 did not finish within the time limit\n"},
+        {"the server falls silent", {JOB_STATUS_PRINTING}, [](Rig& r) { r.spooler.silentFrom = 1s; },
+         kPdfSetupFailed, false,
+         "the print job of %1 could not be followed: the print server did not answer within 60 s\n"},
+        {"the cancel is refused", {JOB_STATUS_PRINTING},
+         [](Rig& r) { r.spooler.cancelRefusal = QStringLiteral("Not authorized to cancel job #50."); },
+         kPrintStepFailed, true,
+         "the print job of %1 did not finish within the time limit\n"
+         "tarnel: the print job 50 of %1 could not be cancelled: Not authorized to cancel job #50.\n"},
     };
     for (const auto& c : cases) {
         Rig rig;
         rig.program.statuses = c.statuses;
-        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), "/o1", rig.OutputSwitch()}), c.code) << c.name << ": "
-                                                                                  << rig.errText.toStdString();
-        EXPECT_EQ(rig.spooler.cancels, c.cancelled ? std::vector<std::int32_t>{rig.program.jobId}
-                                                   : std::vector<std::int32_t>{})
+        c.setup(rig);
+        const QString pdf = rig.Path("a.pdf");
+        EXPECT_EQ(rig.Run({pdf, "/o1", rig.OutputSwitch()}), c.code) << c.name << ": " << rig.errText.toStdString();
+        EXPECT_EQ(rig.spooler.cancels, c.cancelAsked ? std::vector<std::int32_t>{rig.program.jobId}
+                                                      : std::vector<std::int32_t>{})
             << c.name;
+        const QString said = QString::fromUtf8(c.said).arg(pdf);
+        if (said.isEmpty()) {
+            EXPECT_TRUE(rig.errText.isEmpty()) << c.name << ": " << rig.errText.toStdString();
+        } else {
+            EXPECT_TRUE(rig.errText.startsWith(QStringLiteral("tarnel: ") + said))
+                << c.name << ": " << rig.errText.toStdString();
+        }
+        EXPECT_EQ(rig.errText.contains(QStringLiteral("could not be cancelled")),
+                  rig.spooler.cancelRefusal.has_value())
+            << c.name << ": " << rig.errText.toStdString();
+    }
+}
+
+// tarnel follows the job it created by its id, on every route: a job list
+// that never shows it (a server that lists only its oldest jobs) does not
+// keep it from ending well, nor makes it wait for the job to show up there.
+TEST(Tarnel, EveryRouteFollowsTheJobItCreatedByItsId) {
+    const struct {
+        const char* name;
+        std::function<QStringList(Rig&)> args;
+    } routes[] = {
+        {"a PDF", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; }},
+        {"a PDF for the driver", [](Rig& r) { return QStringList{r.Path("a.pdf"), r.OutputSwitch()}; }},
+        {"an office document", [](Rig& r) { return QStringList{r.Path("a.docx")}; }},
+    };
+    for (const auto& route : routes) {
+        Rig rig;
+        for (std::int32_t id = 1; id <= 500; ++id) rig.spooler.SetJobAt(0ms, id, JOB_STATUS_PRINTED);
+        rig.spooler.listCap = 500;
+        rig.program.jobId = 600;
+        rig.program.statuses = {0, JOB_STATUS_PRINTED};
+        EXPECT_EQ(rig.Run(route.args(rig)), kPrinted) << route.name << ": " << rig.errText.toStdString();
+        EXPECT_TRUE(rig.errText.isEmpty()) << route.name << ": " << rig.errText.toStdString();
+        EXPECT_LT(rig.clock.Elapsed(), 1s) << route.name;
     }
 }
 

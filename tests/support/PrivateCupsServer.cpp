@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,6 +143,73 @@ bool PrinterRequest(const QString& socket, ipp_t* request, QString& error) {
     return true;
 }
 
+// A port of the loopback address that nothing listens on now; 0 when none
+// can be had.
+int FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
+}
+
+// The id and state of each job of a Get-Jobs answer.
+QList<std::pair<int, int>> ListedJobs(ipp_t* response) {
+    QList<std::pair<int, int>> jobs;
+    std::pair<int, int> job{0, 0};
+    const auto take = [&] {
+        if (job.first > 0) jobs.append(job);
+        job = {0, 0};
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+        if (ippGetName(a) == nullptr) {
+            take();
+        } else if (strcmp(ippGetName(a), "job-id") == 0) {
+            job.first = ippGetInteger(a, 0);
+        } else if (strcmp(ippGetName(a), "job-state") == 0) {
+            job.second = ippGetInteger(a, 0);
+        }
+    }
+    take();
+    return jobs;
+}
+
+// Every job of the scheduler (of `queue` when given) with its state, asking
+// for its id and state alone: the scheduler answers such a request from
+// memory, whatever the number of jobs it keeps, where a request for more of
+// each job gets its oldest 500 only.
+std::optional<QList<std::pair<int, int>>> JobsAndStates(const QString& socket, const QString& queue,
+                                                        QString& error) {
+    Connection c(socket);
+    if (!c.http) {
+        error = QStringLiteral("cannot connect to the private scheduler at ") + socket;
+        return std::nullopt;
+    }
+    static const char* const kWanted[] = {"job-id", "job-state"};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    const QByteArray uri = queue.isEmpty() ? QByteArray("ipp://localhost/") : PrinterUri(queue).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+    ipp_t* response = cupsDoRequest(c.http, request, "/");
+    if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        error = QString::fromUtf8(cupsLastErrorString());
+        ippDelete(response);
+        return std::nullopt;
+    }
+    auto jobs = ListedJobs(response);
+    ippDelete(response);
+    return jobs;
+}
+
 QString RunTool(const QString& program, const QStringList& args, bool& ok) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -242,9 +311,18 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         "Sandboxing relaxed\n"
         "SystemGroup " + AdministratorGroup() + "\n"
         "PeerCred on\n";
+    hostPort_ = listenByHostName_ ? FreeLoopbackPort() : 0;
+    if (listenByHostName_ && hostPort_ == 0) {
+        error = QStringLiteral("no port of the loopback address is free for the scheduler");
+        Stop();
+        return false;
+    }
+    const QByteArray hostListen =
+        hostPort_ > 0 ? "Listen 127.0.0.1:" + QByteArray::number(hostPort_) + "\n" : QByteArray();
     const QByteArray daemon =
-        "Listen " + rb + "/sock\n"
+        "Listen " + rb + "/sock\n" + hostListen +
         "LogLevel info\n"
+        "AccessLogLevel all\n"
         "Browsing No\n"
         "WebInterface No\n"
         "DefaultShared No\n"
@@ -540,17 +618,84 @@ QMap<QByteArray, QByteArray> PrivateCupsServer::ListedJobAttributes(int jobId, c
 
 QList<int> PrivateCupsServer::AllJobIds(QString& error) const {
     QList<int> ids;
+    const auto jobs = JobsAndStates(SocketPath(), QString(), error);
+    if (!jobs) return ids;
+    for (const auto& job : *jobs) ids.append(job.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool PrivateCupsServer::FillJobHistory(int count, QString& error, const QString& queue) {
     Connection c(SocketPath());
     if (!c.http) {
         error = QStringLiteral("cannot connect to the private scheduler at ") + SocketPath();
-        return ids;
+        return false;
     }
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(c.http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    for (int i = 0; i < n; ++i) ids.append(jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    const QByteArray uri = PrinterUri(queue.isEmpty() ? queue_ : queue).toUtf8();
+    // Held jobs without a document, then cancelled in batches by their ids.
+    constexpr int kBatch = 500;
+    QList<int> ids;
+    for (int i = 0; i < count; ++i) {
+        ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "history");
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+        ipp_t* response = cupsDoRequest(c.http, request, "/printers/");
+        ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+        if (id != nullptr) ids.append(ippGetInteger(id, 0));
+        ippDelete(response);
+        if (id == nullptr) {
+            error = QStringLiteral("cannot create a held job: ") + QString::fromUtf8(cupsLastErrorString());
+            return false;
+        }
+    }
+    for (qsizetype from = 0; from < ids.size(); from += kBatch) {
+        const QList<int> batch = ids.mid(from, kBatch);
+        ipp_t* request = ippNewRequest(IPP_OP_CANCEL_MY_JOBS);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddIntegers(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-ids", static_cast<int>(batch.size()),
+                       batch.constData());
+        ippDelete(cupsDoRequest(c.http, request, "/jobs/"));
+        if (cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+            error = QStringLiteral("cannot cancel the held jobs: ") + QString::fromUtf8(cupsLastErrorString());
+            return false;
+        }
+    }
+    // Every one of them has ended.
+    const auto jobs = JobsAndStates(SocketPath(), queue.isEmpty() ? queue_ : queue, error);
+    if (!jobs) return false;
+    qsizetype cancelled = 0;
+    for (const auto& job : *jobs) {
+        if (ids.contains(job.first) && job.second == IPP_JSTATE_CANCELED) ++cancelled;
+    }
+    if (cancelled != ids.size()) {
+        error = QStringLiteral("%1 of the %2 held jobs were cancelled").arg(cancelled).arg(ids.size());
+        return false;
+    }
+    return true;
+}
+
+QStringList PrivateCupsServer::AnsweredRequests() const {
+    // The scheduler logs a request only after it has sent the answer; once
+    // it has answered another request after it (a Validate-Job, which no
+    // program of ours sends), the line is there.
+    {
+        Connection c(SocketPath());
+        if (c.http) {
+            ipp_t* request = ippNewRequest(IPP_OP_VALIDATE_JOB);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                         PrinterUri(queue_).toUtf8().constData());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+            ippDelete(cupsDoRequest(c.http, request, "/"));
+        }
+    }
+    QFile f(RootDir() + QStringLiteral("/log/access_log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.contains(QLatin1String(" Validate-Job ")); });
+    return lines;
 }
 
 PrivateJobResult PrivateCupsServer::WaitForJob(int jobId, std::chrono::milliseconds limit) const {
@@ -585,12 +730,16 @@ PrivateJobResult PrivateCupsServer::WaitForJobEnd(int jobId, std::chrono::millis
         {
             Connection c(SocketPath());
             if (c.http) {
-                cups_job_t* jobs = nullptr;
-                const int n = cupsGetJobs2(c.http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-                for (int i = 0; i < n; ++i) {
-                    if (jobs[i].id == jobId) result.state = jobs[i].state;
+                ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+                const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(jobId);
+                ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+                ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                             "job-state");
+                ipp_t* response = cupsDoRequest(c.http, request, "/");
+                if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+                    result.state = ippGetInteger(state, 0);
                 }
-                cupsFreeJobs(n, jobs);
+                ippDelete(response);
             }
         }
         if (result.state >= IPP_JSTATE_CANCELED) break;
@@ -607,6 +756,21 @@ PrivateJobResult PrivateCupsServer::WaitForJobEnd(int jobId, std::chrono::millis
     result.completed = result.state == IPP_JSTATE_COMPLETED;
     return result;
 }
+
+namespace {
+
+void PointCupsClientsAt(const QByteArray& server) {
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(server.constData());
+}
+
+}  // namespace
+
+CupsServerScope::CupsServerScope(const QByteArray& server) : previous_(qgetenv("CUPS_SERVER")) {
+    PointCupsClientsAt(server);
+}
+
+CupsServerScope::~CupsServerScope() { PointCupsClientsAt(previous_); }
 
 PdfFacts ReadPdf(const QString& path) {
     PdfFacts facts;

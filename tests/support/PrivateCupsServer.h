@@ -11,7 +11,9 @@
 // The scheduler runs as the test's user (or as root, whose backend then runs
 // as root too), never touches /etc/cups and needs no network. It has the
 // policy Debian's scheduler ships: only a job's owner (as the request names
-// it) or the test's user acts on a job; other users reach its socket.
+// it) or the test's user acts on a job; other users reach its socket. It
+// keeps every job in its history (MaxJobs 0) and logs every request it
+// answers.
 
 #include <QByteArray>
 #include <QMap>
@@ -50,6 +52,11 @@ public:
     // false, sets `error` to the reason (with the scheduler's log) and leaves
     // nothing running.
     bool Start(QString& error, const QString& queue = kDefaultQueue);
+    // Before Start: the scheduler listens on a port of the loopback address
+    // as well, where a client reaches it by host name ("localhost:<port>").
+    void ListenByHostName() { listenByHostName_ = true; }
+    // That port; 0 when it listens on its socket alone.
+    int HostPort() const { return hostPort_; }
     // Ends the scheduler (TERM, then KILL after a bounded wait), restores the
     // environment and removes the server root. Safe to call twice.
     void Stop();
@@ -105,8 +112,18 @@ public:
     // the state the job ended in (0 with `error` set when it did not end).
     PrivateJobResult WaitForJobEnd(int jobId,
                                    std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
-    // The job ids the scheduler knows (any state), oldest first.
+    // The job ids the scheduler knows (any state, however many), oldest
+    // first.
     QList<int> AllJobIds(QString& error) const;
+    // Puts `count` finished jobs into the history of the queue (the default
+    // queue when empty): each is created held, without a document, and then
+    // cancelled, all by IPP requests, so that the history fills quickly.
+    bool FillJobHistory(int count, QString& error, const QString& queue = QString());
+    // The requests the scheduler has answered so far, one line each as its
+    // access log has them ("... Get-Jobs successful-ok"); the harness's own
+    // Validate-Job requests, which tell when the log is up to date, are left
+    // out.
+    QStringList AnsweredRequests() const;
 
     // The last lines of the scheduler's error log, for failure messages.
     QString LogTail(int lines = 30) const;
@@ -116,12 +133,27 @@ private:
 
     std::unique_ptr<QTemporaryDir> root_;
     pid_t pid_ = -1;
+    bool listenByHostName_ = false;
+    int hostPort_ = 0;
     QString queue_;
     struct SavedVar {
         QByteArray name;
         std::optional<QByteArray> value;
     };
     QList<SavedVar> saved_;
+};
+
+// Points this process's CUPS clients (and the programs it starts) at
+// `server`, a socket or "host:port", while it lives.
+class CupsServerScope {
+public:
+    explicit CupsServerScope(const QByteArray& server);
+    ~CupsServerScope();
+    CupsServerScope(const CupsServerScope&) = delete;
+    CupsServerScope& operator=(const CupsServerScope&) = delete;
+
+private:
+    QByteArray previous_;
 };
 
 // Facts of a PDF file read with poppler's command-line tools.

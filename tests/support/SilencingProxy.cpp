@@ -56,6 +56,11 @@ void SilencingProxy::HoldUploadsAfter(std::int64_t bytes) {
     [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
 }
 
+void SilencingProxy::SlowReplies(std::int64_t bytes, std::chrono::milliseconds pause) {
+    replyPauseMs_ = pause.count();
+    replyPiece_ = bytes;
+}
+
 SilencingProxy::~SilencingProxy() {
     if (thread_.joinable()) {
         stop_ = true;
@@ -155,8 +160,18 @@ void SilencingProxy::Run() {
                 }
                 const ssize_t n = ::read(from, buffer, size);
                 bool ok = n > 0;
+                // Counted before they go on: a client that has them sees them
+                // counted.
+                if (ok) (from == p.client ? fromClients_ : fromServer_) += n;
+                // A slow server's answer comes in pieces.
+                const std::int64_t piece = from == p.server ? replyPiece_.load() : 0;
                 for (ssize_t sent = 0; ok && sent < n;) {
-                    const ssize_t m = ::send(to, buffer + sent, static_cast<std::size_t>(n - sent), MSG_NOSIGNAL);
+                    std::size_t size = static_cast<std::size_t>(n - sent);
+                    if (piece > 0) {
+                        if (sent > 0) std::this_thread::sleep_for(std::chrono::milliseconds(replyPauseMs_.load()));
+                        size = std::min<std::size_t>(size, static_cast<std::size_t>(piece));
+                    }
+                    const ssize_t m = ::send(to, buffer + sent, size, MSG_NOSIGNAL);
                     ok = m > 0;
                     if (ok) sent += m;
                 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -43,9 +44,17 @@ public:
     void HoldUploadsAfter(std::int64_t bytes);
     // The connections held so far.
     int Held() const { return held_; }
+    // From now on passes what the server sends back in pieces of `bytes`,
+    // with a pause of `pause` before each piece after the first, as a busy
+    // server's answers come.
+    void SlowReplies(std::int64_t bytes, std::chrono::milliseconds pause);
     QString SocketPath() const { return socketPath_; }
     // The connections clients have made so far.
     int Connections() const { return connections_; }
+    // The bytes that have gone through so far, from the clients to the
+    // server and back.
+    std::int64_t BytesFromClients() const { return fromClients_; }
+    std::int64_t BytesFromServer() const { return fromServer_; }
 
 private:
     void Run();
@@ -60,6 +69,10 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<std::int64_t> holdAfter_{-1};  // none held while negative
     std::atomic<int> held_{0};
+    std::atomic<std::int64_t> replyPiece_{0};     // whole when 0
+    std::atomic<std::int64_t> replyPauseMs_{0};
+    std::atomic<std::int64_t> fromClients_{0};
+    std::atomic<std::int64_t> fromServer_{0};
     std::thread thread_;
 };
 

@@ -29,6 +29,15 @@ bool ServerIsSilent(Spooler& spooler) {
     }
 }
 
+// The printer's facts; nothing when they cannot be read.
+std::optional<PrinterInfo> ReadPrinterFacts(Spooler& spooler, PrinterHandle printer) {
+    try {
+        return spooler.GetPrinter(printer);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INFO_1>& jobs,
@@ -37,7 +46,7 @@ bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INF
     direct = false;
     jobs.clear();
     try {
-        const auto info = spooler.GetPrinter(printer);
+        const auto info = ReadPrinterFacts(spooler, printer);
         if (!info) return false;
         direct = (info->Attributes & PRINTER_ATTRIBUTE_DIRECT) != 0;
         auto list = spooler.EnumJobs(printer);
@@ -67,15 +76,21 @@ bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t job
     }
 }
 
-bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId) {
+bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId, QString& why) {
+    why.clear();
     try {
-        return spooler.CancelJob(printer, jobId);
-    } catch (const std::exception&) {
+        return spooler.CancelJob(printer, jobId, why);
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
         return false;
     }
 }
 
 bool IsJobStatusNormal(std::int32_t status) { return (status & kAbnormalBits) == 0; }
+
+bool HasJobEnded(std::int32_t status) {
+    return (status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED | JOB_STATUS_RETAINED)) != 0;
+}
 
 std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode) {
     if (!IsJobStatusNormal(status)) return -1;
@@ -115,22 +130,34 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
                            const JobWatchSettings& settings) {
     JobWatchResult result;
-    std::vector<JOB_INFO_1> after;
-    std::int32_t count = 0;
+    std::optional<JOB_INFO_1> job;
     bool direct = false;
-    const auto watchedJob = [&]() -> std::optional<JOB_INFO_1> {
-        if (settings.jobId <= 0) return FindNewJob(before, after);
-        const auto listed = std::find_if(after.begin(), after.end(),
-                                         [&](const JOB_INFO_1& job) { return job.JobId == settings.jobId; });
-        return listed == after.end() ? std::nullopt : std::optional<JOB_INFO_1>(*listed);
+    // One look for the job: the job the hand-off named is read by its id
+    // (with the printer's facts, for the direct flag), any other is looked
+    // for in the job list. False when nothing could be read.
+    const auto look = [&]() -> bool {
+        if (settings.jobId > 0) {
+            const std::optional<PrinterInfo> info = ReadPrinterFacts(spooler, printer);
+            if (!info) return false;
+            direct = (info->Attributes & PRINTER_ATTRIBUTE_DIRECT) != 0;
+            JOB_INFO_1 named;
+            if (!GetPrinterJobInfo(spooler, printer, settings.jobId, named)) return false;
+            job = named;
+            return true;
+        }
+        std::vector<JOB_INFO_1> after;
+        std::int32_t count = 0;
+        if (!GetPrinterJobs(spooler, printer, after, count, direct)) return false;
+        job = FindNewJob(before, after);
+        return true;
     };
 
     // Wait for the job to show up: the first read runs at once.
     const auto appearDeadline = host.Now() + settings.appearLimit;
     while (true) {
         ++result.polls;
-        if (GetPrinterJobs(spooler, printer, after, count, direct)) {
-            if (watchedJob()) break;
+        if (look()) {
+            if (job) break;
         } else if (!host.CancelRequested() && ServerIsSilent(spooler)) {
             result.end = JobWatchEnd::ServerSilent;
             return result;
@@ -145,7 +172,6 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         if (host.Now() >= appearDeadline) break;
         WaitSpan(host, settings.pollInterval);
     }
-    const auto job = watchedJob();
     if (!job) {
         result.end = JobWatchEnd::NeverAppeared;
         return result;
@@ -185,8 +211,11 @@ bool IsAbandoned(const JobWatchResult& watched) {
     switch (watched.end) {
         case JobWatchEnd::TimedOut:
         case JobWatchEnd::Cancelled:
-        case JobWatchEnd::Abnormal:
             return true;
+        case JobWatchEnd::Abnormal:
+            // A job in error is cancelled unless the printer has ended it
+            // already: the cancel of an ended job can only fail.
+            return !HasJobEnded(watched.job->Status);
         case JobWatchEnd::Finished:
         case JobWatchEnd::LeftQueue:
         case JobWatchEnd::NeverAppeared:
@@ -196,8 +225,21 @@ bool IsAbandoned(const JobWatchResult& watched) {
     return false;
 }
 
-bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched) {
-    return IsAbandoned(watched) && CancelPrinterJob(spooler, printer, watched.job->JobId);
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched,
+                        QString& why) {
+    why.clear();
+    if (!IsAbandoned(watched)) return true;
+    const std::int32_t id = watched.job->JobId;
+    QString refusal;
+    if (CancelPrinterJob(spooler, printer, id, refusal)) return true;
+    // A job that ended between the last look and the cancel needs it no
+    // more; a server that did not answer the cancel is not asked again.
+    JOB_INFO_1 now;
+    if (!ServerIsSilent(spooler) && GetPrinterJobInfo(spooler, printer, id, now) && HasJobEnded(now.Status)) {
+        return true;
+    }
+    why = refusal;
+    return false;
 }
 
 }  // namespace printqueue

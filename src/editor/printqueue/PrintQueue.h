@@ -26,12 +26,17 @@ bool GetPrinterJobs(Spooler& spooler, PrinterHandle printer, std::vector<JOB_INF
 bool GetPrinterJobInfo(Spooler& spooler, PrinterHandle printer, std::int32_t jobId,
                        JOB_INFO_1& job);
 
-// Cancels a job of the printer: false when it was not cancelled.
-bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId);
+// Cancels a job of the printer: false when it was not cancelled, with `why`
+// in the print server's words (or why it could not be asked).
+bool CancelPrinterJob(Spooler& spooler, PrinterHandle printer, std::int32_t jobId, QString& why);
 
 // False when the status carries error, offline, paper out, blocked or user
 // intervention.
 bool IsJobStatusNormal(std::int32_t status);
+
+// Whether the job has ended for good: printed, deleted, or ended in error
+// and kept in the history. Such a job needs no cancel.
+bool HasJobEnded(std::int32_t status);
 
 // -1 abnormal, 1 finished (printed or deleted; or, with mode 0 on a spooling
 // printer, fully spooled), 0 still under way.
@@ -49,8 +54,9 @@ struct JobWatchSettings {
     std::chrono::milliseconds finishLimit{120000};       // for it to finish once there
     std::chrono::milliseconds pollInterval{100};
     // The job the hand-off created, when it told its id: only that job is
-    // watched, whoever else adds jobs to the queue meanwhile. 0: the job
-    // that appeared since the `before` list, the last listed of several.
+    // watched, read by its id, whoever else adds jobs to the queue meanwhile
+    // and whatever the job list holds. 0: the job that appeared in the job
+    // list since the `before` list, the last listed of several.
     std::int32_t jobId = 0;
 };
 
@@ -69,7 +75,7 @@ struct JobWatchResult {
     // The watched job as last read; the job the settings named, with no
     // status bits, when a cancel ended the wait before it was listed.
     std::optional<JOB_INFO_1> job;
-    std::int32_t polls = 0;         // job-list reads while waiting for it
+    std::int32_t polls = 0;         // reads while waiting for it
 };
 
 // The job of `after` that is in none of `before`, searched from the last
@@ -78,9 +84,10 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
                                      const std::vector<JOB_INFO_1>& after);
 
 // Watches the printer for the job that appeared since the `before` list was
-// taken (or for the job `settings.jobId` names), then waits until that job
-// has finished, is abnormal or left the queue. The job counts as there as
-// soon as its id is listed, also when another job left the queue meanwhile.
+// taken (or for the job `settings.jobId` names, read by its id without the
+// job list), then waits until that job has finished, is abnormal or left the
+// queue. The job counts as there as soon as its id is listed (or it can be
+// read), also when another job left the queue meanwhile.
 // A read that fails because the print server did not answer ends the watch
 // at once: a list that could not be read is no sign that the job has not
 // come, nor a job that could not be read one that it has left. A read that
@@ -91,14 +98,17 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const JobWatchSettings& settings);
 
 // Whether the watch gave its job up (out of time, or the host's cancel) or
-// the job stopped in an error: such a job is to be cancelled. A job that
-// ended or left the queue is not, nor one on a server that did not answer.
+// the job stopped in an error while still in the queue: such a job is to be
+// cancelled. A job that ended (in an error too) or left the queue is not,
+// nor one on a server that did not answer.
 bool IsAbandoned(const JobWatchResult& watched);
 
 // Cancels the watched job when it is abandoned, so that it neither prints
 // later nor stays behind in the queue; any other is left as it is, and a
-// server that did not answer is not asked again. True when a job was
-// cancelled.
-bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched);
+// server that did not answer is not asked again. False only when an
+// abandoned job could not be cancelled and has not ended meanwhile, with
+// `why` in the print server's words (or why it could not be asked).
+bool CancelAbandonedJob(Spooler& spooler, PrinterHandle printer, const JobWatchResult& watched,
+                        QString& why);
 
 }  // namespace printqueue

@@ -33,6 +33,9 @@ inline constexpr std::int32_t JOB_STATUS_DELETED = 0x100;
 inline constexpr std::int32_t JOB_STATUS_BLOCKED_DEVQ = 0x200;
 inline constexpr std::int32_t JOB_STATUS_USER_INTERVENTION = 0x400;
 inline constexpr std::int32_t JOB_STATUS_COMPLETE = 0x1000;
+// Kept in the spooler's history after it ended. With JOB_STATUS_ERROR: a job
+// the printer ended in error (CUPS "aborted"), which no cancel can reach.
+inline constexpr std::int32_t JOB_STATUS_RETAINED = 0x2000;
 
 // Printer attribute bit: jobs go to the device without spooling.
 inline constexpr std::int32_t PRINTER_ATTRIBUTE_DIRECT = 0x2;
@@ -56,17 +59,21 @@ public:
     virtual void ClosePrinter(PrinterHandle printer) = 0;
     // Nothing for a handle that is not open or a printer that cannot be read.
     virtual std::optional<PrinterInfo> GetPrinter(PrinterHandle printer) = 0;
-    // The printer's jobs, oldest first; nothing when the list cannot be read.
+    // The printer's jobs, oldest first: those under way and every job that
+    // came since the printer was opened, however long the spooler's history
+    // is; nothing when the list cannot be read.
     virtual std::optional<std::vector<JOB_INFO_1>> EnumJobs(PrinterHandle printer) = 0;
-    // One job of the printer; nothing when it is not (or no longer) there.
+    // One job of the printer, read by its id alone; nothing when it is not
+    // (or no longer) there.
     virtual std::optional<JOB_INFO_1> GetJob(PrinterHandle printer, std::int32_t jobId) = 0;
     // Why the last call came back empty when the print server was at fault
     // (it cannot be reached, or did not answer in time), in words; empty
     // when the server answered.
     virtual QString ServerFailure() { return {}; }
     // Cancels a job of the printer; false when it was not cancelled (it is
-    // not there, has ended already, or the spooler refused).
-    virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId) = 0;
+    // not there, has ended already, or the spooler refused), with `why` in
+    // the print server's words, or why the server could not be asked.
+    virtual bool CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) = 0;
     // The printer's last word on a job (JOB_INFO_1's status text), such as
     // why it failed; empty when the spooler keeps none.
     virtual QString JobStatusText(PrinterHandle printer, std::int32_t jobId) {

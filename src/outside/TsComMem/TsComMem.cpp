@@ -37,6 +37,9 @@ struct OpenBlock {
     CommonMemoryRecord* record = nullptr;
     std::string path;
     BlockFolder folder;
+    // Why the program's binding of the block to its job was refused; 0
+    // while none was.
+    std::int32_t refusedBinding = 0;
 };
 
 std::mutex g_lock;
@@ -216,7 +219,10 @@ extern "C" std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId, const char* sc
     if (it == g_blocks.end()) return TSL_E_NOT_CREATED;
     CommonMemoryRecord* r = it->second.record;
     const std::optional<tscommem::Scheduler> at = tscommem::SchedulerAt(scheduler);
-    if (!at) return TSL_E_SCHEDULER;
+    if (!at) {
+        it->second.refusedBinding = TSL_E_SCHEDULER;
+        return TSL_E_SCHEDULER;
+    }
     // Taken for this binding first (-1 reads as not bound yet), so that a
     // second binding changes nothing; the job's id goes in last, once the
     // rest of the binding is there.
@@ -238,6 +244,11 @@ extern "C" std::int32_t TSLGetCommonMemoryJob(std::int32_t* jobId) {
     const auto it = g_blocks.find(g_lastHandle);
     if (it == g_blocks.end()) return TSL_E_NOT_CREATED;
     *jobId = std::atomic_ref<std::int32_t>(it->second.record->jobId).load(std::memory_order_acquire);
+    // An unbound block tells why its binding was refused.
+    if (*jobId <= 0) {
+        *jobId = 0;
+        return it->second.refusedBinding;
+    }
     return 0;
 }
 

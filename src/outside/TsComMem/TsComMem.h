@@ -60,7 +60,10 @@ __attribute__((visibility("default"))) std::int32_t TSLSetCommonMemoryJob(std::i
                                                                           const char* scheduler,
                                                                           const unsigned char* documentDigest);
 // The print job bound to the block created last into `jobId`: 0 while none
-// is, so that the asking program can follow its own job in the queue.
+// is, so that the asking program can follow its own job in the queue. While
+// none is, the result is the code with which the program's binding was
+// refused (TSL_E_SCHEDULER), so that the program can tell why; 0 when none
+// was.
 __attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryJob(std::int32_t* jobId);
 // Releases the block: unmapped and removed.
 __attribute__((visibility("default"))) std::int32_t TSLFreeCommonMemory(std::int32_t handle);

@@ -67,35 +67,83 @@ QString CancelUnfinishedJob(const QByteArray& printer, int jobId) {
     CupsWaitLimit limit(CupsWaitLimit::kTidyUp);
     limit.Start();
     const std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
-    const bool cancelled = http && CancelCupsJob(http.get(), printer, jobId) <= IPP_STATUS_OK_CONFLICTING;
+    QString answer;
+    const bool cancelled = http && CancelCupsJob(http.get(), printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
     const QString fault = CupsServerFault(http.get(), limit);
     if (fault.isEmpty() && cancelled) return QStringLiteral("; job %1 is cancelled").arg(jobId);
-    return QStringLiteral("; job %1 could not be cancelled: %2")
-        .arg(jobId)
-        .arg(fault.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : fault);
+    return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
 }
 
 }  // namespace
 
-int CancelCupsJob(http_t* http, const QByteArray& printer, int jobId) {
+ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetLength(http, ippLength(request));
+    ipp_state_t state = httpPost(http, resource) == 0 ? IPP_STATE_IDLE : IPP_STATE_ERROR;
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
+    ippDelete(request);
+    if (state == IPP_STATE_ERROR) return nullptr;
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http);
+    if (status != HTTP_STATUS_OK) {
+        httpFlush(http);
+        return nullptr;
+    }
+    // The whole body first: each read waits as the limit says.
+    QByteArray body;
+    char piece[8192];
+    ssize_t read = 0;
+    while ((read = httpRead2(http, piece, sizeof piece)) > 0) body.append(piece, read);
+    if (read < 0 || httpGetState(http) != HTTP_STATE_WAITING) return nullptr;
+    struct Source {
+        const QByteArray* bytes;
+        qsizetype at;
+    } source{&body, 0};
+    const auto fromBody = [](void* context, ipp_uchar_t* buffer, size_t length) -> ssize_t {
+        auto* from = static_cast<Source*>(context);
+        const auto count = std::min<qsizetype>(static_cast<qsizetype>(length), from->bytes->size() - from->at);
+        std::memcpy(buffer, from->bytes->constData() + from->at, static_cast<std::size_t>(count));
+        from->at += count;
+        return count;
+    };
+    ipp_t* response = ippNew();
+    if (ippReadIO(&source, fromBody, 1, nullptr, response) != IPP_STATE_DATA) {
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
+QString CupsAnswerText(ipp_t* response) {
+    if (ipp_attribute_t* message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT)) {
+        return QString::fromUtf8(ippGetString(message, 0, nullptr));
+    }
+    return QString::fromUtf8(ippErrorString(static_cast<ipp_status_t>(ippGetStatusCode(response))));
+}
+
+int CancelCupsJob(http_t* http, const QByteArray& printer, int jobId, QString& answer) {
+    answer.clear();
     ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    // The request goes whole, with no "Expect: 100-continue" to wait for.
-    httpClearFields(http);
-    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-    httpSetLength(http, ippLength(request));
-    ipp_state_t state = httpPost(http, "/jobs/") == 0 ? IPP_STATE_IDLE : IPP_STATE_ERROR;
-    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
-    ippDelete(request);
-    // The connection says why it could not be sent (CupsServerFault).
-    if (state == IPP_STATE_ERROR) return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    ippDelete(cupsGetResponse(http, "/jobs/"));
-    // A server that wants to know who asks (over the network) is asked
-    // again by libcups, which can tell it.
-    if (httpGetStatus(http) == HTTP_STATUS_UNAUTHORIZED) return cupsCancelJob2(http, printer.constData(), jobId, 0);
-    return cupsLastError();
+    ipp_t* response = SendCupsRequest(http, request, "/jobs/");
+    if (response == nullptr) {
+        // A server that wants to know who asks (over the network) is asked
+        // again by libcups, which can tell it.
+        if (httpGetStatus(http) == HTTP_STATUS_UNAUTHORIZED) {
+            const int status = cupsCancelJob2(http, printer.constData(), jobId, 0);
+            answer = QString::fromUtf8(cupsLastErrorString());
+            return status;
+        }
+        // No answer: the connection says why (CupsServerFault).
+        return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    }
+    const int status = ippGetStatusCode(response);
+    answer = CupsAnswerText(response);
+    ippDelete(response);
+    return status;
 }
 
 bool CupsQueueExists(http_t* http, const QByteArray& printer) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 struct _http_s;
+struct _ipp_s;
 
 // How long the requests on a connection may wait for the print server, and
 // what else ends their waits. Start() begins a span of `limit`: every wait
@@ -77,13 +78,28 @@ QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 // answer (CupsServerFault says so).
 bool CupsQueueExists(_http_s* http, const QByteArray& printer);
 
+// Sends `request` (and frees it) to `resource` on `http` and reads the
+// server's answer whole. Every wait, for the answer and for each of its
+// pieces, is one that the connection's CupsWaitLimit bounds: libcups's own
+// reading of an answer gives up as soon as its next piece is a tenth of a
+// second late, as a busy server's may be. The request goes whole at once,
+// with no "Expect: 100-continue" to wait for. The answer (whatever its
+// status), or null when none came whole (CupsServerFault says why when the
+// server was at fault).
+struct _ipp_s* SendCupsRequest(_http_s* http, struct _ipp_s* request, const char* resource);
+
+// The words of the server's answer `response`: its status message, else
+// the name of its status.
+QString CupsAnswerText(struct _ipp_s* response);
+
 // Cancels the job `jobId` of the queue `printer` on `http`. libcups's own
 // requests wait up to a second for the server's go-ahead before they send
 // their body, a wait that nothing cuts short, not even the stop of
 // CupsWaitLimit: this one sends the request whole at once, so that a
 // silent server holds up a cancel after a stop only for the tidy-up's
-// span. The IPP status of the answer (cupsLastError() says more).
-int CancelCupsJob(_http_s* http, const QByteArray& printer, int jobId);
+// span. The IPP status of the answer, whose words go to `answer` (none
+// when the server did not answer).
+int CancelCupsJob(_http_s* http, const QByteArray& printer, int jobId, QString& answer);
 
 // What became of a file handed to CUPS as a print job.
 struct CupsSubmission {

@@ -73,9 +73,13 @@ QString DynamicSpooler::ServerFailure() {
     return spooler ? spooler->ServerFailure() : QString();
 }
 
-bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
+bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
     printqueue::Spooler* spooler = module_->Spooler();
-    return spooler != nullptr && spooler->CancelJob(printer, jobId);
+    if (spooler == nullptr) {
+        why = QStringLiteral("the print system's module cannot be loaded");
+        return false;
+    }
+    return spooler->CancelJob(printer, jobId, why);
 }
 
 QString DynamicSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {

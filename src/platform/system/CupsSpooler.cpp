@@ -18,6 +18,9 @@ QByteArray PrinterUri(const QByteArray& name) {
     return "ipp://localhost/printers/" + name;
 }
 
+// The jobs a Get-Jobs request asks for at a time, when it pages.
+constexpr int kJobsPage = 200;
+
 bool HasReason(const QStringList& reasons, const char* stem) {
     const QString s = QString::fromLatin1(stem);
     return std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) {
@@ -86,9 +89,9 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
                  PrinterUri(name).constData());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                   nullptr, kWanted);
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* response = SendCupsRequest(http, request, "/");
     NoteServer();
-    if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
         return std::nullopt;
     }
@@ -133,7 +136,8 @@ std::int32_t JobStatusFromCups(int jobState, const QStringList& printerReasons) 
         case IPP_JSTATE_CANCELED:
             return JOB_STATUS_DELETED;
         case IPP_JSTATE_ABORTED:
-            return JOB_STATUS_ERROR;
+            // Ended by the printer in error, and kept in the history.
+            return JOB_STATUS_ERROR | JOB_STATUS_RETAINED;
         case IPP_JSTATE_COMPLETED:
             return JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE;
         default:
@@ -141,9 +145,93 @@ std::int32_t JobStatusFromCups(int jobState, const QStringList& printerReasons) 
     }
 }
 
-const QByteArray* CupsSpooler::NameOf(PrinterHandle printer) const {
+const CupsSpooler::OpenPrinterEntry* CupsSpooler::EntryOf(PrinterHandle printer) const {
     const auto it = open_.find(printer);
     return it == open_.end() ? nullptr : &it->second;
+}
+
+const QByteArray* CupsSpooler::NameOf(PrinterHandle printer) const {
+    const OpenPrinterEntry* entry = EntryOf(printer);
+    return entry == nullptr ? nullptr : &entry->name;
+}
+
+std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const QByteArray& name, const char* which,
+                                                                         int firstJobId, int limit) {
+    static const char* const kWanted[] = {"job-id", "job-state"};
+    http_t* http = Http();
+    if (http == nullptr) return std::nullopt;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    if (firstJobId > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstJobId);
+    if (limit > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", limit);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+    ipp_t* response = SendCupsRequest(http, request, "/");
+    NoteServer();
+    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+        ippDelete(response);
+        return std::nullopt;
+    }
+    // One group of attributes per job, the groups parted by a nameless one.
+    std::vector<ListedJob> jobs;
+    ListedJob job;
+    const auto take = [&] {
+        if (job.id > 0) jobs.push_back(job);
+        job = ListedJob{};
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+        const char* attribute = ippGetName(a);
+        if (attribute == nullptr) {
+            take();
+        } else if (ippGetGroupTag(a) == IPP_TAG_JOB && ippGetValueTag(a) == IPP_TAG_INTEGER &&
+                   qstrcmp(attribute, "job-id") == 0) {
+            job.id = ippGetInteger(a, 0);
+        } else if (ippGetGroupTag(a) == IPP_TAG_JOB && ippGetValueTag(a) == IPP_TAG_ENUM &&
+                   qstrcmp(attribute, "job-state") == 0) {
+            job.state = ippGetInteger(a, 0);
+        }
+    }
+    take();
+    ippDelete(response);
+    return jobs;
+}
+
+std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::JobsFrom(const QByteArray& name, int firstJobId) {
+    // The server lists all jobs by their ids: each page goes on after the
+    // last job of the one before.
+    std::vector<ListedJob> jobs;
+    int from = std::max(firstJobId, 1);
+    while (true) {
+        auto page = ListJobs(name, "all", from, kJobsPage);
+        if (!page) return std::nullopt;
+        const bool full = page->size() >= static_cast<std::size_t>(kJobsPage);
+        const int last = page->empty() ? 0 : page->back().id;
+        jobs.insert(jobs.end(), page->begin(), page->end());
+        if (!full || last < from || last == INT32_MAX) return jobs;
+        from = last + 1;
+    }
+}
+
+std::optional<int> CupsSpooler::FirstNewJob(const QByteArray& name) {
+    // The newest job of those under way and of the one that finished last
+    // (the server lists finished jobs by the time they ended), then any job
+    // after it, in one answer: one that ended at the same moment or before
+    // it. Should the server leave some of those out, the list only holds
+    // them too.
+    const auto active = ListJobs(name, "not-completed", 0, 0);
+    if (!active) return std::nullopt;
+    const auto finished = ListJobs(name, "completed", 0, 1);
+    if (!finished) return std::nullopt;
+    int newest = 0;
+    for (const auto* list : {&*active, &*finished}) {
+        for (const ListedJob& job : *list) newest = std::max(newest, job.id);
+    }
+    if (newest == INT32_MAX) return newest;
+    const auto later = ListJobs(name, "all", newest + 1, 0);
+    if (!later) return std::nullopt;
+    for (const ListedJob& job : *later) newest = std::max(newest, job.id);
+    return newest == INT32_MAX ? newest : newest + 1;
 }
 
 QString CupsSpooler::DefaultPrinterName() {
@@ -169,9 +257,11 @@ PrinterHandle CupsSpooler::OpenPrinter(const QString& name) {
     if (name.isEmpty()) return 0;
     const QByteArray utf8 = name.toUtf8();
     if (!ReadPrinterState(utf8)) return 0;
+    const std::optional<int> firstNewJob = FirstNewJob(utf8);
+    if (!firstNewJob) return 0;
     if (next_ == INT32_MAX) return 0;
     const PrinterHandle handle = next_++;
-    open_.emplace(handle, utf8);
+    open_.emplace(handle, OpenPrinterEntry{utf8, *firstNewJob});
     return handle;
 }
 
@@ -189,27 +279,24 @@ std::optional<PrinterInfo> CupsSpooler::GetPrinter(PrinterHandle printer) {
 }
 
 std::optional<std::vector<JOB_INFO_1>> CupsSpooler::EnumJobs(PrinterHandle printer) {
-    const QByteArray* name = NameOf(printer);
-    if (name == nullptr) return std::nullopt;
-    const auto state = ReadPrinterState(*name);
+    const OpenPrinterEntry* entry = EntryOf(printer);
+    if (entry == nullptr) return std::nullopt;
+    const auto state = ReadPrinterState(entry->name);
     if (!state) return std::nullopt;
-    http_t* http = Http();
-    if (http == nullptr) return std::nullopt;
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(http, &jobs, name->constData(), 0, CUPS_WHICHJOBS_ALL);
-    NoteServer();
-    if (n < 0 || (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)) {
-        cupsFreeJobs(std::max(n, 0), jobs);
-        return std::nullopt;
+    // The jobs under way, however old, and every job since the printer was
+    // opened (those that finished included), read in this order: a job
+    // listed by both is taken as the second read saw it.
+    const auto active = ListJobs(entry->name, "not-completed", 0, 0);
+    if (!active) return std::nullopt;
+    const auto recent = JobsFrom(entry->name, entry->firstNewJob);
+    if (!recent) return std::nullopt;
+    std::map<int, int> states;
+    for (const auto* list : {&*active, &*recent}) {
+        for (const ListedJob& job : *list) states[job.id] = job.state;
     }
     std::vector<JOB_INFO_1> list;
-    list.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        list.push_back({jobs[i].id, JobStatusFromCups(jobs[i].state, state->reasons)});
-    }
-    cupsFreeJobs(n, jobs);
-    std::sort(list.begin(), list.end(),
-              [](const JOB_INFO_1& a, const JOB_INFO_1& b) { return a.JobId < b.JobId; });
+    list.reserve(states.size());
+    for (const auto& [id, jobState] : states) list.push_back({id, JobStatusFromCups(jobState, state->reasons)});
     return list;
 }
 
@@ -225,9 +312,9 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                   nullptr, kWanted);
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* response = SendCupsRequest(http, request, "/");
     NoteServer();
-    if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
         return std::nullopt;
     }
@@ -242,13 +329,23 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     return JOB_INFO_1{jobId, JobStatusFromCups(jobState, state ? state->reasons : QStringList())};
 }
 
-bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId) {
+bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
+    why.clear();
     const QByteArray* name = NameOf(printer);
-    if (name == nullptr || jobId <= 0) return false;
+    if (name == nullptr || jobId <= 0) {
+        why = QStringLiteral("the printer is not open");
+        return false;
+    }
     _http_s* http = Http();
-    if (http == nullptr) return false;
-    const bool cancelled = CancelCupsJob(http, *name, jobId) <= IPP_STATUS_OK_CONFLICTING;
+    if (http == nullptr) {
+        why = serverFailure_;
+        return false;
+    }
+    QString answer;
+    const bool cancelled = CancelCupsJob(http, *name, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
     NoteServer();
+    // The server's own words, unless it did not answer.
+    if (!cancelled) why = serverFailure_.isEmpty() ? answer : serverFailure_;
     return cancelled;
 }
 
@@ -263,10 +360,10 @@ QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "job-printer-state-message");
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* response = SendCupsRequest(http, request, "/");
     NoteServer();
     QString text;
-    if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
         if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
             text = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
         }

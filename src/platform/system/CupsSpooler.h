@@ -11,10 +11,13 @@
 #include <map>
 
 // The spooler on the CUPS server that libcups reaches (CUPS_SERVER, else the
-// system's). A printer is a CUPS destination; its job list holds the jobs the
-// server still knows, active ones and those kept in its history, so a job
-// that finishes between two reads is still seen, with its printed or deleted
-// bit. CUPS has no direct printing: the direct attribute is never set.
+// system's). A printer is a CUPS destination; its job list holds the jobs
+// under way and every job that came since the printer was opened, also once
+// it has finished (the server keeps it in its history), so a job that
+// finishes between two reads is still seen, with its printed or deleted bit.
+// The older history is left out: the list costs the same however long the
+// server's history is (a server asked for it all answers with its oldest
+// 500 jobs). CUPS has no direct printing: the direct attribute is never set.
 //
 // Its requests go through a connection of its own on which the server has
 // `answerLimit` to answer each one; a request it does not answer in time
@@ -39,14 +42,26 @@ public:
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
-    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
+    bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override;
     // The job's "job-printer-state-message": the last message its backend
     // gave (a failed backend's reason).
     QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 
 private:
     struct PrinterState;
+    struct OpenPrinterEntry {
+        QByteArray name;
+        // The id the server's next job gets, as far as the printer's jobs
+        // tell when it was opened: the job list holds every job from it on.
+        int firstNewJob = 1;
+    };
+    // A job's id and IPP state.
+    struct ListedJob {
+        int id = 0;
+        int state = 0;
+    };
 
+    const OpenPrinterEntry* EntryOf(printqueue::PrinterHandle printer) const;
     const QByteArray* NameOf(printqueue::PrinterHandle printer) const;
     // The connection for the next request, whose answer limit starts now;
     // made on first use; null when the server cannot be reached.
@@ -57,12 +72,24 @@ private:
     // The printer's state reasons and queued jobs; nothing when the server
     // does not know it or does not answer.
     std::optional<PrinterState> ReadPrinterState(const QByteArray& name);
+    // The printer's jobs of `which` ("all", "completed" or "not-completed")
+    // by one Get-Jobs request, each with its id and state alone (what the
+    // server answers from memory, however many jobs it keeps): from the job
+    // `firstJobId` on when it is above 0, at most `limit` when it is above
+    // 0. Nothing when the server does not answer or refuses.
+    std::optional<std::vector<ListedJob>> ListJobs(const QByteArray& name, const char* which, int firstJobId,
+                                                   int limit);
+    // Every job of the printer from the job `firstJobId` on, page by page.
+    std::optional<std::vector<ListedJob>> JobsFrom(const QByteArray& name, int firstJobId);
+    // The id the server's next job for the printer gets, or a lower one;
+    // nothing when the server does not answer.
+    std::optional<int> FirstNewJob(const QByteArray& name);
 
     CupsWaitLimit limit_;
     _http_s* http_ = nullptr;
     QString serverFailure_;
 
-    std::map<printqueue::PrinterHandle, QByteArray> open_;
+    std::map<printqueue::PrinterHandle, OpenPrinterEntry> open_;
     printqueue::PrinterHandle next_ = 1;
 };
 

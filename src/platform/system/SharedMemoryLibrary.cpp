@@ -1,8 +1,20 @@
 #include "platform/system/SharedMemoryLibrary.h"
 
+#include "TsComMem.h"
 #include "common/Errors.h"
 
 #include <QDir>
+
+QString SharedMemoryErrorText(const char* what, std::int32_t code) {
+    QString text = QString::fromLatin1(what) + QString::number(code);
+    if (code == TSL_E_SCHEDULER) {
+        text += QStringLiteral(
+            ": the print server is reached by host name (CUPS_SERVER), and the printer driver can only be "
+            "used through the server's local socket; leave CUPS_SERVER unset or name that socket "
+            "(such as /run/cups/cups.sock)");
+    }
+    return text;
+}
 
 DynamicSharedMemoryLibrary::DynamicSharedMemoryLibrary(QString folder) : folder_(std::move(folder)) {}
 

@@ -18,9 +18,15 @@ public:
     virtual std::int32_t TSLSetCommonMemory(std::int32_t windowHandle, std::int32_t messageNumber,
                                             const char* folder, const char* baseName) = 0;
     virtual std::int32_t TSLFreeCommonMemory(std::int32_t handle) = 0;
-    // The print job that the hand-off bound to the block, 0 while none is.
+    // The print job that the hand-off bound to the block, 0 while none is;
+    // then the code with which its binding was refused, if it was.
     virtual std::int32_t TSLGetCommonMemoryJob(std::int32_t& jobId) = 0;
 };
+
+// The line that tells a failed call of the library: `what` ("Create Memory
+// Error!->", "Set Memory Error!->" or "Free Memory Error!->"), the code and,
+// for a code the user can act on, why.
+QString SharedMemoryErrorText(const char* what, std::int32_t code);
 
 // Binds the library by name on its first call and keeps it loaded; looked
 // for in `folder` first, then on the system's search path.

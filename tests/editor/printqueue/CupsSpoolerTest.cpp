@@ -3,13 +3,19 @@
 // through printed, paused and failed queues.
 
 #include "PrivateCupsServer.h"
+#include "SilencingProxy.h"
 #include "editor/printqueue/PrintQueue.h"
 #include "platform/system/CupsSpooler.h"
+
+#include <QFile>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using velmora::testsupport::PrivateCupsServer;
+using velmora::testsupport::SilencingProxy;
 
 namespace cupsspoolertest {
 using namespace printqueue;
@@ -36,7 +42,7 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
         {IPP_JSTATE_STOPPED, {"media-needed"}, JOB_STATUS_PAPEROUT},
         {IPP_JSTATE_STOPPED, {"other-error"}, JOB_STATUS_ERROR},
         {IPP_JSTATE_CANCELED, {}, JOB_STATUS_DELETED},
-        {IPP_JSTATE_ABORTED, {}, JOB_STATUS_ERROR},
+        {IPP_JSTATE_ABORTED, {}, JOB_STATUS_ERROR | JOB_STATUS_RETAINED},
         {IPP_JSTATE_COMPLETED, {}, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE},
         {42, {}, JOB_STATUS_ERROR},
         // A reason that only begins like a known one is not that one.
@@ -58,11 +64,12 @@ protected:
     }
     void TearDown() override { spooler_.ClosePrinter(printer_); }
 
-    std::vector<JOB_INFO_1> Snapshot() {
+    std::vector<JOB_INFO_1> Snapshot() { return Snapshot(printer_); }
+    std::vector<JOB_INFO_1> Snapshot(PrinterHandle printer) {
         std::vector<JOB_INFO_1> jobs;
         std::int32_t count = 0;
         bool direct = true;
-        EXPECT_TRUE(GetPrinterJobs(spooler_, printer_, jobs, count, direct));
+        EXPECT_TRUE(GetPrinterJobs(spooler_, printer, jobs, count, direct)) << spooler_.ServerFailure().toStdString();
         EXPECT_FALSE(direct);
         EXPECT_EQ(count, static_cast<std::int32_t>(jobs.size()));
         return jobs;
@@ -181,7 +188,7 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
     const auto r = WatchNewJob(spooler_, broken, before, wait_, settings);
     EXPECT_EQ(r.end, JobWatchEnd::Abnormal);
     EXPECT_EQ(r.job->JobId, failing);
-    EXPECT_EQ(r.job->Status, JOB_STATUS_ERROR);
+    EXPECT_EQ(r.job->Status, JOB_STATUS_ERROR | JOB_STATUS_RETAINED);
     spooler_.ClosePrinter(broken);
 
     ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
@@ -193,6 +200,119 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
     const auto cancelled = WatchNewJob(spooler_, printer_, before, wait_, settings);
     EXPECT_EQ(cancelled.end, JobWatchEnd::Finished);
     EXPECT_EQ(cancelled.job->Status, JOB_STATUS_DELETED);
+}
+
+// A scheduler that keeps all its history (MaxJobs 0, as busy printers are
+// set up) answers a request for all of a printer's jobs with their
+// attributes with its oldest 500 only. A printer opened after 505 finished
+// jobs still lists what comes: a job queued before the printer was opened is
+// listed until it has finished and then no longer, so that it never looks
+// new; a job that came and finished between two lists is seen in the second
+// with its printed bit, and read by its id.
+TEST_F(CupsSpoolerTest, TheNewestJobsAreListedPastALongHistory) {
+    QString error;
+    ASSERT_TRUE(server_.FillJobHistory(505, error)) << error.toStdString();
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const int queued = Print();
+    const PrinterHandle printer = spooler_.OpenPrinter(server_.QueueName());
+    ASSERT_NE(printer, 0) << spooler_.ServerFailure().toStdString();
+    const auto before = Snapshot(printer);
+    EXPECT_EQ(before, (std::vector<JOB_INFO_1>{{queued, 0}}));
+
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+    const int id = Print();
+    ASSERT_TRUE(server_.WaitForJob(id).completed);
+    ASSERT_TRUE(server_.WaitForJob(queued).completed);
+    const auto after = Snapshot(printer);
+    EXPECT_EQ(after, (std::vector<JOB_INFO_1>{{id, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE}}));
+    const auto found = FindNewJob(before, after);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->JobId, id);
+    JOB_INFO_1 job;
+    ASSERT_TRUE(GetPrinterJobInfo(spooler_, printer, id, job));
+    EXPECT_EQ(job.Status, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+
+    // The watch finds it through the list, and by its id.
+    JobWatchSettings settings;
+    settings.pollInterval = 20ms;
+    settings.appearLimit = 2s;
+    EXPECT_EQ(WatchNewJob(spooler_, printer, before, wait_, settings).end, JobWatchEnd::Finished);
+    settings.jobId = id;
+    EXPECT_EQ(WatchNewJob(spooler_, printer, before, wait_, settings).end, JobWatchEnd::Finished);
+    spooler_.ClosePrinter(printer);
+}
+
+// A busy scheduler's answers come in pieces, some of them more than a tenth
+// of a second apart: the spooler waits for the whole of each answer within
+// its answer limit, and reads the printer, its job list and a job as a
+// quick one does; a late piece is not taken for a server that cannot be
+// reached.
+TEST_F(CupsSpoolerTest, AnAnswerThatComesInPiecesIsReadWhole) {
+    const int id = Print();
+    ASSERT_TRUE(server_.WaitForJob(id).completed);
+    QString error;
+    SilencingProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
+        << error.toStdString();
+    const velmora::testsupport::CupsServerScope throughTheProxy(QFile::encodeName(proxy.SocketPath()));
+    proxy.SlowReplies(100, std::chrono::milliseconds(150));
+    CupsSpooler spooler(std::chrono::seconds(20));
+    const PrinterHandle printer = spooler.OpenPrinter(server_.QueueName());
+    ASSERT_NE(printer, 0) << spooler.ServerFailure().toStdString();
+    std::vector<JOB_INFO_1> jobs;
+    std::int32_t count = 0;
+    bool direct = false;
+    EXPECT_TRUE(GetPrinterJobs(spooler, printer, jobs, count, direct)) << spooler.ServerFailure().toStdString();
+    JOB_INFO_1 job;
+    EXPECT_TRUE(GetPrinterJobInfo(spooler, printer, id, job)) << spooler.ServerFailure().toStdString();
+    EXPECT_EQ(job, (JOB_INFO_1{id, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE}));
+    EXPECT_TRUE(spooler.ServerFailure().isEmpty()) << spooler.ServerFailure().toStdString();
+}
+
+// What one look at a queue costs: the requests the scheduler answered (its
+// access log) and the bytes it sent (through a proxy in front of it) for one
+// GetPrinterJobs of a printer opened just before.
+struct LookCost {
+    qsizetype requests = 0;
+    std::int64_t bytes = 0;
+};
+
+// One look at the queue costs the same requests and bytes however long the
+// scheduler's history is: with 600 and with 3000 finished jobs.
+TEST_F(CupsSpoolerTest, ALookCostsTheSameWhateverTheHistory) {
+    QString error;
+    SilencingProxy proxy;
+    ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
+        << error.toStdString();
+    const velmora::testsupport::CupsServerScope throughTheProxy(QFile::encodeName(proxy.SocketPath()));
+    const auto look = [&] {
+        CupsSpooler spooler;
+        qsizetype requests = server_.AnsweredRequests().size();
+        std::int64_t bytes = proxy.BytesFromServer();
+        const PrinterHandle printer = spooler.OpenPrinter(server_.QueueName());
+        EXPECT_NE(printer, 0) << spooler.ServerFailure().toStdString();
+        // The open, for the record.
+        std::cout << "opening the printer: " << server_.AnsweredRequests().size() - requests << " requests, "
+                  << proxy.BytesFromServer() - bytes << " bytes\n";
+        requests = server_.AnsweredRequests().size();
+        bytes = proxy.BytesFromServer();
+        std::vector<JOB_INFO_1> jobs;
+        std::int32_t count = 0;
+        bool direct = false;
+        EXPECT_TRUE(GetPrinterJobs(spooler, printer, jobs, count, direct)) << spooler.ServerFailure().toStdString();
+        EXPECT_TRUE(jobs.empty());
+        return LookCost{server_.AnsweredRequests().size() - requests, proxy.BytesFromServer() - bytes};
+    };
+    ASSERT_TRUE(server_.FillJobHistory(600, error)) << error.toStdString();
+    const LookCost shortHistory = look();
+    ASSERT_TRUE(server_.FillJobHistory(2400, error)) << error.toStdString();
+    const LookCost longHistory = look();
+
+    std::cout << "one look with 600 finished jobs: " << shortHistory.requests << " requests, " << shortHistory.bytes
+              << " bytes; with 3000: " << longHistory.requests << " requests, " << longHistory.bytes << " bytes\n";
+    EXPECT_GT(shortHistory.requests, 0);
+    EXPECT_EQ(longHistory.requests, shortHistory.requests);
+    EXPECT_EQ(longHistory.bytes, shortHistory.bytes);
 }
 
 }  // namespace

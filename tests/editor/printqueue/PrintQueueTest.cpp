@@ -209,6 +209,45 @@ TEST(PrintQueueWatch, TheJobTheHandOffNamesIsWatchedWhateverComesAfterIt) {
     EXPECT_GE(w.clock.Elapsed(), 1500ms);
 }
 
+// The job the hand-off names is read by its id from the first look on: a
+// job list that leaves it out (a server that lists only its oldest jobs) is
+// never asked for. Late, it is waited for; never readable, it never came.
+TEST(PrintQueueWatch, TheJobTheHandOffNamesIsFollowedByItsIdWithoutTheList) {
+    const struct {
+        const char* name;
+        std::chrono::milliseconds readableAt;  // negative: never
+        JobWatchEnd end;
+        std::chrono::milliseconds earliest, latest;
+    } cases[] = {
+        {"there at once", 0ms, JobWatchEnd::Finished, 900ms, 1000ms},
+        {"late", 3000ms, JobWatchEnd::Finished, 3900ms, 4000ms},
+        {"never readable", -1ms, JobWatchEnd::NeverAppeared, 15000ms, 15100ms},
+    };
+    for (const auto& c : cases) {
+        WatchRun w;
+        // 500 older jobs, listed first, all the list holds.
+        for (std::int32_t id = 1; id <= 500; ++id) {
+            w.before.push_back({id, JOB_STATUS_PRINTED});
+            w.spooler.SetJobAt(0ms, id, JOB_STATUS_PRINTED);
+        }
+        w.spooler.listCap = 500;
+        w.settings.jobId = 600;
+        if (c.readableAt >= 0ms) {
+            w.spooler.SetJobAt(c.readableAt, 600, JOB_STATUS_PRINTING);
+            w.spooler.SetJobAt(c.readableAt + 900ms, 600, JOB_STATUS_PRINTED);
+        }
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, c.end) << c.name;
+        if (c.end == JobWatchEnd::Finished) {
+            ASSERT_TRUE(r.job) << c.name;
+            EXPECT_EQ(*r.job, (JOB_INFO_1{600, JOB_STATUS_PRINTED})) << c.name;
+        }
+        EXPECT_GE(w.clock.Elapsed(), c.earliest) << c.name;
+        EXPECT_LE(w.clock.Elapsed(), c.latest) << c.name;
+        EXPECT_EQ(w.spooler.listReads, 0) << c.name;
+    }
+}
+
 TEST(PrintQueueWatch, AJobThatArrivesAsAnotherLeavesIsFoundAtOnce) {
     WatchRun w;
     w.before = {{2, JOB_STATUS_PRINTING}};
@@ -346,10 +385,56 @@ TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
         const auto r = w.Run();
         EXPECT_EQ(r.end, JobWatchEnd::Cancelled) << c.name;
         EXPECT_LE(w.clock.Elapsed(), 2120ms) << c.name;
-        CancelAbandonedJob(w.spooler, ScriptedSpooler::kHandle, r);
+        QString why;
+        CancelAbandonedJob(w.spooler, ScriptedSpooler::kHandle, r, why);
         EXPECT_EQ(w.spooler.cancels, (c.jobListed || c.named != 0 ? std::vector<std::int32_t>{16}
                                                                    : std::vector<std::int32_t>{}))
             << c.name;
+    }
+}
+
+// Whether a watched job is cancelled, and what is said when that fails: a
+// job that the printer has ended (in error too) needs no cancel and gets
+// none; a live one given up or stopped in error is cancelled; a refusal is
+// told in the server's words, unless the job has ended meanwhile; a server
+// that did not answer is not asked.
+TEST(PrintQueueCancel, OnlyALiveAbandonedJobIsCancelledAndARefusalSaysWhy) {
+    const struct {
+        const char* name;
+        JobWatchEnd end;
+        std::int32_t watchedStatus;  // as the watch saw it last
+        std::int32_t statusNow;      // in the queue when the cancel comes
+        std::optional<QString> refusal;
+        bool asked;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {"ended in error by the printer", JobWatchEnd::Abnormal, JOB_STATUS_ERROR | JOB_STATUS_RETAINED,
+         JOB_STATUS_ERROR | JOB_STATUS_RETAINED, std::nullopt, false, true, ""},
+        {"stopped in error", JobWatchEnd::Abnormal, JOB_STATUS_ERROR, JOB_STATUS_ERROR, std::nullopt, true, true, ""},
+        {"held and given up", JobWatchEnd::TimedOut, JOB_STATUS_PAUSED, JOB_STATUS_PAUSED, std::nullopt, true, true,
+         ""},
+        {"printed", JobWatchEnd::Finished, JOB_STATUS_PRINTED, JOB_STATUS_PRINTED, std::nullopt, false, true, ""},
+        {"server silent", JobWatchEnd::ServerSilent, JOB_STATUS_PRINTING, JOB_STATUS_PRINTING, std::nullopt, false,
+         true, ""},
+        {"cancel refused", JobWatchEnd::TimedOut, JOB_STATUS_PRINTING, JOB_STATUS_PRINTING,
+         QStringLiteral("Not authorized to cancel job #8."), true, false, "Not authorized to cancel job #8."},
+        {"cancel refused, the job ended meanwhile", JobWatchEnd::TimedOut, JOB_STATUS_PRINTING,
+         JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, QStringLiteral("Job #8 is already completed - can't cancel."),
+         true, true, ""},
+    };
+    for (const auto& c : cases) {
+        VirtualQueueWait clock;
+        ScriptedSpooler spooler(clock);
+        spooler.SetJobAt(0ms, 8, c.statusNow);
+        spooler.cancelRefusal = c.refusal;
+        JobWatchResult watched;
+        watched.end = c.end;
+        watched.job = JOB_INFO_1{8, c.watchedStatus};
+        QString why = QStringLiteral("left over");
+        EXPECT_EQ(CancelAbandonedJob(spooler, ScriptedSpooler::kHandle, watched, why), c.ok) << c.name;
+        EXPECT_EQ(why, QString::fromUtf8(c.why)) << c.name;
+        EXPECT_EQ(spooler.cancels, c.asked ? std::vector<std::int32_t>{8} : std::vector<std::int32_t>{}) << c.name;
     }
 }
 

@@ -417,25 +417,19 @@ TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
 }
 
 // A driver that is killed while it writes the page (the scheduler may still
-// call its job completed) leaves no page, and tarnel says so: 3025.
+// call its job completed) leaves no page, and tarnel says so: 3025. The
+// driver runs where no file may grow (RLIMIT_FSIZE 0): the kernel ends it
+// with SIGXFSZ at its first write into the page's temporary file, however
+// fast it is, so it can never put the page in place first; then its wrapper,
+// the scheduler's backend, is killed too. The temporary file it leaves shows
+// where it was ended.
 TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
     QTemporaryDir out;
     QTemporaryDir bin;
     ASSERT_TRUE(out.isValid() && bin.isValid());
-    // Runs the driver, and once its page is being written kills it and
-    // itself; a bounded wait, then the same when no page was begun.
     const QByteArray script = "#!/bin/sh\n"
                               "[ $# -eq 0 ] && exec '" VELMORA_TIFF_BACKEND "'\n"
-                              "'" VELMORA_TIFF_BACKEND "' \"$@\" <&0 &\n"
-                              "driver=$!\n"
-                              "i=0\n"
-                              "while [ $i -lt 1000 ]; do\n"
-                              "  for part in '" + QFile::encodeName(out.path()) + "'/*.part; do\n"
-                              "    [ -e \"$part\" ] && i=1000\n"
-                              "  done\n"
-                              "  i=$((i+1)); sleep 0.005\n"
-                              "done\n"
-                              "kill -KILL $driver\n"
+                              "(ulimit -c 0; ulimit -f 0; exec '" VELMORA_TIFF_BACKEND "' \"$@\")\n"
                               "kill -KILL $$\n";
     const QString killer = bin.filePath(QStringLiteral("killed-driver"));
     ASSERT_TRUE(WriteAll(killer, script));
@@ -447,7 +441,13 @@ TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
                                QStringLiteral("VelmoraTiff"));
     EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString() << server_.LogTail().toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("3025"))) << run.err.toStdString();
+    // The scheduler calls the job ended; the page that is not there fails it.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("wrote no ") + out.path() + "/page.tif")) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif"))));
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("page.tif.*.part")}, QDir::Files | QDir::Hidden).size(), 1)
+        << "the driver was not ended while it wrote the page: "
+        << QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString()
+        << server_.LogTail().toStdString();
     EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 

@@ -88,6 +88,22 @@ private:
     std::thread thread_;
 };
 
+// The echo server behind a proxy, their sockets in a folder of their own.
+struct ProxiedEcho {
+    QTemporaryDir dir;
+    EchoServer server;
+    SilencingProxy proxy;
+
+    // Why they do not run; empty once they do.
+    QString Start() {
+        if (!dir.isValid()) return QStringLiteral("no folder for the sockets");
+        if (!server.Start(dir.filePath(QStringLiteral("server")))) return QStringLiteral("the echo server did not start");
+        QString error;
+        proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error);
+        return error;
+    }
+};
+
 // A client of the proxy.
 class Client {
 public:
@@ -148,14 +164,9 @@ TEST(SilencingProxy, AConnectionThatSendsNothingHoldsUpNoOther) {
         return;
     }
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EchoServer server;
-    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
-    SilencingProxy proxy;
-    QString error;
-    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
-        << error.toStdString();
+    ProxiedEcho echo;
+    ASSERT_EQ(echo.Start().toStdString(), "");
+    SilencingProxy& proxy = echo.proxy;
 
     Client first;
     Client second;
@@ -197,14 +208,10 @@ TEST(SilencingProxy, AConnectionThatSendsNothingHoldsUpNoOther) {
 // limit, to the byte, and then nothing more goes through it, either way;
 // the others go on, a new one included.
 TEST(SilencingProxy, AnUploadIsHeldAtItsLimitWhileTheOthersGoOn) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EchoServer server;
-    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
-    SilencingProxy proxy;
-    QString error;
-    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
-        << error.toStdString();
+    ProxiedEcho echo;
+    ASSERT_EQ(echo.Start().toStdString(), "");
+    EchoServer& server = echo.server;
+    SilencingProxy& proxy = echo.proxy;
     proxy.HoldUploadsAfter(10);
 
     Client upload;
@@ -233,14 +240,10 @@ TEST(SilencingProxy, AnUploadIsHeldAtItsLimitWhileTheOthersGoOn) {
 // included, are answered at once.
 TEST(SilencingProxy, AnAnswerIsDelayedAfterItsMarkerWhileTheOthersGoOn) {
     using namespace std::chrono_literals;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EchoServer server;
-    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
-    SilencingProxy proxy;
-    QString error;
-    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
-        << error.toStdString();
+    ProxiedEcho echo;
+    ASSERT_EQ(echo.Start().toStdString(), "");
+    EchoServer& server = echo.server;
+    SilencingProxy& proxy = echo.proxy;
     const auto delay = 2000ms;
     proxy.DelayAnswerAfter("POST /printers/", delay);
 

@@ -320,10 +320,11 @@ TEST_F(PdfDriverRoute, AServerThatFallsSilentDuringTheWaitIsNamed) {
     EXPECT_LT(took, std::chrono::seconds(15));
 }
 
-// A print server that stalls while it takes the document of the driver's
-// job, and answers on every other connection: the hand-off gives up once
-// the one limit of the whole hand-off (60 s) has run out, not after a limit
-// for each request and each wait, and cancels the job, which then leaves
+// A print server that takes 40 s to create the driver's job and then stalls
+// while it takes the job's document, and answers on every other connection:
+// the hand-off gives up once the one limit of the whole hand-off (60 s) has
+// run out, not after a limit for each request and each wait (the upload
+// has what the creation left of it), and cancels the job, which then leaves
 // the driver's queue at once; message 1206 says that the hand-off failed and
 // that no page came, and the page on show keeps its file.
 TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) {
@@ -335,6 +336,9 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
     // More than the queue reads and the job's creation send, less than the
     // document.
     proxy.HoldUploadsAfter(64 * 1024);
+    // The request that creates the job is the first posted to a queue.
+    const auto slowCreation = std::chrono::seconds(40);
+    proxy.DelayAnswerAfter("POST /printers/", slowCreation);
     const QByteArray serverSocket = QFile::encodeName(server.SocketPath());
     const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
     qputenv("CUPS_SERVER", proxySocket);
@@ -354,6 +358,8 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
     cupsSetServer(serverSocket.constData());
 
     EXPECT_EQ(proxy.Held(), 1);
+    EXPECT_EQ(proxy.AnswersDelayed(), 1);
+    EXPECT_GE(took, slowCreation);
     EXPECT_TRUE(abandoned);
     // The hand-off's failure, then the page that did not come.
     EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}))

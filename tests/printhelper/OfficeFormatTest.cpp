@@ -272,9 +272,11 @@ struct ZipPart {
 // A ZIP archive of stored parts: their local entries, the central
 // directory (from `directoryAt` when that is past them), and its end record
 // followed by `comment`; with `zip64`, a ZIP64 end record and its locator
-// before the end record, which then names no offsets of its own.
+// before the end record, which then names no offsets of its own. With
+// `directoryNamed` larger than the directory's entries, the end record names
+// a directory of that size, zeros after its entries, and comes after it.
 Layout ZipArchive(const std::vector<ZipPart>& parts, const QByteArray& comment = {}, bool zip64 = false,
-                  qint64 directoryAt = 0) {
+                  qint64 directoryAt = 0, qint64 directoryNamed = 0) {
     Layout layout;
     QByteArray directory;
     qint64 at = 0;
@@ -299,7 +301,8 @@ Layout ZipArchive(const std::vector<ZipPart>& parts, const QByteArray& comment =
     }
     const qint64 directoryOffset = std::max(at, directoryAt);
     layout.Put(directoryOffset, directory);
-    const qint64 directoryEnd = directoryOffset + directory.size();
+    const qint64 directorySize = std::max<qint64>(directory.size(), directoryNamed);
+    const qint64 directoryEnd = directoryOffset + directorySize;
     QByteArray end("PK\x05\x06", 4);
     end += QByteArray(18, '\0');
     if (zip64) {
@@ -310,7 +313,7 @@ Layout ZipArchive(const std::vector<ZipPart>& parts, const QByteArray& comment =
         PutLittle16(record, 14, 45);
         PutLittle64(record, 24, parts.size());
         PutLittle64(record, 32, parts.size());
-        PutLittle64(record, 40, static_cast<std::uint64_t>(directory.size()));
+        PutLittle64(record, 40, static_cast<std::uint64_t>(directorySize));
         PutLittle64(record, 48, static_cast<std::uint64_t>(directoryOffset));
         QByteArray locator("PK\x06\x07", 4);
         locator += QByteArray(16, '\0');
@@ -326,7 +329,7 @@ Layout ZipArchive(const std::vector<ZipPart>& parts, const QByteArray& comment =
     } else {
         PutLittle16(end, 8, static_cast<std::uint16_t>(parts.size()));
         PutLittle16(end, 10, static_cast<std::uint16_t>(parts.size()));
-        PutLittle32(end, 12, static_cast<std::uint32_t>(directory.size()));
+        PutLittle32(end, 12, static_cast<std::uint32_t>(directorySize));
         PutLittle32(end, 16, static_cast<std::uint32_t>(directoryOffset));
         PutLittle16(end, 20, static_cast<std::uint16_t>(comment.size()));
         layout.Put(directoryEnd, end + comment);
@@ -712,8 +715,9 @@ JudgedInAChild JudgeInAChild(OfficeKind kind, const QString& path) {
 
 // A document of gigabytes (a sparse file) is judged by its head and its
 // directory as a small one is: what it reads and the memory it takes stay
-// bounded, whether its directory lies past 4 GB or the document is mostly
-// empty space.
+// bounded, whether its directory lies past 4 GB, the document is mostly
+// empty space, or its end record names a central directory of gigabytes
+// (only its start, where its entries are, is read).
 TEST(OfficeFormat, AHugeDocumentIsJudgedFromABoundedPartOfIt) {
     using K = OfficeKind;
     constexpr qint64 kGiB = qint64(1) << 30;
@@ -729,7 +733,13 @@ TEST(OfficeFormat, AHugeDocumentIsJudgedFromABoundedPartOfIt) {
     word.directory = {static_cast<std::uint32_t>(9 * kGiB / 2 / 512)};
     // Word 2007 whose central directory lies past 4.5 GB, behind a ZIP64 end
     // record.
-    const Layout docx = ZipArchive({kContentTypes, {"word/document.xml", "<w:document/>"}}, {}, true, 9 * kGiB / 2);
+    const std::vector<ZipPart> wordParts{kContentTypes, {"word/document.xml", "<w:document/>"}};
+    const Layout docx = ZipArchive(wordParts, {}, true, 9 * kGiB / 2);
+    // Word 2007 whose end record names a central directory of 3.5 GB from
+    // 1 GB on, and one whose ZIP64 end record names one of 4.5 GB: its two
+    // entries, then zeros.
+    const Layout longDirectory = ZipArchive(wordParts, {}, false, kGiB, 7 * kGiB / 2);
+    const Layout longDirectory64 = ZipArchive(wordParts, {}, true, 0, 9 * kGiB / 2);
     // The real Word 97 document and 4 GB of nothing after it.
     Layout doc;
     doc.Put(0, Fixture("hello.doc"));
@@ -744,6 +754,8 @@ TEST(OfficeFormat, AHugeDocumentIsJudgedFromABoundedPartOfIt) {
     } cases[] = {
         {"word.doc", word.Build(), K::WordProcessor, "MS Word 97"},
         {"word.docx", docx, K::WordProcessor, "MS Word 2007 XML"},
+        {"long-directory.docx", longDirectory, K::WordProcessor, "MS Word 2007 XML"},
+        {"long-directory-zip64.docx", longDirectory64, K::WordProcessor, "MS Word 2007 XML"},
         {"hello.doc", doc, K::WordProcessor, "MS Word 97"},
         {"hello-as-workbook.xls", doc, K::Spreadsheet, ""},
         {"nothing.ppt", nothing, K::Presentation, ""},
@@ -753,13 +765,16 @@ TEST(OfficeFormat, AHugeDocumentIsJudgedFromABoundedPartOfIt) {
         const QString path = placed(c.name, c.layout);
         ASSERT_FALSE(path.isEmpty()) << c.name;
         const JudgedInAChild judged = JudgeInAChild(c.kind, path);
-        ASSERT_TRUE(judged.ran) << c.name << ": " << judged.error.toStdString();
+        QFile::remove(path);
+        if (!judged.ran) {
+            ADD_FAILURE() << c.name << ": " << judged.error.toStdString();
+            continue;
+        }
         EXPECT_EQ(judged.filter.toStdString(), c.filter) << c.name;
         EXPECT_GT(judged.bytesRead, 0) << c.name;
         EXPECT_LT(judged.bytesRead, 2 << 20) << c.name;
         EXPECT_GE(judged.peakGrowthKb, 0) << c.name;
         EXPECT_LT(judged.peakGrowthKb, 16 * 1024) << c.name;
-        QFile::remove(path);
     }
 }
 

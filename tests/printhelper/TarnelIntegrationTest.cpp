@@ -12,6 +12,7 @@
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
 #include "editor/printqueue/QueueWait.h"
+#include "platform/system/CupsConnection.h"
 #include "platform/system/CupsSpooler.h"
 #include "printhelper/Tarnel.h"
 #include "printhelper/TarnelBackends.h"
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 #include <sys/stat.h>
@@ -396,25 +398,19 @@ TEST_F(TarnelIntegration, AnotherUsersDocumentInTheDriversJobIsNeverWritten) {
 }
 
 // A driver that is killed while it writes the page (the scheduler may still
-// call its job completed) leaves no page, and tarnel says so: 3025.
+// call its job completed) leaves no page, and tarnel says so: 3025. The
+// driver runs where no file may grow (RLIMIT_FSIZE 0): the kernel ends it
+// with SIGXFSZ at its first write into the page's temporary file, however
+// fast it is, so it can never put the page in place first; then its wrapper,
+// the scheduler's backend, is killed too. The temporary file it leaves shows
+// where it was ended.
 TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
     QTemporaryDir out;
     QTemporaryDir bin;
     ASSERT_TRUE(out.isValid() && bin.isValid());
-    // Runs the driver, and once its page is being written kills it and
-    // itself; a bounded wait, then the same when no page was begun.
     const QByteArray script = "#!/bin/sh\n"
                               "[ $# -eq 0 ] && exec '" VELMORA_TIFF_BACKEND "'\n"
-                              "'" VELMORA_TIFF_BACKEND "' \"$@\" <&0 &\n"
-                              "driver=$!\n"
-                              "i=0\n"
-                              "while [ $i -lt 1000 ]; do\n"
-                              "  for part in '" + QFile::encodeName(out.path()) + "'/*.part; do\n"
-                              "    [ -e \"$part\" ] && i=1000\n"
-                              "  done\n"
-                              "  i=$((i+1)); sleep 0.005\n"
-                              "done\n"
-                              "kill -KILL $driver\n"
+                              "(ulimit -c 0; ulimit -f 0; exec '" VELMORA_TIFF_BACKEND "' \"$@\")\n"
                               "kill -KILL $$\n";
     const QString killer = bin.filePath(QStringLiteral("killed-driver"));
     ASSERT_TRUE(WriteAll(killer, script));
@@ -426,7 +422,13 @@ TEST_F(TarnelIntegration, ADriverKilledMidJobIsNoSuccess) {
                                QStringLiteral("VelmoraTiff"));
     EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString() << server_.LogTail().toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("3025"))) << run.err.toStdString();
+    // The scheduler calls the job ended; the page that is not there fails it.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("wrote no ") + out.path() + "/page.tif")) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("page.tif"))));
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("page.tif.*.part")}, QDir::Files | QDir::Hidden).size(), 1)
+        << "the driver was not ended while it wrote the page: "
+        << QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString()
+        << server_.LogTail().toStdString();
     EXPECT_TRUE(Blocks().isEmpty()) << Blocks().join(u' ').toStdString();
 }
 
@@ -717,15 +719,20 @@ public:
     bool Print(const QString& printer, const QString& pdf, const QString& title, const tarnel::DriverJob* driver,
                std::int32_t& jobId, QString& error) override {
         if (at_ == SilenceAt::Creating) proxy_.Silence();
+        const auto started = std::chrono::steady_clock::now();
         const bool printed = real_.Print(printer, pdf, title, driver, jobId, error);
+        took_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         if (at_ == SilenceAt::AfterSubmission) proxy_.Silence();
         return printed;
     }
+    // How long the submission took, a cancel of its job included.
+    std::chrono::milliseconds Took() const { return took_; }
 
 private:
     SilencingProxy& proxy_;
     SilenceAt at_;
     tarnel::CupsPrintSubmission real_;
+    std::chrono::milliseconds took_{-1};
 };
 
 class SilencingWait final : public printqueue::QueueWaitHost {
@@ -763,12 +770,16 @@ constexpr std::int64_t kUploadHeldAfter = 6144;
 // tarnel waits for the job to print; or when it stalls on the upload alone.
 // It is neither a job that left the queue nor one that never came. The
 // submission as a whole has the one answer limit: tarnel gives up close to
-// it, wherever the server fell silent. A job that was created but not wholly
-// sent is cancelled on a connection of its own, which a server that stalled
-// on the upload alone answers; when the server answers nothing, tarnel says
-// that the job could not be cancelled.
+// it, wherever the server fell silent, also when the server took most of
+// the limit to create the job: the upload and the finish have only what is
+// left of it. A job that was created but not wholly sent is cancelled on a
+// connection of its own, which a server that stalled on the upload alone
+// answers; when the server answers nothing, tarnel says that the job could
+// not be cancelled.
 TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
     const auto answerLimit = 2s;
+    // Most of the limit, and time enough for the rest of the creation.
+    const auto slowCreation = 1500ms;
     const struct {
         const char* name;
         SilenceAt at;
@@ -777,6 +788,7 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         bool queueStopped;   // so that the job waits in the queue
         bool largeDocument;  // more than the sockets hold: the sending itself waits
         const char* tells;   // what else the error output says
+        std::chrono::milliseconds createAnswered = 0ms;  // the server's answer to the job's creation held so long
     } cases[] = {
         {"while the job is created", SilenceAt::Creating, false, true, false, false, "cannot create the print job"},
         {"while a large document is sent", SilenceAt::Binding, false, true, false, true,
@@ -787,6 +799,12 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
          "could not be cancelled: the print server"},
         {"just after the submission", SilenceAt::AfterSubmission, false, false, false, false, "could not be followed"},
         {"during the wait for the job", SilenceAt::DuringTheWait, false, true, true, false, "could not be followed"},
+        {"slow to create the job, then stalled on the upload alone", SilenceAt::Never, true, true, false, true,
+         "is cancelled", slowCreation},
+        {"slow to create a job with no output path, then stalled on the upload alone", SilenceAt::Never, true, false,
+         false, true, "is cancelled", slowCreation},
+        {"slow to create the job, then silent while the document is finished", SilenceAt::Binding, false, true, false,
+         false, "could not be cancelled: the print server", slowCreation},
     };
     QTemporaryDir documents;
     ASSERT_TRUE(documents.isValid());
@@ -807,6 +825,8 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
         ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))
             << error.toStdString();
         if (c.uploadStalled) proxy.HoldUploadsAfter(kUploadHeldAfter);
+        // The request that creates the job is the first posted to a queue.
+        if (c.createAnswered > 0ms) proxy.DelayAnswerAfter("POST /printers/", c.createAnswered);
         const QByteArray proxySocket = QFile::encodeName(proxy.SocketPath());
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeHome));
@@ -847,6 +867,16 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
                                                                                    << errText.toStdString();
         EXPECT_TRUE(errText.contains(QLatin1String(c.tells))) << c.name << ": " << errText.toStdString();
         EXPECT_LT(tookMs, 3500) << c.name << ": " << errText.toStdString();
+        if (c.createAnswered > 0ms) {
+            // Given up once the one limit ran out, and the job cancelled (or
+            // tried for the tidy-up's span): not a limit again after the
+            // creation, which would take the creation's time longer.
+            const bool cancelAnswered = std::string_view(c.tells).find("could not") == std::string_view::npos;
+            EXPECT_EQ(proxy.AnswersDelayed(), 1) << c.name << ": the job's creation was never held";
+            EXPECT_GE(printProgram.Took(), c.createAnswered) << c.name;
+            EXPECT_LT(printProgram.Took(), answerLimit + (cancelAnswered ? 0ms : CupsWaitLimit::kTidyUp) + 700ms)
+                << c.name << ": " << errText.toStdString();
+        }
         EXPECT_TRUE(Blocks().isEmpty()) << c.name;
         if (c.uploadStalled) {
             const QList<int> jobs = server_.AllJobIds(error);

@@ -29,12 +29,16 @@ bool FillLocalAddress(const QString& path, sockaddr_un& address) {
 
 namespace {
 
+using ProxyClock = std::chrono::steady_clock;
+
 // One client's connection and the proxy's own to the server.
 struct ProxiedPair {
     int client = -1;
     int server = -1;
     std::int64_t fromClient = 0;  // bytes the client sent through
     bool held = false;            // nothing goes through any more
+    ProxyClock::time_point answerFrom{};  // nothing comes back before it
+    QByteArray sentTail;  // the client's last bytes, for a marker cut in two
 };
 
 }  // namespace
@@ -59,6 +63,17 @@ void SilencingProxy::HoldUploadsAfter(std::int64_t bytes) {
 void SilencingProxy::SlowReplies(std::int64_t bytes, std::chrono::milliseconds pause) {
     replyPauseMs_ = pause.count();
     replyPiece_ = bytes;
+}
+
+void SilencingProxy::DelayAnswerAfter(const QByteArray& marker, std::chrono::milliseconds delay) {
+    {
+        const std::lock_guard<std::mutex> lock(delayMutex_);
+        delayMarker_ = marker;
+        answerDelay_ = delay;
+    }
+    if (!thread_.joinable()) return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
 }
 
 SilencingProxy::~SilencingProxy() {
@@ -111,14 +126,24 @@ void SilencingProxy::Run() {
         // The pairs polled in this round, whose entries in `fds` are
         // 2 + 2k (client) and 3 + 2k (server): a connection accepted below
         // has none and waits for the next round, a held one is not looked at.
+        // A server whose answer is delayed is not looked at (its entry's
+        // descriptor is negative) until the delay is over, when the poll
+        // wakes up.
         std::vector<std::size_t> polled;
+        const auto now = ProxyClock::now();
+        int timeoutMs = -1;
         for (std::size_t i = 0; forwarding && i < pairs.size(); ++i) {
             if (pairs[i].held) continue;
             polled.push_back(i);
+            const bool answerHeld = now < pairs[i].answerFrom;
+            if (answerHeld) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(pairs[i].answerFrom - now).count();
+                timeoutMs = timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
+            }
             fds.push_back({pairs[i].client, POLLIN, 0});
-            fds.push_back({pairs[i].server, POLLIN, 0});
+            fds.push_back({answerHeld ? -1 : pairs[i].server, POLLIN, 0});
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) break;
         if (fds[0].revents != 0) {
             char drained[16];
             [[maybe_unused]] const ssize_t n = ::read(wake_[0], drained, sizeof drained);
@@ -140,6 +165,13 @@ void SilencingProxy::Run() {
             }
         }
         const std::int64_t holdAfter = holdAfter_;
+        QByteArray marker;
+        std::chrono::milliseconds delay{0};
+        {
+            const std::lock_guard<std::mutex> lock(delayMutex_);
+            marker = delayMarker_;
+            delay = answerDelay_;
+        }
         for (std::size_t k = 0; k < polled.size(); ++k) {
             ProxiedPair& p = pairs[polled[k]];
             if (holdAfter >= 0 && p.fromClient >= holdAfter) {
@@ -179,6 +211,18 @@ void SilencingProxy::Run() {
                     closePair(p);
                 } else if (from == p.client) {
                     p.fromClient += n;
+                    if (!marker.isEmpty()) {
+                        const QByteArray seen = p.sentTail + QByteArray::fromRawData(buffer, n);
+                        if (seen.contains(marker)) {
+                            p.answerFrom = ProxyClock::now() + delay;
+                            ++answersDelayed_;
+                            marker.clear();
+                            const std::lock_guard<std::mutex> lock(delayMutex_);
+                            delayMarker_.clear();
+                        } else {
+                            p.sentTail = seen.right(marker.size() - 1);
+                        }
+                    }
                     if (holdAfter >= 0 && p.fromClient >= holdAfter) {
                         p.held = true;
                         ++held_;

@@ -6,14 +6,18 @@
 // until the test silences it; from then on every byte is held, in either
 // direction, and the server looks alive but never answers. Or it holds only
 // the connections that carry a large request, as a server that stalls while
-// it takes an upload, and answers on the others. A thread of the test
-// process does the forwarding; it ends with the object.
+// it takes an upload, and answers on the others. Or it holds the answer to
+// one request for a while, as a server that is slow to answer it, and then
+// lets it through. A thread of the test process does the forwarding; it
+// ends with the object.
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include <sys/un.h>
@@ -48,6 +52,14 @@ public:
     // with a pause of `pause` before each piece after the first, as a busy
     // server's answers come.
     void SlowReplies(std::int64_t bytes, std::chrono::milliseconds pause);
+    // Holds the server's answer on the first connection, open or to come,
+    // whose client sends `marker` (as "POST /printers/" begins the request
+    // that creates a job): nothing comes back on it until `delay` after the
+    // marker went through, then everything does. What its client sends goes
+    // on to the server meanwhile, and the other connections go on.
+    void DelayAnswerAfter(const QByteArray& marker, std::chrono::milliseconds delay);
+    // The answers held so far that way.
+    int AnswersDelayed() const { return answersDelayed_; }
     QString SocketPath() const { return socketPath_; }
     // The connections clients have made so far.
     int Connections() const { return connections_; }
@@ -73,6 +85,10 @@ private:
     std::atomic<std::int64_t> replyPauseMs_{0};
     std::atomic<std::int64_t> fromClients_{0};
     std::atomic<std::int64_t> fromServer_{0};
+    std::mutex delayMutex_;
+    QByteArray delayMarker_;  // none armed while empty
+    std::chrono::milliseconds answerDelay_{0};
+    std::atomic<int> answersDelayed_{0};
     std::thread thread_;
 };
 

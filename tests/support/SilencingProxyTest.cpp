@@ -88,6 +88,22 @@ private:
     std::thread thread_;
 };
 
+// The echo server behind a proxy, their sockets in a folder of their own.
+struct ProxiedEcho {
+    QTemporaryDir dir;
+    EchoServer server;
+    SilencingProxy proxy;
+
+    // Why they do not run; empty once they do.
+    QString Start() {
+        if (!dir.isValid()) return QStringLiteral("no folder for the sockets");
+        if (!server.Start(dir.filePath(QStringLiteral("server")))) return QStringLiteral("the echo server did not start");
+        QString error;
+        proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error);
+        return error;
+    }
+};
+
 // A client of the proxy.
 class Client {
 public:
@@ -148,14 +164,9 @@ TEST(SilencingProxy, AConnectionThatSendsNothingHoldsUpNoOther) {
         return;
     }
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EchoServer server;
-    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
-    SilencingProxy proxy;
-    QString error;
-    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
-        << error.toStdString();
+    ProxiedEcho echo;
+    ASSERT_EQ(echo.Start().toStdString(), "");
+    SilencingProxy& proxy = echo.proxy;
 
     Client first;
     Client second;
@@ -197,14 +208,10 @@ TEST(SilencingProxy, AConnectionThatSendsNothingHoldsUpNoOther) {
 // limit, to the byte, and then nothing more goes through it, either way;
 // the others go on, a new one included.
 TEST(SilencingProxy, AnUploadIsHeldAtItsLimitWhileTheOthersGoOn) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EchoServer server;
-    ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server"))));
-    SilencingProxy proxy;
-    QString error;
-    ASSERT_TRUE(proxy.Start(dir.filePath(QStringLiteral("server")), dir.filePath(QStringLiteral("proxy")), error))
-        << error.toStdString();
+    ProxiedEcho echo;
+    ASSERT_EQ(echo.Start().toStdString(), "");
+    EchoServer& server = echo.server;
+    SilencingProxy& proxy = echo.proxy;
     proxy.HoldUploadsAfter(10);
 
     Client upload;
@@ -224,6 +231,52 @@ TEST(SilencingProxy, AnUploadIsHeldAtItsLimitWhileTheOthersGoOn) {
     ASSERT_TRUE(later.Send("late"));
     EXPECT_EQ(later.Receive(4, 2000), "late");
     EXPECT_EQ(proxy.Held(), 1);
+}
+
+// A proxy that delays an answer: the first connection whose client sends
+// the marker (cut in two here, as it may come) gets nothing back until the
+// delay after it is over, then everything, while its own bytes go on to the
+// server and the other connections, one that sends the marker later
+// included, are answered at once.
+TEST(SilencingProxy, AnAnswerIsDelayedAfterItsMarkerWhileTheOthersGoOn) {
+    using namespace std::chrono_literals;
+    ProxiedEcho echo;
+    ASSERT_EQ(echo.Start().toStdString(), "");
+    EchoServer& server = echo.server;
+    SilencingProxy& proxy = echo.proxy;
+    const auto delay = 2000ms;
+    proxy.DelayAnswerAfter("POST /printers/", delay);
+
+    Client slow;
+    Client other;
+    ASSERT_TRUE(slow.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(other.Connect(proxy.SocketPath()));
+    ASSERT_TRUE(slow.Send("ahead "));
+    EXPECT_EQ(slow.Receive(6, 2000), "ahead ") << "no answer is held before the marker";
+    ASSERT_TRUE(slow.Send("POST /pri"));
+    // Both halves reach the server before the second is sent, so that the
+    // marker comes in two reads.
+    for (int i = 0; i < 2500 && server.received < 15; ++i) std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(server.received, 15);
+    EXPECT_EQ(slow.Receive(9, 2000), "POST /pri");
+    const auto marked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(slow.Send("nters/x"));
+    ASSERT_TRUE(slow.Send(" body"));
+    for (int i = 0; i < 2500 && server.received < 27; ++i) std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(server.received, 27) << "the client's bytes did not go on while its answer was held";
+    EXPECT_EQ(proxy.AnswersDelayed(), 1);
+
+    ASSERT_TRUE(other.Send("POST /printers/y"));
+    EXPECT_EQ(other.Receive(16, 1000), "POST /printers/y") << "the other connection was held up";
+    EXPECT_EQ(slow.Receive(1, 500), QByteArray()) << "the answer came before its delay";
+    const QByteArray late = slow.Receive(12, 5000);
+    const auto answered = std::chrono::steady_clock::now();
+    EXPECT_EQ(late, "nters/x body");
+    EXPECT_GE(answered - marked, delay);
+    EXPECT_EQ(proxy.AnswersDelayed(), 1);
+    // Once over, the connection answers at once.
+    ASSERT_TRUE(slow.Send("again"));
+    EXPECT_EQ(slow.Receive(5, 1000), "again");
 }
 
 }  // namespace

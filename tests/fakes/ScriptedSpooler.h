@@ -59,6 +59,7 @@ public:
     }
     void ClosePrinter(printqueue::PrinterHandle) override { ++closes; }
     std::optional<printqueue::PrinterInfo> GetPrinter(printqueue::PrinterHandle printer) override {
+        lastReadAt = clock_.Elapsed();
         if (throwOnRead) throw std::runtime_error("spooler failed");
         if (printer != kHandle || printerUnreadable || Silent()) return std::nullopt;
         Play();
@@ -66,6 +67,7 @@ public:
     }
     std::optional<std::vector<printqueue::JOB_INFO_1>> EnumJobs(
         printqueue::PrinterHandle printer) override {
+        lastReadAt = clock_.Elapsed();
         if (printer != kHandle || Silent()) return std::nullopt;
         ++listReads;
         Play();
@@ -76,6 +78,7 @@ public:
     }
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override {
+        lastReadAt = clock_.Elapsed();
         if (throwOnRead) throw std::runtime_error("spooler failed");
         if (printer != kHandle || Silent()) return std::nullopt;
         ++jobReads;
@@ -137,6 +140,7 @@ public:
     bool throwOnRead = false;
     int listReads = 0;
     int jobReads = 0;
+    std::optional<std::chrono::milliseconds> lastReadAt;  // virtual time of the last read asked for
     int closes = 0;
     std::vector<std::int32_t> cancels;  // the jobs asked to be cancelled
 

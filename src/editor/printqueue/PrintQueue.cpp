@@ -152,9 +152,19 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         return true;
     };
 
-    // Wait for the job to show up: the first read runs at once.
+    // Wait for the job to show up: the first read runs at once. A cancel
+    // that came while the watch waited ends it before the next read, which
+    // the server would otherwise be given time for.
     const auto appearDeadline = host.Now() + settings.appearLimit;
+    const auto cancelledBeforeItCame = [&] {
+        result.end = JobWatchEnd::Cancelled;
+        // The job the hand-off named exists, listed or not yet: it goes
+        // with the wait.
+        if (settings.jobId > 0) result.job = JOB_INFO_1{settings.jobId, 0};
+        return result;
+    };
     while (true) {
+        if (host.CancelRequested()) return cancelledBeforeItCame();
         ++result.polls;
         if (look()) {
             if (job) break;
@@ -162,13 +172,7 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
             result.end = JobWatchEnd::ServerSilent;
             return result;
         }
-        if (host.CancelRequested()) {
-            result.end = JobWatchEnd::Cancelled;
-            // The job the hand-off named exists, listed or not yet: it goes
-            // with the wait.
-            if (settings.jobId > 0) result.job = JOB_INFO_1{settings.jobId, 0};
-            return result;
-        }
+        if (host.CancelRequested()) return cancelledBeforeItCame();
         if (host.Now() >= appearDeadline) break;
         WaitSpan(host, settings.pollInterval);
     }
@@ -183,6 +187,10 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     std::int32_t state = CheckJobStatus(job->Status, direct, settings.mode);
     JOB_INFO_1 current = *job;
     while (state == 0) {
+        if (host.CancelRequested()) {
+            result.end = JobWatchEnd::Cancelled;
+            return result;
+        }
         if (!GetPrinterJobInfo(spooler, printer, job->JobId, current)) {
             result.end = host.CancelRequested() ? JobWatchEnd::Cancelled
                          : ServerIsSilent(spooler) ? JobWatchEnd::ServerSilent

@@ -393,6 +393,34 @@ TEST(PrintQueueWatch, ACancelEndsEitherPhase) {
     }
 }
 
+// A cancel that comes while the watch waits between two reads ends it there:
+// the server is not read once more (a read made once a stop was asked for
+// would still be given time by the spooler), in either phase.
+TEST(PrintQueueWatch, ACancelDuringAPauseEndsTheWatchWithoutAnotherRead) {
+    const struct {
+        const char* name;
+        bool jobListed;
+        std::int32_t named;
+    } cases[] = {
+        {"before the job is listed", false, 0},
+        {"while it is listed and printing", true, 0},
+        {"before the named job is listed", false, 16},
+        {"while the named job is listed", true, 16},
+    };
+    for (const auto& c : cases) {
+        WatchRun w;
+        w.settings.jobId = c.named;
+        // Half-way through the pause after the read at 2000 ms.
+        w.clock.cancelAfter = 2050ms;
+        if (c.jobListed) w.spooler.SetJobAt(0ms, 16, JOB_STATUS_PRINTING);
+        const auto r = w.Run();
+        EXPECT_EQ(r.end, JobWatchEnd::Cancelled) << c.name;
+        ASSERT_TRUE(w.spooler.lastReadAt) << c.name;
+        EXPECT_LT(*w.spooler.lastReadAt, 2050ms) << c.name;
+        EXPECT_LE(w.clock.Elapsed(), 2100ms) << c.name;
+    }
+}
+
 // Whether a watched job is cancelled, and what is said when that fails: a
 // job that the printer has ended (in error too) needs no cancel and gets
 // none; a live one given up or stopped in error is cancelled; a refusal is

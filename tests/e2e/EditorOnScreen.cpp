@@ -81,11 +81,11 @@ EditorOnScreen::~EditorOnScreen() {
     }
 }
 
-void EditorOnScreen::WriteFiles() {
+void EditorOnScreen::WriteFiles(const QString& layoutText) {
     ASSERT_TRUE(dir.isValid());
     QFile file(layout);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    original = CodePage::ToSystem(QString(kLayoutText).replace(u'\n', QStringLiteral("\r\n")));
+    original = CodePage::ToSystem(QString(layoutText).replace(u'\n', QStringLiteral("\r\n")));
     file.write(original);
     file.close();
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif"), page));

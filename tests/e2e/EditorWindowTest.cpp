@@ -1066,32 +1066,40 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
     EXPECT_TRUE(ExitsWithoutSavePrompt());
 }
 
-// The zoom box left every way a user leaves it (Tab, Enter, keypad Enter, a
-// click on the page, a click into another box, a menu opened with the mouse)
-// with a zoom in range, one out of range (0, 101), letters or nothing: at
-// most one message comes (1203 with the limit, and only for a zoom out of
-// range), the page shows the zoom typed or, when it was refused, the zoom it
-// had, and the box shows that zoom as it showed it before; afterwards the
-// box and the tools right of it on the standard bar look enabled, as at the
-// start, and the next zoom typed into the box is applied.
-TEST_F(EditorWindow, TheZoomBoxLeftAnyWayShowsOneMessageAtMostAndStaysUsable) {
-    const QString lower = QStringLiteral("下限値を満たしていません。");
-    const QString upper = QStringLiteral("上限値を越えています。");
+// The zoom box left every way a user leaves it with a zoom in range, one out
+// of range (0, 101), letters or nothing: at most one message comes (1203
+// with the limit, and only for a zoom out of range), the page shows the zoom
+// typed or, when it was refused, the zoom it had, and the box shows that
+// zoom as it showed it before; afterwards the box and the tools right of it
+// on the standard bar look enabled, as at the start, and the next zoom typed
+// into the box is applied. Two tables, each in one editor: the ways out by a
+// key (Tab, Enter, keypad Enter), and those by the mouse (a click on the
+// page, a click into another box, a menu opened).
+const QString kLowerLimit = QStringLiteral("下限値を満たしていません。");
+const QString kUpperLimit = QStringLiteral("上限値を越えています。");
+
+TEST_F(EditorWindow, TheZoomBoxLeftByAKeyShowsOneMessageAtMostAndStaysUsable) {
     const ZoomCase cases[] = {
-        {Leave::Tab, "80", 80, nullptr},          {Leave::Tab, "0", 0, &lower},
-        {Leave::Tab, "101", 0, &upper},           {Leave::Tab, "abc", 0, nullptr},
-        {Leave::Tab, "", 0, nullptr},             {Leave::Enter, "60", 60, nullptr},
-        {Leave::Enter, "0", 0, &lower},           {Leave::Enter, "101", 0, &upper},
-        {Leave::Enter, "abc", 0, nullptr},        {Leave::Enter, "", 0, nullptr},
-        {Leave::KeypadEnter, "42", 42, nullptr},  {Leave::KeypadEnter, "0", 0, &lower},
-        {Leave::KeypadEnter, "abc", 0, nullptr},  {Leave::ClickOnThePage, "37", 37, nullptr},
-        {Leave::ClickOnThePage, "0", 0, &lower},  {Leave::ClickOnThePage, "101", 0, &upper},
-        {Leave::ClickOnThePage, "abc", 0, nullptr}, {Leave::ClickOnThePage, "", 0, nullptr},
-        {Leave::ClickIntoAnotherBox, "45", 45, nullptr}, {Leave::ClickIntoAnotherBox, "101", 0, &upper},
-        {Leave::ClickIntoAnotherBox, "", 0, nullptr}, {Leave::OpenAMenu, "25", 25, nullptr},
-        {Leave::OpenAMenu, "0", 0, &lower},       {Leave::OpenAMenu, "101", 0, &upper},
-        {Leave::OpenAMenu, "abc", 0, nullptr},    {Leave::OpenAMenu, "", 0, nullptr},
-        {Leave::Tab, "50", 50, nullptr},
+        {Leave::Tab, "80", 80, nullptr},            {Leave::Tab, "0", 0, &kLowerLimit},
+        {Leave::Tab, "101", 0, &kUpperLimit},       {Leave::Tab, "abc", 0, nullptr},
+        {Leave::Tab, "", 0, nullptr},               {Leave::Enter, "60", 60, nullptr},
+        {Leave::Enter, "0", 0, &kLowerLimit},       {Leave::Enter, "101", 0, &kUpperLimit},
+        {Leave::Enter, "abc", 0, nullptr},          {Leave::Enter, "", 0, nullptr},
+        {Leave::KeypadEnter, "42", 42, nullptr},    {Leave::KeypadEnter, "0", 0, &kLowerLimit},
+        {Leave::KeypadEnter, "abc", 0, nullptr},    {Leave::Tab, "50", 50, nullptr},
+    };
+    LeaveTheZoomBox(cases);
+}
+
+TEST_F(EditorWindow, TheZoomBoxLeftByTheMouseShowsOneMessageAtMostAndStaysUsable) {
+    const ZoomCase cases[] = {
+        {Leave::ClickOnThePage, "37", 37, nullptr},      {Leave::ClickOnThePage, "0", 0, &kLowerLimit},
+        {Leave::ClickOnThePage, "101", 0, &kUpperLimit}, {Leave::ClickOnThePage, "abc", 0, nullptr},
+        {Leave::ClickOnThePage, "", 0, nullptr},         {Leave::ClickIntoAnotherBox, "45", 45, nullptr},
+        {Leave::ClickIntoAnotherBox, "101", 0, &kUpperLimit}, {Leave::ClickIntoAnotherBox, "", 0, nullptr},
+        {Leave::OpenAMenu, "25", 25, nullptr},           {Leave::OpenAMenu, "0", 0, &kLowerLimit},
+        {Leave::OpenAMenu, "101", 0, &kUpperLimit},      {Leave::OpenAMenu, "abc", 0, nullptr},
+        {Leave::OpenAMenu, "", 0, nullptr},              {Leave::Tab, "50", 50, nullptr},
     };
     LeaveTheZoomBox(cases);
 }

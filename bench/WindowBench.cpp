@@ -44,14 +44,20 @@
 //                                  iteration (the process's first window of
 //                                  each family) is left out of the medians;
 //                                  BM_FirstUseInNewProcess times that one.
+//                                  A family's figures come from the
+//                                  iterations where its window directly
+//                                  follows the one with no field: the window
+//                                  after the other family's takes 2 to 3
+//                                  times as long, and its Open is given
+//                                  apart (`open_*_after_other_ms`).
 //                                  Counters: `varied_over_plain` (Open; goal
 //                                  at most 1.3), `zoom_varied_over_plain` and
 //                                  `save_varied_over_plain` (goal at most
-//                                  1.3 each), each family's times, its Open
-//                                  over the decode, and its cost per field
-//                                  (`per_field_*_ms`: the Open over the Open
-//                                  with no field, divided by 300; goal at
-//                                  most 0.05 ms)
+//                                  1.3 each; the medians' ratios), each
+//                                  family's times, its Open over the decode,
+//                                  and its cost per field (`per_field_*_ms`:
+//                                  the Open over the Open with no field,
+//                                  divided by 300; goal at most 0.05 ms)
 //
 //   BM_FirstUseInNewProcess/<format>  the plain and the varied layout each
 //                                  opened, zoomed to 75 % and saved by
@@ -272,15 +278,18 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
     const QString empty = files.EmptyLayout(format);
     const QString layouts[2] = {files.Layout(format, bench::kPageDpi, Family::Plain),
                                 files.Layout(format, bench::kPageDpi, Family::Varied)};
-    // Per family (0 plain, 1 varied): the times of each iteration.
-    std::vector<double> opens[2], zooms[2], saves[2], overDecode[2], perField[2];
-    std::vector<double> openRatios, zoomRatios, saveRatios, decodes, empties;
+    // Per family (0 plain, 1 varied): the times of the iterations where its
+    // window came right after the one with no field, and its Open where it
+    // came after the other family's window.
+    std::vector<double> opens[2], zooms[2], saves[2], overDecode[2], perField[2], opensAfter[2];
+    std::vector<double> decodes, empties;
     bool variedFirst = false;
     bool firstWindows = true;
     for (auto _ : state) {
         const double decode = DecodeSeconds(format, bench::kPageDpi);
         const double bare = RunFamily(empty, 0).open;
         FamilyRun runs[2];
+        const int first = variedFirst ? 1 : 0;
         for (const int family : variedFirst ? std::array{1, 0} : std::array{0, 1}) {
             const QString copy = ScratchCopy(layouts[family], family == 0 ? QStringLiteral("scratch_plain.lay")
                                                                            : QStringLiteral("scratch_varied.lay"));
@@ -298,17 +307,20 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
         if (std::exchange(firstWindows, false)) continue;
         decodes.push_back(decode);
         empties.push_back(bare);
-        for (int family = 0; family < 2; ++family) {
-            opens[family].push_back(runs[family].open);
-            zooms[family].push_back(runs[family].zoom);
-            saves[family].push_back(runs[family].save);
-            overDecode[family].push_back(runs[family].open / decode);
-            perField[family].push_back((runs[family].open - bare) / bench::kFieldCount);
-        }
-        openRatios.push_back(runs[1].open / runs[0].open);
-        zoomRatios.push_back(runs[1].zoom / runs[0].zoom);
-        saveRatios.push_back(runs[1].save / runs[0].save);
+        // The second family's window of an iteration, after the first one's
+        // has gone, takes far longer (2 to 3 times for the Open): its
+        // figures are kept apart, so that each family is compared with the
+        // other in the same place, right after the window with no field.
+        const FamilyRun& run = runs[first];
+        opens[first].push_back(run.open);
+        zooms[first].push_back(run.zoom);
+        saves[first].push_back(run.save);
+        overDecode[first].push_back(run.open / decode);
+        perField[first].push_back((run.open - bare) / bench::kFieldCount);
+        opensAfter[1 - first].push_back(runs[1 - first].open);
     }
+    const double openRatio = Median(opens[1]) / Median(opens[0]), zoomRatio = Median(zooms[1]) / Median(zooms[0]),
+                 saveRatio = Median(saves[1]) / Median(saves[0]);
     const char* const names[2] = {"plain", "varied"};
     for (int family = 0; family < 2; ++family) {
         const std::string name = names[family];
@@ -317,23 +329,27 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
         state.counters["per_field_" + name + "_ms"] = Median(perField[family]) * 1000;
         state.counters["zoom_" + name + "_ms"] = Median(zooms[family]) * 1000;
         state.counters["save_" + name + "_ms"] = Median(saves[family]) * 1000;
+        state.counters["open_" + name + "_after_other_ms"] = Median(opensAfter[family]) * 1000;
     }
     state.counters["decode_ms"] = Median(decodes) * 1000;
     state.counters["no_fields_ms"] = Median(empties) * 1000;
-    state.counters["varied_over_plain"] = Median(openRatios);
-    state.counters["zoom_varied_over_plain"] = Median(zoomRatios);
-    state.counters["save_varied_over_plain"] = Median(saveRatios);
+    state.counters["varied_over_plain"] = openRatio;
+    state.counters["zoom_varied_over_plain"] = zoomRatio;
+    state.counters["save_varied_over_plain"] = saveRatio;
     state.SetLabel(QStringLiteral("%1 page, fonts resolved anew in each window, warm medians of the windows after the "
-                                  "first: varied over plain fonts (goal <= 1.3x each): open %2x (%3 ms beside %4 "
-                                  "ms), zoom %5x (%6 ms beside %7 ms; goal < 16 ms), save %8x (%9 ms beside %10 ms); "
-                                  "per field %11 / %12 ms (goal <= 0.05 ms)")
-                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(Median(openRatios), 2),
+                                  "first that follow the window with no field: varied over plain fonts (goal <= 1.3x "
+                                  "each): open %2x (%3 ms beside %4 ms), zoom %5x (%6 ms beside %7 ms; goal < 16 ms), "
+                                  "save %8x (%9 ms beside %10 ms); per field %11 / %12 ms (goal <= 0.05 ms)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(openRatio, 2),
                             Number(Median(opens[1]) * 1000, 1), Number(Median(opens[0]) * 1000, 1),
-                            Number(Median(zoomRatios), 2), Number(Median(zooms[1]) * 1000, 1),
-                            Number(Median(zooms[0]) * 1000, 1), Number(Median(saveRatios), 2),
+                            Number(zoomRatio, 2), Number(Median(zooms[1]) * 1000, 1),
+                            Number(Median(zooms[0]) * 1000, 1), Number(saveRatio, 2),
                             Number(Median(saves[1]) * 1000, 1))
                        .arg(Number(Median(saves[0]) * 1000, 1), Number(Median(perField[0]) * 1000, 3),
                             Number(Median(perField[1]) * 1000, 3))
+                       .append(QStringLiteral("; open after the other family's window: plain %1 ms, varied %2 ms")
+                                   .arg(Number(Median(opensAfter[0]) * 1000, 1),
+                                        Number(Median(opensAfter[1]) * 1000, 1)))
                        .toStdString());
 }
 

@@ -121,7 +121,7 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
         config.ColorMode = colorValue;
         PropToolCacheAt(ctx, PropCacheEntry::ColorMode) = PropToolValue{static_cast<double>(colorValue)};
         const auto zoom = ConfigValue(ctx, layoutPath, ConfigKey::Zoom);
-        config.ZoomPercent = zoom ? Vb::TextToInt16(*zoom) : std::int16_t{100};
+        config.ZoomPercent = zoom ? Vb::TextToInt16(*zoom) : kUnstoredZoomPercent;
         const auto displayX = ConfigValue(ctx, layoutPath, ConfigKey::DisplayX);
         config.DisplayX = displayX ? Vb::TextToInt32(*displayX) : 0;
         const auto displayY = ConfigValue(ctx, layoutPath, ConfigKey::DisplayY);

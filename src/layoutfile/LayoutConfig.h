@@ -9,6 +9,8 @@ struct EditorContext;
 
 // The field sections a layout may hold.
 inline constexpr std::int16_t kMaxFieldSections = 300;
+// The zoom of a layout whose file stores none.
+inline constexpr std::int16_t kUnstoredZoomPercent = 100;
 
 // Reads the section "config" of the layout file `layoutPath` into
 // LayoutFileState::LayoutConfig and the base image's path, and lists the

@@ -7,6 +7,7 @@
 #include "common/TextHelpers.h"
 #include "common/ToolIds.h"
 #include "context/EditorContext.h"
+#include "context/ToolValues.h"
 #include "editor/BaseImage.h"
 #include "editor/InitEveryFile.h"
 #include "editor/Magnifier.h"
@@ -234,6 +235,14 @@ bool SetConfig(EditorContext& ctx) {
         ToolOf(ctx, ToolId::Zoom).ComboBox().SetText(imageShown ? QString::number(config.ZoomPercent)
                                                               : QString());
         Require(CtlCboZoom(ctx, false));
+        // A stored zoom the tool refuses (its message says why) leaves the
+        // zoom last applied; when none has been applied yet, the fields and
+        // the vague area could not be laid out at all and would be lost: the
+        // layout is shown at the zoom of a layout that stores none.
+        if (imageShown && !PropToolNumber(PropToolCacheAt(ctx, PropCacheEntry::Zoom))) {
+            ToolOf(ctx, ToolId::Zoom).ComboBox().SetText(QString::number(kUnstoredZoomPercent));
+            Require(CtlCboZoom(ctx, false));
+        }
 
         ToolOf(ctx, config.ImageQuality == 1 ? ToolId::ScalingHigh : ToolId::ScalingNormal).SetState(1);
 

@@ -8,6 +8,7 @@
 #include "layoutfile/LayoutFormat.h"
 #include "layoutfile/LayoutValueIo.h"
 #include "layoutfile/PrintSettings.h"
+#include "platform/controls/widgets/TypedComboBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -182,12 +183,10 @@ void FrmEnv::BuildControls() {
     lblPercent = Label(frmPercentComp, "lblPercent", QStringLiteral("縮小（水平／垂直方向）"));
     cmbPercent = new QComboBox(frmPercentComp);
     cmbPercent->setObjectName(QStringLiteral("cmbPercent"));
-    cmbPercent->setEditable(true);
-    // A typed text never joins the list.
-    cmbPercent->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: "1" is not completed to "100", and it
+    // never joins the list.
+    MakeTypedComboBox(*cmbPercent);
     for (const char16_t* item : kPercentList) cmbPercent->addItem(QString::fromUtf16(item));
-    // What is typed stays as typed: "1" is not completed to "100".
-    cmbPercent->setCompleter(nullptr);
     lblPercent2 = Label(frmPercentComp, "lblPercent2", QStringLiteral("％"));
     lblCompPosi = Label(frmPercentComp, "lblCompPosi", QStringLiteral("合成配置位置"));
     cmbCompPosi = new QComboBox(frmPercentComp);

@@ -14,7 +14,10 @@
 namespace {
 
 constexpr int kToolMs = 10000;
-constexpr int kSettleMs = 3000;
+// A picture of the screen waits for it to settle this long at most: on
+// loaded cores the screen may take seconds to settle after the editor came
+// up. A screen that settles is taken at once.
+constexpr int kSettleMs = 10000;
 // The splash is a small window: more than this many pixels lit, and fewer
 // than the main window's.
 constexpr qsizetype kSplashPixels = 10000;
@@ -81,11 +84,11 @@ EditorOnScreen::~EditorOnScreen() {
     }
 }
 
-void EditorOnScreen::WriteFiles() {
+void EditorOnScreen::WriteFiles(const QString& layoutText) {
     ASSERT_TRUE(dir.isValid());
     QFile file(layout);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    original = CodePage::ToSystem(QString(kLayoutText).replace(u'\n', QStringLiteral("\r\n")));
+    original = CodePage::ToSystem(QString(layoutText).replace(u'\n', QStringLiteral("\r\n")));
     file.write(original);
     file.close();
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/TIFF/sample.tif"), page));

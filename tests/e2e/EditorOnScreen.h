@@ -52,8 +52,9 @@ protected:
     EditorOnScreen();
     ~EditorOnScreen() override;
 
-    // The layout, the page and the registry that names the work folder.
-    void WriteFiles();
+    // The layout (`layoutText`), the page and the registry that names the
+    // work folder.
+    void WriteFiles(const QString& layoutText = kLayoutText);
     ::testing::AssertionResult StartScreen();
     ::testing::AssertionResult Xdotool(const QStringList& arguments, QByteArray* out = nullptr);
     // Another X client (of the Debian package `package`) on the screen.

@@ -22,9 +22,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <span>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +91,31 @@ protected:
                        std::abs(r.left() - (pageCorner.x() + kFieldLeftMm * pixelsPerMm)) <= 3;
             },
             why, Bars().bottom());
+    }
+
+    // The page (the sample, 1654 pixels wide at 200 dpi) shown at `zoom` %,
+    // within a step's time: from its top-left corner it is as wide as it
+    // is at that zoom, up to the work area's background.
+    bool WaitForPageAt(int zoom, QString& why) {
+        const double expected = 1654 * 96.0 / 200 * zoom / 100;
+        const int row = pageCorner.y() + 2;
+        QElapsedTimer waited;
+        waited.start();
+        int width = 0;
+        do {
+            const std::optional<Frame> frame = screen.Read(why);
+            if (!frame) return false;
+            // Right of the widest page, left of the scroll bar.
+            const quint32 background = frame->Pixel(main.place.right() - 30, row);
+            int right = pageCorner.x() + 1;
+            while (right < main.place.right() && frame->Pixel(right + 1, row) != background) ++right;
+            width = right - pageCorner.x() + 1;
+            if (std::abs(width - expected) <= 2) return true;
+            QThread::msleep(100);
+        } while (waited.elapsed() < kStepMs);
+        why = QStringLiteral("the page is not shown at %1 % within %2 ms: %3 pixels wide, not %4")
+                  .arg(zoom).arg(kStepMs).arg(width).arg(expected, 0, 'f', 1);
+        return false;
     }
 
     // The pointer on the status bar: off the page and the bars, where it
@@ -201,8 +231,7 @@ protected:
     // `standard` (the rectangle tool and Print beside it), the common
     // property bar with `common` (the box "位置X" alone), the other bars
     // empty.
-    void WriteToolbarLayout(const QStringList& standard = {ToolId::NewSqr, ToolId::Print},
-                            const QStringList& common = {ToolId::PosX}) {
+    static ToolbarLayout ArrangedBars(const QStringList& standard, const QStringList& common) {
         ToolbarLayout arranged = DesignToolbarLayout();
         for (ToolBarDefinition& bar : arranged.Bars) {
             if (bar.IsMenuBar) continue;
@@ -214,7 +243,7 @@ protected:
                 bar.Entries.clear();
             }
         }
-        WriteToolbarLayoutFile(work + QStringLiteral("/Velmora.atb"), arranged);
+        return arranged;
     }
 
     // Where the Edit menu's title lies on the menu bar: its menu drops down
@@ -230,18 +259,22 @@ protected:
         ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
     }
 
-    // The editor on the layout with bars of the user's own
-    // (WriteToolbarLayout), its main window up and the rectangle tool's
+    // The editor on a layout (`layoutText`, by default the work folder's) with
+    // bars of the user's own, its main window up and the rectangle tool's
     // button found (FindRectangleTool).
-    void StartWithBars(const QStringList& standard, const QStringList& common, QRect& rectangleTool,
-                       std::optional<Frame>& up) {
-        ASSERT_NO_FATAL_FAILURE(WriteFiles());
-        WriteToolbarLayout(standard, common);
+    void StartWithBars(const ToolbarLayout& arranged, QRect& rectangleTool, std::optional<Frame>& up,
+                       const QString& layoutText = kLayoutText) {
+        ASSERT_NO_FATAL_FAILURE(WriteFiles(layoutText));
+        WriteToolbarLayoutFile(work + QStringLiteral("/Velmora.atb"), arranged);
         ASSERT_TRUE(StartScreen());
         ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
         ASSERT_TRUE(WaitForLayout());
         ASSERT_NO_FATAL_FAILURE(FindMainWindow());
         ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
+    }
+    void StartWithBars(const QStringList& standard, const QStringList& common, QRect& rectangleTool,
+                       std::optional<Frame>& up) {
+        StartWithBars(ArrangedBars(standard, common), rectangleTool, up);
     }
 
     // With that arrangement: the rectangle selected, its position shown in
@@ -426,25 +459,437 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The zoom box of the standard bar, the first box right of the
-    // rectangle tool on its row: the white run of its edit field inside its
-    // frame, from the frame's left edge to its right edge.
-    ::testing::AssertionResult FindZoomBox(const Frame& bars, const QRect& rectangleTool, QRect& box) {
+    // The runs of at least `width` columns from `from` to `to` that are
+    // white on one of `rows` at least: the edit fields of the boxes open to
+    // input, above or below their text.
+    static std::vector<std::pair<int, int>> WhiteRuns(const Frame& frame, std::initializer_list<int> rows, int from,
+                                                      int to, int width) {
         constexpr quint32 kWhite = 0xFFFFFF;
-        constexpr int kEditWidth = 30;
+        const auto white = [&](int x) {
+            return std::any_of(rows.begin(), rows.end(), [&](int y) { return frame.Pixel(x, y) == kWhite; });
+        };
+        std::vector<std::pair<int, int>> runs;
+        for (int x = from; x <= to; ++x) {
+            if (!white(x)) continue;
+            int end = x;
+            while (end < to && white(end + 1)) ++end;
+            if (end - x + 1 >= width) runs.emplace_back(x, end);
+            x = end;
+        }
+        return runs;
+    }
+
+    // The boxes open to input right of the rectangle tool on its bar, left
+    // to right: each from its frame's left edge, just left of the white run
+    // of its edit field, to its frame's right edge. The run is white on the
+    // field's top row or on its bottom one: tall letters reach the one,
+    // descenders the other.
+    std::vector<QRect> FindBoxes(const Frame& bars, const QRect& rectangleTool) {
+        constexpr int kEditWidth = 24;
         const int y = rectangleTool.top() + 3;
-        int run = 0;
-        for (int x = rectangleTool.right() + 1; x <= main.place.right(); ++x) {
-            run = bars.Pixel(x, y) == kWhite ? run + 1 : 0;
-            if (run < kEditWidth) continue;
-            const int left = x - run;  // the frame's left edge
+        std::vector<QRect> boxes;
+        for (const auto& [first, last] : WhiteRuns(bars, {rectangleTool.top() + 2, rectangleTool.bottom() - 3},
+                                                   rectangleTool.right() + 1, main.place.right(), kEditWidth)) {
+            const int left = first - 1;
             const quint32 frame = bars.Pixel(left, y);
-            int right = x;
+            int right = last + 1;
             while (right < main.place.right() && bars.Pixel(right, y) != frame) ++right;
-            box = QRect(QPoint(left, rectangleTool.top()), QPoint(right, rectangleTool.bottom()));
+            boxes.push_back(QRect(QPoint(left, rectangleTool.top()), QPoint(right, rectangleTool.bottom())));
+        }
+        return boxes;
+    }
+
+    // The zoom box of the standard bar, the first box right of the
+    // rectangle tool on its row.
+    ::testing::AssertionResult FindZoomBox(const Frame& bars, const QRect& rectangleTool, QRect& box) {
+        const std::vector<QRect> boxes = FindBoxes(bars, rectangleTool);
+        if (boxes.empty()) return ::testing::AssertionFailure() << "no box right of the rectangle tool on its bar";
+        box = boxes.front();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The ways a user leaves a box typed into.
+    enum class Leave { Tab, Enter, KeypadEnter, ClickOnThePage, ClickIntoAnotherBox, OpenAMenu };
+    static constexpr int kWaysToLeave = 6;
+    static const char* NameOf(Leave leave) {
+        static const char* const names[kWaysToLeave] = {
+            "Tab", "Enter", "keypad Enter", "a click on the page", "a click into another box", "a menu opened"};
+        return names[static_cast<int>(leave)];
+    }
+    // Where the ways out click.
+    struct WaysOut {
+        QPoint page;        // on the page
+        QPoint anotherBox;  // into the edit field of another box
+        QPoint menuTitle;   // the title of a menu on the menu bar
+        // Whether Enter leaves the box: only the zoom box applies a value
+        // on Enter; in any other box Enter marks the edit, and the box is
+        // then left by a click on the page (Enter) or Tab (keypad Enter).
+        bool enterApplies = false;
+    };
+
+    // Leaves the box that has the keyboard focus.
+    ::testing::AssertionResult LeaveBox(Leave leave, const WaysOut& ways) {
+        switch (leave) {
+            case Leave::Tab: return Xdotool({"key", "Tab"});
+            case Leave::Enter: {
+                ::testing::AssertionResult entered = Xdotool({"key", "Return"});
+                if (!entered || ways.enterApplies) return entered;
+                return Click(ways.page);
+            }
+            case Leave::KeypadEnter:
+                return Xdotool(ways.enterApplies ? QStringList{"key", "KP_Enter"} : QStringList{"key", "KP_Enter", "Tab"});
+            case Leave::ClickOnThePage: return Click(ways.page);
+            case Leave::ClickIntoAnotherBox: return Click(ways.anotherBox);
+            case Leave::OpenAMenu: return Click(ways.menuTitle);
+        }
+        return ::testing::AssertionFailure() << "no such way out";
+    }
+
+    // Closes the menu that a way out opened, once it is up.
+    ::testing::AssertionResult CloseTheMenuOpened(const std::vector<ScreenWindow>& known) {
+        QString why;
+        const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
+        if (!menu) return ::testing::AssertionFailure() << Text(why) << " (the Edit menu, clicked)";
+        if (!Xdotool({"key", "Escape"})) return ::testing::AssertionFailure() << "no Esc";
+        if (!WaitUntilGone(*menu, kStepMs)) return ::testing::AssertionFailure() << "the menu stayed after Esc";
+        return ::testing::AssertionSuccess();
+    }
+
+    // A point inside the edit field of the first box open to input on the
+    // bars below `above`, left of it.
+    ::testing::AssertionResult FindBoxBelow(const Frame& bars, const QRect& above, QPoint& inside) {
+        for (int y = above.bottom() + 1; y <= Bars().bottom(); ++y) {
+            const auto runs = WhiteRuns(bars, {y}, main.place.left(), above.left() - 1, 24);
+            if (runs.empty()) continue;
+            inside = QPoint(runs.front().first + 8, y + 6);
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << "no box right of the rectangle tool on its bar";
+        return ::testing::AssertionFailure() << "no box open to input on the bars below the zoom box";
+    }
+
+    struct ZoomCase {
+        Leave leave;
+        const char* typed;
+        int applied;           // 0: refused
+        const QString* limit;  // the text of message 1203; none: no message
+    };
+
+    // The zoom box typed into and left as each case says, in one editor,
+    // with the bars as designed and the colour-mode box (on no bar by
+    // design) at the start of the common property bar, the other box to
+    // click into: the message that comes, the page at the zoom applied or
+    // kept, the box showing that zoom as it did before, and the tools right
+    // of the box on the standard bar as at the start.
+    void LeaveTheZoomBox(std::span<const ZoomCase> cases) {
+        ToolbarLayout bars = DesignToolbarLayout();
+        for (ToolBarDefinition& bar : bars.Bars) {
+            if (bar.Name == ToolBarName::CommonProp) bar.Entries.prepend(ToolId::ColorMode);
+        }
+        QRect rectangleTool;
+        std::optional<Frame> up;
+        ASSERT_NO_FATAL_FAILURE(StartWithBars(bars, rectangleTool, up));
+        QRect zoomBox;
+        ASSERT_TRUE(FindZoomBox(*up, rectangleTool, zoomBox));
+        const QRect neighbours(QPoint(zoomBox.right() + 1, zoomBox.top()), QPoint(main.place.right(), zoomBox.bottom()));
+        WaysOut ways;
+        ways.enterApplies = true;
+        ASSERT_TRUE(FindBoxBelow(*up, zoomBox, ways.anotherBox));
+        ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(ways.menuTitle));
+        // A corner of the page where no field lies, at every zoom of the table.
+        ways.page = pageCorner + QPoint(8, 8);
+
+        // The box and its neighbours as a user sees them with the focus on
+        // the page and the pointer away; the box as it shows each zoom once
+        // seen.
+        const auto look = [&]() -> std::optional<Frame> {
+            if (!Click(ways.page) || !PointerAway()) return std::nullopt;
+            return Picture();
+        };
+        const std::optional<Frame> start = look();
+        ASSERT_TRUE(start);
+        std::map<int, Frame> boxAt{{100, *start}};
+
+        int zoom = 100;
+        for (const ZoomCase& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\" left by " + NameOf(c.leave));
+            ASSERT_TRUE(Click(zoomBox.center()));
+            if (*c.typed == 0) {
+                ASSERT_TRUE(Xdotool({"key", "ctrl+a", "BackSpace"}));
+            } else {
+                ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+            }
+            const std::vector<ScreenWindow> known = EditorWindows();
+            ASSERT_TRUE(LeaveBox(c.leave, ways));
+            QString why;
+            if (c.limit != nullptr) {
+                const std::optional<ScreenWindow> box = WaitForMessageBox(kDialogMs, why);
+                ASSERT_TRUE(box) << Text(why) << " (message 1203)";
+                EXPECT_TRUE(ShowsMessage(*box, 1203, *c.limit));
+                ASSERT_TRUE(Answer(*box));
+            }
+            if (c.leave == Leave::OpenAMenu) {
+                ASSERT_TRUE(CloseTheMenuOpened(known));
+            }
+            if (c.applied != 0) zoom = c.applied;
+            bool shown = WaitForPageAt(zoom, why);
+            EXPECT_TRUE(shown) << Text(why);
+            // The rectangle, 40 x 20 mm, is too small to tell below 10 %.
+            if (shown && zoom >= 10) {
+                shown = WaitForRectangleAt(zoom, why).has_value();
+                EXPECT_TRUE(shown) << Text(why) << " (the page at " << zoom << " %)";
+            }
+            const std::optional<Frame> now = look();
+            ASSERT_TRUE(now);
+            // A second box would have come by now: the first is answered, or
+            // the box was left, more than a second ago.
+            EXPECT_TRUE(NoMessageBoxFollows(1000));
+            EXPECT_FALSE(now->ChangedFrom(*start, neighbours)) << "the tools right of the zoom box changed";
+            const auto seen = boxAt.find(zoom);
+            if (seen == boxAt.end()) {
+                boxAt.emplace(zoom, *now);
+            } else {
+                EXPECT_FALSE(now->ChangedFrom(seen->second, zoomBox)) << "the zoom box does not show " << zoom << " % as before";
+            }
+            if (HasFatalFailure() || !shown) break;
+        }
+    }
+
+    // ---- The other combo boxes of the bars ----
+
+    // The layout of the work folder with the string field's lines 2 pixels
+    // wide, an image field (at 150, 30 mm, 40 x 30) and a stamp (at 150, 80
+    // mm, 25 x 25) added: a field of every kind whose boxes are combo boxes.
+    static QString BoxesLayoutText() {
+        QString text = kLayoutText;
+        text.replace(QStringLiteral("線幅=1\n線色=0,0,0\n[1]"), QStringLiteral("線幅=2\n線色=0,0,0\n[1]"));
+        text.replace(QStringLiteral("[Print]"),
+                     QString::fromUtf16(
+                         u"[3]\n属性=画像\n位置X=150\n位置Y=30\n幅=40\n高さ=30\nグループ=0\n吸着状態=0\n"
+                         u"水平ガイドライン=-1\n垂直ガイドライン=-1\n合成パターン=1\n変倍=0\n表示画像=画像項目\n"
+                         u"フィールド名=画像項目\n回転角度=0\n"
+                         u"[4]\n属性=スタンプ\n位置X=150\n位置Y=80\n幅=25\n高さ=25\nグループ=0\n吸着状態=0\n"
+                         u"水平ガイドライン=-1\n垂直ガイドライン=-1\n合成パターン=1\nフィールド名=承認印\n回転角度=0\n"
+                         u"スタンプ形状=1\nフォント種類=ＭＳ ゴシック\nスタンプ色=255,0,0\n位置指定=0\n"
+                         u"上段文字列=経理部\n中段文字列=日付\n下段文字列=山田\n上段フィールド名=承認者\n"
+                         u"中段フィールド名=承認日\n下段フィールド名=担当者\nスタンプ日付タイプ=0\n[Print]"));
+        return text;
+    }
+    // Where a click selects the field of a kind of that layout, at zoom 100.
+    QPoint FieldOfKind(const QString& kind) const {
+        if (kind == QStringLiteral("画像")) return AtMm(170, 45);
+        if (kind == QStringLiteral("スタンプ")) return AtMm(162.5, 92.5);
+        return AtMm(45, 37.5);  // the string field
+    }
+
+    // A box beside the rectangle tool on the standard bar, and the kinds of
+    // field whose selection opens it to input (none listed: any).
+    struct BarBox {
+        const QString* id;
+        QStringList openTo;
+    };
+
+    // The editor on BoxesLayoutText with `bar` beside the rectangle tool,
+    // and where each box lies, found as a user finds it: the boxes open to
+    // input (white) while a field of a kind is selected are those of `bar`
+    // open to that kind, in their order.
+    void StartWithBoxes(const std::vector<BarBox>& bar, const QStringList& kinds,
+                        std::map<QString, QRect>& boxes) {
+        QStringList standard{ToolId::NewSqr};
+        for (const BarBox& b : bar) standard << *b.id;
+        QRect rectangleTool;
+        std::optional<Frame> up;
+        ASSERT_NO_FATAL_FAILURE(StartWithBars(ArrangedBars(standard, {}), rectangleTool, up, BoxesLayoutText()));
+        for (const QString& kind : kinds) {
+            ASSERT_TRUE(Click(FieldOfKind(kind)));
+            ASSERT_TRUE(PointerAway());
+            const std::optional<Frame> selected = Picture();
+            ASSERT_TRUE(selected);
+            const std::vector<QRect> found = FindBoxes(*selected, rectangleTool);
+            std::vector<const QString*> open;
+            for (const BarBox& b : bar) {
+                if (b.openTo.isEmpty() || b.openTo.contains(kind)) open.push_back(b.id);
+            }
+            ASSERT_EQ(found.size(), open.size()) << "boxes open to input with a field \"" << Text(kind) << "\" selected";
+            for (std::size_t i = 0; i < open.size(); ++i) boxes[*open[i]] = found[i];
+        }
+    }
+
+    // A point inside the edit field of a box, clear of its list's arrow.
+    static QPoint InEditField(const QRect& box) { return QPoint(box.left() + 8, box.center().y()); }
+
+    // The rightmost column where the text of a box's edit field is drawn
+    // (dark), clear of the list's arrow; -1 when the field is empty.
+    static int TextRight(const Frame& frame, const QRect& box, const QString& id) {
+        const CatalogueTool* tool = FindCatalogueTool(id);
+        const int arrowLeft = box.left() + (tool != nullptr ? tool->width : box.width()) - 20;
+        int right = -1;
+        for (int y = box.top() + 4; y <= box.bottom() - 4; ++y) {
+            for (int x = box.left() + 2; x < arrowLeft; ++x) {
+                const quint32 p = frame.Pixel(x, y);
+                if ((p >> 16 & 0xFF) < 128 && (p >> 8 & 0xFF) < 128 && (p & 0xFF) < 128) right = std::max(right, x);
+            }
+        }
+        return right;
+    }
+
+    // Saves the layout with Ctrl+S and reads it back once the editor has
+    // replaced the file (a new file takes the old one's name).
+    ::testing::AssertionResult SaveAndRead(std::vector<IniSection>& saved) {
+        const auto fileId = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(layout).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+        };
+        const ino_t before = fileId();
+        if (!Xdotool({"key", "ctrl+s"})) return ::testing::AssertionFailure() << "Ctrl+S could not be pressed";
+        QElapsedTimer waited;
+        waited.start();
+        while (fileId() == before && waited.elapsed() < kStepMs) QThread::msleep(100);
+        if (fileId() == before) {
+            QString why;
+            if (const std::optional<ScreenWindow> box = WaitForMessageBox(0, why)) {
+                Answer(*box);
+                return ::testing::AssertionFailure() << "a message box came up instead of saving the layout";
+            }
+            return ::testing::AssertionFailure() << "the editor did not save the layout within " << kStepMs << " ms";
+        }
+        QFile file(layout);
+        if (!file.open(QIODevice::ReadOnly)) return ::testing::AssertionFailure() << "the saved layout cannot be read";
+        saved = ParseIni(file.readAll());
+        return ::testing::AssertionSuccess();
+    }
+
+    // The value of a key of the saved layout: of "config", or of the field
+    // section of a kind (one field of each kind in BoxesLayoutText).
+    static std::optional<QString> SavedValue(const std::vector<IniSection>& saved, const QString& section,
+                                             const QString& key) {
+        if (section == QStringLiteral("config")) return IniValue(saved, section, key);
+        for (const IniSection& s : saved) {
+            const auto kind = std::find_if(s.keys.begin(), s.keys.end(),
+                                           [](const auto& k) { return k.first == QStringLiteral("属性"); });
+            if (kind != s.keys.end() && kind->second == section) return IniValue(saved, s.name, key);
+        }
+        return std::nullopt;
+    }
+
+    static constexpr int kRounds = 3;
+    struct BoxCase {
+        const QString* id;
+        const char* kind;                        // of the field selected
+        std::array<const char*, kRounds> typed;  // in each round
+        const char* section;                     // of the saved layout: "config" or a field's kind
+        const char* key;
+        std::array<const char*, kRounds> saved;  // the key's value after each round
+        // An entry the typed text begins, for a box whose value is not
+        // applied when it is left: the box then still shows the text typed,
+        // which ends left of where the entry typed in full ends.
+        const char* entry = nullptr;
+    };
+
+    // Each box typed into and left in `kRounds` rounds, in the order of the
+    // cases, with its field selected: in round r the case i leaves by way
+    // (i + r) modulo the number of ways, so that the ways turn from box to
+    // box. A click on the page is a click on the selected field; the other
+    // box clicked into is the next box open to the same field. After each
+    // round the layout is saved, and every key holds what the round typed
+    // (or kept, when the box refused it), never the entry it begins.
+    // `boxes` tells where each box lies.
+    void LeaveEachBox(const std::vector<BarBox>& bar, std::span<const BoxCase> cases,
+                      std::map<QString, QRect>& boxes) {
+        QStringList kinds;
+        for (const BoxCase& c : cases) {
+            if (!kinds.contains(QString::fromUtf8(c.kind))) kinds << QString::fromUtf8(c.kind);
+        }
+        ASSERT_NO_FATAL_FAILURE(StartWithBoxes(bar, kinds, boxes));
+        QString typedTexts;
+        for (const BoxCase& c : cases) {
+            for (const char* typed : c.typed) typedTexts += QString::fromUtf8(typed);
+            if (c.entry != nullptr) typedTexts += QString::fromUtf8(c.entry);
+        }
+        QString why;
+        ASSERT_TRUE(screen.BindKeysFor(typedTexts, why)) << Text(why);
+        WaysOut ways;
+        ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(ways.menuTitle));
+        const auto nextBox = [&](const BoxCase& c) {
+            const QString kind = QString::fromUtf8(c.kind);
+            std::vector<const QString*> open;
+            for (const BarBox& b : bar) {
+                if (b.openTo.isEmpty() || b.openTo.contains(kind)) open.push_back(b.id);
+            }
+            const auto at = std::find_if(open.begin(), open.end(), [&](const QString* id) { return *id == *c.id; });
+            return boxes[**(at + 1 == open.end() ? open.begin() : at + 1)];
+        };
+        const auto typeInto = [&](const BoxCase& c, const char* typed) {
+            ASSERT_TRUE(Click(FieldOfKind(QString::fromUtf8(c.kind))));
+            ASSERT_TRUE(Click(InEditField(boxes[*c.id])));
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", QString::fromUtf8(typed)}));
+        };
+        // Where the text of each entry typed in full ends, left by Tab.
+        std::map<QString, int> entryRight;
+        for (const BoxCase& c : cases) {
+            if (c.entry == nullptr) continue;
+            ASSERT_NO_FATAL_FAILURE(typeInto(c, c.entry));
+            ASSERT_TRUE(Xdotool({"key", "Tab"}));
+            ASSERT_TRUE(PointerAway());
+            const std::optional<Frame> shown = Picture();
+            ASSERT_TRUE(shown);
+            entryRight[*c.id] = TextRight(*shown, boxes[*c.id], *c.id);
+        }
+
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<Leave> left;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const BoxCase& c = cases[i];
+                const Leave leave = static_cast<Leave>((static_cast<int>(i) + round) % kWaysToLeave);
+                left.push_back(leave);
+                SCOPED_TRACE(Text(*c.id) + " typed \"" + c.typed[round] + "\" left by " + NameOf(leave));
+                ASSERT_NO_FATAL_FAILURE(typeInto(c, c.typed[round]));
+                ways.page = FieldOfKind(QString::fromUtf8(c.kind));
+                ways.anotherBox = InEditField(nextBox(c));
+                const std::vector<ScreenWindow> known = EditorWindows();
+                ASSERT_TRUE(LeaveBox(leave, ways));
+                if (leave == Leave::OpenAMenu) {
+                    ASSERT_TRUE(CloseTheMenuOpened(known));
+                }
+                // None of these values brings up a message (one that came
+                // is answered, so the next row starts in the window).
+                EXPECT_TRUE(NoMessageBoxFollows(500));
+                // A click on the selected field shows the tools again from
+                // the fields: the box's own text is looked at after the
+                // other ways out.
+                if (c.entry != nullptr && leave != Leave::Enter && leave != Leave::ClickOnThePage) {
+                    ASSERT_TRUE(PointerAway());
+                    const std::optional<Frame> shown = Picture();
+                    ASSERT_TRUE(shown);
+                    EXPECT_LT(TextRight(*shown, boxes[*c.id], *c.id), entryRight[*c.id] - 8)
+                        << "the box shows more than was typed";
+                }
+            }
+            // The keys to the window, where the page has them.
+            ASSERT_TRUE(Click(FieldOfKind(QString::fromUtf8(cases.front().kind))));
+            std::vector<IniSection> saved;
+            ASSERT_TRUE(SaveAndRead(saved)) << "after round " << round + 1;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const BoxCase& c = cases[i];
+                const std::optional<QString> value =
+                    SavedValue(saved, QString::fromUtf8(c.section), QString::fromUtf8(c.key));
+                EXPECT_EQ(Text(value.value_or(QStringLiteral("(no such key)"))), c.saved[round])
+                    << Text(*c.id) << " typed \"" << c.typed[round] << "\" left by " << NameOf(left[i]) << ": key "
+                    << c.key;
+            }
+        }
+    }
+
+    // Drops the list of a box down with a click on its arrow: the list's
+    // window.
+    std::optional<ScreenWindow> DropTheListDown(const QRect& box, const QString& id, QString& why) {
+        const std::vector<ScreenWindow> known = EditorWindows();
+        const CatalogueTool* tool = FindCatalogueTool(id);
+        const int width = tool != nullptr ? tool->width : box.width();
+        if (!Click(QPoint(box.left() + width - 8, box.center().y()))) {
+            why = QStringLiteral("the arrow of the box could not be clicked");
+            return std::nullopt;
+        }
+        return WaitForNewWindow(known, kDialogMs, why);
     }
 
     ScreenWindow main;
@@ -573,10 +1018,12 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
     ASSERT_NO_FATAL_FAILURE(StartWithBars({ToolId::NewSqr, ToolId::Zoom}, {}, rectangleTool, up));
     // The zoom box (64 pixels wide) lies right beside the rectangle tool.
     const QPoint zoomBox = QPoint(rectangleTool.right() + 20, rectangleTool.center().y());
-    QPoint editMenu;
-    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(editMenu));
+    WaysOut ways;
+    ways.enterApplies = true;
+    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(ways.menuTitle));
+    // A corner of the page where no field lies.
+    ways.page = pageCorner + QPoint(8, 8);
 
-    enum class Leave { Tab, Enter, ClickOnThePage, OpenAMenu };
     struct Case {
         const char* typed;
         Leave leave;
@@ -591,13 +1038,7 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
         ASSERT_TRUE(Click(zoomBox));
         ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
         std::vector<ScreenWindow> known = EditorWindows();
-        switch (c.leave) {
-            case Leave::Tab: ASSERT_TRUE(Xdotool({"key", "Tab"})); break;
-            case Leave::Enter: ASSERT_TRUE(Xdotool({"key", "Return"})); break;
-            // A corner of the page where no field lies.
-            case Leave::ClickOnThePage: ASSERT_TRUE(Click(pageCorner + QPoint(8, 8))); break;
-            case Leave::OpenAMenu: ASSERT_TRUE(Click(editMenu)); break;
-        }
+        ASSERT_TRUE(LeaveBox(c.leave, ways));
         QString why;
         const std::optional<QRect> shown = WaitForRectangleAt(c.zoom, why);
         EXPECT_TRUE(shown) << Text(why) << " (the page at " << c.zoom << " %)";
@@ -640,107 +1081,141 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
     EXPECT_TRUE(ExitsWithoutSavePrompt());
 }
 
-// The zoom box left every way a user leaves it (Tab, Enter, a click on the
-// page, a menu opened with the mouse) with a zoom in range, one out of range
-// (0, 101), letters or nothing: at most one message comes (1203 with the
-// limit, and only for a zoom out of range), the page shows the zoom typed
-// or, when it was refused, the zoom it had, and the box shows that zoom as
-// it showed it before; afterwards the box and the tools right of it on the
-// standard bar look enabled, as at the start, and the next zoom typed into
-// the box is applied. One editor runs the whole table, with the bars as
-// they are by design.
-TEST_F(EditorWindow, TheZoomBoxLeftAnyWayShowsOneMessageAtMostAndStaysUsable) {
-    ASSERT_NO_FATAL_FAILURE(StartOnLayout());
-    QRect rectangleTool;
-    std::optional<Frame> up;
-    ASSERT_NO_FATAL_FAILURE(FindRectangleTool(rectangleTool, up));
-    QRect zoomBox;
-    ASSERT_TRUE(FindZoomBox(*up, rectangleTool, zoomBox));
-    const QRect neighbours(QPoint(zoomBox.right() + 1, zoomBox.top()), QPoint(main.place.right(), zoomBox.bottom()));
-    QPoint editMenu;
-    ASSERT_NO_FATAL_FAILURE(FindEditMenuTitle(editMenu));
-    // A corner of the page where no field lies, at every zoom of the table.
-    const QPoint onThePage = pageCorner + QPoint(8, 8);
+// The zoom box left every way a user leaves it with a zoom in range, one out
+// of range (0, 101), letters or nothing: at most one message comes (1203
+// with the limit, and only for a zoom out of range), the page shows the zoom
+// typed or, when it was refused, the zoom it had, and the box shows that
+// zoom as it showed it before; afterwards the box and the tools right of it
+// on the standard bar look enabled, as at the start, and the next zoom typed
+// into the box is applied. Two tables, each in one editor: the ways out by a
+// key (Tab, Enter, keypad Enter), and those by the mouse (a click on the
+// page, a click into another box, a menu opened).
+const QString kLowerLimit = QStringLiteral("下限値を満たしていません。");
+const QString kUpperLimit = QStringLiteral("上限値を越えています。");
 
-    // The box and its neighbours as a user sees them with the focus on the
-    // page and the pointer away; the box as it shows each zoom once seen.
-    const auto look = [&]() -> std::optional<Frame> {
-        if (!Click(onThePage) || !PointerAway()) return std::nullopt;
-        return Picture();
+TEST_F(EditorWindow, TheZoomBoxLeftByAKeyShowsOneMessageAtMostAndStaysUsable) {
+    const ZoomCase cases[] = {
+        {Leave::Tab, "80", 80, nullptr},            {Leave::Tab, "0", 0, &kLowerLimit},
+        {Leave::Tab, "101", 0, &kUpperLimit},       {Leave::Tab, "abc", 0, nullptr},
+        {Leave::Tab, "", 0, nullptr},               {Leave::Enter, "60", 60, nullptr},
+        {Leave::Enter, "0", 0, &kLowerLimit},       {Leave::Enter, "101", 0, &kUpperLimit},
+        {Leave::Enter, "abc", 0, nullptr},          {Leave::Enter, "", 0, nullptr},
+        {Leave::KeypadEnter, "42", 42, nullptr},    {Leave::KeypadEnter, "0", 0, &kLowerLimit},
+        {Leave::KeypadEnter, "abc", 0, nullptr},    {Leave::Tab, "50", 50, nullptr},
     };
-    const std::optional<Frame> start = look();
-    ASSERT_TRUE(start);
-    std::map<int, Frame> boxAt{{100, *start}};
+    LeaveTheZoomBox(cases);
+}
 
-    enum class Leave { Tab, Enter, ClickOnThePage, OpenAMenu };
-    const char* const leaveNames[] = {"Tab", "Enter", "a click on the page", "a menu opened"};
-    const QString lower = QStringLiteral("下限値を満たしていません。");
-    const QString upper = QStringLiteral("上限値を越えています。");
-    struct Case {
-        Leave leave;
-        const char* typed;
-        int applied;           // 0: refused
-        const QString* limit;  // the text of message 1203; none: no message
+TEST_F(EditorWindow, TheZoomBoxLeftByTheMouseShowsOneMessageAtMostAndStaysUsable) {
+    const ZoomCase cases[] = {
+        {Leave::ClickOnThePage, "37", 37, nullptr},      {Leave::ClickOnThePage, "0", 0, &kLowerLimit},
+        {Leave::ClickOnThePage, "101", 0, &kUpperLimit}, {Leave::ClickOnThePage, "abc", 0, nullptr},
+        {Leave::ClickOnThePage, "", 0, nullptr},         {Leave::ClickIntoAnotherBox, "45", 45, nullptr},
+        {Leave::ClickIntoAnotherBox, "101", 0, &kUpperLimit}, {Leave::ClickIntoAnotherBox, "", 0, nullptr},
+        {Leave::OpenAMenu, "25", 25, nullptr},           {Leave::OpenAMenu, "0", 0, &kLowerLimit},
+        {Leave::OpenAMenu, "101", 0, &kUpperLimit},      {Leave::OpenAMenu, "abc", 0, nullptr},
+        {Leave::OpenAMenu, "", 0, nullptr},              {Leave::Tab, "50", 50, nullptr},
     };
-    const Case cases[] = {
-        {Leave::Tab, "80", 80, nullptr},          {Leave::Tab, "0", 0, &lower},
-        {Leave::Tab, "101", 0, &upper},           {Leave::Tab, "abc", 0, nullptr},
-        {Leave::Tab, "", 0, nullptr},             {Leave::Enter, "60", 60, nullptr},
-        {Leave::Enter, "0", 0, &lower},           {Leave::Enter, "101", 0, &upper},
-        {Leave::Enter, "abc", 0, nullptr},        {Leave::Enter, "", 0, nullptr},
-        {Leave::ClickOnThePage, "37", 37, nullptr}, {Leave::ClickOnThePage, "0", 0, &lower},
-        {Leave::ClickOnThePage, "101", 0, &upper}, {Leave::ClickOnThePage, "abc", 0, nullptr},
-        {Leave::ClickOnThePage, "", 0, nullptr},  {Leave::OpenAMenu, "25", 25, nullptr},
-        {Leave::OpenAMenu, "0", 0, &lower},       {Leave::OpenAMenu, "101", 0, &upper},
-        {Leave::OpenAMenu, "abc", 0, nullptr},    {Leave::OpenAMenu, "", 0, nullptr},
-        {Leave::Tab, "50", 50, nullptr},
+    LeaveTheZoomBox(cases);
+}
+
+// A zoom that begins an entry of the box's list (1 of "100%" and "10%", 5 of
+// "50%" and "5%", 7 of "75%") is applied as typed, whichever way the box is
+// left: the page shows 1 %, 5 % or 7 %, never the entry, and no message
+// comes. Each row applies another zoom than the row before.
+TEST_F(EditorWindow, AZoomThatBeginsAListEntryIsAppliedAsTypedHoweverTheBoxIsLeft) {
+    const ZoomCase cases[] = {
+        {Leave::Tab, "1", 1, nullptr},         {Leave::Enter, "5", 5, nullptr},
+        {Leave::KeypadEnter, "7", 7, nullptr}, {Leave::ClickOnThePage, "1", 1, nullptr},
+        {Leave::ClickIntoAnotherBox, "5", 5, nullptr}, {Leave::OpenAMenu, "7", 7, nullptr},
+        {Leave::Tab, "5", 5, nullptr},         {Leave::Enter, "7", 7, nullptr},
+        {Leave::KeypadEnter, "1", 1, nullptr}, {Leave::ClickOnThePage, "5", 5, nullptr},
+        {Leave::ClickIntoAnotherBox, "7", 7, nullptr}, {Leave::OpenAMenu, "1", 1, nullptr},
+        {Leave::Tab, "7", 7, nullptr},         {Leave::Enter, "1", 1, nullptr},
+        {Leave::KeypadEnter, "5", 5, nullptr}, {Leave::ClickOnThePage, "7", 7, nullptr},
+        {Leave::ClickIntoAnotherBox, "1", 1, nullptr}, {Leave::OpenAMenu, "5", 5, nullptr},
     };
-    int zoom = 100;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.typed + "\" left by " + leaveNames[static_cast<int>(c.leave)]);
-        ASSERT_TRUE(Click(zoomBox.center()));
-        if (*c.typed == 0) {
-            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "BackSpace"}));
-        } else {
-            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
-        }
-        const std::vector<ScreenWindow> known = EditorWindows();
-        switch (c.leave) {
-            case Leave::Tab: ASSERT_TRUE(Xdotool({"key", "Tab"})); break;
-            case Leave::Enter: ASSERT_TRUE(Xdotool({"key", "Return"})); break;
-            case Leave::ClickOnThePage: ASSERT_TRUE(Click(onThePage)); break;
-            case Leave::OpenAMenu: ASSERT_TRUE(Click(editMenu)); break;
-        }
-        QString why;
-        if (c.limit != nullptr) {
-            const std::optional<ScreenWindow> box = WaitForMessageBox(kDialogMs, why);
-            ASSERT_TRUE(box) << Text(why) << " (message 1203)";
-            EXPECT_TRUE(ShowsMessage(*box, 1203, *c.limit));
-            ASSERT_TRUE(Answer(*box));
-        }
-        if (c.leave == Leave::OpenAMenu) {
-            const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
-            ASSERT_TRUE(menu) << Text(why) << " (the Edit menu, clicked)";
-            ASSERT_TRUE(Xdotool({"key", "Escape"}));
-            ASSERT_TRUE(WaitUntilGone(*menu, kStepMs));
-        }
-        if (c.applied != 0) zoom = c.applied;
-        const std::optional<QRect> shown = WaitForRectangleAt(zoom, why);
-        EXPECT_TRUE(shown) << Text(why) << " (the page at " << zoom << " %)";
-        const std::optional<Frame> now = look();
-        ASSERT_TRUE(now);
-        // A second box would have come by now: the first is answered, or the
-        // box was left, more than a second ago.
-        EXPECT_TRUE(NoMessageBoxFollows(1000));
-        EXPECT_FALSE(now->ChangedFrom(*start, neighbours)) << "the tools right of the zoom box changed";
-        const auto seen = boxAt.find(zoom);
-        if (seen == boxAt.end()) {
-            boxAt.emplace(zoom, *now);
-        } else {
-            EXPECT_FALSE(now->ChangedFrom(seen->second, zoomBox)) << "the zoom box does not show " << zoom << " % as before";
-        }
-        if (HasFatalFailure() || !shown) break;
-    }
+    LeaveTheZoomBox(cases);
+}
+
+// The combo boxes of a string field, and the colour-mode box (on no bar by
+// design), take what is typed as typed however they are left: the beginning
+// of an entry is applied as the value it is (a size of 1 pt for "1" of
+// "10pt", a field name "※" for "※" of "※システム日付"), or refused where it
+// is no value (the origin "右" of "右上", the font "DejaV" of the DejaVu
+// faces, the size priority "文" of "文字優先", the frame "枠あ" of "枠あり",
+// the line width "1p" of "1px", the colour mode "ﾌ" of "ﾌﾙｶﾗｰ"), never taken
+// as the entry. Afterwards an entry chosen from a list, with the mouse or
+// with Down and Enter, is applied.
+TEST_F(EditorWindow, TheStringFieldBoxesTakeWhatIsTypedNotTheEntryItBegins) {
+    const QStringList string{QStringLiteral("文字")};
+    const std::vector<BarBox> bar = {
+        {&ToolId::StartPoint, {}},        {&ToolId::FieldName, string},    {&ToolId::Font, string},
+        {&ToolId::Size, string},          {&ToolId::PrioritySize, string}, {&ToolId::FieldFrame, string},
+        {&ToolId::LineWidth, string},     {&ToolId::ColorMode, {}},
+    };
+    const BoxCase cases[] = {
+        {&ToolId::FieldName, "文字", {"※", "文", "※"}, "文字", "フィールド名", {"※", "文", "※"}},
+        {&ToolId::StartPoint, "文字", {"右", "右", "右"}, "文字", "位置X", {"20", "20", "20"}},
+        {&ToolId::Font, "文字", {"DejaV", "DejaV", "DejaV"}, "文字", "フォント種類",
+         {"ＭＳ ゴシック", "ＭＳ ゴシック", "ＭＳ ゴシック"}},
+        {&ToolId::Size, "文字", {"1", "2", "1"}, "文字", "表示フォントサイズ", {"1", "2", "1"}},
+        {&ToolId::PrioritySize, "文字", {"文", "文", "文"}, "文字", "優先サイズ", {"0", "0", "0"}},
+        {&ToolId::FieldFrame, "文字", {"枠あ", "枠あ", "枠あ"}, "文字", "枠", {"0", "0", "0"}},
+        {&ToolId::LineWidth, "文字", {"1p", "1p", "1p"}, "文字", "線幅", {"2", "2", "2"}},
+        {&ToolId::ColorMode, "文字", {"ﾌ", "ﾌ", "ﾌ"}, "config", "カラーモード", {"0", "0", "0"}},
+    };
+    std::map<QString, QRect> boxes;
+    ASSERT_NO_FATAL_FAILURE(LeaveEachBox(bar, cases, boxes));
+
+    // "枠あり", the lower of the frame box's two entries, clicked; the entry
+    // after "なし" in the size priority's list, with Down and Enter.
+    const QPoint stringField = FieldOfKind(string.front());
+    ASSERT_TRUE(Click(stringField));
+    QString why;
+    std::optional<ScreenWindow> list = DropTheListDown(boxes[ToolId::FieldFrame], ToolId::FieldFrame, why);
+    ASSERT_TRUE(list) << Text(why) << " (the frame box's list)";
+    ASSERT_TRUE(Click(QPoint(list->place.center().x(), list->place.top() + list->place.height() * 3 / 4)));
+    EXPECT_TRUE(WaitUntilGone(*list, kStepMs)) << "the frame box's list stayed";
+    ASSERT_TRUE(Click(stringField));
+    list = DropTheListDown(boxes[ToolId::PrioritySize], ToolId::PrioritySize, why);
+    ASSERT_TRUE(list) << Text(why) << " (the size priority's list)";
+    ASSERT_TRUE(Xdotool({"key", "Down", "sleep", "0.2", "key", "Return"}));
+    EXPECT_TRUE(WaitUntilGone(*list, kStepMs)) << "the size priority's list stayed";
+    ASSERT_TRUE(Click(stringField));
+    std::vector<IniSection> saved;
+    ASSERT_TRUE(SaveAndRead(saved));
+    EXPECT_EQ(Text(SavedValue(saved, string.front(), QStringLiteral("枠")).value_or("")), "1");
+    EXPECT_EQ(Text(SavedValue(saved, string.front(), QStringLiteral("優先サイズ")).value_or("")), "1");
+}
+
+// The combo boxes of a stamp and of an image field take what is typed as
+// typed however they are left: a row's field name applied as the beginning
+// typed ("※" of "※システム日付", "上" of "上段文字列項目"), the date type
+// "YY/" of "YY/MM/DD" and the scaling "等" of "等倍" refused; the stamp font
+// box, whose typed text no way out applies, still shows "DejaV" as typed, not
+// a DejaVu face.
+TEST_F(EditorWindow, TheStampAndImageBoxesTakeWhatIsTypedNotTheEntryItBegins) {
+    const QStringList stamp{QStringLiteral("スタンプ")};
+    const QStringList image{QStringLiteral("画像")};
+    const std::vector<BarBox> bar = {
+        {&ToolId::ChgMag, image},          {&ToolId::StampFont, stamp},       {&ToolId::TopFieldName, stamp},
+        {&ToolId::CenterFieldName, stamp}, {&ToolId::BottomFieldName, stamp}, {&ToolId::StampDateType, stamp},
+        {&ToolId::ColorMode, {}},
+    };
+    // The stamp font box is left by the ways that leave the tools as they
+    // are (Tab, a click into another box, a menu opened).
+    const BoxCase cases[] = {
+        {&ToolId::TopFieldName, "スタンプ", {"※", "上", "※"}, "スタンプ", "上段フィールド名", {"※", "上", "※"}},
+        {&ToolId::StampDateType, "スタンプ", {"YY/", "YY/", "YY/"}, "スタンプ", "スタンプ日付タイプ", {"0", "0", "0"}},
+        {&ToolId::CenterFieldName, "スタンプ", {"※", "中", "※"}, "スタンプ", "中段フィールド名", {"※", "中", "※"}},
+        {&ToolId::BottomFieldName, "スタンプ", {"※", "下", "※"}, "スタンプ", "下段フィールド名", {"※", "下", "※"}},
+        {&ToolId::StampFont, "スタンプ", {"DejaV", "DejaV", "DejaV"}, "スタンプ", "フォント種類",
+         {"ＭＳ ゴシック", "ＭＳ ゴシック", "ＭＳ ゴシック"}, "DejaVu Sans"},
+        {&ToolId::ChgMag, "画像", {"等", "等", "等"}, "画像", "変倍", {"0", "0", "0"}},
+    };
+    std::map<QString, QRect> boxes;
+    ASSERT_NO_FATAL_FAILURE(LeaveEachBox(bar, cases, boxes));
 }
 
 // A PDF page too large to be a base image, on the command line: message

@@ -1,5 +1,6 @@
 #include "VirtualScreen.h"
 
+#include "KeyBindings.h"
 #include "PointerGrabProbe.h"
 
 #include <QElapsedTimer>
@@ -7,6 +8,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,22 @@ std::vector<ScreenWindow> VirtualScreen::WindowsOf(qint64 pid, QString& why) con
         windows.push_back({QString::fromLatin1(id.trimmed()), QRect(x, y, w, h)});
     }
     return windows;
+}
+
+bool VirtualScreen::BindKeysFor(const QString& text, QString& why) const {
+    // X's keysyms: Latin-1 as it is, every other character as its code
+    // point with 0x1000000 added.
+    constexpr std::uint32_t kUnicodeKeysym = 0x1000000;
+    std::vector<std::uint32_t> keysyms;
+    for (const char32_t c : text.toUcs4()) {
+        const std::uint32_t keysym = c < 0x100 ? c : kUnicodeKeysym + c;
+        if (std::find(keysyms.begin(), keysyms.end(), keysym) == keysyms.end()) keysyms.push_back(keysym);
+    }
+    const int unbound = BindFreeKeys(display_.toLocal8Bit().constData(), keysyms);
+    if (unbound == 0) return true;
+    why = unbound == -1 ? QStringLiteral("cannot open the display ") + display_
+                        : QStringLiteral("%1 characters of \"%2\" found no free key").arg(unbound).arg(text);
+    return false;
 }
 
 bool VirtualScreen::PointerGrabbable(QString& why) const {

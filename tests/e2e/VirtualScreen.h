@@ -80,6 +80,13 @@ public:
     // The visible windows of a process, with their places.
     std::vector<ScreenWindow> WindowsOf(qint64 pid, QString& why) const;
 
+    // Gives every character of `text` a key of its own on the screen's
+    // keyboard before it is typed: xdotool types a character that no key
+    // gives by binding a key to it just for that key press, which a program
+    // busy enough may read before it has learnt of the binding (and drop or
+    // misread the character). False with the reason.
+    bool BindKeysFor(const QString& text, QString& why) const;
+
     // Whether another client can grab the pointer now (XGrabPointer gives
     // GrabSuccess; the grab is let go at once). False with the reason.
     bool PointerGrabbable(QString& why) const;

@@ -515,3 +515,46 @@ INSTANTIATE_TEST_SUITE_P(Ways, NotShown,
                          [](const auto& info) { return CaseOpenedName(info.param); });
 
 }  // namespace
+
+// ------------------------------------------------ a stored zoom the editor refuses
+
+// A zoom out of the tool's range in the file is refused as the tool refuses
+// a typed one (message 1203); the layout still opens whole, at the zoom of
+// a layout that stores none, instead of losing every field and the vague
+// area to a view at no zoom.
+struct StoredZoomCase {
+    const char* name;
+    const char* stored;  // the value of the zoom key
+    int shownAt;         // the zoom the layout is shown at
+    bool refused;        // message 1203 says why the stored zoom was not taken
+};
+
+const StoredZoomCase kStoredZooms[] = {
+    {"InRange", "50", 50, false},   {"Zero", "0", 100, true},       {"Negative", "-5", 100, true},
+    {"AboveTheLimit", "101", 100, true}, {"Smallest", "1", 1, false},
+};
+
+class StoredZoom : public LeftOut, public ::testing::WithParamInterface<std::tuple<StoredZoomCase, OpenWay>> {};
+
+TEST_P(StoredZoom, EveryFieldLoads) {
+    const auto [c, way] = GetParam();
+    QString text = LayoutText(Rectangles(3) << StringField(QStringLiteral("移動"), 32, false));
+    text.replace(QStringLiteral("ズーム=100"), QStringLiteral("ズーム=") + QString::fromLatin1(c.stored));
+    const QString file = t.WriteBytes(QStringLiteral("LAY/zoom.lay"), CodePage::ToSystem(text));
+    ASSERT_NO_FATAL_FAILURE(Open(way, file));
+
+    EXPECT_EQ(t.messages->Numbers(), c.refused ? std::vector<std::int32_t>{1203} : std::vector<std::int32_t>{});
+    EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    EXPECT_EQ(Toolbar().Tools().Item(ToolId::Zoom).ComboBox().Text(), QString::number(c.shownAt) + u'%');
+    EXPECT_EQ(t.ctx.fields.FieldCount, 4);
+    for (std::int16_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(t.ctx.frmMain.LayoutField[n].Zoom, c.shownAt) << "field " << n;
+    }
+    EXPECT_TRUE(t.ctx.overlays.VagueAreaTable[0].Used());
+    EXPECT_EQ(Guidelines(), 1);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, StoredZoom, ::testing::Combine(::testing::ValuesIn(kStoredZooms), kOpenWays),
+                         [](const auto& info) { return CaseOpenedName(info.param); });

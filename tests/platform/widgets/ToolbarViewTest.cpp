@@ -1,8 +1,10 @@
 #include "platform/controls/widgets/ToolbarView.h"
 
 #include "common/ToolCatalogue.h"
+#include "common/ToolIds.h"
 #include "fakes/TestContext.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -44,6 +46,18 @@ protected:
     template <class W>
     W* OnBar(const QString& bar, const QString& id) {
         return qobject_cast<W*>(view->Bar(bar)->widgetForAction(view->Action(id)));
+    }
+
+    // The window at `size` and active, so that focus changes reach its
+    // widgets; `other` shown in it, somewhere else for the focus to go.
+    void Activate(QSize size, QLineEdit& other) {
+        window.resize(size);
+        other.show();
+        window.activateWindow();
+        for (int i = 0; i < 100 && !window.isActiveWindow(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_TRUE(window.isActiveWindow());
     }
 
     ToolbarModel model;
@@ -253,12 +267,8 @@ TEST_F(ToolbarViewTest, AValueTypedIntoAComboBoxIsHandedOnByEnterAndByTheLossOfF
     auto* zoom = OnBar<QComboBox>("標準", "ID_Zoom");
     ASSERT_NE(zoom, nullptr);
     // The whole standard bar on the screen, and somewhere else to go.
-    window.resize(1280, 800);
     QLineEdit other(&window);
-    other.show();
-    window.activateWindow();
-    for (int i = 0; i < 100 && !window.isActiveWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(window.isActiveWindow());
+    ASSERT_NO_FATAL_FAILURE(Activate(QSize(1280, 800), other));
     // As the main window does with the zoom box: Enter applies the value
     // at once, the loss of focus applies an edit not applied yet. The
     // program writes the value back as it takes it, and then shows the
@@ -286,12 +296,12 @@ TEST_F(ToolbarViewTest, AValueTypedIntoAComboBoxIsHandedOnByEnterAndByTheLossOfF
         const char* handed;
         const char* shown;
     };
-    // A beginning of an entry shows the whole entry (the box completes
-    // it): that is what is handed on.
+    // A beginning of an entry ("2" of "25%", "1" of "100%") is handed on as
+    // typed, not as the entry.
     const Case cases[] = {
-        {"37", Qt::Key_Return, "37", "37%"}, {"60", 0, "60", "60%"},         {"37%", 0, "37%", "37%"},
-        {"75", Qt::Key_Return, "75%", "75%"}, {"25", 0, "25%", "25%"},       {"2", Qt::Key_Return, "25%", "25%"},
-        {"80", Qt::Key_Return, "80", "80%"},
+        {"37", Qt::Key_Return, "37", "37%"}, {"60", 0, "60", "60%"},       {"37%", 0, "37%", "37%"},
+        {"75", Qt::Key_Return, "75", "75%"}, {"25", 0, "25", "25%"},       {"2", Qt::Key_Return, "2", "2%"},
+        {"1", 0, "1", "1%"},                 {"7", Qt::Key_Enter, "7", "7%"}, {"80", Qt::Key_Return, "80", "80%"},
     };
     for (const Case& c : cases) {
         zoom->setFocus(Qt::MouseFocusReason);
@@ -311,6 +321,62 @@ TEST_F(ToolbarViewTest, AValueTypedIntoAComboBoxIsHandedOnByEnterAndByTheLossOfF
     // Enter is the program's to handle: the box does not choose an entry
     // of its own on it.
     EXPECT_FALSE(others.contains("closeup ID_Zoom"));
+}
+
+// Every combo box the view makes, whatever its list, keeps what the user
+// types: the beginning of an entry ("1" of "100%", "ﾓ" of "ﾓﾉｸﾛ") stays
+// that beginning in the box and in the model when the box is left, instead
+// of becoming the entry. An entry chosen from the dropped-down list with the
+// arrow keys is still taken whole, as a close-up.
+TEST_F(ToolbarViewTest, EveryComboBoxKeepsTheBeginningOfAnEntryAsTypedAndTakesAnEntryChosenFromItsList) {
+    // Every combo tool of the catalogue on the standard bar (by design the
+    // colour-mode box is on none), in a window wide enough for them all.
+    ToolbarLayout layout = DesignToolbarLayout();
+    QStringList ids;
+    for (const CatalogueTool& tool : CatalogueTools()) {
+        if (tool.kind == ToolKind::ComboBox) ids << *tool.id;
+    }
+    for (ToolBarDefinition& bar : layout.Bars) {
+        if (bar.Name == ToolBarName::Standard) bar.Entries = ids;
+    }
+    model.SetLayout(layout);
+    QLineEdit other(&window);
+    ASSERT_NO_FATAL_FAILURE(Activate(QSize(2400, 600), other));
+
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        auto* box = OnBar<QComboBox>(ToolBarName::Standard, id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->lineEdit()->completer(), nullptr);
+        ToolComboBox& combo = T(id).ComboBox();
+        // The font lists are filled at start-up.
+        if (combo.ListCount() == 0) combo.ReplaceList({"DejaVu Sans", "DejaVu Serif"}, -1);
+        ASSERT_GE(combo.ListCount(), 2);
+        const QString typed = combo.List(0).left(1);
+
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+        box->lineEdit()->selectAll();
+        ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(typed));
+        EXPECT_EQ(box->currentText().toStdString(), typed.toStdString()) << "while typed";
+        other.setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(box->currentText().toStdString(), typed.toStdString()) << "once left";
+        EXPECT_EQ(combo.Text().toStdString(), typed.toStdString()) << "once left";
+
+        // From the first entry one down the list, and Enter.
+        combo.SetListIndex(0);
+        box->showPopup();
+        ASSERT_TRUE(box->view()->isVisible());
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(box->view(), &down);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->view(), &enter);
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_EQ(combo.ListIndex(), 1);
+        EXPECT_EQ(combo.Text().toStdString(), combo.List(1).toStdString());
+        EXPECT_EQ(box->currentText().toStdString(), combo.List(1).toStdString());
+        EXPECT_TRUE(others.contains("closeup " + id));
+    }
 }
 
 // A list the program replaces reaches the box whole, whether it grew,
@@ -353,7 +419,7 @@ TEST_F(ToolbarViewTest, ABoxShowsTheModelsValueAfterTheUsersInput) {
     };
     model.events.ToolKeyDown = [&](Tool& tool, std::int16_t, std::int16_t) { refuse(tool); };
     model.events.ToolLostFocus = refuse;
-    // Text the box shows without an edit signal, as its completion does.
+    // Text the box shows without an edit signal: it is what the box hands on.
     size->lineEdit()->setText("99");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(size, &enter);

@@ -2,6 +2,7 @@
 
 #include "platform/controls/widgets/InputCodes.h"
 #include "platform/controls/widgets/ToolPictures.h"
+#include "platform/controls/widgets/TypedComboBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -76,10 +77,10 @@ public:
     }
 
 private:
-    // The combo box's completion adds to the typed text without an edit
-    // signal: the model takes the text the user sees before the key or the
-    // loss of focus is handled. Not while a command the user started runs
-    // (it may move the focus): the box may not show yet what it wrote.
+    // The model takes the text the user sees before the key or the loss of
+    // focus is handled, should the box show one it did not announce. Not
+    // while a command the user started runs (it may move the focus): the
+    // box may not show yet what it wrote.
     void TakeShownText() {
         if (combo_ == nullptr || view_.Syncing() || view_.InUserInput() || !combo_->isEnabled()) return;
         model_.UserEditText(id_, combo_->currentText());
@@ -523,8 +524,8 @@ void ToolbarView::SyncRedraw() {
 
 void ToolbarView::WireCombo(QComboBox* box, const QString& id) {
     box->setModel(new QStringListModel(box));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    // The text typed is the value handed on, as typed.
+    MakeTypedComboBox(*box);
     // The model writes back to the view only what it changed: after the
     // user's input the box is brought back to the model, should the model
     // have refused it.

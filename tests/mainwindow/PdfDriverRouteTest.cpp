@@ -13,6 +13,7 @@
 #include "mainwindow/MainWindowStartup.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
+#include "platform/system/CupsConnection.h"
 #include "platform/system/CupsSpooler.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/SharedMemoryLibrary.h"
@@ -22,6 +23,7 @@
 #include "TestPdf.h"
 #include "TiffDriver.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -32,6 +34,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <iostream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +58,41 @@ velmora::testsupport::TarnelRun RunTarnel(const QStringList& args, const QString
     env.insert(QStringLiteral("PRINTER"), printer);
     return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, env);
 }
+
+// Sets or unsets environment variables while it lives (nullptr unsets),
+// and puts back what they were.
+class EnvironmentScope {
+public:
+    EnvironmentScope(std::initializer_list<std::pair<const char*, const char*>> variables) {
+        for (const auto& [name, value] : variables) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            if (value != nullptr) {
+                qputenv(name, value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+    }
+    ~EnvironmentScope() {
+        for (const Saved& s : saved_) {
+            if (s.set) {
+                qputenv(s.name, s.value);
+            } else {
+                qunsetenv(s.name);
+            }
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
 
 // One way through a table of routes: what it is called and what it does
 // and checks.
@@ -420,6 +462,232 @@ TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
         SCOPED_TRACE(route.name);
         route.run();
     }
+}
+
+// A busy scheduler's answers come in small pieces, some of them more than a
+// tenth of a second apart: every request of the print routes gives what it
+// gives on a quick scheduler. Each row runs once with the answers whole and
+// once in pieces of 64 bytes with a pause of 150 ms before each but the
+// first (through a proxy in the scheduler's place, so that the driver's
+// binding names the socket the scheduler tells its backend of), and tells
+// its outcome in words: tarnel's submission of a PDF on the named printer
+// and for the driver (the job's creation, its document and the answer to
+// it), its refusal of a printer the server does not have, the server's
+// refusal of a job for a queue that takes none (for tarnel, and for the
+// print engine, which tells the driver's queue as not there by the answer's
+// status), the editor's PDF through the driver (the
+// print engine's look-up of the driver's queue and its submission), the
+// look-up of a queue, and the default printer wherever it is set: the
+// environment (LPDEST, else PRINTER unless "lp"), the user's lpoptions, the
+// system's, else the server's default, as libcups finds it.
+TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
+    QString error;
+    SilencingProxy proxy;
+    ASSERT_TRUE(proxy.StartInPlaceOf(server.SocketPath(), error)) << error.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString pdf = kPrintData + QStringLiteral("/hello.pdf");
+    const QString page = home.filePath(QStringLiteral("page.tif"));
+    const QString converted = t.Path(QStringLiteral("TEMP/dummy.tif"));
+    const QString userOptions = home.filePath(QStringLiteral(".cups/lpoptions"));
+    const QString systemOptions = qEnvironmentVariable("CUPS_SERVERROOT") + QStringLiteral("/lpoptions");
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".cups"))));
+
+    // Whether the answers come in pieces for the row under way.
+    bool inPieces = false;
+    const auto tarnelOutcome = [](const velmora::testsupport::TarnelRun& run) {
+        return QStringLiteral("exit %1").arg(run.status) + (run.err.isEmpty() ? QString() : QStringLiteral(": ") + run.err);
+    };
+    const auto printedAsItIs = [&] {
+        return Read(NewestOutput()) == Read(pdf) ? QStringLiteral("; the PDF printed as it is")
+                                                 : QStringLiteral("; something else printed");
+    };
+    const auto queueLookUp = [](const QByteArray& queue) {
+        return [queue] {
+            CupsWaitLimit limit(std::chrono::seconds(20));
+            limit.Start();
+            http_t* http = ConnectToCupsServer(limit);
+            const bool there = http != nullptr && CupsQueueExists(http, queue);
+            const QString fault = CupsServerFault(http, limit);
+            if (http != nullptr) httpClose(http);
+            return QString(there ? "there" : "not there") + (fault.isEmpty() ? QString() : QStringLiteral(": ") + fault);
+        };
+    };
+    // What `run` gives while the queue `queue` refuses new jobs.
+    const auto refusingJobs = [&](const QString& queue, std::function<QString()> run) {
+        return [&, queue, run] {
+            QString error;
+            if (!server.SetQueueAccepting(queue, false, error)) return QStringLiteral("not refusing: ") + error;
+            const QString outcome = run();
+            if (!server.SetQueueAccepting(queue, true, error)) return outcome + QStringLiteral("; still refusing: ") + error;
+            return outcome;
+        };
+    };
+    // The default printer as the spooler gives it, with the environment
+    // and lpoptions files of the row; and, when it differs, as libcups
+    // itself finds it (a destination the server has, else the name
+    // libcups's default gives).
+    struct DefaultSetting {
+        const char* lpdest;
+        const char* printer;
+        const char* userOptions;
+        const char* systemOptions;
+    };
+    const auto write = [](const QString& path, const char* text) {
+        QFile::remove(path);
+        return text == nullptr || velmora::testsupport::WriteFile(path, QByteArray(text));
+    };
+    const auto defaultPrinter = [&](DefaultSetting setting) {
+        return [&, setting] {
+            const EnvironmentScope environment{{"LPDEST", setting.lpdest},
+                                               {"PRINTER", setting.printer},
+                                               {"HOME", QFile::encodeName(home.path()).constData()}};
+            if (!write(userOptions, setting.userOptions) || !write(systemOptions, setting.systemOptions)) {
+                return QStringLiteral("the lpoptions files cannot be written");
+            }
+            CupsSpooler spooler(std::chrono::seconds(20));
+            const QString name = spooler.DefaultPrinterName();
+            // libcups asked on the quick scheduler (it keeps what it read of
+            // the environment per thread).
+            QString byLibcups = name;
+            if (!inPieces) {
+                std::thread([&byLibcups] {
+                    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+                    byLibcups = QString::fromUtf8(dest != nullptr ? dest->name : cupsGetDefault2(CUPS_HTTP_DEFAULT));
+                    cupsFreeDests(dest != nullptr ? 1 : 0, dest);
+                }).join();
+            }
+            QFile::remove(userOptions);
+            QFile::remove(systemOptions);
+            const QString failure = spooler.ServerFailure();
+            return name + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure) +
+                   (byLibcups == name ? QString() : QStringLiteral(" (libcups: %1)").arg(byLibcups));
+        };
+    };
+
+    struct Row {
+        const char* name;
+        std::function<QString()> run;
+        // What the row checks once the answers come whole again.
+        std::function<QString()> effect;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"tarnel prints a PDF on the named printer",
+         [&] { return tarnelOutcome(RunTarnel({pdf}, server.QueueName(), home.path())); },
+         printedAsItIs, QStringLiteral("exit 0; the PDF printed as it is")},
+        {"tarnel prints a PDF for the driver",
+         [&] {
+             QFile::remove(page);
+             return tarnelOutcome(
+                 RunTarnel({pdf, QStringLiteral("/p") + page}, QString::fromLatin1(kQueue), home.path()));
+         },
+         [&] {
+             return QFileInfo(page).size() > 0 ? QStringLiteral("; the page written") : QStringLiteral("; no page");
+         },
+         QStringLiteral("exit 0; the page written")},
+        {"tarnel prints a PDF on a printer that is not there",
+         [&] { return tarnelOutcome(RunTarnel({pdf}, QStringLiteral("NoSuchQueue"), home.path())); }, {},
+         QStringLiteral("exit 209: tarnel: cannot open the printer NoSuchQueue\n"
+                        "tarnel: 3025 (exit status 209): setting up or finishing the PDF printing failed\n")},
+        {"the editor turns a PDF into its page through the driver",
+         [&] {
+             QFile::remove(converted);
+             t.messages->calls.clear();
+             const bool abandoned = ChoosePdf(sample);
+             return QString(abandoned ? "given up" : "converted") +
+                    QStringLiteral("; messages: ") + t.messages->Texts().join(u'\n');
+         },
+         [&] {
+             return QFileInfo(converted).size() > 0 ? QStringLiteral("; the page written") : QStringLiteral("; no page");
+         },
+         QStringLiteral("converted; messages: ; the page written")},
+        {"tarnel prints a PDF on a printer that refuses jobs",
+         refusingJobs(server.QueueName(),
+                      [&] { return tarnelOutcome(RunTarnel({pdf}, server.QueueName(), home.path())); }),
+         {},
+         QStringLiteral("exit 209: tarnel: cannot hand %1 to the print system: cannot create the print job: "
+                        "Destination \"%2\" is not accepting jobs.\n"
+                        "tarnel: 3025 (exit status 209): setting up or finishing the PDF printing failed\n")
+             .arg(pdf, server.QueueName())},
+        {"the print engine hands a PDF to a driver's queue that refuses jobs",
+         refusingJobs(QString::fromLatin1(kQueue),
+                      [&] {
+                          const QByteArray file = QFile::encodeName(sample);
+                          return QStringLiteral("message %1").arg(ctx.services.engines->LxPdfToTiff(file.constData(), ""));
+                      }),
+         {}, QStringLiteral("message 5012")},
+        {"the look-up of the driver's queue", queueLookUp(kQueue), {}, QStringLiteral("there")},
+        {"the look-up of a queue that is not there", queueLookUp("NoSuchQueue"), {}, QStringLiteral("not there")},
+        {"the default printer from LPDEST", defaultPrinter({kQueue, "VelmoraPDF", nullptr, nullptr}), {},
+         QStringLiteral("VelmoraTiff")},
+        {"the default printer from LPDEST with an instance", defaultPrinter({"VelmoraTiff/draft", nullptr, nullptr, nullptr}),
+         {}, QStringLiteral("VelmoraTiff")},
+        {"the default printer from LPDEST, a queue that is not there",
+         defaultPrinter({"NoSuchQueue", nullptr, nullptr, nullptr}), {}, QStringLiteral("NoSuchQueue")},
+        {"the default printer from PRINTER", defaultPrinter({nullptr, kQueue, nullptr, nullptr}), {},
+         QStringLiteral("VelmoraTiff")},
+        {"the default printer with PRINTER \"lp\": the server's", defaultPrinter({nullptr, "lp", nullptr, nullptr}), {},
+         QStringLiteral("VelmoraPDF")},
+        {"the default printer from the user's lpoptions",
+         defaultPrinter({nullptr, nullptr, "Dest VelmoraPDF\n default  VelmoraTiff/draft  copies=2 # mine\n",
+                         "Default NoSuchQueue\n"}),
+         {}, QStringLiteral("VelmoraTiff")},
+        {"the default printer from the system's lpoptions",
+         defaultPrinter({nullptr, nullptr, "Dest VelmoraPDF copies=2\n", "Default VelmoraTiff\n"}), {},
+         QStringLiteral("VelmoraTiff")},
+        {"the default printer from the user's lpoptions, a queue that is not there: the server's",
+         defaultPrinter({nullptr, nullptr, "Default NoSuchQueue\n", "Default VelmoraTiff\n"}), {},
+         QStringLiteral("VelmoraPDF")},
+        {"the default printer, set nowhere: the server's", defaultPrinter({nullptr, nullptr, nullptr, nullptr}), {},
+         QStringLiteral("VelmoraPDF")},
+    };
+    for (const Row& row : rows) {
+        for (const bool pieces : {false, true}) {
+            inPieces = pieces;
+            SCOPED_TRACE(std::string(row.name) + (inPieces ? ", the answers in pieces" : ", the answers whole"));
+            proxy.SlowReplies(inPieces ? 64 : 0, std::chrono::milliseconds(inPieces ? 150 : 0));
+            const auto started = std::chrono::steady_clock::now();
+            QString outcome = row.run();
+            std::cout << row.name << (inPieces ? ", in pieces: " : ", whole: ")
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
+                      << " ms\n";
+            proxy.SlowReplies(0, std::chrono::milliseconds(0));
+            if (row.effect) outcome += row.effect();
+            EXPECT_EQ(outcome.toStdString(), row.expected.toStdString());
+        }
+    }
+}
+
+// A default printer that the user's lpoptions names but the server does not
+// have gives way to the server's default: the look-up of the one and the
+// question for the other are bound by the spooler's one answer limit
+// together. Each answer here comes in pieces over about 1.5 s, which the
+// limit of 2 s holds alone but not both: the server is named as silent
+// within the limit, with no default.
+TEST_F(PdfDriverRoute, TheDefaultPrinterIsFoundWithinOneLimit) {
+    QString error;
+    SilencingProxy proxy;
+    ASSERT_TRUE(proxy.StartInPlaceOf(server.SocketPath(), error)) << error.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid() && QDir(home.path()).mkdir(QStringLiteral(".cups")));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(home.filePath(QStringLiteral(".cups/lpoptions")),
+                                                QByteArray("Default NoSuchQueue\n")));
+    const EnvironmentScope environment{
+        {"LPDEST", nullptr}, {"PRINTER", nullptr}, {"HOME", QFile::encodeName(home.path()).constData()}};
+    {
+        CupsSpooler quick(std::chrono::seconds(2));
+        ASSERT_EQ(quick.DefaultPrinterName().toStdString(), "VelmoraPDF") << quick.ServerFailure().toStdString();
+    }
+    proxy.SlowReplies(64, std::chrono::milliseconds(300));
+    CupsSpooler spooler(std::chrono::seconds(2));
+    const auto started = std::chrono::steady_clock::now();
+    const QString name = spooler.DefaultPrinterName();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(name.toStdString(), "");
+    EXPECT_TRUE(spooler.ServerFailure().contains(QStringLiteral("did not answer within 2 s")))
+        << spooler.ServerFailure().toStdString();
+    EXPECT_LT(took, std::chrono::milliseconds(2700));
 }
 
 // A page the driver refuses (wider than 32,767 points) ends its job in error

@@ -559,7 +559,7 @@ TEST_F(TiffDriverQueue, TemporaryFilesOfKilledWritersAreRemoved) {
 // "DrvNameTessaline" of the work folder's "PrintInfo.ini" names; the job
 // carries the ticket of the block the calling process made last; the answer
 // is 0 once the scheduler has the job, else the number of the message that
-// says why not.
+// says why not (5012 for a queue that is not there or refuses jobs).
 struct HandOffCase {
     const char* name;
     const char* printInfo;  // nullptr: no "PrintInfo.ini"
@@ -567,6 +567,7 @@ struct HandOffCase {
     bool withBlock;         // the calling process has announced "handoff"
     std::int32_t answer;
     bool jobOnQueue;
+    bool queueRefusesJobs = false;
 };
 
 class LxPdfToTiffHandOff : public TiffDriverQueue, public ::testing::WithParamInterface<HandOffCase> {};
@@ -594,10 +595,16 @@ TEST_P(LxPdfToTiffHandOff, AnswersAsTheQueueTakesTheJob) {
     ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
 
     QString error;
+    if (c.queueRefusesJobs) {
+        ASSERT_TRUE(server_->SetQueueAccepting(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+    }
     const QList<int> before = server_->AllJobIds(error);
     const QString file = c.pdfExists ? pdf_ : in_.filePath(QStringLiteral("gone.pdf"));
     EXPECT_EQ(lxPdfToTiff(QFile::encodeName(file).constData(), ""), c.answer);
     unsetenv("VELMORA_REGISTRY");
+    if (c.queueRefusesJobs) {
+        EXPECT_TRUE(server_->SetQueueAccepting(QString::fromLatin1(kQueue), true, error)) << error.toStdString();
+    }
 
     const QList<int> after = server_->AllJobIds(error);
     EXPECT_EQ(after.size(), before.size() + (c.jobOnQueue ? 1 : 0));
@@ -616,6 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{"SubmittedWithoutABlock", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, false, 0, true},
         HandOffCase{"PdfMissing", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", false, true, 1219, false},
         HandOffCase{"QueueNotThere", "[Print]\r\nDrvNameTessaline=NoSuchQueue\r\n", true, true, 5012, false},
+        HandOffCase{"QueueRefusesJobs", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, true, 5012, false, true},
         HandOffCase{"NoPrintInfo", nullptr, true, false, 5012, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -526,6 +526,13 @@ bool PrivateCupsServer::SetQueueEnabled(const QString& name, bool enabled, QStri
     return PrinterRequest(SocketPath(), request, error);
 }
 
+bool PrivateCupsServer::SetQueueAccepting(const QString& name, bool accepting, QString& error) {
+    ipp_t* request = ippNewRequest(accepting ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(name).toUtf8().constData());
+    return PrinterRequest(SocketPath(), request, error);
+}
+
 std::optional<int> PrivateCupsServer::PrintFile(const QString& path, QString& error,
                                                 const QString& queue, const QString& title,
                                                 const QString& user,

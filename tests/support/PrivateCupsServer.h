@@ -85,6 +85,9 @@ public:
                          QString& error);
     // Stops a queue (jobs stay pending) or starts it again.
     bool SetQueueEnabled(const QString& name, bool enabled, QString& error);
+    // Has a queue refuse new jobs (the server answers a job for it with
+    // "server-error-not-accepting-jobs") or take them again.
+    bool SetQueueAccepting(const QString& name, bool accepting, QString& error);
 
     // Submits a file to a queue (the default queue when empty), in the name
     // of `user` when one is given, with the job options `options`; the job

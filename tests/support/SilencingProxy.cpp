@@ -89,6 +89,20 @@ SilencingProxy::~SilencingProxy() {
     }
     if (listener_ >= 0) ::close(listener_);
     if (!socketPath_.isEmpty()) ::unlink(QFile::encodeName(socketPath_).constData());
+    if (!replacedSocket_.isEmpty()) {
+        ::rename(QFile::encodeName(serverSocket_).constData(), QFile::encodeName(replacedSocket_).constData());
+    }
+}
+
+bool SilencingProxy::StartInPlaceOf(const QString& serverSocket, QString& error) {
+    const QString aside = serverSocket + QStringLiteral(".behind-proxy");
+    if (::rename(QFile::encodeName(serverSocket).constData(), QFile::encodeName(aside).constData()) != 0) {
+        error = QStringLiteral("the server's socket %1 cannot be moved aside: %2")
+                    .arg(serverSocket, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    replacedSocket_ = serverSocket;
+    return Start(aside, serverSocket, error);
 }
 
 bool SilencingProxy::Start(const QString& serverSocket, const QString& socketPath, QString& error) {

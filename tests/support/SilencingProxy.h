@@ -38,6 +38,13 @@ public:
     // Listens on `socketPath` and forwards each connection to the local
     // socket `serverSocket`; false with `error` set when it cannot listen.
     bool Start(const QString& serverSocket, const QString& socketPath, QString& error);
+    // Takes the place of the server's socket `serverSocket`: the server's
+    // listening socket is moved aside and the proxy listens at its path and
+    // forwards to it there, so that a program that tells the server by the
+    // socket it reached it at (the printer driver's binding) finds the
+    // same one as the server's backends are told of. The server's socket is
+    // put back when the proxy ends.
+    bool StartInPlaceOf(const QString& serverSocket, QString& error);
     // Holds every byte from now on: when this returns, nothing more goes
     // through.
     void Silence();
@@ -50,7 +57,7 @@ public:
     int Held() const { return held_; }
     // From now on passes what the server sends back in pieces of `bytes`,
     // with a pause of `pause` before each piece after the first, as a busy
-    // server's answers come.
+    // server's answers come; 0 bytes passes it whole again.
     void SlowReplies(std::int64_t bytes, std::chrono::milliseconds pause);
     // Holds the server's answer on the first connection, open or to come,
     // whose client sends `marker` (as "POST /printers/" begins the request
@@ -73,6 +80,7 @@ private:
 
     QString serverSocket_;
     QString socketPath_;
+    QString replacedSocket_;  // the server's socket path the proxy took, if it did
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     std::atomic<bool> silent_{false};

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -277,6 +278,43 @@ TEST(SilencingProxy, AnAnswerIsDelayedAfterItsMarkerWhileTheOthersGoOn) {
     // Once over, the connection answers at once.
     ASSERT_TRUE(slow.Send("again"));
     EXPECT_EQ(slow.Receive(5, 1000), "again");
+}
+
+// A proxy in place of the server's socket: a client that connects where the
+// server listened reaches the server through the proxy, and the path is the
+// proxy's socket; once the proxy ends, the server's own socket is there
+// again and a client reaches the server directly.
+TEST(SilencingProxy, InPlaceOfTheServersSocketItIsThereUntilItEnds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("server"));
+    EchoServer server;
+    ASSERT_TRUE(server.Start(path));
+    struct stat own {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &own), 0);
+    {
+        SilencingProxy proxy;
+        QString error;
+        ASSERT_TRUE(proxy.StartInPlaceOf(path, error)) << error.toStdString();
+        EXPECT_EQ(proxy.SocketPath(), path);
+        struct stat there {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &there), 0);
+        EXPECT_NE(there.st_ino, own.st_ino) << "the server's socket is still at its path";
+        Client client;
+        ASSERT_TRUE(client.Connect(path));
+        ASSERT_TRUE(client.Send("ping"));
+        EXPECT_EQ(client.Receive(4, 5000), "ping");
+        EXPECT_EQ(proxy.Connections(), 1);
+    }
+    struct stat back {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &back), 0);
+    EXPECT_EQ(back.st_ino, own.st_ino);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::System | QDir::NoDotAndDotDot), QStringList{QStringLiteral("server")});
+    Client direct;
+    ASSERT_TRUE(direct.Connect(path));
+    ASSERT_TRUE(direct.Send("pong"));
+    EXPECT_EQ(direct.Receive(4, 5000), "pong");
+    EXPECT_EQ(server.received, 8);
 }
 
 }  // namespace

@@ -228,11 +228,9 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const CupsSubmission submitted =
             SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options, bind, limit);
         if (submitted.submitted) return 0;
-        if (submitted.jobId == 0 && !submitted.serverSilent) {
-            const ipp_status_t status = cupsLastError();
-            if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
-                return kNoDriverMessage;
-            }
+        if (submitted.jobId == 0 && (submitted.refusal == IPP_STATUS_ERROR_NOT_FOUND ||
+                                     submitted.refusal == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)) {
+            return kNoDriverMessage;
         }
         return kUnusableImageMessage;
     } catch (...) {

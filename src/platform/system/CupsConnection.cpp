@@ -39,53 +39,48 @@ QByteArray QueueUri(const QByteArray& printer) {
     return QByteArray(uri);
 }
 
-// Creates the job on `http` itself: libcups's own cupsCreateJob first looks
-// the queue up, and when that look-up fails asks again on a connection of
-// its own that no limit bounds. The job's id, or 0 with cupsLastError() set.
-int CreateJob(http_t* http, const QByteArray& printer, const QByteArray& title, int count, cups_option_t* options) {
+// The request that creates a job titled `title` with the job options
+// `options` on `printer`.
+ipp_t* CreateJobRequest(const QByteArray& printer, const QByteArray& title, int count, cups_option_t* options) {
     ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     if (!title.isEmpty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
-    const QByteArray resource = QByteArray("/printers/") + printer;
-    ipp_t* response = cupsDoRequest(http, request, resource.constData());
-    int jobId = 0;
-    if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
-        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) jobId = ippGetInteger(id, 0);
-    }
-    ippDelete(response);
-    return jobId;
+    return request;
 }
 
-// Cancels the job `jobId` of `printer`, whose submission was not finished,
-// on a connection of its own: the one it was sent on may still wait for
-// the server. The server has only a moment to answer. Says what became of
-// the job, for the submission's error.
-QString CancelUnfinishedJob(const QByteArray& printer, int jobId) {
-    CupsWaitLimit limit(CupsWaitLimit::kTidyUp);
-    limit.Start();
-    const std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
-    QString answer;
-    const bool cancelled = http && CancelCupsJob(http.get(), printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
-    const QString fault = CupsServerFault(http.get(), limit);
-    if (fault.isEmpty() && cancelled) return QStringLiteral("; job %1 is cancelled").arg(jobId);
-    return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
-}
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using IppAnswer = std::unique_ptr<ipp_t, IppDeleter>;
 
-}  // namespace
-
-ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
+// Sends `request` (and frees it) to `resource` on `http`, its head and body
+// at once: with no "Expect: 100-continue" there is no go-ahead to wait for,
+// a wait of libcups's own that nothing cuts short. False when it could not
+// be sent.
+bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource) {
     httpClearFields(http);
     httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
     httpSetLength(http, ippLength(request));
     ipp_state_t state = httpPost(http, resource) == 0 ? IPP_STATE_IDLE : IPP_STATE_ERROR;
     while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
     ippDelete(request);
-    if (state == IPP_STATE_ERROR) return nullptr;
+    return state != IPP_STATE_ERROR;
+}
+
+// Reads the answer to the request sent last on `http` whole, a request
+// whose body is still open (a document sent in pieces) ended first. Each
+// wait, for the answer and for each of its pieces, is one the connection's
+// CupsWaitLimit bounds. The answer, or null when none came whole: the
+// server was at fault (CupsServerFault), refused the request by its HTTP
+// status, or no request was waiting for an answer.
+ipp_t* ReadCupsAnswer(http_t* http) {
+    if (httpGetState(http) == HTTP_STATE_POST_RECV && httpWrite2(http, "", 0) < 0) return nullptr;
+    // An interim "100 Continue" is read past.
     http_status_t status = HTTP_STATUS_CONTINUE;
-    while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http);
+    while (status == HTTP_STATUS_CONTINUE && httpGetState(http) != HTTP_STATE_WAITING) status = httpUpdate(http);
     if (status != HTTP_STATUS_OK) {
         httpFlush(http);
         return nullptr;
@@ -115,6 +110,42 @@ ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
     return response;
 }
 
+// Cancels the job `jobId` of `printer`, whose submission was not finished,
+// on a connection of its own: the one it was sent on may still wait for
+// the server. The server has only a moment to answer. Says what became of
+// the job, for the submission's error.
+QString CancelUnfinishedJob(const QByteArray& printer, int jobId) {
+    CupsWaitLimit limit(CupsWaitLimit::kTidyUp);
+    limit.Start();
+    const std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
+    QString answer;
+    const bool cancelled = http && CancelCupsJob(http.get(), printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
+    const QString fault = CupsServerFault(http.get(), limit);
+    if (fault.isEmpty() && cancelled) return QStringLiteral("; job %1 is cancelled").arg(jobId);
+    return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
+}
+
+}  // namespace
+
+ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
+    return PostCupsRequest(http, request, resource) ? ReadCupsAnswer(http) : nullptr;
+}
+
+ipp_t* AskCupsServer(http_t* http, const std::function<ipp_t*()>& makeRequest, const char* resource) {
+    ipp_t* response = SendCupsRequest(http, makeRequest(), resource);
+    if (response != nullptr || httpGetStatus(http) != HTTP_STATUS_UNAUTHORIZED) return response;
+    // A server that wants to know who asks (over the network) is asked
+    // again by libcups, which can tell it.
+    response = cupsDoRequest(http, makeRequest(), resource);
+    if (response == nullptr && httpError(http) == 0) {
+        // Refused all the same: libcups's words for it, as the answer.
+        response = ippNew();
+        ippSetStatusCode(response, cupsLastError());
+        ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, cupsLastErrorString());
+    }
+    return response;
+}
+
 QString CupsAnswerText(ipp_t* response) {
     if (ipp_attribute_t* message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT)) {
         return QString::fromUtf8(ippGetString(message, 0, nullptr));
@@ -122,38 +153,37 @@ QString CupsAnswerText(ipp_t* response) {
     return QString::fromUtf8(ippErrorString(static_cast<ipp_status_t>(ippGetStatusCode(response))));
 }
 
+QString CupsRefusalText(http_t* http, ipp_t* response) {
+    if (response != nullptr) return CupsAnswerText(response);
+    const http_status_t status = http != nullptr ? httpGetStatus(http) : HTTP_STATUS_ERROR;
+    if (status >= HTTP_STATUS_MULTIPLE_CHOICES) return QString::fromUtf8(httpStatus(status));
+    return QStringLiteral("its answer cannot be read");
+}
+
 int CancelCupsJob(http_t* http, const QByteArray& printer, int jobId, QString& answer) {
-    answer.clear();
-    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ipp_t* response = SendCupsRequest(http, request, "/jobs/");
-    if (response == nullptr) {
-        // A server that wants to know who asks (over the network) is asked
-        // again by libcups, which can tell it.
-        if (httpGetStatus(http) == HTTP_STATUS_UNAUTHORIZED) {
-            const int status = cupsCancelJob2(http, printer.constData(), jobId, 0);
-            answer = QString::fromUtf8(cupsLastErrorString());
-            return status;
-        }
-        // No answer: the connection says why (CupsServerFault).
-        return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    }
-    const int status = ippGetStatusCode(response);
-    answer = CupsAnswerText(response);
-    ippDelete(response);
-    return status;
+    const auto request = [&] {
+        ipp_t* cancel = ippNewRequest(IPP_OP_CANCEL_JOB);
+        ippAddString(cancel, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+        ippAddInteger(cancel, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+        ippAddString(cancel, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        return cancel;
+    };
+    const IppAnswer response(AskCupsServer(http, request, "/jobs/"));
+    answer = CupsRefusalText(http, response.get());
+    // No answer: the connection says why (CupsServerFault), or its HTTP
+    // status does.
+    return response ? ippGetStatusCode(response.get()) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
 }
 
 bool CupsQueueExists(http_t* http, const QByteArray& printer) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    const bool exists = response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
-    ippDelete(response);
-    return exists;
+    const auto request = [&] {
+        ipp_t* lookUp = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(lookUp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+        ippAddString(lookUp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+        return lookUp;
+    };
+    const IppAnswer response(AskCupsServer(http, request, "/"));
+    return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING;
 }
 
 CupsWaitLimit::CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop)
@@ -238,24 +268,35 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         return result;
     };
     // Says why a request failed: the server's silence or the stop, else
-    // its answer.
-    const auto failed = [&](const QString& what) {
+    // `refused`, its refusal in words.
+    const auto failed = [&](const QString& what, const QString& refused) {
         const QString fault = CupsServerFault(http.get(), limit);
         result.serverSilent = !fault.isEmpty() && !limit.Stopped();
-        return withdrawn(what + QStringLiteral(": ") +
-                         (fault.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : fault));
+        return withdrawn(what + QStringLiteral(": ") + (fault.isEmpty() ? refused : fault));
     };
-    if (!http) return failed(QStringLiteral("cannot create the print job"));
+    const QString creating = QStringLiteral("cannot create the print job");
+    if (!http) return failed(creating, QString());
 
+    // The job is created on this connection: libcups's own cupsCreateJob
+    // first looks the queue up, and when that look-up fails asks again on a
+    // connection of its own that no limit bounds.
     cups_option_t* list = nullptr;
     int count = 0;
     for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
-    result.jobId = CreateJob(http.get(), printer, title, count, list);
+    const QByteArray queueResource = QByteArray("/printers/") + printer;
+    const IppAnswer created(AskCupsServer(
+        http.get(), [&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData()));
     cupsFreeOptions(count, list);
-    if (result.jobId <= 0) {
-        result.jobId = 0;
-        return failed(QStringLiteral("cannot create the print job"));
+    if (created) {
+        result.refusal = ippGetStatusCode(created.get());
+        if (result.refusal <= IPP_STATUS_OK_CONFLICTING) {
+            result.refusal = -1;
+            if (ipp_attribute_t* id = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER)) {
+                result.jobId = std::max(ippGetInteger(id, 0), 0);
+            }
+        }
     }
+    if (result.jobId == 0) return failed(creating, CupsRefusalText(http.get(), created.get()));
     if (beforeDocument) {
         QString error;
         if (!beforeDocument({result.jobId, cupsServer(), DocumentDigest(document)}, error)) return withdrawn(error);
@@ -265,7 +306,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     const QByteArray name = QFile::encodeName(file);
     if (cupsStartDocument(http.get(), printer.constData(), result.jobId, name.constData(), CUPS_FORMAT_AUTO, 1) !=
         HTTP_STATUS_CONTINUE) {
-        return failed(sending);
+        return failed(sending, QString::fromUtf8(cupsLastErrorString()));
     }
     bool written = true;
     bool read = true;
@@ -277,11 +318,16 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     }
     if (!read) return withdrawn(QStringLiteral("cannot read %1: %2").arg(file, document.errorString()));
     // A server that did not take the document in time, or a stop, is not
-    // waited for again; after any other failed write its answer says why.
-    if (!written && (limit.RanOut() || limit.Stopped())) return failed(sending);
-    const ipp_status_t status = cupsFinishDocument(http.get(), printer.constData());
-    if (!written || status > IPP_STATUS_OK_CONFLICTING || !CupsServerFault(http.get(), limit).isEmpty()) {
-        return failed(sending);
+    // waited for again; after any other failed write its answer says why
+    // (libcups has read it by then: its HTTP status).
+    if (!written && (limit.RanOut() || limit.Stopped())) return failed(sending, QString());
+    // The server's answer to the document, read whole as every answer is.
+    const IppAnswer finished(written ? ReadCupsAnswer(http.get()) : nullptr);
+    if (finished && ippGetStatusCode(finished.get()) > IPP_STATUS_OK_CONFLICTING) {
+        result.refusal = ippGetStatusCode(finished.get());
+    }
+    if (!finished || result.refusal >= 0 || !CupsServerFault(http.get(), limit).isEmpty()) {
+        return failed(sending, CupsRefusalText(http.get(), finished.get()));
     }
     result.submitted = true;
     return result;

@@ -74,8 +74,9 @@ QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 
 // Whether the server has the queue `printer`, asked on `http` alone (libcups's
 // look-up of a destination by name asks again on a connection that no limit
-// bounds when the server does not answer). False also when it did not
-// answer (CupsServerFault says so).
+// bounds when the server does not answer) and its answer read as
+// AskCupsServer reads it. False also when it did not answer
+// (CupsServerFault says so).
 bool CupsQueueExists(_http_s* http, const QByteArray& printer);
 
 // Sends `request` (and frees it) to `resource` on `http` and reads the
@@ -88,17 +89,32 @@ bool CupsQueueExists(_http_s* http, const QByteArray& printer);
 // server was at fault).
 struct _ipp_s* SendCupsRequest(_http_s* http, struct _ipp_s* request, const char* resource);
 
+// Sends the request that `makeRequest` makes to `resource` on `http` as
+// SendCupsRequest does. A server that answers that it wants to know who
+// asks (401: one reached over the network, or a policy that asks) is sent
+// a new one by libcups, which can tell it, and reads that answer its own
+// way; when libcups cannot tell it either, its words for that come as the
+// answer. The answer, or null when none came (CupsServerFault says why
+// when the server was at fault).
+struct _ipp_s* AskCupsServer(_http_s* http, const std::function<struct _ipp_s*()>& makeRequest,
+                             const char* resource);
+
 // The words of the server's answer `response`: its status message, else
 // the name of its status.
 QString CupsAnswerText(struct _ipp_s* response);
+
+// The words of the server's answer `response` to the last request on
+// `http`, or, when none came that could be read, the HTTP status by which
+// the server refused it.
+QString CupsRefusalText(_http_s* http, struct _ipp_s* response);
 
 // Cancels the job `jobId` of the queue `printer` on `http`. libcups's own
 // requests wait up to a second for the server's go-ahead before they send
 // their body, a wait that nothing cuts short, not even the stop of
 // CupsWaitLimit: this one sends the request whole at once, so that a
 // silent server holds up a cancel after a stop only for the tidy-up's
-// span. The IPP status of the answer, whose words go to `answer` (none
-// when the server did not answer).
+// span. The IPP status of the answer, whose words go to `answer`
+// (CupsRefusalText).
 int CancelCupsJob(_http_s* http, const QByteArray& printer, int jobId, QString& answer);
 
 // What became of a file handed to CUPS as a print job.
@@ -106,6 +122,7 @@ struct CupsSubmission {
     int jobId = 0;           // above 0 once the job was created
     bool submitted = false;  // the server holds the whole document
     bool serverSilent = false;  // the server did not answer, or cannot be reached
+    int refusal = -1;        // the IPP status by which the server refused the job or its document; -1 when it did not
     QString error;           // why it was not submitted
 };
 
@@ -128,7 +145,9 @@ using BeforeJobDocument = std::function<bool(const CreatedJob& job, QString& err
 // `beforeDocument` runs (when given), then the document is sent, its type
 // left to the server to tell. The whole submission is bounded by the span
 // of `limit` that the caller started (its `stop` ends it at any moment, a
-// send that the server does not take included). A job that was created but
+// send that the server does not take included); the answers to the job's
+// creation and to its document are read whole, as SendCupsRequest reads
+// them. A job that was created but
 // not wholly submitted is cancelled on a new connection, on which the
 // server has kTidyUp to answer; `error` says when that failed.
 CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, const QByteArray& title,

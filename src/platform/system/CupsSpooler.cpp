@@ -4,9 +4,14 @@
 
 #include <cups/cups.h>
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include <poll.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
@@ -37,6 +42,65 @@ bool ClosedByServer(http_t* http) {
     if (p.fd < 0) return true;
     if (poll(&p, 1, 0) <= 0) return false;
     return (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// The destination of the first "Default" line of the lpoptions file at
+// `path`, as libcups reads it: a line's words before any "#", the first of
+// them "Default" in any case, the second "queue" or "queue/instance".
+// Empty when the file has none.
+QByteArray OptionsFileDefault(const QByteArray& path) {
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QByteArray text = file.readAll();
+    text.replace('\r', '\n');
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype comment = line.indexOf('#');
+        const QList<QByteArray> words = (comment < 0 ? line : line.left(comment)).simplified().split(' ');
+        if (words.size() >= 2 && words.front().compare("default", Qt::CaseInsensitive) == 0) return words[1];
+    }
+    return QByteArray();
+}
+
+// The user's folder, where libcups finds the user's lpoptions.
+QByteArray UserHome() {
+    if (const char* home = std::getenv("HOME")) return QByteArray(home);
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr && user->pw_dir != nullptr ? QByteArray(user->pw_dir) : QByteArray();
+}
+
+// The default destination set on this machine, where libcups looks for it
+// before it asks the server: LPDEST when set (even to nothing), else PRINTER
+// when set and not "lp", else the user's lpoptions ("~/.cups/lpoptions"),
+// else the system's ("lpoptions" in CUPS_SERVERROOT, else in /etc/cups).
+struct LocalDefault {
+    enum class From { Nowhere, Environment, Options };
+    From from = From::Nowhere;
+    QByteArray written;  // as it was set: "queue" or "queue/instance"
+    QByteArray queue;    // what comes before the "/"
+};
+
+LocalDefault LocallySetDefault() {
+    LocalDefault local;
+    const char* lpdest = std::getenv("LPDEST");
+    const char* printer = std::getenv("PRINTER");
+    if (lpdest == nullptr && printer != nullptr && qstrcmp(printer, "lp") == 0) printer = nullptr;
+    if (lpdest != nullptr || printer != nullptr) {
+        local.from = LocalDefault::From::Environment;
+        local.written = lpdest != nullptr ? lpdest : printer;
+    } else {
+        const QByteArray home = UserHome();
+        const char* serverRoot = std::getenv("CUPS_SERVERROOT");
+        local.written = home.isEmpty() ? QByteArray() : OptionsFileDefault(home + "/.cups/lpoptions");
+        if (local.written.isEmpty()) {
+            local.written = OptionsFileDefault(QByteArray(serverRoot != nullptr ? serverRoot : "/etc/cups") +
+                                               "/lpoptions");
+        }
+        if (local.written.isEmpty()) return local;
+        local.from = LocalDefault::From::Options;
+    }
+    const qsizetype slash = local.written.indexOf('/');
+    local.queue = slash < 0 ? local.written : local.written.left(slash);
+    return local;
 }
 
 }  // namespace
@@ -84,12 +148,13 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
     static const char* const kWanted[] = {"printer-state-reasons", "queued-job-count"};
     http_t* http = Http();
     if (http == nullptr) return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 PrinterUri(name).constData());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                  nullptr, kWanted);
-    ipp_t* response = SendCupsRequest(http, request, "/");
+    const auto request = [&] {
+        ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+        return ask;
+    };
+    ipp_t* response = AskCupsServer(http, request, "/");
     NoteServer();
     if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
@@ -160,14 +225,17 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
     static const char* const kWanted[] = {"job-id", "job-state"};
     http_t* http = Http();
     if (http == nullptr) return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
-    if (firstJobId > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstJobId);
-    if (limit > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", limit);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
-    ipp_t* response = SendCupsRequest(http, request, "/");
+    const auto request = [&] {
+        ipp_t* ask = ippNewRequest(IPP_OP_GET_JOBS);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+        if (firstJobId > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstJobId);
+        if (limit > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", limit);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+        return ask;
+    };
+    ipp_t* response = AskCupsServer(http, request, "/");
     NoteServer();
     if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
@@ -235,21 +303,41 @@ std::optional<int> CupsSpooler::FirstNewJob(const QByteArray& name) {
 }
 
 QString CupsSpooler::DefaultPrinterName() {
+    const LocalDefault local = LocallySetDefault();
+    // A default the environment sets to nothing (or to an instance alone)
+    // names no queue; an lpoptions line that does gives way to the server's.
+    if (local.from == LocalDefault::From::Environment && local.queue.isEmpty()) {
+        return QString::fromUtf8(local.written);
+    }
+    // One limit bounds the look-up of a locally set default and the
+    // question for the server's together.
     http_t* http = Http();
     if (http == nullptr) return QString();
-    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
-    NoteServer();
-    if (dest == nullptr) {
+    if (local.from != LocalDefault::From::Nowhere && !local.queue.isEmpty()) {
+        const bool exists = CupsQueueExists(http, local.queue);
+        NoteServer();
+        if (exists) return QString::fromUtf8(local.queue);
         // A server that did not answer has no default to tell.
         if (!serverFailure_.isEmpty()) return QString();
-        // A default that names no existing destination is still the default
-        // (it then cannot be opened).
-        const char* named = cupsGetDefault2(http);
-        NoteServer();
-        return named ? QString::fromUtf8(named) : QString();
+        // A default from the environment that names no existing destination
+        // is still the default (it then cannot be opened); one from the
+        // lpoptions gives way to the server's.
+        if (local.from == LocalDefault::From::Environment) return QString::fromUtf8(local.written);
     }
-    const QString name = QString::fromUtf8(dest->name);
-    cupsFreeDests(1, dest);
+    const auto request = [] {
+        ipp_t* ask = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+        return ask;
+    };
+    ipp_t* response = AskCupsServer(http, request, "/");
+    NoteServer();
+    QString name;
+    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {
+            name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        }
+    }
+    ippDelete(response);
     return name;
 }
 
@@ -306,13 +394,14 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     static const char* const kWanted[] = {"job-state", "job-printer-uri"};
     http_t* http = Http();
     if (http == nullptr) return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 PrinterUri(*name).constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                  nullptr, kWanted);
-    ipp_t* response = SendCupsRequest(http, request, "/");
+    const auto request = [&] {
+        ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*name).constData());
+        ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+        return ask;
+    };
+    ipp_t* response = AskCupsServer(http, request, "/");
     NoteServer();
     if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
         ippDelete(response);
@@ -354,13 +443,15 @@ QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
     if (name == nullptr || jobId <= 0) return QString();
     http_t* http = Http();
     if (http == nullptr) return QString();
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 PrinterUri(*name).constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "job-printer-state-message");
-    ipp_t* response = SendCupsRequest(http, request, "/");
+    const auto request = [&] {
+        ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*name).constData());
+        ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "job-printer-state-message");
+        return ask;
+    };
+    ipp_t* response = AskCupsServer(http, request, "/");
     NoteServer();
     QString text;
     if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {

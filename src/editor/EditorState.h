@@ -154,6 +154,9 @@ struct PdfFacts {
     // its job saw it (message 1206 says it); empty when the job ended well,
     // and its page is then checked.
     QString DriverFailure;
+    // The print engine refused the last hand-off of a PDF to the driver and
+    // its message has been shown: no job comes, and no page is taken.
+    bool HandOffRefused = false;
 };
 
 // The names of the document-type list as last read, and the stamp of the

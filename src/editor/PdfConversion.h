@@ -38,6 +38,7 @@ std::int32_t ConvertPDFAcrobat(EditorContext& ctx, const QString& pdfPath, const
 // Page 1 of the PDF that BaseImagePath names through the printer-driver
 // route, written beside "TEMP/dummy.tif" (TakeDriverPage puts it in place).
 // A job that the wait gave up on, or that stopped in an error, is cancelled.
+// A PDF the print engine refused (its message shown) is not waited for.
 // True when the conversion ran to its end (TakeDriverPage checks the page);
 // false after a reported failure.
 bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath);

@@ -198,6 +198,7 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         Require(CheckFileExist(ctx, pending, exists));
         if (exists && !QFile::remove(pending)) Raise(VbError::PermissionDenied);
         ctx.editor.pdf.DriverFailure.clear();
+        ctx.editor.pdf.HandOffRefused = false;
 
         // The folder always ends in exactly one separator.
         QString announced = folder;
@@ -220,6 +221,12 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
 
         bool started = false;
         if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
+        // A PDF the print engine refused (its message has been shown) sends
+        // the driver no job: there is nothing to wait for.
+        if (ctx.editor.pdf.HandOffRefused) {
+            if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
+            return true;
+        }
 
         // The job the hand-off bound to the block is the one watched, by its
         // id (and cancelled, were it given up), not another user's job that
@@ -247,6 +254,12 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
 bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable) {
     usable = false;
     return Guarded(ctx, "TakeDriverPage", [&] {
+        // The print engine's refusal of the PDF has been told; a page some
+        // other job wrote is not taken for it.
+        if (ctx.editor.pdf.HandOffRefused) {
+            QFile::remove(PendingPagePath(ctx));
+            return;
+        }
         // The driver closes the file a moment after its job ends.
         QThread::msleep(kAfterDriverMs);
         const QString pending = PendingPagePath(ctx);

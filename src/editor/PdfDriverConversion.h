@@ -18,5 +18,7 @@ printqueue::JobWatchSettings DriverJobWatchSettings();
 // true. Otherwise message 1206 says why (the driver's print queue or the
 // print server did not answer; the conversion failed, and how when the
 // driver said; or the check's reason), the page is removed and `converted`
-// stays as it was. False after an unexpected error (reported).
+// stays as it was; when the print engine refused the PDF (its message has
+// been shown), nothing more is said. False after an unexpected error
+// (reported).
 bool TakeDriverPage(EditorContext& ctx, const QString& converted, bool& usable);

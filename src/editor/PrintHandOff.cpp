@@ -98,6 +98,7 @@ bool KickDllProc(EditorContext& ctx, std::int16_t kind, bool& started) {
                 const QByteArray pdf = CodePage::ToSystem(baseImage);
                 result = Engines(ctx).LxPdfToTiff(pdf.constData(), "");
             }
+            ctx.editor.pdf.HandOffRefused = result != 0;
             if (result != 0) {
                 Require(ShowMessage(ctx, result, ctx.common.MsgResult, kProgramTitle,
                                     QStringLiteral(" KickDllProc"), MainWindowHandle(ctx)));

@@ -20,7 +20,8 @@ inline constexpr std::int16_t PdfToTiff = 2;
 // print) while the engine runs and enabled again on every way out.
 //
 // `started` is false when the base image file is missing: message 1219 has
-// been shown and the result is false. Otherwise the result is false only
+// been shown and the result is false. A PDF the print engine refused shows
+// the engine's message, and PdfFacts::HandOffRefused says so. Otherwise the result is false only
 // after a reported failure (the layout or the job file could not be written,
 // the engine could not be reached).
 bool KickDllProc(EditorContext& ctx, std::int16_t kind, bool& started);

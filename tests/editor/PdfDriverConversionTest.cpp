@@ -402,6 +402,59 @@ TEST_F(DriverConversion, AnUnexpectedErrorReleasesEverything) {
     EXPECT_EQ(ctx.frmMain.window.MousePointer(), CursorCode::Default);
 }
 
+// A PDF the print engine refused to hand to the driver's queue (its message
+// shown once, with the step's name) sends no job: the route does not wait
+// for one, and TakeDriverPage neither takes a page nor tells the failure a
+// second time. An accepted hand-off waits for its job as before.
+struct HandOff {
+    const char* name;
+    std::int32_t engineResult;
+    bool pageWritten;  // a page lies where the driver writes, as a stray job's would
+};
+void PrintTo(const HandOff& c, std::ostream* os) { *os << c.name; }
+
+class DriverHandOff : public DriverConversion, public ::testing::WithParamInterface<HandOff> {};
+
+TEST_P(DriverHandOff, ARefusedPdfIsToldOnceAndNotWaitedFor) {
+    const HandOff& c = GetParam();
+    const bool refused = c.engineResult != 0;
+    t.engines->result = c.engineResult;
+    spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
+    spooler->SetJobAt(400ms, kJob, JOB_STATUS_PRINTED);
+    const QString shown = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+
+    ASSERT_TRUE(Convert());
+
+    if (refused) {
+        EXPECT_EQ(clock->Elapsed(), 0ms);
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{c.engineResult});
+        EXPECT_EQ(t.messages->Texts(), QStringList{QStringLiteral(" KickDllProc")});
+    } else {
+        EXPECT_GE(clock->Elapsed(), 400ms);
+        EXPECT_TRUE(t.messages->calls.empty());
+    }
+    EXPECT_TRUE(spooler->cancels.empty());
+    EXPECT_EQ(shm->live, 0);
+    EXPECT_EQ(shm->calls.back(), "free");
+    EXPECT_FALSE(ctx.editor.reentry.PdfConverting);
+
+    if (c.pageWritten) f.AddImage(QStringLiteral("TEMP/dummy.converting.tif"));
+    bool usable = refused;
+    ASSERT_TRUE(TakeDriverPage(ctx, shown, usable));
+    EXPECT_EQ(usable, !refused && c.pageWritten);
+    EXPECT_FALSE(QFileInfo::exists(t.Path(QStringLiteral("TEMP/dummy.converting.tif"))));
+    if (refused) {
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{c.engineResult}) << "told once";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, DriverHandOff,
+    ::testing::Values(HandOff{"Accepted", 0, true}, HandOff{"NoDriverQueue", 5012, false},
+                      HandOff{"NotHandedOver", 1206, false}, HandOff{"PdfGone", 1219, false},
+                      HandOff{"RefusedAndAStrayPageCame", 1206, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // After the conversion: the driver's page replaces "dummy.tif" only once it
 // has passed the image check; otherwise message 1206 says why and the page
 // on show keeps its file.

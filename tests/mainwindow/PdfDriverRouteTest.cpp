@@ -24,6 +24,7 @@
 #include "TiffDriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -732,6 +733,27 @@ TEST_F(PdfDriverRoute, AJobTheDriverEndedInErrorIsNotCancelled) {
         const QStringList cancels = server.AnsweredRequests().filter(QStringLiteral(" Cancel-Job "));
         EXPECT_TRUE(cancels.isEmpty()) << cancels.join(u'\n').toStdString();
     }
+}
+
+// A driver's queue that takes no job: the print engine's message (5012, no
+// driver to convert with) is the one box, and the editor does not wait for
+// a job that the scheduler never created.
+TEST_F(PdfDriverRoute, AQueueThatTakesNoJobIsToldOnceAndNotWaitedFor) {
+    const QString sample = QStringLiteral(VELMORA_SAMPLES "/PDF/sample.pdf");
+    QString error;
+    const QList<int> known = server.AllJobIds(error);
+    ASSERT_TRUE(server.SetQueueAccepting(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+    QElapsedTimer timer;
+    timer.start();
+    const bool abandoned = ChoosePdf(sample);
+    const qint64 spent = timer.elapsed();
+    ASSERT_TRUE(server.SetQueueAccepting(QString::fromLatin1(kQueue), true, error)) << error.toStdString();
+
+    EXPECT_TRUE(abandoned);
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{5012}) << t.messages->Texts().join(u'\n').toStdString();
+    // The driver's wait for a job to appear is 15 s.
+    EXPECT_LT(spent, 10000);
+    EXPECT_EQ(server.AllJobIds(error), known) << error.toStdString();
 }
 
 // A scheduler reached by host name (CUPS_SERVER=localhost:<port>) cannot be

@@ -514,8 +514,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, NotShown,
                          ::testing::Combine(::testing::ValuesIn(kNotShown), kOpenWays),
                          [](const auto& info) { return CaseOpenedName(info.param); });
 
-}  // namespace
-
 // ------------------------------------------------ a stored zoom the editor refuses
 
 // A zoom out of the tool's range in the file is refused as the tool refuses
@@ -558,3 +556,5 @@ TEST_P(StoredZoom, EveryFieldLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, StoredZoom, ::testing::Combine(::testing::ValuesIn(kStoredZooms), kOpenWays),
                          [](const auto& info) { return CaseOpenedName(info.param); });
+
+}  // namespace

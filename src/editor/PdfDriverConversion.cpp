@@ -221,12 +221,6 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
 
         bool started = false;
         if (!KickDllProc(ctx, HandOffKind::PdfToTiff, started)) return false;
-        // A PDF the print engine refused (its message has been shown) sends
-        // the driver no job: there is nothing to wait for.
-        if (ctx.editor.pdf.HandOffRefused) {
-            if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
-            return true;
-        }
 
         // The job the hand-off bound to the block is the one watched, by its
         // id (and cancelled, were it given up), not another user's job that
@@ -238,6 +232,13 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         const std::int32_t binding = memory.TSLGetCommonMemoryJob(boundJob);
         if (binding == 0 && boundJob > 0) watch.jobId = boundJob;
         if (binding != 0 && block.Created()) ShowBlockError(ctx, "Set Memory Error!->", binding);
+        // A PDF the print engine refused (its message, and a refused
+        // binding's reason, have been shown) sends the driver no job: there
+        // is nothing to wait for.
+        if (ctx.editor.pdf.HandOffRefused) {
+            if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);
+            return true;
+        }
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);

@@ -410,6 +410,7 @@ struct HandOff {
     const char* name;
     std::int32_t engineResult;
     bool pageWritten;  // a page lies where the driver writes, as a stray job's would
+    std::int32_t bind = 0;  // why the block's binding to the job was refused; 0: it was not
 };
 void PrintTo(const HandOff& c, std::ostream* os) { *os << c.name; }
 
@@ -419,6 +420,7 @@ TEST_P(DriverHandOff, ARefusedPdfIsToldOnceAndNotWaitedFor) {
     const HandOff& c = GetParam();
     const bool refused = c.engineResult != 0;
     t.engines->result = c.engineResult;
+    shm->bindResult = c.bind;
     spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
     spooler->SetJobAt(400ms, kJob, JOB_STATUS_PRINTED);
     const QString shown = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
@@ -433,6 +435,8 @@ TEST_P(DriverHandOff, ARefusedPdfIsToldOnceAndNotWaitedFor) {
         EXPECT_GE(clock->Elapsed(), 400ms);
         EXPECT_TRUE(t.messages->calls.empty());
     }
+    // A refused binding, the reason the engine gave up, is still told.
+    EXPECT_EQ(t.boxes->calls.size(), c.bind != 0 ? 1u : 0u);
     EXPECT_TRUE(spooler->cancels.empty());
     EXPECT_EQ(shm->live, 0);
     EXPECT_EQ(shm->calls.back(), "free");
@@ -452,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
     Results, DriverHandOff,
     ::testing::Values(HandOff{"Accepted", 0, true}, HandOff{"NoDriverQueue", 5012, false},
                       HandOff{"NotHandedOver", 1206, false}, HandOff{"PdfGone", 1219, false},
-                      HandOff{"RefusedAndAStrayPageCame", 1206, true}),
+                      HandOff{"RefusedAndAStrayPageCame", 1206, true},
+                      HandOff{"BindingRefused", 1206, false, 9004}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After the conversion: the driver's page replaces "dummy.tif" only once it

@@ -404,11 +404,11 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
     EXPECT_EQ(proxy.AnswersDelayed(), 1);
     EXPECT_GE(took, slowCreation);
     EXPECT_TRUE(abandoned);
-    // The hand-off's failure, then the page that did not come.
-    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}))
+    // The hand-off's failure, told once: no page is waited for.
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206}))
         << t.messages->Texts().join(u'\n').toStdString();
     EXPECT_EQ(Read(converted), "page on show");
-    // The hand-off's limit, the page's short wait and the queue reads.
+    // The hand-off's limit and the queue read before it.
     EXPECT_LT(took, std::chrono::milliseconds(62500));
     const QList<int> jobs = server.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();
@@ -778,7 +778,7 @@ TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
 
     EXPECT_TRUE(ChoosePdf(sample));
     EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle, said, true}}));
-    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206, 1206}))
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206}))
         << t.messages->Texts().join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(t.Path(QStringLiteral("TEMP/dummy.tif"))));
 }

@@ -133,6 +133,18 @@ http_t* CupsSpooler::Http() {
     return http_;
 }
 
+ipp_t* CupsSpooler::Ask(const std::function<ipp_t*()>& makeRequest) {
+    http_t* http = Http();
+    if (http == nullptr) return nullptr;
+    ipp_t* response = AskCupsServer(http, makeRequest, "/");
+    NoteServer();
+    if (response != nullptr && ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
 void CupsSpooler::NoteServer() {
     serverFailure_ = CupsServerFault(http_, limit_);
     // A connection whose request went unanswered may still get that answer
@@ -146,20 +158,14 @@ void CupsSpooler::NoteServer() {
 
 std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QByteArray& name) {
     static const char* const kWanted[] = {"printer-state-reasons", "queued-job-count"};
-    http_t* http = Http();
-    if (http == nullptr) return std::nullopt;
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
         ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
         return ask;
     };
-    ipp_t* response = AskCupsServer(http, request, "/");
-    NoteServer();
-    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-        ippDelete(response);
-        return std::nullopt;
-    }
+    ipp_t* response = Ask(request);
+    if (response == nullptr) return std::nullopt;
     PrinterState state;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
         for (int i = 0; i < ippGetCount(a); ++i) {
@@ -223,8 +229,6 @@ const QByteArray* CupsSpooler::NameOf(PrinterHandle printer) const {
 std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const QByteArray& name, const char* which,
                                                                          int firstJobId, int limit) {
     static const char* const kWanted[] = {"job-id", "job-state"};
-    http_t* http = Http();
-    if (http == nullptr) return std::nullopt;
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOBS);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
@@ -235,12 +239,8 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
         ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
         return ask;
     };
-    ipp_t* response = AskCupsServer(http, request, "/");
-    NoteServer();
-    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-        ippDelete(response);
-        return std::nullopt;
-    }
+    ipp_t* response = Ask(request);
+    if (response == nullptr) return std::nullopt;
     // One group of attributes per job, the groups parted by a nameless one.
     std::vector<ListedJob> jobs;
     ListedJob job;
@@ -392,8 +392,6 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     const QByteArray* name = NameOf(printer);
     if (name == nullptr || jobId <= 0) return std::nullopt;
     static const char* const kWanted[] = {"job-state", "job-printer-uri"};
-    http_t* http = Http();
-    if (http == nullptr) return std::nullopt;
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*name).constData());
@@ -401,12 +399,8 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
         ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
         return ask;
     };
-    ipp_t* response = AskCupsServer(http, request, "/");
-    NoteServer();
-    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-        ippDelete(response);
-        return std::nullopt;
-    }
+    ipp_t* response = Ask(request);
+    if (response == nullptr) return std::nullopt;
     ipp_attribute_t* stateAttr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
     ipp_attribute_t* printerAttr = ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI);
     const int jobState = stateAttr ? ippGetInteger(stateAttr, 0) : 0;
@@ -441,8 +435,6 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& 
 QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
     const QByteArray* name = NameOf(printer);
     if (name == nullptr || jobId <= 0) return QString();
-    http_t* http = Http();
-    if (http == nullptr) return QString();
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*name).constData());
@@ -451,10 +443,9 @@ QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
                      "job-printer-state-message");
         return ask;
     };
-    ipp_t* response = AskCupsServer(http, request, "/");
-    NoteServer();
+    ipp_t* response = Ask(request);
     QString text;
-    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    if (response != nullptr) {
         if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
             text = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
         }

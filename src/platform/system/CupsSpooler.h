@@ -69,6 +69,10 @@ private:
     // Notes after a request whether the server was at fault: it could not
     // be reached or did not answer in time.
     void NoteServer();
+    // The answer to the request `makeRequest` makes, asked on the
+    // connection Http() gives and noted by NoteServer; null when the server
+    // cannot be reached, did not answer or refused. The caller deletes it.
+    _ipp_s* Ask(const std::function<_ipp_s*()>& makeRequest);
     // The printer's state reasons and queued jobs; nothing when the server
     // does not know it or does not answer.
     std::optional<PrinterState> ReadPrinterState(const QByteArray& name);

@@ -9,6 +9,7 @@
 #include "layoutfile/LayoutValueIo.h"
 #include "layoutfile/PrintSettings.h"
 #include "platform/controls/widgets/TypedComboBox.h"
+#include "platform/system/NamedWindows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -121,7 +122,7 @@ QHBoxLayout* Row(const std::array<QRadioButton*, N>& options) {
 FrmEnv::FrmEnv(EditorContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmEnv"));
     setWindowTitle(QStringLiteral("環境設定"));
-    setProperty("lxWindowHandle", kHandle);
+    setProperty(kWindowHandleProperty, kHandle);
     BuildControls();
 }
 

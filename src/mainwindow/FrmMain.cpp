@@ -3,6 +3,7 @@
 #include "common/ToolIds.h"
 #include "common/ErrorConvention.h"
 #include "context/EditorContext.h"
+#include "platform/system/NamedWindows.h"
 #include "editor/Rulers.h"
 #include "mainwindow/FrmMainClient.h"
 #include "mainwindow/WindowPlacement.h"
@@ -27,7 +28,7 @@
 
 FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     WindowModel& model = ctx_.frmMain.window;
-    setProperty("lxWindowHandle", model.hWnd);
+    setProperty(kWindowHandleProperty, model.hWnd);
     setWindowTitle(model.Caption());
     setEnabled(model.Enabled());
     model.enabledChanged = [this](bool enabled) { setEnabled(enabled); };

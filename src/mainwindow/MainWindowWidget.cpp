@@ -1,17 +1,14 @@
 #include "mainwindow/MainWindowWidget.h"
 
 #include "context/EditorContext.h"
+#include "platform/system/NamedWindows.h"
 
 #include <QApplication>
 #include <QWidget>
 
 QWidget* MainWindowWidget(const EditorContext& ctx) {
     const WindowHandle handle = ctx.frmMain.window.hWnd;
-    if (handle == 0 || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        // The main window names itself by this property (FrmMain).
-        const QVariant named = widget->property("lxWindowHandle");
-        if (named.isValid() && named.toInt() == handle) return widget;
-    }
-    return nullptr;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+    // The main window names itself by its handle (FrmMain).
+    return WindowNamed(handle);
 }

@@ -1,6 +1,7 @@
 #include "EngineReport.h"
 
 #include "LayoutPage.h"
+#include "platform/system/NamedWindows.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -15,14 +16,8 @@ namespace {
 // The window named `handle` by its "lxWindowHandle", else the calling
 // program's main window, else its active window; none when it has none.
 QWidget* OwnerWindow(std::int32_t handle) {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    if (handle != 0) {
-        for (QWidget* w : windows) {
-            const QVariant named = w->property("lxWindowHandle");
-            if (named.isValid() && named.toInt() == handle) return w;
-        }
-    }
-    for (QWidget* w : windows) {
+    if (QWidget* named = WindowNamed(handle)) return named;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && qobject_cast<QMainWindow*>(w) != nullptr) return w;
     }
     return QApplication::activeWindow();

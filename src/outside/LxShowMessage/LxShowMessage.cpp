@@ -4,6 +4,7 @@
 #include "MessageCatalogue.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/NamedWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,13 +22,9 @@ QString Decode(const char* text) {
 // The top-level window the program named by `owner` (its "lxWindowHandle"
 // property), else the active window.
 QWidget* FindOwner(std::int32_t owner) {
-    if (owner != 0) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->property("lxWindowHandle").toInt() == owner) return w;
-        }
-        return QApplication::activeWindow();
-    }
-    return nullptr;
+    if (owner == 0) return nullptr;
+    if (QWidget* named = WindowNamed(owner)) return named;
+    return QApplication::activeWindow();
 }
 
 QMessageBox::Icon ToIcon(MessageIcon icon) {

@@ -1,6 +1,7 @@
 #include "platform/system/QtFileDialog.h"
 
 #include "common/Errors.h"
+#include "platform/system/NamedWindows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,27 +10,15 @@
 
 namespace {
 
-// The property by which the program names its windows to the procedures
-// (the main window sets it on itself).
-constexpr const char* kHandleProperty = "lxWindowHandle";
 // Dialog windows get handles from here on.
 constexpr WindowHandle kFirstDialogHandle = 0x10000;
 
 WindowHandle HandleOf(QWidget* widget) {
     static WindowHandle next = kFirstDialogHandle;
-    const QVariant handle = widget->property(kHandleProperty);
+    const QVariant handle = widget->property(kWindowHandleProperty);
     if (handle.isValid()) return handle.toInt();
-    widget->setProperty(kHandleProperty, next);
+    widget->setProperty(kWindowHandleProperty, next);
     return next++;
-}
-
-QWidget* TopLevel(WindowHandle window) {
-    if (window == 0) return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        const QVariant handle = w->property(kHandleProperty);
-        if (handle.isValid() && handle.toInt() == window) return w;
-    }
-    return nullptr;
 }
 
 // Runs one of our file dialogs, owned by `owner`'s window, in the given
@@ -40,7 +29,7 @@ OpenFileOutcome RunDialog(WindowHandle owner, const QString& title, const QStrin
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         Raise(VbError::CannotCreateObject);
     }
-    QFileDialog dialog(TopLevel(owner), title, initDir);
+    QFileDialog dialog(WindowNamed(owner), title, initDir);
     HandleOf(&dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The patterns are spelt for any letter case; the description says it all.
@@ -78,10 +67,10 @@ std::vector<WindowHandle> QtFileDialog::DialogWindows() {
 }
 
 QString QtFileDialog::WindowCaption(WindowHandle window) {
-    QWidget* w = TopLevel(window);
+    QWidget* w = WindowNamed(window);
     return w != nullptr ? w->windowTitle() : QString();
 }
 
 void QtFileDialog::CloseWindow(WindowHandle window) {
-    if (QWidget* w = TopLevel(window)) w->close();
+    if (QWidget* w = WindowNamed(window)) w->close();
 }

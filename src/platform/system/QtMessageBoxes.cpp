@@ -1,21 +1,16 @@
 #include "platform/system/QtMessageBoxes.h"
 
+#include "platform/system/NamedWindows.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QVariant>
 #include <QWidget>
 
 namespace {
 
-// The top-level window the program names `owner` (the property by which its
-// windows carry their handles), else the active window.
+// The top-level window the program names `owner`, else the active window.
 QWidget* OwnerWindow(WindowHandle owner) {
-    if (owner != 0) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            const QVariant handle = widget->property("lxWindowHandle");
-            if (handle.isValid() && handle.toInt() == owner) return widget;
-        }
-    }
+    if (QWidget* named = WindowNamed(owner)) return named;
     return QApplication::activeWindow();
 }
 

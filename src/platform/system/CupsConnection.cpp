@@ -125,11 +125,13 @@ QString CancelUnfinishedJob(const QByteArray& printer, int jobId) {
     return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
 }
 
-}  // namespace
-
+// Sends `request` (and frees it) to `resource` on `http` and reads the
+// answer whole; null when none came.
 ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
     return PostCupsRequest(http, request, resource) ? ReadCupsAnswer(http) : nullptr;
 }
+
+}  // namespace
 
 ipp_t* AskCupsServer(http_t* http, const std::function<ipp_t*()>& makeRequest, const char* resource) {
     ipp_t* response = SendCupsRequest(http, makeRequest(), resource);

@@ -79,23 +79,18 @@ QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 // (CupsServerFault says so).
 bool CupsQueueExists(_http_s* http, const QByteArray& printer);
 
-// Sends `request` (and frees it) to `resource` on `http` and reads the
-// server's answer whole. Every wait, for the answer and for each of its
-// pieces, is one that the connection's CupsWaitLimit bounds: libcups's own
-// reading of an answer gives up as soon as its next piece is a tenth of a
-// second late, as a busy server's may be. The request goes whole at once,
-// with no "Expect: 100-continue" to wait for. The answer (whatever its
+// Sends the request that `makeRequest` makes to `resource` on `http` and
+// reads the server's answer whole. Every wait, for the answer and for each
+// of its pieces, is one that the connection's CupsWaitLimit bounds:
+// libcups's own reading of an answer gives up as soon as its next piece is
+// a tenth of a second late, as a busy server's may be. The request goes
+// whole at once, with no "Expect: 100-continue" to wait for. A server that
+// answers that it wants to know who asks (401: one reached over the
+// network, or a policy that asks) is sent a new one by libcups, which can
+// tell it, and reads that answer its own way; when libcups cannot tell it
+// either, its words for that come as the answer. The answer (whatever its
 // status), or null when none came whole (CupsServerFault says why when the
 // server was at fault).
-struct _ipp_s* SendCupsRequest(_http_s* http, struct _ipp_s* request, const char* resource);
-
-// Sends the request that `makeRequest` makes to `resource` on `http` as
-// SendCupsRequest does. A server that answers that it wants to know who
-// asks (401: one reached over the network, or a policy that asks) is sent
-// a new one by libcups, which can tell it, and reads that answer its own
-// way; when libcups cannot tell it either, its words for that come as the
-// answer. The answer, or null when none came (CupsServerFault says why
-// when the server was at fault).
 struct _ipp_s* AskCupsServer(_http_s* http, const std::function<struct _ipp_s*()>& makeRequest,
                              const char* resource);
 
@@ -146,7 +141,7 @@ using BeforeJobDocument = std::function<bool(const CreatedJob& job, QString& err
 // left to the server to tell. The whole submission is bounded by the span
 // of `limit` that the caller started (its `stop` ends it at any moment, a
 // send that the server does not take included); the answers to the job's
-// creation and to its document are read whole, as SendCupsRequest reads
+// creation and to its document are read whole, as AskCupsServer reads
 // them. A job that was created but
 // not wholly submitted is cancelled on a new connection, on which the
 // server has kTidyUp to answer; `error` says when that failed.

@@ -616,7 +616,8 @@ protected:
             // 100 %, so that each row reports what it finds.
             ASSERT_TRUE(BackToTheMainWindow()) << "after the failed row";
             ASSERT_TRUE(Click(zoomBox.center()));
-            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", "100", "key", "Tab"}));
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", "100"}));
+            ASSERT_TRUE(Xdotool({"key", "Tab"}));
             QString why;
             ASSERT_TRUE(WaitForPageAt(100, why)) << Text(why) << " (after the failed row)";
             zoom = 100;
@@ -692,10 +693,15 @@ protected:
                 return ::testing::AssertionFailure() << "the editor ended with " << editor.exitCode();
             }
             std::vector<ScreenWindow> others;
+            bool mainShown = false;
             for (const ScreenWindow& w : EditorWindows()) {
                 if (w.id != main.id) others.push_back(w);
+                mainShown = mainShown || w.id == main.id;
             }
-            if (others.empty()) return Click(StatusBarPoint());
+            if (others.empty()) {
+                if (!mainShown) return ::testing::AssertionFailure() << "the main window is gone";
+                return Click(StatusBarPoint());
+            }
             QString why;
             if (const std::optional<ScreenWindow> box = WaitForMessageBox(0, why)) {
                 Answer(*box);
@@ -1606,7 +1612,7 @@ TEST_F(EditorWindow, AZoomTypedIntoItsBoxIsAppliedByEveryCommandThatSavesClosesO
         {Command::SaveButton, "101", nullptr, &kUpperLimit},   {Command::SaveButton, "70", "70", nullptr},
         {Command::SaveAsButton, "0", nullptr, &kLowerLimit},   {Command::SaveAsButton, "80", "80", nullptr},
         {Command::NewButton, "101", nullptr, &kUpperLimit},    {Command::NewButton, "90", "90", nullptr},
-        {Command::OpenButton, "0", nullptr, &kLowerLimit},     {Command::OpenButton, "100", "100", nullptr},
+        {Command::OpenButton, "0", nullptr, &kLowerLimit},     {Command::OpenButton, "40", "40", nullptr},
         {Command::Close, "101", nullptr, &kUpperLimit},        {Command::Close, "50", "50", nullptr},
     };
     RunEachCommand(ToolId::Zoom, QStringLiteral("config"), QStringLiteral("ズーム"), cases);

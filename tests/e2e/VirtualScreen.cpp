@@ -243,6 +243,6 @@ bool VirtualScreen::AskToClose(const QString& windowId, QString& why) const {
     const int result = AskWindowToClose(display_.toLocal8Bit().constData(), window);
     if (result == 0) return true;
     why = result == -1 ? QStringLiteral("cannot open the display ") + display_
-                       : QStringLiteral("the X server refused the close message for window ") + windowId;
+                       : QStringLiteral("the X server refused the close message for window %1 (is it gone?)").arg(windowId);
     return false;
 }

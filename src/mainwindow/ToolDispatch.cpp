@@ -142,7 +142,6 @@ Then HelpTool(EditorContext& ctx, Tool&) {
     return Then::Defaults;
 }
 
-
 const ToolClickRoute kClickRoutes[] = {
     // The menus open; nothing else happens.
     {&Id::mnuFile, "menu", OpenMenu},

@@ -1,8 +1,9 @@
 // The editor's window as a user drives it, on a virtual screen of its own:
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
-// toolbar box and not applied yet is taken by Print and by a menu that
-// opens; a zoom typed into the zoom box is applied however the box is left;
+// toolbar box and not applied yet is taken by Print, by a menu that opens
+// and by every command that saves, closes or replaces the layout; a zoom
+// typed into the zoom box is applied however the box is left;
 // a PDF page too large is refused with its reason and the editor goes on.
 //
 // The test finds the tools it clicks as a user does, by sight: a tool pressed

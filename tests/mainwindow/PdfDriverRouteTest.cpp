@@ -975,7 +975,9 @@ TEST_F(PdfDriverRoute, AQueueThatTakesNoJobIsToldOnceAndNotWaitedFor) {
 // A scheduler reached by host name (CUPS_SERVER=localhost:<port>) cannot be
 // told apart from another one on the machine: the driver route refuses to
 // bind its block to a job there, and says why and what to do, in tarnel's
-// "Set Memory Error!->9004" line and in the editor's box of the same words.
+// "Set Memory Error!->9004" line and in the editor's box of the same words;
+// with the host name from the user's client.conf, tarnel's line names that
+// file.
 TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
     const QString said = QStringLiteral(
         "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer driver "
@@ -991,6 +993,31 @@ TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
     EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(said + u'\n')) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(page));
+
+    // The host name from the user's client.conf, CUPS_SERVER unset: the
+    // line names that file.
+    {
+        const QString conf = home.filePath(QStringLiteral(".cups/client.conf"));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(conf, "ServerName localhost:" + QByteArray::number(server.HostPort()) + "\n"));
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("CUPS_SERVER"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("LPDEST"), QString::fromLatin1(kQueue));
+        const auto fromFile = velmora::testsupport::RunTarnelProcess(
+            QStringLiteral(TARNEL_PATH), {kPrintData + QStringLiteral("/hello.pdf"), QStringLiteral("/p") + page}, env);
+        EXPECT_EQ(fromFile.status, 3025 & 0xFF) << fromFile.err.toStdString();
+        EXPECT_TRUE(fromFile.err.contains(
+            QStringLiteral("Set Memory Error!->9004: the print server is reached by host name (ServerName in %1), "
+                           "and the printer driver can only be used through the server's local socket; take the "
+                           "ServerName line out of %1 or have it name that socket (such as /run/cups/cups.sock)\n")
+                .arg(conf)))
+            << fromFile.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(page));
+        QFile::remove(conf);
+    }
 
     EXPECT_TRUE(ChoosePdf(sample));
     EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle, said, true}}));

@@ -242,6 +242,29 @@ TEST_F(CupsSpoolerTest, TheNewestJobsAreListedPastALongHistory) {
     spooler_.ClosePrinter(printer);
 }
 
+// The list of a printer's jobs since it was opened comes from the server a
+// page at a time: a printer opened, then 205 jobs filed (more than a page)
+// and one more, lists every one of them, the last one too, and the watch
+// finds that one as the new job.
+TEST_F(CupsSpoolerTest, AJobPastTheFirstPageOfTheListIsListed) {
+    QString error;
+    const PrinterHandle printer = spooler_.OpenPrinter(server_.QueueName());
+    ASSERT_NE(printer, 0) << spooler_.ServerFailure().toStdString();
+    ASSERT_TRUE(server_.FillJobHistory(205, error)) << error.toStdString();
+    const auto before = Snapshot(printer);
+    EXPECT_EQ(before.size(), 205u);
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const int id = Print();
+    const auto after = Snapshot(printer);
+    ASSERT_EQ(after.size(), 206u);
+    EXPECT_EQ(after.back(), (JOB_INFO_1{id, 0}));
+    const auto found = FindNewJob(before, after);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->JobId, id);
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
+    spooler_.ClosePrinter(printer);
+}
+
 // A busy scheduler's answers come in pieces, some of them more than a tenth
 // of a second apart: the spooler waits for the whole of each answer within
 // its answer limit, and reads the printer, its job list and a job as a

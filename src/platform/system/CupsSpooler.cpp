@@ -348,7 +348,6 @@ PrinterHandle CupsSpooler::OpenPrinter(const QString& name) {
     // are told by it.
     const std::optional<CupsQueue> queue = LookUp(name.toUtf8());
     if (!queue) return 0;
-    if (!ReadPrinterState(queue->uri)) return 0;
     const std::optional<int> firstNewJob = FirstNewJob(queue->uri);
     if (!firstNewJob) return 0;
     if (next_ == INT32_MAX) return 0;

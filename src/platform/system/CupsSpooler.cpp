@@ -226,7 +226,6 @@ const CupsSpooler::OpenPrinterEntry* CupsSpooler::EntryOf(PrinterHandle printer)
     return it == open_.end() ? nullptr : &it->second;
 }
 
-
 std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const QByteArray& uri, const char* which,
                                                                          int firstJobId, int limit) {
     static const char* const kWanted[] = {"job-id", "job-state"};
@@ -317,8 +316,9 @@ QString CupsSpooler::DefaultPrinterName() {
         const std::optional<CupsQueue> queue = LookUp(local.queue);
         if (queue) return QString::fromUtf8(queue->name);
         if (serverFailure_.isEmpty()) {
-            missingDefault_ = QStringLiteral("%1 names the default destination \"%2\", which the print server does not have")
-                                  .arg(local.where, QString::fromUtf8(local.written));
+            missingDefault_ =
+                QStringLiteral("%1 names the default destination \"%2\", which the print server does not have")
+                    .arg(local.where, QString::fromUtf8(local.written));
         }
         return QString();
     }

@@ -257,6 +257,19 @@ TEST(Tarnel, ExitCodeTable) {
         {"office job fails", [](Rig& r) { return QStringList{r.Path("a.doc")}; },
          [](Rig& r) { r.program.statuses = {JOB_STATUS_ERROR}; }, 3024},
         {"no default printer", pdf, [](Rig& r) { r.spooler.printerName.clear(); }, 3024},
+        {"a default printer the server does not have", pdf,
+         [](Rig& r) {
+             r.spooler.printerName.clear();
+             r.spooler.missingDefault = QStringLiteral("LPDEST names the default destination \"Gone\"");
+         },
+         3025},
+        {"a default printer the server does not have, for an office document",
+         [](Rig& r) { return QStringList{r.Path("a.docx")}; },
+         [](Rig& r) {
+             r.spooler.printerName.clear();
+             r.spooler.missingDefault = QStringLiteral("LPDEST names the default destination \"Gone\"");
+         },
+         3024},
         {"pdf job ends in error", pdf,
          [](Rig& r) { r.program.statuses = {printqueue::JOB_STATUS_SPOOLING, JOB_STATUS_ERROR}; }, 3024},
         {"pdf job out of paper", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; },
@@ -311,6 +324,12 @@ TEST(Tarnel, ExitCodeTable) {
         if (code != 0) {
             EXPECT_TRUE(rig.errText.contains(QString::number(code))) << c.name;
             EXPECT_TRUE(rig.errText.contains(ExitCodeMeaning(code))) << c.name;
+            // Where a missing default printer was named is told.
+            if (!rig.spooler.missingDefault.isEmpty()) {
+                EXPECT_TRUE(rig.errText.contains(QStringLiteral("tarnel: there is no default printer: ") +
+                                                 rig.spooler.missingDefault + u'\n'))
+                    << c.name << rig.errText.toStdString();
+            }
         } else {
             EXPECT_TRUE(rig.errText.isEmpty()) << c.name << rig.errText.toStdString();
         }

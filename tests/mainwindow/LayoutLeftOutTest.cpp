@@ -843,6 +843,10 @@ TEST_P(ReachedByAnEdit, IsNamedInOneBoxAndNothingIsLostUntold) {
     }
     EXPECT_EQ(hugeThere, c.hugeKept);
     if (!c.hugeKept) EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    // The tool shows what the field has again, not the value refused.
+    if (c.reach == Reach::PriorityChosen || c.reach == Reach::PriorityTyped) {
+        EXPECT_EQ(Toolbar().Tools().Item(ToolId::PrioritySize).ComboBox().Text(), QStringLiteral("なし"));
+    }
     EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
 
     t.boxes->calls.clear();

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -142,41 +143,45 @@ void BM_PdfDriverRoute(benchmark::State& state) {
     // it for that job; its block is bound to that number on this scheduler.
     constexpr int kDirectJob = 1;
 
-    std::vector<double> backendMs, schedulerMs, conversionMs, addedMs;
-    for (auto _ : state) {
-        // The driver program alone, for a job its block is bound to.
+    // Each step gives its milliseconds, or -1 with `why` set when it wrote
+    // no page.
+    std::string why;
+    // The driver program alone, for a job its block is bound to.
+    const auto runBackend = [&] {
         std::int32_t handle = 0;
         const QByteArray ticket = Announce(handle, direct, "page");
         QFile::remove(directPage);
         if (!BindBlock(kDirectJob, scheduler, digest)) {
             TSLFreeCommonMemory(handle);
-            state.SkipWithError("the block could not be bound to the driver's job");
-            break;
+            why = "the block could not be bound to the driver's job";
+            return -1.0;
         }
         QProcess backend;
-        auto start = Clock::now();
+        const auto start = Clock::now();
         backend.start(QStringLiteral(VELMORA_TIFF_BACKEND),
                       {QString::number(kDirectJob), QString::fromLocal8Bit(user), QStringLiteral("page"),
                        QStringLiteral("1"), QStringLiteral(TSL_TICKET_OPTION "=") + QString::fromLatin1(ticket), pdf});
         const bool ran = backend.waitForFinished(60000) && backend.exitStatus() == QProcess::NormalExit &&
                          backend.exitCode() == 0;
-        const double b = Ms(Clock::now() - start);
+        const double ms = Ms(Clock::now() - start);
         TSLFreeCommonMemory(handle);
         if (!ran || !QFileInfo::exists(directPage)) {
-            const std::string why = "the driver alone wrote no page: " + backend.readAllStandardError().trimmed().toStdString();
-            state.SkipWithError(why.c_str());
-            break;
+            why = "the driver alone wrote no page: " + backend.readAllStandardError().trimmed().toStdString();
+            return -1.0;
         }
-
-        // The same job through the scheduler: created, the block bound to
-        // it, the document sent, then watched by a plain reader.
+        return ms;
+    };
+    // The same job through the scheduler: created, the block bound to it,
+    // the document sent, then watched by a plain reader.
+    const auto runScheduler = [&] {
+        std::int32_t handle = 0;
         QFile::remove(directPage);
-        const QByteArray schedulerTicket = Announce(handle, direct, "page");
+        const QByteArray ticket = Announce(handle, direct, "page");
         CupsWaitLimit limit(std::chrono::seconds(60));
         limit.Start();
-        start = Clock::now();
+        const auto start = Clock::now();
         const CupsSubmission submitted = SubmitFileToCups(
-            kQueue, pdf, "page", {{QByteArray(TSL_TICKET_OPTION), schedulerTicket}},
+            kQueue, pdf, "page", {{QByteArray(TSL_TICKET_OPTION), ticket}},
             [](const CreatedJob& job, QString& error) {
                 if (BindBlock(job.id, job.scheduler, job.documentDigest)) return true;
                 error = QStringLiteral("the block could not be bound to job %1").arg(job.id);
@@ -184,27 +189,50 @@ void BM_PdfDriverRoute(benchmark::State& state) {
             },
             limit);
         const int jobState = submitted.submitted ? WaitForJobEnd(submitted.jobId, std::chrono::seconds(60)) : 0;
-        const double s = Ms(Clock::now() - start);
+        const double ms = Ms(Clock::now() - start);
         TSLFreeCommonMemory(handle);
         if (!submitted.submitted) {
-            const std::string why = "the scheduler did not take the job: " + submitted.error.toStdString();
-            state.SkipWithError(why.c_str());
-            break;
+            why = "the scheduler did not take the job: " + submitted.error.toStdString();
+            return -1.0;
         }
         if (jobState != IPP_JSTATE_COMPLETED || !QFileInfo::exists(directPage)) {
-            state.SkipWithError(jobState == 0 ? "the scheduler's run of the job did not end within 60 s"
-                                              : "the scheduler's run of the job wrote no page");
-            break;
+            why = jobState == 0 ? "the scheduler's run of the job did not end within 60 s"
+                                : "the scheduler's run of the job wrote no page";
+            return -1.0;
         }
-
-        // The editor's conversion.
+        return ms;
+    };
+    // The editor's conversion.
+    const auto runConversion = [&] {
         QString unused;
         QFile::remove(converted);
-        start = Clock::now();
+        const auto start = Clock::now();
         const bool ok = ConvertTiffFromPDF(ctx, unused);
-        const double c = Ms(Clock::now() - start);
+        const double ms = Ms(Clock::now() - start);
         if (!ok || !QFileInfo::exists(converted)) {
-            state.SkipWithError("the conversion wrote no page");
+            why = "the conversion wrote no page";
+            return -1.0;
+        }
+        return ms;
+    };
+
+    std::vector<double> backendMs, schedulerMs, conversionMs, addedMs;
+    bool conversionFirst = false;
+    for (auto _ : state) {
+        // The scheduler's run and the conversion go first in turn, so that
+        // the machine's load drifting within an iteration moves both alike.
+        const double b = runBackend();
+        double s = -1, c = -1;
+        if (b > 0 && conversionFirst) {
+            c = runConversion();
+            if (c > 0) s = runScheduler();
+        } else if (b > 0) {
+            s = runScheduler();
+            if (s > 0) c = runConversion();
+        }
+        conversionFirst = !conversionFirst;
+        if (b <= 0 || s <= 0 || c <= 0) {
+            state.SkipWithError(why.c_str());
             break;
         }
         state.SetIterationTime(c / 1000.0);
@@ -225,7 +253,7 @@ void BM_PdfDriverRoute(benchmark::State& state) {
     unsetenv("VELMORA_REGISTRY");
 }
 
-BENCHMARK(BM_PdfDriverRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PdfDriverRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -33,7 +33,8 @@
 //                                  iteration (which goes first alternates),
 //                                  each then zoomed to 75 % and back and
 //                                  saved, beside the decode of the page and
-//                                  the open of the same page with no field.
+//                                  the open of the same page with no field
+//                                  in a window of its own right before each.
 //                                  Each window resolves its fonts anew (its
 //                                  measurer and drawing fonts are its own),
 //                                  as the editor does after its start; what
@@ -47,9 +48,9 @@
 //                                  What costs is a change of font family: a
 //                                  window that follows the other family's
 //                                  window takes far longer than one that
-//                                  follows a window of its own family,
-//                                  whatever window with no field lies
-//                                  between. Both are given: each family's
+//                                  follows a window of its own family, with
+//                                  the window with no field right before
+//                                  both. Both are given: each family's
 //                                  windows after a window of the same family
 //                                  (`open_*_ms`, `zoom_*_ms`, `save_*_ms`,
 //                                  `x_decode_*`) and after the other
@@ -304,9 +305,11 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
     // Per family (0 plain, 1 varied): its windows where the window with
     // fields before it was one of the same family (its fonts the ones last
     // resolved), and those where it was the other family's (the fonts
-    // change). Which family goes first alternates, so each iteration after
-    // the first has one window of each kind: the first family's window
-    // follows the same family's window that ended the iteration before.
+    // change). Every window with fields comes right after a window with no
+    // field, so that the family before it is all that differs. Which family
+    // goes first alternates, so each iteration after the first has one
+    // window of each kind: the first family's window follows the same
+    // family's window that ended the iteration before.
     FamilyWindows afterSame[2], afterOther[2];
     std::vector<double> perField[2];
     std::vector<double> decodes, empties;
@@ -314,11 +317,12 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
     int lastFamily = -1;  // the family of the last window with fields
     for (auto _ : state) {
         const double decode = DecodeSeconds(format, bench::kPageDpi);
-        const double bare = RunFamily(empty, 0).open;
         FamilyRun runs[2];
+        double bare[2] = {-1, -1};  // the window with no field before each family's
         bool changed[2] = {false, false};
         const bool firstWindows = lastFamily < 0;
         for (const int family : variedFirst ? std::array{1, 0} : std::array{0, 1}) {
+            bare[family] = RunFamily(empty, 0).open;
             const QString copy = ScratchCopy(layouts[family], family == 0 ? QStringLiteral("scratch_plain.lay")
                                                                            : QStringLiteral("scratch_varied.lay"));
             changed[family] = lastFamily != family;
@@ -326,8 +330,8 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
             lastFamily = family;
         }
         variedFirst = !variedFirst;
-        if (decode <= 0 || bare <= 0 || runs[0].open <= 0 || runs[1].open <= 0 || runs[0].zoom <= 0 ||
-            runs[1].zoom <= 0 || runs[0].save <= 0 || runs[1].save <= 0) {
+        if (decode <= 0 || bare[0] <= 0 || bare[1] <= 0 || runs[0].open <= 0 || runs[1].open <= 0 ||
+            runs[0].zoom <= 0 || runs[1].zoom <= 0 || runs[0].save <= 0 || runs[1].save <= 0) {
             state.SkipWithError("a layout was not opened, zoomed and saved, each with its paint");
             return;
         }
@@ -336,10 +340,10 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
         // the later windows make the warm medians.
         if (firstWindows) continue;
         decodes.push_back(decode);
-        empties.push_back(bare);
         for (int family = 0; family < 2; ++family) {
+            empties.push_back(bare[family]);
             (changed[family] ? afterOther : afterSame)[family].Add(runs[family], decode);
-            if (!changed[family]) perField[family].push_back((runs[family].open - bare) / bench::kFieldCount);
+            if (!changed[family]) perField[family].push_back((runs[family].open - bare[family]) / bench::kFieldCount);
         }
     }
     const char* const names[2] = {"plain", "varied"};

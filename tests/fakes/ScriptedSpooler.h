@@ -54,6 +54,7 @@ public:
     }
 
     QString DefaultPrinterName() override { return printerName; }
+    QString MissingDefault() override { return printerName.isEmpty() ? missingDefault : QString(); }
     printqueue::PrinterHandle OpenPrinter(const QString& name) override {
         return name == printerName && !openFails ? kHandle : 0;
     }
@@ -128,6 +129,9 @@ public:
     }
 
     QString printerName = QStringLiteral("Queue");
+    // Why there is no default printer, when `printerName` is empty: a
+    // default set to a destination the spooler does not have.
+    QString missingDefault;
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
     // The job list holds only the oldest jobs, as many as this, as a server

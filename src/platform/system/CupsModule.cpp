@@ -73,6 +73,11 @@ QString DynamicSpooler::ServerFailure() {
     return spooler ? spooler->ServerFailure() : QString();
 }
 
+QString DynamicSpooler::MissingDefault() {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler ? spooler->MissingDefault() : QString();
+}
+
 bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
     printqueue::Spooler* spooler = module_->Spooler();
     if (spooler == nullptr) {

@@ -128,11 +128,12 @@ struct MainForm {
 
     // The window's flags: a toolbar menu is open, a menu header was
     // clicked; a combo's close-up applied its value, a key was typed in a
-    // tool since the last value applied.
+    // tool since the last value applied, and which tool that was.
     bool ToolMenuOpen = false;
     bool MenuHeaderOpen = false;
     bool ComboClosedUp = false;
     bool ToolEditPending = false;
+    QString ToolEditPendingId;
 
     // The window's size as designed, in twips: where it opens when no
     // rectangle is kept.

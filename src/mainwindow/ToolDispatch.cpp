@@ -337,6 +337,11 @@ bool ApplyTypedToolValue(EditorContext& ctx) {
     // applies what it holds; a message meanwhile told of a refusal.
     const std::uint32_t shown = ctx.common.MessagesShown;
     ctx.frmMain.window.SetFocus();
+    // A window that is not the active one moves its focus without telling
+    // the box (and a box ignores losing the focus to another program): the
+    // box that was typed into is then left here, as its loss of focus would
+    // be, so the value is applied or refused all the same.
+    if (ctx.frmMain.ToolEditPending) ctx.frmMain.SSActiveToolBars1.UserLeaveTool(ctx.frmMain.ToolEditPendingId);
     return ctx.common.MessagesShown == shown;
 }
 
@@ -400,6 +405,7 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
     if (ctx.editor.reentry.PdfConverting) return;
     Guarded(ctx, "SSActiveToolBars1_ToolKeyDown", [&] {
         ctx.frmMain.ToolEditPending = true;
+        ctx.frmMain.ToolEditPendingId = tool.ID();
         ctx.frmMain.ComboClosedUp = false;
         // Enter in the zoom box applies the zoom typed, in the list or not,
         // as the arrow keys apply theirs; in any other box Enter only marks

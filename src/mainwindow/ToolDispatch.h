@@ -46,7 +46,8 @@ struct ToolValueRoute {
 std::span<const ToolValueRoute> MainWindowValueRoutes();
 
 // Applies a value typed into a tool box and not applied yet, as leaving the
-// box does: the window takes the keyboard focus. False when the value was
+// box does: the window takes the keyboard focus, and when that did not reach
+// the box (the window is not the active one) the box is left directly. False when the value was
 // refused with a message (or applying it failed, reported): a command that
 // saves, closes or replaces the layout then does not go on. True when
 // nothing was pending.

@@ -7,6 +7,7 @@
 #include "fakes/FakeImageCodec.h"
 #include "fakes/RecordingRefresh.h"
 #include "mainwindow/GroupCommands.h"
+#include "mainwindow/MainWindowStartup.h"
 #include "properties/ApplyCommands.h"
 #include "properties/ToolTesting.h"
 #include "properties/ZoomTool.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -501,6 +503,65 @@ TEST_F(ToolDispatch, TheFocusTheBoxLosesToAMessageAppliesNothing) {
         EXPECT_TRUE(t.ctx.frmMain.window.Enabled()) << c.typed;
     }
     t.ctx.frmMain.window.enabledChanged = nullptr;
+}
+
+// A size typed into its box and pending when a command that saves, closes
+// or replaces the layout starts, while moving the focus reaches no box (the
+// window is not the active one; here the window takes no focus at all): the
+// command applies the size first and goes on to its prompt or its dialog
+// (both cancelled), or, the size refused, gives only the size's message and
+// does not go on.
+TEST_F(ToolDispatch, APendingTypedValueIsAppliedByEveryCommandThoughTheFocusStepReachesNoBox) {
+    struct Way {
+        const char* name;
+        std::function<void(EditorContext&)> run;
+        bool prompts;  // asks to save first (message 1101); otherwise the Save As dialog
+    };
+    const Way ways[] = {
+        {"SaveTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::Save); }, false},
+        {"SaveAsTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::SaveAs); }, false},
+        {"NewTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::New); }, true},
+        {"OpenTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::Open); }, true},
+        {"Close",
+         [](EditorContext& ctx) {
+             bool cancel = false;
+             FormQueryUnload(ctx, ClosingWindow{}, cancel);
+             EXPECT_TRUE(cancel);
+         },
+         true},
+    };
+    struct Typed {
+        const char* text;
+        std::optional<float> applied;  // none: refused with the size's message
+    };
+    const Typed typed[] = {{"20", 20.0f}, {"9999", std::nullopt}};
+    ASSERT_FALSE(t.ctx.frmMain.window.focusRequested);
+    for (const Typed& value : typed) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + " " + value.text);
+            ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+            t.ctx.editor.LayoutModified = true;
+            ASSERT_TRUE(CtlMenuBar(t.ctx));
+            const float before = E(a).DispFontSize;
+            t.messages->calls.clear();
+            t.messages->answers = {std::optional<std::int32_t>(MsgButton::Cancel)};
+            t.fileDialog->saveRequests.clear();
+            t.fileDialog->answers.clear();
+            t.fileDialog->Cancel();
+            ASSERT_NO_FATAL_FAILURE(Type(Id::Size, QString::fromUtf8(value.text)));
+            Bars().UserKeyDown(Id::Size, '0', 0);
+            way.run(t.ctx);
+            EXPECT_EQ(E(a).DispFontSize, value.applied.value_or(before));
+            EXPECT_EQ(E(b).DispFontSize, value.applied.value_or(before));
+            EXPECT_FALSE(t.ctx.frmMain.ToolEditPending);
+            const bool goesOn = value.applied.has_value();
+            EXPECT_EQ(Messages(), goesOn ? (way.prompts ? std::vector<std::int32_t>{1101} : std::vector<std::int32_t>{})
+                                         : std::vector<std::int32_t>{1203});
+            EXPECT_EQ(t.fileDialog->saveRequests.size(), goesOn && !way.prompts ? 1u : 0u);
+        }
+    }
+    t.messages->answers.clear();
+    t.fileDialog->answers.clear();
 }
 
 TEST_F(ToolDispatch, AnArrowKeyInAnEditBoxOnlyMarksTheEdit) {

@@ -11,6 +11,7 @@
 // position box is the one box that changes when a field is selected.
 
 #include "EditorOnScreen.h"
+#include "ForeignWindow.h"
 #include "TestPdf.h"
 
 #include "common/ToolCatalogue.h"
@@ -955,8 +956,11 @@ protected:
 
     // The commands a user runs on a layout with a value typed into a box and
     // not applied yet: the buttons lie on the standard bar beside the
-    // rectangle tool, where a click leaves the keys in the box.
-    enum class Command { CtrlS, SaveButton, SaveAsButton, NewButton, OpenButton, Close };
+    // rectangle tool, where a click leaves the keys in the box. The window
+    // is closed as a window manager's close box does, or so while another
+    // program has the keys (the user turned to it after typing): the
+    // editor is then not the active window.
+    enum class Command { CtrlS, SaveButton, SaveAsButton, NewButton, OpenButton, Close, CloseFromElsewhere };
     static const char* NameOf(Command command) {
         switch (command) {
             case Command::CtrlS: return "Ctrl+S";
@@ -965,6 +969,7 @@ protected:
             case Command::NewButton: return "the New button";
             case Command::OpenButton: return "the Open button";
             case Command::Close: return "closing the window";
+            case Command::CloseFromElsewhere: return "closing the window while another program has the keys";
         }
         return "no such command";
     }
@@ -1072,6 +1077,24 @@ protected:
         places.box = boxId == ToolId::Size ? boxes[0] : boxes[1];
     }
 
+    // A small window of another client shown and given the keys, as when
+    // the user turns to another program: the editor's window loses the X
+    // focus, and a moment later (the toolkit waits for the focus to come
+    // back at once) is no longer the active window.
+    void TurnToAnotherProgram(ForeignWindow& elsewhere) {
+        std::string why;
+        ASSERT_TRUE(elsewhere.Show(screen.Display().toStdString(), VirtualScreen::kWidth - 60,
+                                   VirtualScreen::kHeight - 60, 40, 40, kStepMs, why))
+            << why;
+        QByteArray focused;
+        ASSERT_TRUE(Xdotool({"getwindowfocus", "-f"}, &focused));
+        ASSERT_EQ(focused.trimmed().toStdString(), elsewhere.Id()) << "the keys did not go to the other program";
+        for (const ScreenWindow& w : EditorWindows()) {
+            ASSERT_NE(focused.trimmed(), w.id.toLatin1()) << "a window of the editor kept the keys";
+        }
+        QThread::msleep(1500);
+    }
+
     // Each case in one editor, in order: the string field selected and
     // nudged (the layout changed), the value typed into the box, the
     // command run. A value the box takes is
@@ -1133,6 +1156,17 @@ protected:
                 ASSERT_TRUE(screen.AskToClose(main.id, why)) << Text(why);
                 break;
             }
+            case Command::CloseFromElsewhere: {
+                ForeignWindow elsewhere;
+                ASSERT_NO_FATAL_FAILURE(TurnToAnotherProgram(elsewhere));
+                QString why;
+                ASSERT_TRUE(screen.AskToClose(main.id, why)) << Text(why);
+                // The other program goes once the close has come to its
+                // message or its prompt, which the row then answers.
+                QString none;
+                WaitForMessageBox(kDialogMs, none);
+                break;
+            }
         }
         QString why;
         if (c.saved == nullptr) {
@@ -1174,6 +1208,7 @@ protected:
                 break;
             }
             case Command::Close:
+            case Command::CloseFromElsewhere:
                 ASSERT_TRUE(SaveOnThePrompt(target));
                 ASSERT_TRUE(ReadWhenReplaced(target, 0, saved));
                 EXPECT_TRUE(editor.waitForFinished(kStepMs)) << "the editor did not end after the save";
@@ -1610,6 +1645,21 @@ TEST_F(EditorWindow, AZoomTypedIntoItsBoxIsAppliedByEveryCommandThatSavesClosesO
         {Command::Close, "101", nullptr, &kUpperLimit},        {Command::Close, "50", "50", nullptr},
     };
     RunEachCommand(ToolId::Zoom, QStringLiteral("config"), QStringLiteral("ズーム"), cases);
+}
+
+// The same for a size typed, then the user turned to another program, and
+// the window closed from outside (a task bar, the window manager) while the
+// other program has the keys: the editor is not the active window, and
+// moving its focus tells the box nothing. The close applies the size all
+// the same (the file saved at the prompt holds it), or refuses it with its
+// message and the window stays.
+TEST_F(EditorWindow, ASizeTypedBeforeTurningToAnotherProgramIsAppliedByTheClose) {
+    const TypedFirstCase cases[] = {
+        {Command::CloseFromElsewhere, "999", nullptr, &kUpperLimit},
+        {Command::CloseFromElsewhere, "0", nullptr, &kLowerLimit},
+        {Command::CloseFromElsewhere, "20", "20", nullptr},
+    };
+    RunEachCommand(ToolId::Size, QStringLiteral("文字"), QStringLiteral("表示フォントサイズ"), cases);
 }
 
 // ------------------------------------------------ layouts that do not load whole

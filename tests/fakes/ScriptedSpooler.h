@@ -117,10 +117,13 @@ public:
     }
 
     // The print server's answer to the last read: silent from `silentFrom`
-    // (virtual time) on.
+    // (virtual time) on, or away (it cannot be reached, as while it
+    // restarts) from `away->first` until `away->second`.
     QString ServerFailure() override {
+        if (Away()) return QStringLiteral("the print server cannot be reached");
         return Silent() ? QStringLiteral("the print server did not answer within 60 s") : QString();
     }
+    bool ServerUnreachable() override { return Away(); }
 
     QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override {
         const auto it = statusTexts.find(jobId);
@@ -130,6 +133,7 @@ public:
     QString printerName = QStringLiteral("Queue");
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> away;
     // The job list holds only the oldest jobs, as many as this, as a server
     // that caps its answer.
     std::optional<std::size_t> listCap;
@@ -145,7 +149,8 @@ public:
     std::vector<std::int32_t> cancels;  // the jobs asked to be cancelled
 
 private:
-    bool Silent() const { return silentFrom && clock_.Elapsed() >= *silentFrom; }
+    bool Away() const { return away && clock_.Elapsed() >= away->first && clock_.Elapsed() < away->second; }
+    bool Silent() const { return Away() || (silentFrom && clock_.Elapsed() >= *silentFrom); }
 
     struct Step {
         std::chrono::milliseconds at;

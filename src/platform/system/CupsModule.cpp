@@ -73,6 +73,11 @@ QString DynamicSpooler::ServerFailure() {
     return spooler ? spooler->ServerFailure() : QString();
 }
 
+bool DynamicSpooler::ServerUnreachable() {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler != nullptr && spooler->ServerUnreachable();
+}
+
 bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
     printqueue::Spooler* spooler = module_->Spooler();
     if (spooler == nullptr) {

@@ -198,7 +198,7 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
               IPP_STATUS_OK)
         << cupsLastErrorString();
     const auto cancelled = WatchNewJob(spooler_, printer_, before, wait_, settings);
-    EXPECT_EQ(cancelled.end, JobWatchEnd::Finished);
+    EXPECT_EQ(cancelled.end, JobWatchEnd::Deleted);
     EXPECT_EQ(cancelled.job->Status, JOB_STATUS_DELETED);
 }
 

@@ -8,6 +8,7 @@
 
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "StandInPrintServer.h"
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
@@ -35,6 +36,8 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -45,6 +48,7 @@ namespace tarnelintegrationtest {
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using velmora::testsupport::SilencingProxy;
+using velmora::testsupport::StandInPrintServer;
 using velmora::testsupport::TarnelRun;
 using velmora::testsupport::ThrowawayUser;
 using namespace std::chrono_literals;
@@ -896,6 +900,84 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
 // temporary folder (and LibreOffice's socket) are gone. A server that
 // answers nothing at all cannot cancel the job; tarnel says so and ends all
 // the same.
+// The peak resident memory of the process `pid` so far, in kilobytes; 0
+// when it cannot be read.
+std::int64_t PeakMemoryKbOf(qint64 pid) {
+    for (const QByteArray& line : ReadAll(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// A server that keeps answering the first question tarnel asks: 20 KB, 4
+// bytes every 20 ms, or a chunked answer of 64 KB every 10 ms that never
+// ends. A stop signal ends tarnel within a second however fast the pieces
+// come; the endless answer is given up at 16 MB, the server named, and
+// tarnel's memory stays far below what it would have read. (A trickling
+// answer is given up at the answer limit, a minute for tarnel: the
+// spooler's own test shows it with a limit of two seconds.)
+TEST(TarnelOnAStandInServer, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
+    using Answer = StandInPrintServer::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        std::chrono::milliseconds signalAt;  // 0: none
+        int status;                          // the exit status when no signal ends it
+        const char* said;
+    } cases[] = {
+        {"trickling, SIGTERM at 3 s", Answer::Trickle, 3000ms, 0, "asked to stop"},
+        {"endless, SIGTERM at 1.5 s", Answer::EndlessChunks, 1500ms, 0, "asked to stop"},
+        {"endless", Answer::EndlessChunks, 0ms, 209, "sent an answer larger than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StandInPrintServer server;
+        QString error;
+        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        server.AnswerAll(c.answer);
+        auto env = TarnelEnvironment(QStringLiteral("Q"));
+        env.insert(QStringLiteral("CUPS_SERVER"), server.SocketPath());
+        QProcess tarnel;
+        tarnel.setProcessEnvironment(env);
+        const auto start = std::chrono::steady_clock::now();
+        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")});
+        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        std::int64_t peakKb = 0;
+        std::optional<std::chrono::steady_clock::time_point> signalled;
+        while (!tarnel.waitForFinished(20)) {
+            peakKb = std::max(peakKb, PeakMemoryKbOf(tarnel.processId()));
+            const auto now = std::chrono::steady_clock::now();
+            if (c.signalAt > 0ms && !signalled && now - start >= c.signalAt) {
+                ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), SIGTERM), 0);
+                signalled = now;
+            }
+            if (now - start > 30s) {
+                tarnel.kill();
+                tarnel.waitForFinished(5000);
+                FAIL() << c.name << ": tarnel did not end within 30 s";
+            }
+        }
+        const auto end = std::chrono::steady_clock::now();
+        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+        const auto ms = [](auto span) { return std::chrono::duration_cast<std::chrono::milliseconds>(span).count(); };
+        std::cout << c.name << ": ended after " << ms(end - start) << " ms"
+                  << (signalled ? ", " + std::to_string(ms(end - *signalled)) + " ms after the signal" : std::string())
+                  << ", peak memory " << peakKb / 1024 << " MB, " << server.BytesSent() / 1024 << " KB sent\n";
+        if (signalled) {
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << c.name;
+            EXPECT_EQ(tarnel.exitCode(), SIGTERM) << c.name;
+            EXPECT_LT(end - *signalled, 1s) << c.name;
+        } else {
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::NormalExit) << c.name;
+            EXPECT_EQ(tarnel.exitCode(), c.status) << c.name << ": " << err.toStdString();
+            EXPECT_LT(end - start, 15s) << c.name;
+        }
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << c.name << ": " << err.toStdString();
+        EXPECT_LT(peakKb, 256 * 1024) << c.name;
+    }
+}
+
 TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
     QString error;
     ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));

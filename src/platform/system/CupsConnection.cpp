@@ -307,6 +307,9 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
             return QStringLiteral("the print server %1 broke its answer off").arg(CupsServerDisplayName());
         case CupsWaitLimit::AnswerFault::Unreadable:
             return QStringLiteral("the print server %1 sent an answer that cannot be read").arg(CupsServerDisplayName());
+        case CupsWaitLimit::AnswerFault::Lacking:
+            return QStringLiteral("the print server %1 sent a successful answer without what it must hold")
+                .arg(CupsServerDisplayName());
         case CupsWaitLimit::AnswerFault::TooLarge:
             return QStringLiteral("the print server %1 sent an answer larger than %2 MB")
                 .arg(CupsServerDisplayName())
@@ -377,6 +380,9 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
             if (ipp_attribute_t* id = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER)) {
                 result.jobId = std::max(ippGetInteger(id, 0), 0);
             }
+            // A job made is a job with an id: a success without one is the
+            // server's fault.
+            if (result.jobId == 0) limit.NoteFault(CupsWaitLimit::AnswerFault::Lacking);
         }
     }
     if (result.jobId == 0) return failed(creating, CupsRefusalText(http.get(), created.get()));

@@ -45,6 +45,7 @@ public:
         CutShort,    // the connection ended before the answer was whole
         Unreadable,  // not an HTTP answer, or its body is no IPP message
         TooLarge,    // longer than kLargestCupsAnswer
+        Lacking,     // successful, without what every answer of its kind holds
     };
 
     explicit CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop = {});

@@ -229,6 +229,103 @@ TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
     }
 }
 
+// Every way a job ends in the scheduler while tarnel waits for it, with /o1
+// and with an output path for the driver: only a printed job is a success;
+// one cancelled (`cancel`) or purged (`cancel -x`) in the queue, or aborted
+// by its printer, never is, and standard error says which; a scheduler that
+// restarts while the job waits is asked again, and the job, under its id,
+// prints. A restart that makes a new socket (as this scheduler does, where
+// a service's socket unit would keep its own) is another scheduler to the
+// driver, which then writes nothing for the job and ends it: tarnel tells
+// that as it is. (A job held past tarnel's limit, a minute at the least, is
+// shown on a virtual clock by tarnel's own test.)
+TEST_F(TarnelIntegration, EachWayAJobEndsInTheSchedulerIsToldAsItIs) {
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue());
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Broken"), error, server_.RootDir() + QStringLiteral("/missing")))
+        << error.toStdString();
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("Failing"), QStringLiteral("/bin/false"),
+                                        QStringLiteral("failing"), error))
+        << error.toStdString();
+    enum class Step { None, Cancel, Purge, Restart };
+    struct Outcome {
+        int status;
+        const char* said;  // a part of standard error
+    };
+    const struct {
+        const char* name;
+        bool held;  // the queue stopped until the step
+        Step step;
+        bool aborting;  // printed on a queue whose every job aborts
+        Outcome plain;  // /o1
+        Outcome driver; // /o1 with an output path
+    } cases[] = {
+        {"completed", false, Step::None, false, {0, ""}, {0, ""}},
+        {"cancelled", true, Step::Cancel, false, {208, "was cancelled in the print server before it printed"},
+         {208, "was cancelled in the print server before it printed"}},
+        {"purged", true, Step::Purge, false, {208, "was removed from the queue before it was seen to print"},
+         {209, "the printer driver wrote no"}},
+        {"aborted", false, Step::None, true, {208, "was ended in an error state by the printer"},
+         {208, "was ended in an error state by the printer"}},
+        {"the scheduler restarted", true, Step::Restart, false, {0, ""},
+         {208, "was ended in an error state by the printer"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool forDriver : {false, true}) {
+            const std::string name = std::string(c.name) + (forDriver ? ", for the driver" : ", /o1");
+            const Outcome& expected = forDriver ? c.driver : c.plain;
+            const QString queue = c.aborting ? (forDriver ? QStringLiteral("Failing") : QStringLiteral("Broken"))
+                                             : (forDriver ? QStringLiteral("VelmoraTiff") : server_.QueueName());
+            ASSERT_TRUE(server_.SetQueueEnabled(queue, !c.held, error)) << name << ": " << error.toStdString();
+            QTemporaryDir out;
+            ASSERT_TRUE(out.isValid());
+            QStringList args{kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+            if (forDriver) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
+            const QList<int> before = server_.AllJobIds(error);
+            QProcess tarnel;
+            tarnel.setProcessEnvironment(TarnelEnvironment(queue));
+            tarnel.start(QStringLiteral(TARNEL_PATH), args);
+            ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+            if (c.step != Step::None) {
+                // The job in the queue, and tarnel waiting for it.
+                QElapsedTimer waited;
+                waited.start();
+                while (server_.AllJobIds(error).size() == before.size() && waited.elapsed() < 20000 &&
+                       tarnel.state() == QProcess::Running) {
+                    std::this_thread::sleep_for(20ms);
+                }
+                const QList<int> jobs = server_.AllJobIds(error);
+                ASSERT_EQ(jobs.size(), before.size() + 1) << name << ": " << tarnel.readAllStandardError().toStdString();
+                std::this_thread::sleep_for(300ms);
+                switch (c.step) {
+                    case Step::None:
+                        break;
+                    case Step::Cancel:
+                    case Step::Purge:
+                        ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), jobs.last(),
+                                                 c.step == Step::Purge ? 1 : 0),
+                                  IPP_STATUS_OK)
+                            << name << ": " << cupsLastErrorString();
+                        break;
+                    case Step::Restart:
+                        ASSERT_TRUE(server_.Restart(error, 1s)) << name << ": " << error.toStdString();
+                        ASSERT_TRUE(server_.SetQueueEnabled(queue, true, error)) << name << ": " << error.toStdString();
+                        break;
+                }
+            }
+            ASSERT_TRUE(tarnel.waitForFinished(60000)) << name;
+            const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::NormalExit) << name;
+            EXPECT_EQ(tarnel.exitCode(), expected.status) << name << ": " << err.toStdString()
+                                                          << server_.LogTail().toStdString();
+            EXPECT_TRUE(err.contains(QString::fromUtf8(expected.said))) << name << ": " << err.toStdString();
+            EXPECT_EQ(QFileInfo::exists(out.filePath(QStringLiteral("page.tif"))), forDriver && expected.status == 0)
+                << name;
+            ASSERT_TRUE(server_.SetQueueEnabled(queue, true, error)) << name << ": " << error.toStdString();
+        }
+    }
+}
+
 // Another user who reads the ticket of tarnel's held job from the job list
 // and submits a page of their own with it, ahead of tarnel's job, gets
 // nothing written; tarnel's own job writes its page once the queue runs.

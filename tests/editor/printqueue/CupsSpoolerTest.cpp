@@ -16,7 +16,10 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <iostream>
+#include <future>
+#include <thread>
 #include <string>
 
 using velmora::testsupport::PrivateCupsServer;
@@ -320,6 +323,83 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
     const auto cancelled = WatchNewJob(spooler_, printer_, before, wait_, settings);
     EXPECT_EQ(cancelled.end, JobWatchEnd::Deleted);
     EXPECT_EQ(cancelled.job->Status, JOB_STATUS_DELETED);
+}
+
+// Every way a job ends in the scheduler, as the watch of a job by its id
+// (tarnel's and the editor's driver route's) tells it: printed; cancelled
+// (`cancel`), never taken for printed; purged (`cancel -x`), a job that left
+// the queue; aborted by its printer; held past the limit; and a scheduler
+// that restarts while the job waits, after which the job, under its id,
+// prints and the watch sees it.
+TEST_F(CupsSpoolerTest, EachWayAJobEndsInTheSchedulerIsToldAsItIs) {
+    const QString queue = server_.QueueName();
+    const struct {
+        const char* name;
+        bool held;                                  // the queue stopped before the job comes
+        // Run while the watch waits (on a thread of its own): on the test's
+        // thread, the one a scheduler it starts is bound to.
+        std::function<void(int job)> meanwhile;
+        std::chrono::milliseconds finishLimit;
+        JobWatchEnd end;
+    } cases[] = {
+        {"completed", false, {}, 30s, JobWatchEnd::Finished},
+        {"cancelled", true,
+         [&](int job) {
+             std::this_thread::sleep_for(300ms);
+             cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), job, 0);
+         },
+         30s, JobWatchEnd::Deleted},
+        {"purged", true,
+         [&](int job) {
+             std::this_thread::sleep_for(300ms);
+             cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), job, 1);
+         },
+         30s, JobWatchEnd::LeftQueue},
+        {"held past the limit", true, {}, 1s, JobWatchEnd::TimedOut},
+        {"the scheduler restarted while the job waited", true,
+         [&](int) {
+             std::this_thread::sleep_for(300ms);
+             QString error;
+             EXPECT_TRUE(server_.Restart(error, 500ms)) << error.toStdString();
+             EXPECT_TRUE(server_.SetQueueEnabled(queue, true, error)) << error.toStdString();
+         },
+         30s, JobWatchEnd::Finished},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        ASSERT_TRUE(server_.SetQueueEnabled(queue, !c.held, error)) << error.toStdString();
+        const int id = Print();
+        JobWatchSettings settings;
+        settings.jobId = id;
+        settings.pollInterval = 50ms;
+        settings.finishLimit = c.finishLimit;
+        auto watching =
+            std::async(std::launch::async, [&] { return WatchNewJob(spooler_, printer_, {}, wait_, settings); });
+        if (c.meanwhile) c.meanwhile(id);
+        const auto r = watching.get();
+        EXPECT_EQ(r.end, c.end) << c.name << ": " << spooler_.ServerFailure().toStdString() << "\n"
+                                << server_.LogTail().toStdString();
+        ASSERT_TRUE(r.job.has_value()) << c.name;
+        EXPECT_EQ(r.job->JobId, id) << c.name;
+        if (c.end == JobWatchEnd::Finished) EXPECT_TRUE(server_.WaitForJob(id).completed) << c.name;
+        if (c.end == JobWatchEnd::TimedOut) {
+            ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), id, 0), IPP_STATUS_OK) << c.name;
+        }
+    }
+    // The aborted job: a queue whose backend cannot write.
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Broken"), error, server_.RootDir() + "/missing"))
+        << error.toStdString();
+    const PrinterHandle broken = spooler_.OpenPrinter(QStringLiteral("Broken"));
+    ASSERT_NE(broken, 0);
+    JobWatchSettings settings;
+    settings.jobId = Print(QStringLiteral("Broken"));
+    settings.pollInterval = 50ms;
+    settings.finishLimit = 30s;
+    const auto aborted = WatchNewJob(spooler_, broken, {}, wait_, settings);
+    EXPECT_EQ(aborted.end, JobWatchEnd::Abnormal);
+    EXPECT_TRUE(aborted.job && HasJobEnded(aborted.job->Status));
+    spooler_.ClosePrinter(broken);
 }
 
 // A scheduler that keeps all its history (MaxJobs 0, as busy printers are

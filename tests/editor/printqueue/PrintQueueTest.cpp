@@ -53,6 +53,14 @@ TEST(PrintQueueStatus, CheckJobStatusTable) {
     }
 }
 
+// A job in a failed expectation reads as its id and status bits, not as
+// the bytes of the record.
+TEST(PrintQueueStatus, AJobPrintsAsItsIdAndStatus) {
+    EXPECT_EQ(::testing::PrintToString(JOB_INFO_1{5, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE}),
+              "job 5 (status 0x1080)");
+    EXPECT_EQ(::testing::PrintToString(std::vector<JOB_INFO_1>{{7, 0}}), "{ job 7 (status 0x0) }");
+}
+
 TEST(PrintQueueWait, WaitSecondsRunsOnTheMonotonicClockAndPumpsEvents) {
     for (const double none : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
         VirtualQueueWait host;

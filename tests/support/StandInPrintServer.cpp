@@ -204,10 +204,14 @@ StandInPrintServer::Answer StandInPrintServer::AnswerFor(int operation) {
 QByteArray StandInPrintServer::ProperBody(int operation, int requestId, Answer answer) const {
     ipp_t* ipp = ippNew();
     ippSetVersion(ipp, 2, 0);
-    ippSetStatusCode(ipp, IPP_STATUS_OK);
+    ippSetStatusCode(ipp, answer == Answer::IppRefusal ? IPP_STATUS_ERROR_INTERNAL : IPP_STATUS_OK);
     ippSetRequestId(ipp, requestId);
     ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "attributes-charset", nullptr, "utf-8");
     ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language", nullptr, "en");
+    if (answer == Answer::IppRefusal) {
+        ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, "refused by the stand-in");
+        return IppBytes(ipp);
+    }
     if (answer == Answer::EmptySuccess) return IppBytes(ipp);
     const bool withState = answer != Answer::WithoutState;
     const QByteArray uri = "ipp://localhost/printers/" + queue_;
@@ -251,11 +255,15 @@ void StandInPrintServer::Serve(int client) {
         switch (answer) {
             case Answer::Proper:
             case Answer::EmptySuccess:
-            case Answer::WithoutState: {
+            case Answer::WithoutState:
+            case Answer::IppRefusal: {
                 const QByteArray body = ProperBody(operation, requestId, answer);
                 if (!SendAll(client, Head(body.size()) + body, sent_)) return;
                 break;
             }
+            case Answer::HttpRefusal:
+                if (!SendAll(client, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", sent_)) return;
+                break;
             case Answer::Garbage: {
                 QByteArray body;
                 while (body.size() < 300) body += "this is no answer a print server gives; ";

@@ -33,6 +33,8 @@ public:
         CutShort,       // the proper answer's head and half its body, then the connection closes
         Trickle,        // HTTP 200 with a 20 KB body sent 4 bytes at a time, 20 ms apart
         EndlessChunks,  // a chunked body of 64 KB pieces, one every 10 ms, that never ends
+        IppRefusal,     // server-error-internal-error, "refused by the stand-in"
+        HttpRefusal,    // HTTP 500 with no body
     };
 
     // The queue and the job the stand-in tells of.

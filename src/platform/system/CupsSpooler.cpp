@@ -190,7 +190,15 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
         return ask;
     };
     ipp_t* response = Ask(request);
-    if (response == nullptr) return std::nullopt;
+    if (response == nullptr) {
+        // Only the server's word that there is no such printer says that
+        // it is not there; any other refusal tells nothing of it.
+        if (serverFailure_.isEmpty() && refusal_.status != IPP_STATUS_ERROR_NOT_FOUND) {
+            serverFailure_ = QStringLiteral("the print server %1 would not tell the state of the printer %2: %3")
+                                 .arg(QString::fromUtf8(cupsServer()), QString::fromUtf8(name), refusal_.words);
+        }
+        return std::nullopt;
+    }
     PrinterState state;
     // Every printer has its state reasons ("none" at the least): an answer
     // without them says nothing of the printer.

@@ -66,10 +66,10 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
 // A watch of a job by its id (as tarnel and the editor's driver route
 // follow theirs) on a server that answers one of the watch's requests with
 // what cannot be taken: an answer that cannot be read, a successful one
-// without the job's or the printer's state, one cut short. Each is the
-// server's fault, named as such at once, never a job that left the queue or
-// never came; and it is no server that cannot be reached (which would be
-// asked again).
+// without the job's or the printer's state, one cut short, a refusal other
+// than "not found". Each is the server's fault, named as such at once, never
+// a job that left the queue or never came; and it is no server that cannot
+// be reached (which would be asked again).
 TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsEnd) {
     using Answer = StandInPrintServer::Answer;
     const struct {
@@ -93,6 +93,11 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
          "answered without the printer's state"},
         {"no state", Answer::WithoutState, "answered without the state of job 5", "answered without the printer's state"},
         {"cut short", Answer::CutShort, "broke its answer off", "broke its answer off"},
+        // A refusal that is not "not found" says nothing of the job either.
+        {"refused", Answer::IppRefusal, "would not tell the state of job 5: refused by the stand-in",
+         "would not tell the state of the printer Q: refused by the stand-in"},
+        {"HTTP 500", Answer::HttpRefusal, "refused the request: Internal Server Error",
+         "refused the request: Internal Server Error"},
     };
     for (const auto& r : requests) {
         for (const auto& a : answers) {

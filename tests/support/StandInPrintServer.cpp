@@ -124,7 +124,7 @@ QByteArray IppBytes(ipp_t* ipp) {
     return bytes;
 }
 
-QByteArray Head(qsizetype length) {
+QByteArray AnswerHead(qsizetype length) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(length) +
            "\r\n\r\n";
 }
@@ -258,7 +258,7 @@ void StandInPrintServer::Serve(int client) {
             case Answer::WithoutState:
             case Answer::IppRefusal: {
                 const QByteArray body = ProperBody(operation, requestId, answer);
-                if (!SendAll(client, Head(body.size()) + body, sent_)) return;
+                if (!SendAll(client, AnswerHead(body.size()) + body, sent_)) return;
                 break;
             }
             case Answer::HttpRefusal:
@@ -268,17 +268,17 @@ void StandInPrintServer::Serve(int client) {
                 QByteArray body;
                 while (body.size() < 300) body += "this is no answer a print server gives; ";
                 body.truncate(300);
-                if (!SendAll(client, Head(body.size()) + body, sent_)) return;
+                if (!SendAll(client, AnswerHead(body.size()) + body, sent_)) return;
                 break;
             }
             case Answer::CutShort: {
                 const QByteArray body = ProperBody(operation, requestId, Answer::Proper);
-                SendAll(client, Head(body.size()) + body.left(body.size() / 2), sent_);
+                SendAll(client, AnswerHead(body.size()) + body.left(body.size() / 2), sent_);
                 return;
             }
             case Answer::Trickle: {
                 constexpr int kBody = 20 * 1024;
-                if (!SendAll(client, Head(kBody), sent_)) return;
+                if (!SendAll(client, AnswerHead(kBody), sent_)) return;
                 for (int at = 0; at < kBody && !stop_; at += 4) {
                     if (!SendAll(client, QByteArray(4, '\x01'), sent_)) return;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -66,7 +66,7 @@ bool InitEveryFile(EditorContext& ctx) {
         ctx.properties.ToolUpdateState = ToolUpdateCode::Idle;
         editor.mouse.EditMode = EditMode::Idle;
         ctx.layoutFile.CurrentLayoutPath.clear();
-        ctx.layoutFile.FieldSectionsNotLoaded = 0;
+        ctx.layoutFile.NotLoaded = LayoutNotLoaded{};
         ctx.frmMain.workAreaEvents.ShiftHeld = false;
         editor.reentry.MenuUpdateBusy = false;
 

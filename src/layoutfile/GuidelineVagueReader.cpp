@@ -11,6 +11,8 @@
 #include "layoutfile/LayoutValueIo.h"
 #include "overlays/Guidelines.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -48,6 +50,26 @@ void ClearLostLinks(EditorContext& ctx, std::int16_t n) {
         slot.VGuideNo = -1;
         e.AbsorbState &= ~AbsorbEdge::XBits;
     }
+}
+
+// How many keys of the section "guideline" of `file` hold a value the
+// reader above never reads: every key other than "ガイドライン" n for n below
+// the guideline limit (a number past the limit, or another name), unless
+// its value is empty. The writer puts down no other key, so each is
+// something the file would lose.
+std::int32_t GuidelineKeysNotRead(EditorContext& ctx, const QString& file) {
+    QSet<QString> read;
+    for (std::int32_t n = 0; n < ctx.overlays.GuidelineLimit; ++n) read.insert(GuidelineKey(n).toCaseFolded());
+    QStringList keys;
+    Require(ReadKeyNames(ctx, file, LayoutSection::Guideline, keys));
+    std::int32_t notRead = 0;
+    for (const QString& key : keys) {
+        if (read.contains(key.toCaseFolded())) continue;
+        QString value;
+        Require(ReadLayoutValue(ctx, file, LayoutSection::Guideline, key, value));
+        if (!value.isEmpty()) ++notRead;
+    }
+    return notRead;
 }
 
 }  // namespace
@@ -120,6 +142,7 @@ bool LoadGuideline(EditorContext& ctx, const QString& file, std::vector<std::int
         }
 
         for (const std::int16_t n : fields) ClearLostLinks(ctx, n);
+        ctx.layoutFile.NotLoaded.GuidelinesNotRead = GuidelineKeysNotRead(ctx, file);
         reservation.Keep();
     });
     if (!read) {

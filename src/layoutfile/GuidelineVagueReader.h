@@ -31,6 +31,10 @@ bool SetLoadVague(EditorContext& ctx, const QString& file, std::vector<FieldShow
 // and `count` their number, so that ShowGuideline ranks them by number,
 // whatever the order of the keys. The guideline table must be empty.
 //
+// The keys of the section that it does not read and that hold a value (a
+// number at or past the limit, another name) are counted into
+// LayoutFileState::NotLoaded.GuidelinesNotRead.
+//
 // Every field link that names no loaded guideline of its direction (a
 // missing or unusable key, a number at or above GuidelineLimit, one below
 // -1, a guideline of the other direction) is cleared, with the snap bits of

@@ -14,15 +14,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
 const QString kNoConfigSection = QStringLiteral("Configセクションがありません。");
 
-// The sections that hold no field; compared exactly.
-bool IsNamedSection(const QString& name) {
-    return name == LayoutSection::Guideline || name == LayoutSection::Config ||
-           name == LayoutSection::Print || name == LayoutSection::VagueArea;
+// Whether the section named `name` holds no field: compared exactly as the
+// reader lists sections, or as the file's names are compared.
+bool IsNamedSection(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+    for (const QString& named : {LayoutSection::Guideline, LayoutSection::Config, LayoutSection::Print,
+                                 LayoutSection::VagueArea}) {
+        if (name.compare(named, cs) == 0) return true;
+    }
+    return false;
 }
 
 // A "config" value after the layout item check; nothing when it is missing
@@ -50,25 +55,78 @@ bool Refuse(EditorContext& ctx, std::int32_t message, const QString& text) {
 
 // The field sections among the section names `names`, by number, ascending:
 // two names of one number ("7" and "07") give one field, and at most the
-// kMaxFieldSections smallest are kept; `leftOut` tells how many numbers
-// were not. A name that is no number throws as the conversion does.
-std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names, std::int32_t& leftOut) {
+// kMaxFieldSections smallest are kept. A name that is no number throws as
+// the conversion does.
+//
+// What the readers will not reach goes to `notLoaded`: the sections of the
+// numbers not kept, those named otherwise than their kept number in
+// decimal (the reader reads the section of that name, if the file has one),
+// and the sections `repeated` (each named as an earlier one).
+std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names, const QStringList& repeated,
+                                              LayoutNotLoaded& notLoaded) {
     std::vector<std::int16_t> numbers;
+    std::vector<std::pair<QString, std::int16_t>> fieldNames;
     for (const QString& name : names) {
         if (IsNamedSection(name)) continue;
-        numbers.push_back(Vb::TextToInt16(name));
+        const std::int16_t number = Vb::TextToInt16(name);
+        numbers.push_back(number);
+        fieldNames.emplace_back(name, number);
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    leftOut = 0;
     if (numbers.size() > static_cast<size_t>(kMaxFieldSections)) {
-        leftOut = static_cast<std::int32_t>(numbers.size()) - kMaxFieldSections;
         numbers.resize(static_cast<size_t>(kMaxFieldSections));
+    }
+    notLoaded.FieldsPastLimit = 0;
+    notLoaded.UnreadFieldSections.clear();
+    notLoaded.UnreadOtherSections.clear();
+    for (const auto& [name, number] : fieldNames) {
+        if (!std::binary_search(numbers.begin(), numbers.end(), number)) {
+            ++notLoaded.FieldsPastLimit;
+        } else if (name != LayoutSection::Field(number)) {
+            notLoaded.UnreadFieldSections << name;
+        }
+    }
+    // A repeat may differ from the section read in the case of its letters.
+    for (const QString& name : repeated) {
+        (IsNamedSection(name, Qt::CaseInsensitive) ? notLoaded.UnreadOtherSections : notLoaded.UnreadFieldSections)
+            << name;
     }
     return numbers;
 }
 
+// The most section names a text lists; the others are counted.
+constexpr qsizetype kNamesListed = 20;
+
 }  // namespace
+
+QStringList NotLoadedParagraphs(const QString& name, std::int32_t loaded, const LayoutNotLoaded& notLoaded,
+                                std::int32_t guidelineLimit) {
+    QStringList parts;
+    if (notLoaded.FieldsPastLimit > 0) {
+        parts << QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは %3 個までです。\n"
+                                "番号の小さいものから %3 個だけを読み込みました。")
+                     .arg(name, QString::number(loaded + notLoaded.FieldsPastLimit),
+                          QString::number(kMaxFieldSections));
+    }
+    const QStringList unread = notLoaded.UnreadFieldSections + notLoaded.UnreadOtherSections;
+    if (!unread.isEmpty()) {
+        const qsizetype count = unread.size();
+        QString names = unread.mid(0, kNamesListed).join(QStringLiteral(", "));
+        if (count > kNamesListed) names += QStringLiteral(" ほか %1 個").arg(count - kNamesListed);
+        parts << QStringLiteral("レイアウト「%1」の次の %2 個のセクションは読み込めませんでした。"
+                                "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                                "セクション名: %3")
+                     .arg(name, QString::number(count), names);
+    }
+    if (notLoaded.GuidelinesNotRead > 0) {
+        parts << QStringLiteral("レイアウト「%1」のガイドラインのうち %2 本は読み込めませんでした。"
+                                "読み込めるのは「ガイドライン0」から「ガイドライン%3」までです。")
+                     .arg(name, QString::number(notLoaded.GuidelinesNotRead),
+                          QString::number(guidelineLimit - 1));
+    }
+    return parts;
+}
 
 bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& imageOverride,
                 std::vector<std::int16_t>& sectionNos, std::int16_t& sectionCount, bool& ok) {
@@ -131,7 +189,8 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
         config.StatusBar = Switch(ConfigValue(ctx, layoutPath, ConfigKey::StatusBar), 1);
         config.Thumbnail = Switch(ConfigValue(ctx, layoutPath, ConfigKey::Thumbnail), 0);
 
-        sectionNos = FieldSectionNumbers(names, ctx.layoutFile.FieldSectionsNotLoaded);
+        sectionNos = FieldSectionNumbers(names, ctx.services.ini.RepeatedSectionNames(layoutPath),
+                                         ctx.layoutFile.NotLoaded);
         sectionCount = static_cast<std::int16_t>(sectionNos.size());
         ok = true;
     });
@@ -147,7 +206,7 @@ bool ListFieldSections(EditorContext& ctx, const QString& layoutPath, std::vecto
         if (!listOk) throw AlreadyReported{};
         QStringList names = checkedList.split(QChar(0));
         names.removeAll(QString());
-        std::int32_t leftOut = 0;
-        sectionNos = FieldSectionNumbers(names, leftOut);
+        LayoutNotLoaded notLoaded;
+        sectionNos = FieldSectionNumbers(names, QStringList(), notLoaded);
     });
 }

@@ -4,6 +4,7 @@
 #include "layoutfile/PrintSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,30 @@ struct LayoutConfigRecord {
     std::uint8_t ImageQuality = 0;  // 1 high-quality scaling
 };
 
+// What a layout's file holds that the editor did not load, by why.
+struct LayoutNotLoaded {
+    // Field sections beyond the kMaxFieldSections smallest numbers, which
+    // are all the editor holds.
+    std::int32_t FieldsPastLimit = 0;
+    // The names of the field sections the field reader never reaches: those
+    // named otherwise than their number in decimal ("07", "+7", "7.6"; the
+    // section of that number is read, if any), then those named as an
+    // earlier section (the first is read), each in file order.
+    QStringList UnreadFieldSections;
+    // The other sections named as an earlier one ("config", "guideline",
+    // ...; the first is read), in file order.
+    QStringList UnreadOtherSections;
+    // Guidelines under keys the guideline reader does not read: numbered at
+    // or past the guideline limit, or named otherwise than "ガイドライン" and
+    // a number below it in decimal.
+    std::int32_t GuidelinesNotRead = 0;
+
+    bool Any() const {
+        return FieldsPastLimit > 0 || !UnreadFieldSections.isEmpty() || !UnreadOtherSections.isEmpty() ||
+               GuidelinesNotRead > 0;
+    }
+};
+
 // The layout-file subsystem's module-level state.
 struct LayoutFileState {
     // The default properties of new fields, index = FieldKind. Lives for the
@@ -33,13 +58,11 @@ struct LayoutFileState {
     // CurrentLayoutPath when the last save began: the file whose print
     // settings a saved layout takes over. Empty until the first save.
     QString PreviousLayoutPath;
-    // How many field sections of the open layout's file were left unread
-    // because the editor holds no more fields (the file holds this many
-    // more than the editor). While it is above 0, Save asks for a file as
-    // Save As does, so that this file keeps them unless the user picks it.
-    // 0 again once the layout has been written to a file, and for every
-    // other layout.
-    std::int32_t FieldSectionsNotLoaded = 0;
+    // What of the open layout's file the editor did not load. While any of
+    // it is there, Save asks for a file as Save As does, so that this file
+    // keeps it unless the user picks it. Empty again once the layout has
+    // been written to a file, and for every other layout.
+    LayoutNotLoaded NotLoaded;
 
     LayoutConfigRecord LayoutConfig;
 

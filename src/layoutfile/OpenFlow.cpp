@@ -98,18 +98,20 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
     return target;
 }
 
-// What the user is told of a layout that loaded short of its file: the
-// fields beyond the number the editor holds, and those it could not show
-// (by section number). Empty when it loaded whole.
-QString LeftOutNotice(const QString& layoutPath, std::int32_t loaded, std::int32_t notLoaded,
-                      const std::vector<std::int16_t>& notShown) {
+// What the user is told of a layout that loaded short of its file: what of
+// the file was not loaded (`notLoaded`; `loaded` field sections were) and
+// the fields that could not be shown (by section number). Empty when it
+// loaded whole.
+QString LeftOutNotice(EditorContext& ctx, const QString& layoutPath, std::int32_t loaded,
+                      const LayoutNotLoaded& notLoaded, const std::vector<std::int16_t>& notShown) {
     const QString name = FileNameOf(layoutPath);
-    QStringList parts;
-    if (notLoaded > 0) {
-        parts << QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは %3 個までです。\n"
-                                "番号の小さいものから %3 個だけを読み込みました。\n"
-                                "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
-                     .arg(name, QString::number(loaded + notLoaded), QString::number(kMaxFieldSections));
+    QStringList parts = NotLoadedParagraphs(name, loaded, notLoaded, ctx.overlays.GuidelineLimit);
+    if (!parts.isEmpty()) {
+        const bool fieldsAlone = notLoaded.UnreadFieldSections.isEmpty() && notLoaded.UnreadOtherSections.isEmpty() &&
+                                 notLoaded.GuidelinesNotRead == 0;
+        parts.last() += fieldsAlone
+                            ? QStringLiteral("\n元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
+                            : QStringLiteral("\n元のファイルからこれらが失われないよう、上書き保存でも保存先を尋ねます。");
     }
     if (!notShown.empty()) {
         QStringList numbers;
@@ -216,7 +218,7 @@ bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QStr
         ctx.layoutFile.CurrentLayoutPath = layoutPath;
         ok = true;
         const QString notice =
-            LeftOutNotice(layoutPath, sectionCount, ctx.layoutFile.FieldSectionsNotLoaded, notShown);
+            LeftOutNotice(ctx, layoutPath, sectionCount, ctx.layoutFile.NotLoaded, notShown);
         if (!notice.isEmpty()) ShowProgramNotice(ctx, notice);
     });
 }

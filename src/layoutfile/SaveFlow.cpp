@@ -93,9 +93,9 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         }
         LayoutFileState& state = ctx.layoutFile;
         state.PreviousLayoutPath = state.CurrentLayoutPath;
-        // The file of a layout loaded short of its fields holds more than the
+        // The file of a layout that did not load whole holds more than the
         // editor: it is never overwritten unasked, so Save asks for a file.
-        if (saveToCurrent) saveToCurrent = Exists(ctx, state.CurrentLayoutPath) && state.FieldSectionsNotLoaded == 0;
+        if (saveToCurrent) saveToCurrent = Exists(ctx, state.CurrentLayoutPath) && !state.NotLoaded.Any();
         MakeLayoutFolders(ctx);
 
         QString target = state.CurrentLayoutPath;
@@ -124,7 +124,7 @@ bool SaveLayoutFile(EditorContext& ctx, bool saveToCurrent) {
         CopyOver(buffer, target, origin);
         state.CurrentLayoutPath = target;
         // That file holds what the editor holds.
-        state.FieldSectionsNotLoaded = 0;
+        state.NotLoaded = LayoutNotLoaded{};
 
         const qsizetype slash = LastSeparator(target);
         const QString name = target.mid(slash + 1);

@@ -1319,6 +1319,8 @@ protected:
         ASSERT_TRUE(Answer(*box));
     }
 
+    void ToldAndCtrlSAsksForAFile(const QString& told);
+
     // The name of an X window.
     QString WindowName(const ScreenWindow& w) {
         QByteArray name;
@@ -1341,33 +1343,14 @@ protected:
     }
 };
 
-// A layout of 305 fields: one box at the start says that only 300 of them
-// were loaded; after a field is dragged, Ctrl+S brings up the Save As
-// dialog instead of writing over the file, and the file keeps its 305
-// sections byte for byte (the dialog cancelled, the exit's prompt answered
-// No).
-TEST_F(EditorOpening, MoreFieldsThanTheEditorHoldsAreToldAndCtrlSAsksForAFile) {
-    ASSERT_NO_FATAL_FAILURE(WriteFiles());
-    // 302 grey 5 mm squares in rows over the lower part of the page after
-    // the three fields of the layout.
-    ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
-        QString squares;
-        for (int n = 3; n < 305; ++n) {
-            squares += QStringLiteral("[%1]\n属性=四角\n位置X=%2\n位置Y=%3\n幅=5\n高さ=5\nグループ=0\n吸着状態=0\n"
-                                      "水平ガイドライン=-1\n垂直ガイドライン=-1\n合成パターン=1\n線幅=1\n"
-                                      "線色=128,128,128\n")
-                           .arg(n)
-                           .arg(10 + (n % 30) * 6)
-                           .arg(200 + (n / 30) * 8);
-        }
-        text.insert(text.indexOf(QStringLiteral("[Print]")), squares);
-    }));
+// The layout as rewritten, opened from the command line: one box at the
+// start says `told`; after a field is dragged, Ctrl+S brings up the Save As
+// dialog instead of writing over the file, and the file keeps its bytes
+// (the dialog cancelled, the exit's prompt answered No).
+void EditorOpening::ToldAndCtrlSAsksForAFile(const QString& told) {
     ASSERT_TRUE(StartScreen());
     ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
-    ASSERT_NO_FATAL_FAILURE(TheBoxSays(
-        QStringLiteral("レイアウト「moved.lay」には 305 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
-                       "番号の小さいものから 300 個だけを読み込みました。\n"
-                       "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")));
+    ASSERT_NO_FATAL_FAILURE(TheBoxSays(told));
     ASSERT_TRUE(WaitForLayout());
     ASSERT_NO_FATAL_FAILURE(FindMainWindow());
     EXPECT_TRUE(NoMessageBoxFollows());
@@ -1397,7 +1380,49 @@ TEST_F(EditorOpening, MoreFieldsThanTheEditorHoldsAreToldAndCtrlSAsksForAFile) {
     ASSERT_TRUE(KeyOnBox(*prompt, QStringLiteral("n")));
     ASSERT_TRUE(editor.waitForFinished(kStepMs)) << "the editor did not end after No";
     EXPECT_EQ(editor.exitCode(), 0);
-    EXPECT_EQ(LayoutBytes(), original) << "the layout's file lost fields";
+    EXPECT_EQ(LayoutBytes(), original) << "the layout's file lost what was not loaded";
+}
+
+// A layout of 305 fields: the box says that only 300 of them were loaded.
+TEST_F(EditorOpening, MoreFieldsThanTheEditorHoldsAreToldAndCtrlSAsksForAFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    // 302 grey 5 mm squares in rows over the lower part of the page after
+    // the three fields of the layout.
+    ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
+        QString squares;
+        for (int n = 3; n < 305; ++n) {
+            squares += QStringLiteral("[%1]\n属性=四角\n位置X=%2\n位置Y=%3\n幅=5\n高さ=5\nグループ=0\n吸着状態=0\n"
+                                      "水平ガイドライン=-1\n垂直ガイドライン=-1\n合成パターン=1\n線幅=1\n"
+                                      "線色=128,128,128\n")
+                           .arg(n)
+                           .arg(10 + (n % 30) * 6)
+                           .arg(200 + (n / 30) * 8);
+        }
+        text.insert(text.indexOf(QStringLiteral("[Print]")), squares);
+    }));
+    ASSERT_NO_FATAL_FAILURE(ToldAndCtrlSAsksForAFile(
+        QStringLiteral("レイアウト「moved.lay」には 305 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                       "番号の小さいものから 300 個だけを読み込みました。\n"
+                       "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")));
+}
+
+// A field section named "07" (which the reader does not read as section 7)
+// and 15 guidelines (10 are read): the box names the section and counts
+// the guidelines left.
+TEST_F(EditorOpening, SectionsAndGuidelinesTheReadersDoNotReachAreToldAndCtrlSAsksForAFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
+        QString more = QStringLiteral("[07]\n属性=四角\n位置X=10\n位置Y=200\n幅=5\n高さ=5\n[guideline]\n");
+        for (int n = 0; n < 15; ++n) more += QStringLiteral("ガイドライン%1=%2,%3\n").arg(n).arg(n % 2).arg(20 + 5 * n);
+        text.insert(text.indexOf(QStringLiteral("[Print]")), more);
+    }));
+    ASSERT_NO_FATAL_FAILURE(ToldAndCtrlSAsksForAFile(
+        QStringLiteral("レイアウト「moved.lay」の次の 1 個のセクションは読み込めませんでした。"
+                       "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                       "セクション名: 07\n\n"
+                       "レイアウト「moved.lay」のガイドラインのうち 5 本は読み込めませんでした。"
+                       "読み込めるのは「ガイドライン0」から「ガイドライン9」までです。\n"
+                       "元のファイルからこれらが失われないよう、上書き保存でも保存先を尋ねます。")));
 }
 
 // A field that cannot be shown (a text of 1 MB sized by its text): one box

@@ -348,4 +348,49 @@ TEST_F(SampleJob, OmbrelPrintsThePageWithoutADisplay) {
     EXPECT_GT(PixelsOf(printed, 2), 0) << "blue";
 }
 
+// A job whose layout holds more field sections than the engines read (the
+// sample's six and 295 more): quessa and ombrel, on a platform that shows
+// nothing, say on standard error that the page leaves the rest out, and end
+// with 0 as for any page shown or printed; ombrel's page goes to the
+// printer.
+TEST_F(SampleJob, ALayoutOfMoreFieldsThanTheEnginesReadIsToldByBothPrograms) {
+    QFile sample(folder + "/sample.lay");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray layout = sample.readAll();
+    for (int n = 6; n <= 300; ++n) {
+        layout += CodePage::ToSystem(QStringLiteral("[%1]\r\n属性=四角\r\n位置X=190\r\n位置Y=280\r\n幅=5\r\n高さ=5\r\n").arg(n));
+    }
+    QFile big(dir.filePath("sample.lay"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(layout);
+    big.close();
+    ASSERT_TRUE(QFile::copy(job, dir.filePath("sample.xml")));
+    const QString told = QStringLiteral("レイアウト「sample.lay」には 301 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                                        "番号の小さいものから 300 個だけを読み込みました。\n");
+
+    PrivateCupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+    auto printEnv = QProcessEnvironment::systemEnvironment();  // with the scheduler's variables
+    for (const QString& name : env.keys()) printEnv.insert(name, env.value(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) printEnv.remove(QString::fromLatin1(name));
+    const ProgramRun printed =
+        RunProgram(QStringLiteral(OMBREL_PATH), {"/x", dir.filePath("sample.xml"), "/c", dir.path(), "/p"}, printEnv);
+    EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
+    EXPECT_TRUE(printed.err.contains(told + QStringLiteral("印刷したページには、読み込んだフィールドだけがあります。")))
+        << printed.err.toStdString();
+    EXPECT_EQ(cups.AllJobIds(error).size(), 1) << "the page did not go to the printer " << error.toStdString();
+
+    const QString shot = dir.filePath("preview.png");
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PRELOAD));
+    env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
+    const ProgramRun shown =
+        RunProgram(QStringLiteral(QUESSA_PATH), {"/x", dir.filePath("sample.xml"), "/c", dir.path()}, env);
+    EXPECT_EQ(shown.status, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.err.contains(told + QStringLiteral("印刷プレビューには、読み込んだフィールドだけを表示します。")))
+        << shown.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shot)) << "no preview window was shown";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Layouts that do not load whole, opened with File > Open and from the
-// command line: one with more fields than the editor holds, and one with
-// fields that cannot be shown. The user is told once, in one box of the
+// command line: one with more fields than the editor holds, one with
+// sections or guidelines its readers do not reach, and one with fields that
+// cannot be shown. The user is told once, in one box of the
 // program over the main window, what was left out, and nothing else comes
 // up; a layout loaded short of its file's fields never writes over that
 // file unasked, whichever way the save comes.
@@ -112,12 +113,62 @@ QMap<int, QString> FieldSections(const QByteArray& bytes) {
 const QString kRestartWarning = QStringLiteral("アプリケーションが正常に動作しない可能性があります。\r\n"
                                             "アプリケーションを起動し直して下さい。");
 
-QString TooManyText(const QString& file, int inFile) {
+// What the open box says of field sections past the 300 the editor holds.
+QString PastTheLimitText(const QString& file, int inFile) {
     return QStringLiteral("レイアウト「%1」には %2 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
-                          "番号の小さいものから 300 個だけを読み込みました。\n"
-                          "元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
+                          "番号の小さいものから 300 個だけを読み込みました。")
         .arg(file)
         .arg(inFile);
+}
+
+QString TooManyText(const QString& file, int inFile) {
+    return PastTheLimitText(file, inFile) +
+           QStringLiteral("\n元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。");
+}
+
+// What the open box says of sections the readers do not reach, and of
+// guidelines past the limit of 10; then, after the last of them, that Save
+// asks for a file.
+QString UnreadText(const QString& file, int count, const QString& names) {
+    return QStringLiteral("レイアウト「%1」の次の %2 個のセクションは読み込めませんでした。"
+                          "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                          "セクション名: %3")
+        .arg(file)
+        .arg(count)
+        .arg(names);
+}
+
+QString GuidelinesText(const QString& file, int count) {
+    return QStringLiteral("レイアウト「%1」のガイドラインのうち %2 本は読み込めませんでした。"
+                          "読み込めるのは「ガイドライン0」から「ガイドライン9」までです。")
+        .arg(file)
+        .arg(count);
+}
+
+const QString kSaveAsksForAFile = QStringLiteral("\n元のファイルからこれらが失われないよう、上書き保存でも保存先を尋ねます。");
+
+// The lines of `count` guidelines numbered from 0, across and down in turn.
+QString GuidelineLines(int count) {
+    QString lines;
+    for (int n = 0; n < count; ++n) lines += QStringLiteral("ガイドライン%1=%2,%3\r\n").arg(n).arg(n % 2).arg(20 + 5 * n);
+    return lines;
+}
+
+// A layout file of rectangles in sections named `names` (the k-th rectangle
+// in the k-th), `guidelines` as the lines of its section "guideline", and
+// `more` at its end.
+QString NamedLayoutText(const QStringList& names, const QString& guidelines, const QString& more = QString()) {
+    QString text = kHead;
+    text.replace(QStringLiteral("ガイドライン0=0,30\r\n"), guidelines);
+    for (qsizetype k = 0; k < names.size(); ++k) text += u'[' + names[k] + QStringLiteral("]\r\n") + Rectangle(int(k));
+    return text + kTail + more;
+}
+
+// The section names "from" to "from + count - 1".
+QStringList Numbers(int from, int count) {
+    QStringList names;
+    for (int n = from; n < from + count; ++n) names << QString::number(n);
+    return names;
 }
 
 QString NotShownText(const QString& file, const QString& sections) {
@@ -286,7 +337,7 @@ TEST_P(TooManyFields, OneBoxSaysWhatWasLeftOut) {
         ExpectOneNotice(told.join(QStringLiteral("\n\n")));
     }
     EXPECT_EQ(t.ctx.fields.FieldCount, c.loaded);
-    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, c.leftOut);
+    EXPECT_EQ(t.ctx.layoutFile.NotLoaded.FieldsPastLimit, c.leftOut);
     EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
     // File > Open names the file in the caption; the command line does not.
     EXPECT_EQ(t.ctx.frmMain.window.Caption(),
@@ -322,7 +373,23 @@ const SaveWayCase kSaveWays[] = {
     {"SaveAs", SaveWay::SaveAs, false, false},
 };
 
-class SaveWays : public LeftOut, public ::testing::WithParamInterface<std::tuple<SaveWayCase, bool>> {
+// How the layout of a save was loaded: whole, or short of its file in one
+// of the ways a file can hold more than the editor reads.
+struct LoadedCase {
+    const char* name;
+    QString text;  // the layout file
+    int fields;    // fields the editor holds
+};
+
+const LoadedCase kLoaded[] = {
+    {"Whole", NamedLayoutText(Numbers(0, 3), GuidelineLines(1)), 3},
+    {"FieldsPastTheLimit", NamedLayoutText(Numbers(0, 305), GuidelineLines(1)), 300},
+    {"ASectionNamedOtherwise", NamedLayoutText(QStringList{"0", "1", "2", "07"}, GuidelineLines(1)), 3},
+    {"ASectionTwice", NamedLayoutText(QStringList{"0", "1", "2", "2"}, GuidelineLines(1)), 3},
+    {"GuidelinesPastTheLimit", NamedLayoutText(Numbers(0, 3), GuidelineLines(15)), 3},
+};
+
+class SaveWays : public LeftOut, public ::testing::WithParamInterface<std::tuple<SaveWayCase, LoadedCase>> {
 protected:
     void Save(SaveWay way) {
         switch (way) {
@@ -337,14 +404,16 @@ protected:
     }
 };
 
-// A layout loaded short of its file's fields goes to the Save As dialog
-// whichever way it is saved, and its file keeps every byte when the dialog
-// is cancelled; a layout loaded whole is saved into its file by Save.
+// A layout loaded short of its file goes to the Save As dialog whichever
+// way it is saved, and its file keeps every byte when the dialog is
+// cancelled; a layout loaded whole is saved into its file by Save.
 TEST_P(SaveWays, AShortenedLayoutAlwaysAsksForTheFile) {
-    const auto [c, shortened] = GetParam();
-    const QString file = Write(QStringLiteral("form.lay"), Rectangles(shortened ? 305 : 3));
+    const auto [c, loaded] = GetParam();
+    const bool shortened = std::string(loaded.name) != "Whole";
+    const QString file = t.WriteBytes(QStringLiteral("LAY/form.lay"), CodePage::ToSystem(loaded.text));
     const QByteArray before = t.ReadBytes(QStringLiteral("LAY/form.lay"));
     ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+    ASSERT_EQ(t.boxes->calls.size(), shortened ? 1u : 0u);
     t.boxes->calls.clear();
     ASSERT_NO_FATAL_FAILURE(Nudge());
     if (c.prompts) t.messages->answers = {std::optional<std::int32_t>(MsgButton::Yes)};
@@ -369,15 +438,15 @@ TEST_P(SaveWays, AShortenedLayoutAlwaysAsksForTheFile) {
         // Nothing went on: the layout is still open, unsaved.
         EXPECT_TRUE(t.ctx.editor.LayoutModified);
         EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
-        EXPECT_EQ(t.ctx.fields.FieldCount, shortened ? 300 : 3);
+        EXPECT_EQ(t.ctx.fields.FieldCount, loaded.fields);
         EXPECT_TRUE(window->isVisible());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, ::testing::Combine(::testing::ValuesIn(kSaveWays), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Ways, SaveWays,
+                         ::testing::Combine(::testing::ValuesIn(kSaveWays), ::testing::ValuesIn(kLoaded)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_Shortened" : "_Whole");
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
 // Once saved to a file, a shortened layout is that file's layout: the file
@@ -414,7 +483,7 @@ TEST_P(SavedShortened, IsSavedInPlaceAfterwards) {
         EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before) << "the layout's own file changed";
     }
     EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, target);
-    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 0);
+    EXPECT_EQ(t.ctx.layoutFile.NotLoaded.FieldsPastLimit, 0);
 
     ASSERT_NO_FATAL_FAILURE(Nudge());
     ASSERT_NO_FATAL_FAILURE(CtrlS());
@@ -433,16 +502,118 @@ TEST_F(LeftOut, TheNextLayoutSavesInPlaceAgain) {
     const QString big = Write(QStringLiteral("big.lay"), Rectangles(305));
     const QString small = Write(QStringLiteral("small.lay"), Rectangles(2));
     ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, big));
-    ASSERT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 5);
+    ASSERT_EQ(t.ctx.layoutFile.NotLoaded.FieldsPastLimit, 5);
     t.fileDialog->Choose(small);
     Toolbar().UserClick(ToolId::Open);
     ASSERT_EQ(t.ctx.layoutFile.CurrentLayoutPath, small);
-    EXPECT_EQ(t.ctx.layoutFile.FieldSectionsNotLoaded, 0);
+    EXPECT_EQ(t.ctx.layoutFile.NotLoaded.FieldsPastLimit, 0);
     ASSERT_NO_FATAL_FAILURE(Nudge());
     ASSERT_NO_FATAL_FAILURE(CtrlS());
     EXPECT_TRUE(t.fileDialog->saveRequests.empty());
     EXPECT_EQ(t.thumbnails->calls.size(), 1u);
 }
+
+// ------------------------------------------------ sections and guidelines the readers do not reach
+
+// A file the readers do not read whole, each way it can be: field sections
+// named otherwise than their number, two sections of one name, guidelines
+// past the limit or under another key, and these together with more fields
+// than the editor holds. The readers keep their rules (which section of a
+// number is read stays as it is); what they leave is told.
+struct UnreadCase {
+    const char* name;
+    QStringList sections;  // the field sections' names, each a rectangle
+    QString guidelines;    // the lines of the section "guideline"
+    QString more;          // text at the end of the file
+    int fields;            // fields loaded
+    int guidelinesLoaded;
+    QString told;          // the open box; empty: none, and Ctrl+S saves in place
+};
+
+const QString kForm = QStringLiteral("form.lay");
+
+const UnreadCase kUnread[] = {
+    {"LeadingZero", {"0", "1", "07"}, GuidelineLines(1), {}, 2, 1, UnreadText(kForm, 1, "07") + kSaveAsksForAFile},
+    {"PlusSign", {"0", "1", "+7"}, GuidelineLines(1), {}, 2, 1, UnreadText(kForm, 1, "+7") + kSaveAsksForAFile},
+    {"HexNumber", {"0", "1", "&H7"}, GuidelineLines(1), {}, 2, 1, UnreadText(kForm, 1, "&H7") + kSaveAsksForAFile},
+    // "7" is read, "07" of the same number is not.
+    {"TwoNamesOfOneNumber", {"7", "07"}, GuidelineLines(1), {}, 1, 1, UnreadText(kForm, 1, "07") + kSaveAsksForAFile},
+    {"OneNameTwice", {"7", "7"}, GuidelineLines(1), {}, 1, 1, UnreadText(kForm, 1, "7") + kSaveAsksForAFile},
+    // "7.6" is number 8, whose section "8" is read.
+    {"AFractionOfTheNextNumber", {"7.6", "8"}, GuidelineLines(1), {}, 1, 1,
+     UnreadText(kForm, 1, "7.6") + kSaveAsksForAFile},
+    {"Fields300AndALeadingZero", Numbers(0, 300) << "07", GuidelineLines(1), {}, 300, 1,
+     UnreadText(kForm, 1, "07") + kSaveAsksForAFile},
+    {"Guidelines15", {"0", "1"}, GuidelineLines(15), {}, 2, 10, GuidelinesText(kForm, 5) + kSaveAsksForAFile},
+    {"AGuidelineUnderAnotherKey", {"0", "1"}, GuidelineLines(1) + QStringLiteral("ガイドライン07=1,50\r\n"), {}, 2,
+     1, GuidelinesText(kForm, 1) + kSaveAsksForAFile},
+    {"TheGuidelineSectionTwice", {"0", "1"}, GuidelineLines(1), QStringLiteral("[guideline]\r\nガイドライン1=1,40\r\n"),
+     2, 1, UnreadText(kForm, 1, "guideline") + kSaveAsksForAFile},
+    {"AllAtOnce", Numbers(0, 301) << "+7", GuidelineLines(12), QStringLiteral("[CONFIG]\r\nズーム=50\r\n"), 300, 10,
+     PastTheLimitText(kForm, 301) + "\n\n" + UnreadText(kForm, 2, "+7, CONFIG") + "\n\n" + GuidelinesText(kForm, 2) +
+         kSaveAsksForAFile},
+    // Loaded whole: numbers as the writer writes them, ten guidelines, an
+    // empty key past the limit.
+    {"Whole", {"0", "7", "12"}, GuidelineLines(10) + QStringLiteral("ガイドライン12=\r\n"), {}, 3, 10, {}},
+};
+
+class Unread : public LeftOut, public ::testing::WithParamInterface<std::tuple<UnreadCase, OpenWay>> {};
+
+// One box at open says what was not loaded; then Ctrl+S asks for a file
+// and, cancelled, leaves the file's bytes as they were; saved under a new
+// name, the layout is that file's, and the next Ctrl+S goes into it.
+TEST_P(Unread, IsToldOnceAndSaveAsksForAFile) {
+    const auto [c, way] = GetParam();
+    const QString file =
+        t.WriteBytes("LAY/" + kForm, CodePage::ToSystem(NamedLayoutText(c.sections, c.guidelines, c.more)));
+    const QByteArray before = t.ReadBytes("LAY/" + kForm);
+    ASSERT_NO_FATAL_FAILURE(Open(way, file));
+
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+    EXPECT_FALSE(RestartWarned());
+    if (c.told.isEmpty()) {
+        EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    } else {
+        ExpectOneNotice(c.told);
+    }
+    EXPECT_EQ(t.ctx.fields.FieldCount, c.fields);
+    EXPECT_EQ(Guidelines(), c.guidelinesLoaded);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, file);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+
+    t.boxes->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    t.fileDialog->Cancel();
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+    EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    if (c.told.isEmpty()) {
+        EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+        EXPECT_NE(t.ReadBytes("LAY/" + kForm), before) << "not saved in place";
+        EXPECT_EQ(FieldSections(t.ReadBytes("LAY/" + kForm)).size(), c.fields);
+        EXPECT_FALSE(t.ctx.editor.LayoutModified);
+        return;
+    }
+    ASSERT_EQ(t.fileDialog->saveRequests.size(), 1u);
+    EXPECT_EQ(t.fileDialog->saveRequests[0].FileName, kForm);
+    EXPECT_EQ(t.ReadBytes("LAY/" + kForm), before) << "the file lost what was not loaded";
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+
+    const QString copy = t.Path(QStringLiteral("LAY/copy.lay"));
+    t.fileDialog->Choose(copy);
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    ASSERT_EQ(t.fileDialog->saveRequests.size(), 2u);
+    EXPECT_EQ(FieldSections(t.ReadBytes(QStringLiteral("LAY/copy.lay"))).size(), c.fields);
+    EXPECT_EQ(t.ctx.layoutFile.CurrentLayoutPath, copy);
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_EQ(t.fileDialog->saveRequests.size(), 2u) << "the new file's save asked for a file again";
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    EXPECT_EQ(t.ReadBytes("LAY/" + kForm), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Unread, ::testing::Combine(::testing::ValuesIn(kUnread), kOpenWays),
+                         [](const auto& info) { return CaseOpenedName(info.param); });
 
 // ------------------------------------------------ fields that cannot be shown
 

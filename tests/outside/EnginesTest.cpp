@@ -70,6 +70,7 @@ struct FailureBoxes {
     int count = 0;
     int others = 0;
     QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* owner = nullptr;
     ModalWatch watch{[this](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
@@ -81,6 +82,7 @@ struct FailureBoxes {
         ++count;
         title = box->windowTitle();
         text = box->text();
+        icon = box->icon();
         owner = box->parentWidget();
         box->button(QMessageBox::Ok)->click();
     }};
@@ -943,6 +945,73 @@ TEST_F(Engines, AFailedPrintSaysWhatFailedBeforeItReturns) {
         }
     }
     EXPECT_EQ(qgetenv("LPDEST"), savedDest);
+}
+
+// A layout whose field sections the reader does not all reach (more than
+// the 300 it holds, one named otherwise than its number, one named as an
+// earlier one) is drawn without them, and the engine says which in a box
+// with a warning's icon over the caller's main window: the print engine
+// after the page went to the printer, the preview engine before its window
+// shows. Either still returns 0: the page was printed or shown.
+TEST_F(Engines, FieldsTheReaderDoesNotReachAreToldAndTheRestIsDrawn) {
+    QMainWindow mainWindow;
+    mainWindow.show();
+    const QString first = QStringLiteral("[config]\r\n画像名=TIFF\\page.tif\r\n[0]\r\n属性=四角\r\n位置X=20\r\n"
+                                         "位置Y=30\r\n幅=100\r\n高さ=50\r\n線幅=4\r\n線色=0,0,0\r\n");
+    const auto small = [](const QString& name) {
+        return u'[' + name + QStringLiteral("]\r\n属性=四角\r\n位置X=190\r\n位置Y=280\r\n幅=5\r\n高さ=5\r\n");
+    };
+    QString sections301 = first;
+    for (int n = 1; n <= 300; ++n) sections301 += small(QString::number(n));
+    struct Case {
+        const char* what;
+        QString layout;
+        QString told;  // empty: no box
+    };
+    const Case cases[] = {
+        {"301 sections", sections301,
+         QStringLiteral("レイアウト「TempToDll.lay」には 301 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                        "番号の小さいものから 300 個だけを読み込みました。")},
+        {"a section named 07", first + small("07"),
+         QStringLiteral("レイアウト「TempToDll.lay」の次の 1 個のセクションは読み込めませんでした。"
+                        "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                        "セクション名: 07")},
+        {"section 0 twice", first + small("0"),
+         QStringLiteral("レイアウト「TempToDll.lay」の次の 1 個のセクションは読み込めませんでした。"
+                        "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                        "セクション名: 0")},
+        // A section "config" twice draws nothing the page lacks.
+        {"whole", first + small("1") + QStringLiteral("[Config]\r\n画像名=TIFF\\other.tif\r\n"), QString()},
+    };
+    for (const Case& c : cases) {
+        for (const bool print : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (print ? ", printed" : ", previewed"));
+            EngineWork e;
+            Write(e.folder + "/TempToDll.lay", c.layout);
+            PrivateCupsServer cups;
+            QString error;
+            if (print) {
+                ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+            }
+            FailureBoxes boxes;
+            EXPECT_EQ(print ? e.Print() : e.Preview(0), 0) << boxes.text.toStdString();
+            if (c.told.isEmpty()) {
+                EXPECT_EQ(boxes.count, 0) << boxes.text.toStdString();
+            } else {
+                EXPECT_EQ(boxes.count, 1);
+                EXPECT_EQ(boxes.icon, QMessageBox::Warning);
+                EXPECT_EQ(boxes.title, print ? QStringLiteral("印刷") : QStringLiteral("印刷プレビュー"));
+                EXPECT_EQ(boxes.text, c.told + (print ? QStringLiteral("\n印刷したページには、読み込んだフィールドだけがあります。")
+                                                      : QStringLiteral("\n印刷プレビューには、読み込んだフィールドだけを表示します。")));
+                EXPECT_EQ(boxes.owner, &mainWindow) << "the box is not the main window's";
+            }
+            if (print) {
+                EXPECT_EQ(cups.AllJobIds(error).size(), 1) << "the page did not go to the printer " << error.toStdString();
+            } else {
+                EXPECT_EQ(boxes.others, 1) << "no preview window was shown";
+            }
+        }
+    }
 }
 
 // The preview's failure box is owned by the window the caller named, or by

@@ -80,6 +80,8 @@ TEST_F(IniStoreTest, ReadsWithCaseInsensitiveNamesTrimmedValuesAndFirstDuplicate
     EXPECT_FALSE(store.Read(file, "config", "Other", v));
     EXPECT_EQ(store.SectionNames(file), QStringList({"Config"}));
     EXPECT_EQ(store.KeyNames(file, "config"), QStringList({"Zoom", "Name"}));
+    // It is named among the sections no read reaches, as it is written.
+    EXPECT_EQ(store.RepeatedSectionNames(file), QStringList({"config"}));
 }
 
 // A value is the text before its first NUL, without blanks at its ends, so

@@ -32,14 +32,29 @@ bool BoxesCanBeSeen() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-void ReportFailure(const char* engine, const QString& title, const QString& text, std::int32_t ownerWindow) {
+namespace {
+
+// The box of `text`, or its line on standard error where nobody could see
+// a box.
+void Report(const char* engine, QMessageBox::Icon icon, const QString& objectName, const QString& title,
+            const QString& text, std::int32_t ownerWindow) {
     if (!BoxesCanBeSeen()) {
         std::fprintf(stderr, "%s: %s\n", engine, text.toLocal8Bit().constData());
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, OwnerWindow(ownerWindow));
-    box.setObjectName(QStringLiteral("engineFailure"));
+    QMessageBox box(icon, title, text, QMessageBox::Ok, OwnerWindow(ownerWindow));
+    box.setObjectName(objectName);
     box.exec();
+}
+
+}  // namespace
+
+void ReportFailure(const char* engine, const QString& title, const QString& text, std::int32_t ownerWindow) {
+    Report(engine, QMessageBox::Critical, QStringLiteral("engineFailure"), title, text, ownerWindow);
+}
+
+void ReportNotice(const char* engine, const QString& title, const QString& text, std::int32_t ownerWindow) {
+    Report(engine, QMessageBox::Warning, QStringLiteral("engineNotice"), title, text, ownerWindow);
 }
 
 }  // namespace LayoutPage

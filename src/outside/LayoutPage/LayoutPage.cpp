@@ -291,6 +291,8 @@ struct Page::State {
     EditorContext ctx;
     QuietMessages* messages = nullptr;
     QString layoutFile;
+    // What of the layout's field sections the page leaves out, in words.
+    QString leftOut;
     QString imagePath;
     QImage base;     // decoded when first needed at full size
     QImage reduced;  // the base image at the size it was last drawn, when smaller
@@ -434,6 +436,7 @@ QSizeF Page::SizeMm() const { return state_->sizeMm; }
 bool Page::Prepare(double dpi) { return LayOut(*state_, ZoomFor(dpi)); }
 double Page::ImageDpi() const { return state_->dpi; }
 QString Page::LayoutFile() const { return state_->layoutFile; }
+QString Page::LeftOut() const { return state_->leftOut; }
 
 QString Describe(const Problem& problem) {
     QString what = Wording(problem.failure);
@@ -484,6 +487,15 @@ std::unique_ptr<Page> Load(const QString& jobFile, const QString& folder, Proble
         }
         return nullptr;
     }
+    // The fields the reader does not reach: the sections past the number it
+    // holds, and those it cannot place by their names. (The page shows no
+    // guideline, and the other sections a file repeats draw nothing.)
+    LayoutNotLoaded fieldsLeftOut = ctx.layoutFile.NotLoaded;
+    fieldsLeftOut.UnreadOtherSections.clear();
+    fieldsLeftOut.GuidelinesNotRead = 0;
+    state->leftOut = NotLoadedParagraphs(QFileInfo(layout).fileName(), sectionCount, fieldsLeftOut,
+                                         ctx.overlays.GuidelineLimit)
+                         .join(QStringLiteral("\n\n"));
 
     // The base image and its facts, from the file itself (a PDF's from its
     // first page as it is rendered).

@@ -74,6 +74,10 @@ public:
     double ImageDpi() const;
     // The layout file the page was read from.
     QString LayoutFile() const;
+    // What of the layout file's fields the page leaves out (the sections
+    // past the number the editor holds, and those its reader cannot place
+    // by their names), in words for the user; empty when it holds them all.
+    QString LeftOut() const;
     // Lays the fields out for drawing at `dpi`; false (Failure::Fields) when
     // a field cannot be laid out. Paint and Render lay out for their own
     // resolution when it differs, so an engine prepares for the resolution

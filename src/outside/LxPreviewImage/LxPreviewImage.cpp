@@ -33,12 +33,19 @@ bool NoDisplayToShowOn() {
 }
 
 // Shows the page of the job in the preview window until the user closes
-// it; the problem that kept it from being shown, if any.
-LayoutPage::Problem ShowPage(const QString& jobFile, const QString& folder) {
+// it; the problem that kept it from being shown, if any. Fields of the
+// layout the page leaves out are told first, over the caller's window named
+// `ownerWindow`: the preview shows the page without them.
+LayoutPage::Problem ShowPage(const QString& jobFile, const QString& folder, std::int32_t ownerWindow) {
     LayoutPage::EnsureApplication();
     LayoutPage::Problem problem;
     const auto page = LayoutPage::Load(jobFile, folder, problem);
     if (!page) return problem;
+    if (const QString leftOut = page->LeftOut(); !leftOut.isEmpty()) {
+        LayoutPage::ReportNotice("LxPreviewImage", QStringLiteral("印刷プレビュー"),
+                                 leftOut + QStringLiteral("\n印刷プレビューには、読み込んだフィールドだけを表示します。"),
+                                 ownerWindow);
+    }
     const double dpi = std::min(kPreviewDpi, page->ImageDpi());
     if (!page->Prepare(dpi)) return {LayoutPage::Failure::Fields, QString()};
     const QImage image = page->Render(dpi);
@@ -50,9 +57,11 @@ LayoutPage::Problem ShowPage(const QString& jobFile, const QString& folder) {
 }  // namespace
 
 // `flags` are the caller's; the window is modal to the application. 0 when
-// the page was shown, else the reason it could not be (LayoutPage::Failure),
-// after a message that says what failed, owned by the window the caller
-// named by `ownerWindow` (or its main window).
+// the page was shown (also without fields of its layout that were left out,
+// which a message has told first), else the reason it could not be
+// (LayoutPage::Failure), after a message that says what failed; both
+// messages owned by the window the caller named by `ownerWindow` (or its
+// main window).
 LX_EXPORT std::int32_t LxPreviewImage(const char* jobFile, const char* folder, std::int32_t ownerWindow,
                                       std::int32_t flags) {
     Q_UNUSED(flags);
@@ -64,7 +73,8 @@ LX_EXPORT std::int32_t LxPreviewImage(const char* jobFile, const char* folder, s
     LayoutPage::Problem problem{Failure::JobFile, QString()};
     try {
         if (jobFile != nullptr && folder != nullptr) {
-            problem = ShowPage(CodePage::FromSystem(QByteArray(jobFile)), CodePage::FromSystem(QByteArray(folder)));
+            problem = ShowPage(CodePage::FromSystem(QByteArray(jobFile)), CodePage::FromSystem(QByteArray(folder)),
+                               ownerWindow);
         }
     } catch (...) {
         problem = {Failure::Layout, QString()};

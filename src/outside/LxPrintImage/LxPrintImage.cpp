@@ -91,8 +91,9 @@ QString Refused(const QPrinterInfo& destination) {
 }
 
 // 0 when the page went to the spooler, else a LayoutPage::Failure with
-// `reason` saying what failed.
-LayoutPage::Failure PrintPage(const QString& jobFile, const QString& folder, QString& reason) {
+// `reason` saying what failed. `leftOut` says which fields of the layout the
+// page leaves out; empty when it holds them all.
+LayoutPage::Failure PrintPage(const QString& jobFile, const QString& folder, QString& reason, QString& leftOut) {
     using LayoutPage::Failure;
     LayoutPage::EnsureApplication();
     LayoutPage::Problem problem;
@@ -101,6 +102,7 @@ LayoutPage::Failure PrintPage(const QString& jobFile, const QString& folder, QSt
         reason = LayoutPage::Describe(problem);
         return problem.failure;
     }
+    leftOut = page->LeftOut();
 
     const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
     if (destination.isNull()) {
@@ -134,15 +136,18 @@ LayoutPage::Failure PrintPage(const QString& jobFile, const QString& folder, QSt
 
 // `flags` are the caller's. 0 when printed, else the reason it was not
 // (LayoutPage::Failure), after a message that says what failed, owned by the
-// calling program's main window.
+// calling program's main window. A page printed without fields of its
+// layout that were left out is still printed (0), after a message of the
+// same kind that says which.
 LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std::int32_t flags) {
     Q_UNUSED(flags);
     LayoutPage::Failure failure = LayoutPage::Failure::JobFile;
     QString reason = LayoutPage::Describe({failure, QString()});
+    QString leftOut;
     try {
         if (jobFile != nullptr && folder != nullptr) {
             failure = PrintPage(CodePage::FromSystem(QByteArray(jobFile)), CodePage::FromSystem(QByteArray(folder)),
-                                reason);
+                                reason, leftOut);
         }
     } catch (...) {
         failure = LayoutPage::Failure::Printer;
@@ -151,6 +156,10 @@ LX_EXPORT std::int32_t LxPrintImage(const char* jobFile, const char* folder, std
     if (failure != LayoutPage::Failure::None) {
         LayoutPage::ReportFailure("LxPrintImage", QStringLiteral("印刷"),
                                   QStringLiteral("印刷できませんでした。\n") + reason, 0);
+    } else if (!leftOut.isEmpty()) {
+        // The page went to the printer without them: still a page printed.
+        LayoutPage::ReportNotice("LxPrintImage", QStringLiteral("印刷"),
+                                 leftOut + QStringLiteral("\n印刷したページには、読み込んだフィールドだけがあります。"), 0);
     }
     return static_cast<std::int32_t>(failure);
 }

@@ -54,6 +54,10 @@ public:
     bool HasSection(const QString& section) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
+    // The names of the sections Parse did not read because an earlier
+    // section has their name (RepeatedSections::Ignored), as written, in
+    // file order: what a reader by name never sees of the file.
+    const QStringList& RepeatedSectionNames() const { return repeatedSections_; }
 
     // The sections by number, in file order.
     std::uint32_t SectionCount() const { return static_cast<std::uint32_t>(sections_.size()); }
@@ -226,6 +230,7 @@ private:
     WrittenLines written_;
     std::uint64_t writtenUnused_ = 0;  // bytes of written_'s lines written over
     std::vector<AddedSection> addedSections_;
+    QStringList repeatedSections_;
     IdTable sectionTable_;
     // Every entry is in entryTable_ once indexed_: made at the first search
     // that needs it, since a reader in the order of the file needs none.

@@ -24,6 +24,7 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
     doc.written_.Clear();
     doc.writtenUnused_ = 0;
     doc.addedSections_.clear();
+    doc.repeatedSections_.clear();
     doc.sectionTable_.Clear();
     doc.indexed_ = false;
     doc.lastSectionAsked_.clear();
@@ -96,11 +97,14 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
         if (!trimmed.empty() && data[trimmed.begin] == '[') {
             closeCurrent();
             std::fill(std::begin(seen), std::end(seen), 0);
-            ini::Fold(ini::HeaderName(CodePage::FromSystem(ini::Bytes(data, text))), folded);
+            const QString name = ini::HeaderName(CodePage::FromSystem(ini::Bytes(data, text)));
+            ini::Fold(name, folded);
             const std::uint32_t hash = ini::HashOf(folded);
             // Unless repeated sections are kept, only the first of a name
-            // is read; by name only the first is found.
+            // is read (the others are listed); by name only the first is
+            // found.
             const bool first = doc.FindSectionFolded(folded, hash) == kNone;
+            if (!first && repeated == RepeatedSections::Ignored) doc.repeatedSections_ << name;
             if (first || repeated == RepeatedSections::Kept) {
                 if (!keyHashes.empty()) {
                     keyHashesBefore.swap(keyHashes);

@@ -137,6 +137,10 @@ QStringList IniStore::KeyNames(const QString& file, const QString& section) {
     return Load(file).doc.KeyNames(section);
 }
 
+QStringList IniStore::RepeatedSectionNames(const QString& file) {
+    return Load(file).doc.RepeatedSectionNames();
+}
+
 bool IniStore::Write(const QString& file, const QString& section, const QString& key,
                      const QString& value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;

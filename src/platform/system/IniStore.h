@@ -49,6 +49,9 @@ public:
     bool Read(const QString& file, const QString& section, const QString& key, QString& value);
     QStringList SectionNames(const QString& file);
     QStringList KeyNames(const QString& file, const QString& section);
+    // The sections no read reaches: each a repeat of an earlier section's
+    // name (IniDocument::RepeatedSectionNames).
+    QStringList RepeatedSectionNames(const QString& file);
 
     // Writes one value. False when the file cannot be written: the file is
     // read-only, unreadable or a folder, its folder is missing, or a name or

@@ -73,9 +73,9 @@ public:
     // server answered.
     virtual QString ServerFailure() { return {}; }
     // Whether that failure is a server that cannot be reached (nothing
-    // listens, or the connection broke before it answered), as while it
-    // restarts: one worth asking again. False for a server that answered
-    // wrongly or not in time.
+    // listens, or the connection broke before its answer was whole), as
+    // while it restarts: one worth asking again. False for a server that
+    // answered wrongly or not in time.
     virtual bool ServerUnreachable() { return false; }
     // Cancels a job of the printer; false when it was not cancelled (it is
     // not there, has ended already, or the spooler refused), with `why` in

@@ -41,11 +41,12 @@ constexpr std::int32_t kServerUnreachableMessage = 5013;
 constexpr std::int32_t kServerSilentMessage = 5014;
 constexpr std::int32_t kUnusableImageMessage = 1206;
 
-// The message that names the print server's fault on `http` (null: it could
-// not be reached); 0 when it answered.
-std::int32_t ServerFaultMessage(http_t* http, const CupsWaitLimit& limit) {
-    if (CupsServerFault(http, limit).isEmpty()) return 0;
-    return CupsServerUnreachable(http, limit) ? kServerUnreachableMessage : kServerSilentMessage;
+// The message that names a print server at fault: one that cannot be
+// reached (`unreachable`, CupsServerUnreachable), unless it broke off an
+// answer it had begun, which is one that did not answer readably.
+std::int32_t ServerFaultMessage(bool unreachable, const CupsWaitLimit& limit) {
+    return unreachable && limit.Fault() != CupsWaitLimit::AnswerFault::CutShort ? kServerUnreachableMessage
+                                                                                : kServerSilentMessage;
 }
 
 // The driver's printer as the editor knows it, the same way it reads it.
@@ -232,7 +233,9 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const bool queueThere = http != nullptr && CupsQueueExists(http, queue);
         // A server that did not tell is named, never taken for one without
         // the queue.
-        const std::int32_t serverFault = ServerFaultMessage(http, limit);
+        const std::int32_t serverFault = CupsServerFault(http, limit).isEmpty()
+                                             ? 0
+                                             : ServerFaultMessage(CupsServerUnreachable(http, limit), limit);
         if (http != nullptr) httpClose(http);
         if (serverFault != 0) return serverFault;
         if (!queueThere) return kNoDriverMessage;
@@ -252,7 +255,7 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const CupsSubmission submitted =
             SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options, bind, limit);
         if (submitted.submitted) return 0;
-        if (submitted.serverSilent) return submitted.serverUnreachable ? kServerUnreachableMessage : kServerSilentMessage;
+        if (submitted.serverSilent) return ServerFaultMessage(submitted.serverUnreachable, limit);
         if (submitted.jobId == 0 && (submitted.refusal == IPP_STATUS_ERROR_NOT_FOUND ||
                                      submitted.refusal == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)) {
             return kNoDriverMessage;

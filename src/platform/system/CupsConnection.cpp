@@ -322,7 +322,11 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
 
 bool CupsServerUnreachable(http_t* http, const CupsWaitLimit& limit) {
     if (http == nullptr) return true;
-    if (limit.Stopped() || limit.RanOut() || limit.Fault() != CupsWaitLimit::AnswerFault::None) return false;
+    if (limit.Stopped() || limit.RanOut()) return false;
+    // An answer broken off is what a server that ends (or restarts) in the
+    // middle of it leaves.
+    if (limit.Fault() == CupsWaitLimit::AnswerFault::CutShort) return true;
+    if (limit.Fault() != CupsWaitLimit::AnswerFault::None) return false;
     const int error = httpError(http);
     return error != 0 && error != ETIMEDOUT;
 }

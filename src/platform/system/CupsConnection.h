@@ -104,9 +104,9 @@ _http_s* ConnectToCupsServer(CupsWaitLimit& limit);
 QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 
 // Whether that fault is a server that cannot be reached: nothing listens
-// at its address, or the connection broke before any answer came, as when
-// the server ends or restarts. False for a server that sent what cannot be
-// taken or did not answer in time, and for a stop.
+// at its address, or the connection broke before its answer was whole, as
+// when the server ends or restarts. False for a server that sent what
+// cannot be taken or did not answer in time, and for a stop.
 bool CupsServerUnreachable(_http_s* http, const CupsWaitLimit& limit);
 
 // Whether the server has the queue `printer`, asked on `http` alone (libcups's

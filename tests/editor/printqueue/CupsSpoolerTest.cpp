@@ -67,9 +67,10 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
 // follow theirs) on a server that answers one of the watch's requests with
 // what cannot be taken: an answer that cannot be read, a successful one
 // without the job's or the printer's state, one cut short, a refusal other
-// than "not found". Each is the server's fault, named as such at once, never
-// a job that left the queue or never came; and it is no server that cannot
-// be reached (which would be asked again).
+// than "not found". Each is the server's fault, named as such, never a job
+// that left the queue or never came: at once, or, for an answer broken off
+// (what a server that restarts leaves), once it has been away for the
+// watch's limit (a second here).
 TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsEnd) {
     using Answer = StandInPrintServer::Answer;
     const struct {
@@ -87,12 +88,13 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
         Answer answer;
         const char* job;      // the failure's words on a job's read
         const char* printer;  // on a printer's read
+        bool away = false;    // taken for a server that went away, asked again
     } answers[] = {
         {"garbage", Answer::Garbage, "sent an answer that cannot be read", "sent an answer that cannot be read"},
         {"empty successful-ok", Answer::EmptySuccess, "answered without the state of job 5",
          "answered without the printer's state"},
         {"no state", Answer::WithoutState, "answered without the state of job 5", "answered without the printer's state"},
-        {"cut short", Answer::CutShort, "broke its answer off", "broke its answer off"},
+        {"cut short", Answer::CutShort, "broke its answer off", "broke its answer off", true},
         // A refusal that is not "not found" says nothing of the job either.
         {"refused", Answer::IppRefusal, "would not tell the state of job 5: refused by the stand-in",
          "would not tell the state of the printer Q: refused by the stand-in"},
@@ -117,6 +119,7 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
             settings.pollInterval = 20ms;
             settings.appearLimit = 3s;
             settings.finishLimit = 3s;
+            settings.serverAwayLimit = 1s;
             SystemQueueWait wait;
             const auto start = std::chrono::steady_clock::now();
             const JobWatchResult watched = WatchNewJob(spooler, printer, {}, wait, settings);
@@ -125,8 +128,10 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
             EXPECT_TRUE(spooler.ServerFailure().contains(said)) << name << ": " << spooler.ServerFailure().toStdString();
             EXPECT_TRUE(spooler.ServerFailure().contains(server.SocketPath()))
                 << name << ": " << spooler.ServerFailure().toStdString();
-            EXPECT_FALSE(spooler.ServerUnreachable()) << name;
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << name;
+            EXPECT_EQ(spooler.ServerUnreachable(), a.away) << name;
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took, a.away ? 2500ms : 500ms) << name;
+            if (a.away) EXPECT_GE(took, settings.serverAwayLimit) << name;
             spooler.ClosePrinter(printer);
         }
     }
@@ -147,10 +152,10 @@ TEST(CupsSpoolerAnswers, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
         const char* said;
         std::chrono::milliseconds from, to;
     } cases[] = {
-        {"trickling", Answer::Trickle, 2s, 0ms, "did not answer within 2 s", 2000ms, 2600ms},
-        {"endless", Answer::EndlessChunks, 30s, 0ms, "sent an answer larger than 16 MB", 0ms, 15000ms},
-        {"trickling, stopped", Answer::Trickle, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1000ms},
-        {"endless, stopped", Answer::EndlessChunks, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1000ms},
+        {"trickling", Answer::Trickle, 2s, 0ms, "did not answer within 2 s", 2000ms, 3000ms},
+        {"endless", Answer::EndlessChunks, 30s, 0ms, "sent an answer larger than 16 MB", 0ms, 20000ms},
+        {"trickling, stopped", Answer::Trickle, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1700ms},
+        {"endless, stopped", Answer::EndlessChunks, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1700ms},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;

@@ -101,5 +101,3 @@ void BM_EvenSpacing300(benchmark::State& state) {
 BENCHMARK(BM_EvenSpacing300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

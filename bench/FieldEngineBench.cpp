@@ -2,6 +2,7 @@
 // (50 of each kind; every tenth string field fits its font to its box) and
 // ten guidelines on an A4 page at 200 dpi. Model work only: no widgets.
 
+#include "BenchRun.h"
 #include "context/EditorContext.h"
 #include "fakes/WorkAreaSetup.h"
 #include "fields/FieldMove.h"
@@ -145,8 +146,5 @@ BENCHMARK(BM_MoveFieldByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,13 @@
 // prints "first: <open> <zoom> <save>" (the zoom change to 75 %) and
 // "warm: <open> <zoom> <save>" (the medians of three more windows), in
 // milliseconds, and ends with 0 when every step was done and painted.
+//
+//   bench_first_use --decode <page>
+//
+// is the floor of that first Open, timed as it is: the bare decode of the
+// page as the first thing of a new process (the image readers loaded and
+// set up then, as the first Open has them), printed as
+// "first_decode: <ms>", and 0 when the page was decoded.
 
 #include "BenchFixture.h"
 
@@ -18,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -32,13 +40,23 @@ bool Done(const bench::FamilyRun& run) { return run.open > 0 && run.zoomOut > 0 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_first_use WORK-FOLDER LAYOUT FIELDS\n");
+    const bool decodeOnly = argc == 3 && std::strcmp(argv[1], "--decode") == 0;
+    if (argc != 4 && !decodeOnly) {
+        std::fprintf(stderr, "usage: bench_first_use WORK-FOLDER LAYOUT FIELDS | --decode PAGE\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     LimitImageReadersToTheLargestPage();
+    if (decodeOnly) {
+        QtImageCodec codec;
+        const std::int64_t start = bench::NowNs();
+        const bool decoded = codec.Load(QString::fromLocal8Bit(argv[2])).has_value();
+        const double seconds = bench::SecondsSince(start);
+        if (!decoded) return 1;
+        std::printf("first_decode: %.3f\n", seconds * 1000);
+        return 0;
+    }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString layout = QString::fromLocal8Bit(argv[2]);
     const int fields = QString::fromLatin1(argv[3]).toInt();

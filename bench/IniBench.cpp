@@ -299,5 +299,3 @@ void BM_HelpersRead(benchmark::State& state) {
 BENCHMARK(BM_HelpersRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

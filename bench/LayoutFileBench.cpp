@@ -201,5 +201,3 @@ void BM_ReadLayout300Fields(benchmark::State& state) {
 BENCHMARK(BM_ReadLayout300Fields)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -71,14 +71,18 @@ double Median(std::vector<double> values) {
 }
 
 // The first save of `layout` in a new process (bench_save_first), in
-// milliseconds; -1 when the process failed, with its reason on stderr.
-double FirstSaveOfANewProcess(const QString& layout) {
+// milliseconds, or with `floor` the save's floor timed as the first thing
+// after the same Open and nudge in a new process; -1 when the process
+// failed, with its reason on stderr.
+double FirstOfANewProcess(const QString& layout, bool floor) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(BenchFiles::kWorkFolderVariable), BenchFiles::Get().WorkFolder());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_save_first"), {layout});
+    QStringList arguments{layout};
+    if (floor) arguments << QStringLiteral("floor");
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_save_first"), arguments);
     if (!child.waitForFinished(60000)) {
         child.kill();
         child.waitForFinished(5000);
@@ -86,9 +90,10 @@ double FirstSaveOfANewProcess(const QString& layout) {
         return -1;
     }
     const QByteArray out = child.readAllStandardOutput().trimmed();
-    if (child.exitCode() != 0 || !out.startsWith("first_save_ms=")) return -1;
+    const QByteArray key = floor ? QByteArrayLiteral("first_floor_ms=") : QByteArrayLiteral("first_save_ms=");
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !out.startsWith(key)) return -1;
     bool ok = false;
-    const double ms = out.mid(14).toDouble(&ok);
+    const double ms = out.mid(key.size()).toDouble(&ok);
     return ok ? ms : -1;
 }
 
@@ -104,10 +109,12 @@ QString ScratchCopy(const QString& layout, const QString& name) {
 // the last file it writes: the layout written into the save buffer and
 // copied over the file, the job file and the thumbnail. The first save of a
 // new process (bench_save_first: its fonts and caches fresh, the layout just
-// opened; the median of kFirstRuns processes) beside the warm median of this
-// process, both over the floor timed in the same iterations: the layout
-// written alone and the decoded page reduced to the thumbnail's size. The
-// thumbnail is also timed alone after each save (`thumbnail_ms`).
+// opened; the median of kFirstRuns processes) over its floor timed as it is,
+// in new processes in turn with it (`first_floor_ms`), beside the warm
+// median of this process over the floor timed in the same iterations
+// (`floor_ms`). A floor is the layout written alone and the decoded page
+// reduced to the thumbnail's size. The thumbnail is also timed alone after
+// each save (`thumbnail_ms`).
 void BM_SaveLayoutFile(benchmark::State& state) {
     constexpr int kFirstRuns = 5;
     constexpr double kGoalMs = 50;
@@ -117,15 +124,18 @@ void BM_SaveLayoutFile(benchmark::State& state) {
         family == benchlayout::Family::Plain ? QStringLiteral("plain") : QStringLiteral("varied");
     const QString layout = BenchFiles::Get().Layout(format, kPageDpi, family);
 
-    std::vector<double> firsts;
+    // The first saves and their floors, in new processes in turn.
+    std::vector<double> firsts, firstFloors;
     const QString childCopy = QStringLiteral("first_save.lay");
     for (int i = 0; i < kFirstRuns; ++i) {
-        const double ms = FirstSaveOfANewProcess(ScratchCopy(layout, childCopy));
-        if (ms <= 0) {
-            state.SkipWithError("the first save in a new process failed");
+        const double ms = FirstOfANewProcess(ScratchCopy(layout, childCopy), false);
+        const double floorMs = FirstOfANewProcess(ScratchCopy(layout, childCopy), true);
+        if (ms <= 0 || floorMs <= 0) {
+            state.SkipWithError("the first save or its floor in a new process failed");
             return;
         }
         firsts.push_back(ms);
+        firstFloors.push_back(floorMs);
     }
 
     BenchEditor editor;
@@ -161,26 +171,29 @@ void BM_SaveLayoutFile(benchmark::State& state) {
         reduces.push_back(floor.reduce * 1000);
         thumbnails.push_back(thumbnail * 1000);
     }
-    const double first = Median(firsts), warm = Median(saves), floor = Median(floors);
+    const double first = Median(firsts), warm = Median(saves), floor = Median(floors),
+                 firstFloor = Median(firstFloors);
     state.counters["first_ms"] = first;
     state.counters["first_max_ms"] = *std::max_element(firsts.begin(), firsts.end());
+    state.counters["first_floor_ms"] = firstFloor;
+    state.counters["first_x_floor"] = first / firstFloor;
     state.counters["warm_ms"] = warm;
     state.counters["floor_ms"] = floor;
-    state.counters["first_x_floor"] = first / floor;
     state.counters["warm_x_floor"] = warm / floor;
-    // Where the time goes: the floor's two parts, and the thumbnail alone.
+    // Where the time goes: the warm floor's two parts, and the thumbnail
+    // alone.
     state.counters["layout_written_ms"] = Median(layouts);
     state.counters["page_reduced_ms"] = Median(reduces);
     state.counters["thumbnail_ms"] = Median(thumbnails);
     const auto number = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
-    state.SetLabel(QStringLiteral("save of the %1 form on the %2 page: first of a new process %3 ms [%4-%5] = %6x floor, "
-                                  "warm %7 ms = %8x floor (floor %9 ms: the layout written, the page reduced); "
-                                  "goal <= %10 ms: %11")
+    state.SetLabel(QStringLiteral("save of the %1 form on the %2 page: first of a new process %3 ms [%4-%5] = %6x its "
+                                  "floor, first of a new process too (%7 ms), warm %8 ms = %9x the warm floor (%10 ms; "
+                                  "each floor: the layout written, the page reduced); goal <= %11 ms: %12")
                        .arg(familyName, QString::fromLatin1(FormatName(format)), number(first, 1),
                             number(*std::min_element(firsts.begin(), firsts.end()), 1),
-                            number(*std::max_element(firsts.begin(), firsts.end()), 1), number(first / floor, 2),
-                            number(warm, 1), number(warm / floor, 2), number(floor, 1))
-                       .arg(number(kGoalMs, 0),
+                            number(*std::max_element(firsts.begin(), firsts.end()), 1), number(first / firstFloor, 2),
+                            number(firstFloor, 1), number(warm, 1), number(warm / floor, 2))
+                       .arg(number(floor, 1), number(kGoalMs, 0),
                             first <= kGoalMs && warm <= kGoalMs ? QStringLiteral("met") : QStringLiteral("missed"))
                        .toStdString());
 }

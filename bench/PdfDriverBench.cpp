@@ -4,24 +4,30 @@
 //   same PDF (process start to exit: read the block, render page 1 at
 //   288 dpi, write the TIFF);
 // - scheduler: the same job through the private CUPS scheduler's queue,
-//   submitted and watched by a plain reader polling every 2 ms;
+//   submitted as the editor's print engine submits it (the job created, the
+//   block bound to it, then the document sent) and watched by a plain
+//   reader asking for the job's state every 2 ms;
 // - conversion: ConvertTiffFromPDF with the editor's real engine, shared
 //   block and CUPS spooler, from the call to its return.
-// The goal: the conversion takes at most its polling interval (100 ms)
-// longer than the scheduler's run of the job, which is the driver's own
-// work plus the scheduler's part.
+// The driver writes a page only for the job its block is bound to, so each
+// of the three binds its own block first. The goal: the conversion takes at
+// most its polling interval (100 ms) longer than the scheduler's run of the
+// job, which is the driver's own work plus the scheduler's part.
 
+#include "BenchRun.h"
 #include "PrivateCupsServer.h"
 #include "TestPdf.h"
 #include "TsComMem.h"
 #include "editor/PdfConversion.h"
 #include "editor/PdfDriverConversion.h"
 #include "layoutfile/LayoutFixture.h"
+#include "platform/system/CupsConnection.h"
 #include "platform/system/CupsSpooler.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/SharedMemoryLibrary.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -30,8 +36,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +48,12 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kQueue = "VelmoraTiff";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size() / 2;
+    return values.size() % 2 == 1 ? values[m] : (values[m - 1] + values[m]) / 2;
+}
 
 // A block of this process announcing `base` in `folder`, and its ticket
 // (good for one job).
@@ -48,6 +63,43 @@ QByteArray Announce(std::int32_t& handle, const QString& folder, const char* bas
     char ticket[TSL_TICKET_BYTES] = {};
     TSLGetCommonMemoryTicket(ticket, sizeof ticket);
     return ticket;
+}
+
+// Binds the block created last to the job `jobId` of the scheduler at
+// `scheduler` whose document has the SHA-256 digest `digest`, as the
+// editor's print engine does before it sends the document.
+bool BindBlock(int jobId, const QByteArray& scheduler, const QByteArray& digest) {
+    return digest.size() == TSL_DIGEST_BYTES &&
+           TSLSetCommonMemoryJob(jobId, scheduler.constData(),
+                                 reinterpret_cast<const unsigned char*>(digest.constData())) == 0;
+}
+
+// The state of the job `job` as the scheduler tells it (its job-state
+// alone, so that each question costs the scheduler little); 0 when it did
+// not answer.
+int JobState(int job) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* attribute = response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+    const int jobState = attribute != nullptr ? ippGetInteger(attribute, 0) : 0;
+    ippDelete(response);
+    return jobState;
+}
+
+// The state the job `job` ended in, asked every 2 ms; 0 when it had not
+// ended after `limit`.
+int WaitForJobEnd(int job, std::chrono::seconds limit) {
+    const auto start = Clock::now();
+    int jobState = 0;
+    while (jobState < IPP_JSTATE_CANCELED && Clock::now() - start < limit) {
+        jobState = JobState(job);
+        if (jobState < IPP_JSTATE_CANCELED) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return jobState >= IPP_JSTATE_CANCELED ? jobState : 0;
 }
 
 void BM_PdfDriverRoute(benchmark::State& state) {
@@ -75,84 +127,138 @@ void BM_PdfDriverRoute(benchmark::State& state) {
     ctx.services.spooler = std::make_unique<CupsSpooler>();
     ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>();
     ctx.editor.baseImage.BaseImagePath = pdf;
-    // The conversion's page, before the editor puts it in place.
+    // The conversion's page, before the editor puts it in place, and the
+    // pages of the driver alone and of the scheduler's run.
     const QString converted = t.Path(QStringLiteral("TEMP/dummy.converting.tif"));
     const QString direct = t.Path(QStringLiteral("direct"));
     QDir().mkpath(direct);
+    const QString directPage = direct + QStringLiteral("/page.tif");
     const QByteArray user = getpwuid(geteuid())->pw_name;
+    const QByteArray scheduler = QFile::encodeName(server.SocketPath());
+    QByteArray digest;
+    if (QFile file(pdf); file.open(QIODevice::ReadOnly)) {
+        digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    // The job number the driver alone is started with, as CUPS would start
+    // it for that job; its block is bound to that number on this scheduler.
+    constexpr int kDirectJob = 1;
 
-    double backendMs = 0, schedulerMs = 0, conversionMs = 0;
-    for (auto _ : state) {
-        // The driver program alone.
+    // Each step gives its milliseconds, or -1 with `why` set when it wrote
+    // no page.
+    std::string why;
+    // The driver program alone, for a job its block is bound to.
+    const auto runBackend = [&] {
         std::int32_t handle = 0;
         const QByteArray ticket = Announce(handle, direct, "page");
+        QFile::remove(directPage);
+        if (!BindBlock(kDirectJob, scheduler, digest)) {
+            TSLFreeCommonMemory(handle);
+            why = "the block could not be bound to the driver's job";
+            return -1.0;
+        }
         QProcess backend;
-        auto start = Clock::now();
+        const auto start = Clock::now();
         backend.start(QStringLiteral(VELMORA_TIFF_BACKEND),
-                      {QStringLiteral("1"), QString::fromLocal8Bit(user), QStringLiteral("page"), QStringLiteral("1"),
-                       QStringLiteral(TSL_TICKET_OPTION "=") + QString::fromLatin1(ticket), pdf});
-        const bool ran = backend.waitForFinished(60000) && backend.exitCode() == 0;
-        const double b = Ms(Clock::now() - start);
+                      {QString::number(kDirectJob), QString::fromLocal8Bit(user), QStringLiteral("page"),
+                       QStringLiteral("1"), QStringLiteral(TSL_TICKET_OPTION "=") + QString::fromLatin1(ticket), pdf});
+        const bool ran = backend.waitForFinished(60000) && backend.exitStatus() == QProcess::NormalExit &&
+                         backend.exitCode() == 0;
+        const double ms = Ms(Clock::now() - start);
         TSLFreeCommonMemory(handle);
-
-        // The same job through the scheduler, watched by a plain reader.
-        cups_option_t* options = nullptr;
-        const int optionCount = cupsAddOption(TSL_TICKET_OPTION, Announce(handle, direct, "page").constData(), 0, &options);
-        start = Clock::now();
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, kQueue, QFile::encodeName(pdf).constData(), "page",
-                                       optionCount, options);
-        cupsFreeOptions(optionCount, options);
-        int jobState = 0;
-        while (job > 0 && jobState < IPP_JSTATE_CANCELED && Clock::now() - start < std::chrono::seconds(60)) {
-            cups_job_t* jobs = nullptr;
-            const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
-            for (int i = 0; i < n; ++i) {
-                if (jobs[i].id == job) jobState = jobs[i].state;
-            }
-            cupsFreeJobs(n, jobs);
-            if (jobState < IPP_JSTATE_CANCELED) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!ran || !QFileInfo::exists(directPage)) {
+            why = "the driver alone wrote no page: " + backend.readAllStandardError().trimmed().toStdString();
+            return -1.0;
         }
-        const double s = Ms(Clock::now() - start);
+        return ms;
+    };
+    // The same job through the scheduler: created, the block bound to it,
+    // the document sent, then watched by a plain reader.
+    const auto runScheduler = [&] {
+        std::int32_t handle = 0;
+        QFile::remove(directPage);
+        const QByteArray ticket = Announce(handle, direct, "page");
+        CupsWaitLimit limit(std::chrono::seconds(60));
+        limit.Start();
+        const auto start = Clock::now();
+        const CupsSubmission submitted = SubmitFileToCups(
+            kQueue, pdf, "page", {{QByteArray(TSL_TICKET_OPTION), ticket}},
+            [](const CreatedJob& job, QString& error) {
+                if (BindBlock(job.id, job.scheduler, job.documentDigest)) return true;
+                error = QStringLiteral("the block could not be bound to job %1").arg(job.id);
+                return false;
+            },
+            limit);
+        const int jobState = submitted.submitted ? WaitForJobEnd(submitted.jobId, std::chrono::seconds(60)) : 0;
+        const double ms = Ms(Clock::now() - start);
         TSLFreeCommonMemory(handle);
-        if (!ran || jobState != IPP_JSTATE_COMPLETED) {
-            state.SkipWithError("the driver did not write the page");
-            break;
+        if (!submitted.submitted) {
+            why = "the scheduler did not take the job: " + submitted.error.toStdString();
+            return -1.0;
         }
-
-        // The editor's conversion.
+        if (jobState != IPP_JSTATE_COMPLETED || !QFileInfo::exists(directPage)) {
+            why = jobState == 0 ? "the scheduler's run of the job did not end within 60 s"
+                                : "the scheduler's run of the job wrote no page";
+            return -1.0;
+        }
+        return ms;
+    };
+    // The editor's conversion.
+    const auto runConversion = [&] {
         QString unused;
-        start = Clock::now();
+        QFile::remove(converted);
+        const auto start = Clock::now();
         const bool ok = ConvertTiffFromPDF(ctx, unused);
-        const double c = Ms(Clock::now() - start);
+        const double ms = Ms(Clock::now() - start);
         if (!ok || !QFileInfo::exists(converted)) {
-            state.SkipWithError("the conversion wrote no page");
+            why = "the conversion wrote no page";
+            return -1.0;
+        }
+        return ms;
+    };
+
+    std::vector<double> backendMs, schedulerMs, conversionMs, addedMs;
+    bool conversionFirst = false;
+    for (auto _ : state) {
+        // The scheduler's run and the conversion go first in turn, so that
+        // the machine's load drifting within an iteration moves both alike.
+        const double b = runBackend();
+        double s = -1, c = -1;
+        if (b > 0 && conversionFirst) {
+            c = runConversion();
+            if (c > 0) s = runScheduler();
+        } else if (b > 0) {
+            s = runScheduler();
+            if (s > 0) c = runConversion();
+        }
+        conversionFirst = !conversionFirst;
+        if (b <= 0 || s <= 0 || c <= 0) {
+            state.SkipWithError(why.c_str());
             break;
         }
         state.SetIterationTime(c / 1000.0);
-        backendMs += b;
-        schedulerMs += s;
-        conversionMs += c;
+        backendMs.push_back(b);
+        schedulerMs.push_back(s);
+        conversionMs.push_back(c);
+        addedMs.push_back(c - s);
     }
-    const double n = static_cast<double>(state.iterations());
-    if (n > 0) {
-        state.counters["backend_ms"] = backendMs / n;
-        state.counters["scheduler_ms"] = schedulerMs / n;
-        state.counters["conversion_ms"] = conversionMs / n;
-        state.counters["watch_added_ms"] = (conversionMs - schedulerMs) / n;
+    // The medians of the iterations: what the watch adds is each iteration's
+    // conversion over its own scheduler's run.
+    if (!addedMs.empty()) {
+        state.counters["backend_ms"] = Median(backendMs);
+        state.counters["scheduler_ms"] = Median(schedulerMs);
+        state.counters["conversion_ms"] = Median(conversionMs);
+        state.counters["watch_added_ms"] = Median(addedMs);
         state.counters["poll_ms"] = static_cast<double>(DriverJobWatchSettings().pollInterval.count());
     }
     unsetenv("VELMORA_REGISTRY");
 }
 
-BENCHMARK(BM_PdfDriverRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PdfDriverRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

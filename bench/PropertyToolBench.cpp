@@ -77,5 +77,3 @@ void BM_EditOrigin(benchmark::State& state) {
 BENCHMARK(BM_EditOrigin)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

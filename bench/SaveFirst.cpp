@@ -6,6 +6,12 @@
 // and the thumbnail. It prints "first_save_ms=<ms>" and ends.
 //
 //   bench_save_first LAYOUT
+//   bench_save_first LAYOUT floor
+//
+// With "floor" the same process times the save's floor instead, as the
+// first save is timed: the layout written as the save writes its buffer and
+// the page reduced to the thumbnail's size, for the first time in the
+// process; it prints "first_floor_ms=<ms>" (the two together) and ends.
 //
 // LAYOUT lies in the work folder of the parent (BenchFiles'
 // kWorkFolderVariable and VELMORA_REGISTRY name it); it is saved over.
@@ -18,10 +24,12 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_save_first LAYOUT\n");
+    const bool floorOnly = argc == 3 && std::strcmp(argv[2], "floor") == 0;
+    if (argc != 2 && !floorOnly) {
+        std::fprintf(stderr, "usage: bench_save_first LAYOUT [floor]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,6 +44,16 @@ int main(int argc, char** argv) {
     if (!savesteps::SelectFieldToNudge(editor) || !savesteps::Nudge(editor, 0)) {
         std::fprintf(stderr, "bench_save_first: no field was nudged\n");
         return 1;
+    }
+    if (floorOnly) {
+        const savesteps::Floor floor =
+            savesteps::TimeFloor(editor, bench::BenchFiles::Get().WorkFolder() + QStringLiteral("/TEMP/first_floor.lay"));
+        if (floor.layout <= 0 || floor.reduce <= 0) {
+            std::fprintf(stderr, "bench_save_first: the floor's layout was not written or its page not reduced\n");
+            return 1;
+        }
+        std::printf("first_floor_ms=%.3f\n", (floor.layout + floor.reduce) * 1000.0);
+        return 0;
     }
     const double seconds = savesteps::TimeSave(editor);
     if (seconds <= 0) {

@@ -7,6 +7,7 @@
 // profile's copy) and the part after it (the PDF's check, the hand-over to
 // CUPS, the queue watch, the folder's removal).
 
+#include "BenchRun.h"
 #include "PrivateCupsServer.h"
 
 #include <QCoreApplication>
@@ -119,8 +120,5 @@ BENCHMARK(BM_TarnelOfficeDocument)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

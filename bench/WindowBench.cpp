@@ -33,7 +33,8 @@
 //                                  iteration (which goes first alternates),
 //                                  each then zoomed to 75 % and back and
 //                                  saved, beside the decode of the page and
-//                                  the open of the same page with no field.
+//                                  the open of the same page with no field
+//                                  in a window of its own right before each.
 //                                  Each window resolves its fonts anew (its
 //                                  measurer and drawing fonts are its own),
 //                                  as the editor does after its start; what
@@ -44,20 +45,25 @@
 //                                  iteration (the process's first window of
 //                                  each family) is left out of the medians;
 //                                  BM_FirstUseInNewProcess times that one.
-//                                  A family's figures come from the
-//                                  iterations where its window directly
-//                                  follows the one with no field: the window
-//                                  after the other family's takes 2 to 3
-//                                  times as long, and its Open is given
-//                                  apart (`open_*_after_other_ms`).
+//                                  What costs is a change of font family: a
+//                                  window that follows the other family's
+//                                  window takes far longer than one that
+//                                  follows a window of its own family, with
+//                                  the window with no field right before
+//                                  both. Both are given: each family's
+//                                  windows after a window of the same family
+//                                  (`open_*_ms`, `zoom_*_ms`, `save_*_ms`,
+//                                  `x_decode_*`) and after the other
+//                                  family's (the same with `_after_other`).
 //                                  Counters: `varied_over_plain` (Open; goal
 //                                  at most 1.3), `zoom_varied_over_plain` and
 //                                  `save_varied_over_plain` (goal at most
-//                                  1.3 each; the medians' ratios), each
-//                                  family's times, its Open over the decode,
-//                                  and its cost per field (`per_field_*_ms`:
-//                                  the Open over the Open with no field,
-//                                  divided by 300; goal at most 0.05 ms)
+//                                  1.3 each; the medians' ratios), each also
+//                                  `_after_other`, and each family's cost
+//                                  per field (`per_field_*_ms`: the Open
+//                                  after the same family over the Open with
+//                                  no field, divided by 300; goal at most
+//                                  0.05 ms)
 //
 //   BM_FirstUseInNewProcess/<format>  the plain and the varied layout each
 //                                  opened, zoomed to 75 % and saved by
@@ -67,11 +73,16 @@
 //                                  pictures made as a freshly started editor
 //                                  makes them) beside the warm medians of
 //                                  later windows of the same process, and
-//                                  the decode of the page. Counters:
+//                                  the decode of the page timed as the first
+//                                  Open is: the first thing of a new process
+//                                  (`bench_first_use --decode`). Counters:
 //                                  `first_varied_over_plain` (Open; goal at
 //                                  most 1.5), `first_zoom_*_ms` (goal under
 //                                  16 ms), `first_*`/`warm_*` of each
-//                                  family and `first_open_*_x_decode`
+//                                  family, `first_open_*_x_decode` (over
+//                                  that new process's decode,
+//                                  `first_decode_ms`) and the warm decode of
+//                                  this process, `decode_ms`
 //
 // A ratio is the median of the iterations' own ratios (each action beside
 // the decode of its own iteration), so that the machine's load drifting
@@ -271,6 +282,19 @@ void BM_ScrollStepInWindow(benchmark::State& state) {
                        .toStdString());
 }
 
+// One family's windows in one place of the sequence: each window's Open,
+// zoom and save, and its Open over the decode of its iteration.
+struct FamilyWindows {
+    std::vector<double> opens, zooms, saves, overDecode;
+
+    void Add(const FamilyRun& run, double decode) {
+        opens.push_back(run.open);
+        zooms.push_back(run.zoom);
+        saves.push_back(run.save);
+        overDecode.push_back(run.open / decode);
+    }
+};
+
 void BM_VariedFontsInWindow(benchmark::State& state) {
     using benchlayout::Family;
     const auto format = static_cast<PageFormat>(state.range(0));
@@ -278,78 +302,89 @@ void BM_VariedFontsInWindow(benchmark::State& state) {
     const QString empty = files.EmptyLayout(format);
     const QString layouts[2] = {files.Layout(format, bench::kPageDpi, Family::Plain),
                                 files.Layout(format, bench::kPageDpi, Family::Varied)};
-    // Per family (0 plain, 1 varied): the times of the iterations where its
-    // window came right after the one with no field, and its Open where it
-    // came after the other family's window.
-    std::vector<double> opens[2], zooms[2], saves[2], overDecode[2], perField[2], opensAfter[2];
+    // Per family (0 plain, 1 varied): its windows where the window with
+    // fields before it was one of the same family (its fonts the ones last
+    // resolved), and those where it was the other family's (the fonts
+    // change). Every window with fields comes right after a window with no
+    // field, so that the family before it is all that differs. Which family
+    // goes first alternates, so each iteration after the first has one
+    // window of each kind: the first family's window follows the same
+    // family's window that ended the iteration before.
+    FamilyWindows afterSame[2], afterOther[2];
+    std::vector<double> perField[2];
     std::vector<double> decodes, empties;
     bool variedFirst = false;
-    bool firstWindows = true;
+    int lastFamily = -1;  // the family of the last window with fields
     for (auto _ : state) {
         const double decode = DecodeSeconds(format, bench::kPageDpi);
-        const double bare = RunFamily(empty, 0).open;
         FamilyRun runs[2];
-        const int first = variedFirst ? 1 : 0;
+        double bare[2] = {-1, -1};  // the window with no field before each family's
+        bool changed[2] = {false, false};
+        const bool firstWindows = lastFamily < 0;
         for (const int family : variedFirst ? std::array{1, 0} : std::array{0, 1}) {
+            bare[family] = RunFamily(empty, 0).open;
             const QString copy = ScratchCopy(layouts[family], family == 0 ? QStringLiteral("scratch_plain.lay")
                                                                            : QStringLiteral("scratch_varied.lay"));
+            changed[family] = lastFamily != family;
             runs[family] = RunFamily(copy, bench::kFieldCount);
+            lastFamily = family;
         }
         variedFirst = !variedFirst;
-        if (decode <= 0 || bare <= 0 || runs[0].open <= 0 || runs[1].open <= 0 || runs[0].zoom <= 0 ||
-            runs[1].zoom <= 0 || runs[0].save <= 0 || runs[1].save <= 0) {
+        if (decode <= 0 || bare[0] <= 0 || bare[1] <= 0 || runs[0].open <= 0 || runs[1].open <= 0 ||
+            runs[0].zoom <= 0 || runs[1].zoom <= 0 || runs[0].save <= 0 || runs[1].save <= 0) {
             state.SkipWithError("a layout was not opened, zoomed and saved, each with its paint");
             return;
         }
         state.SetIterationTime(runs[0].open + runs[1].open);
         // The process's first windows load the faces into Qt's caches: only
         // the later windows make the warm medians.
-        if (std::exchange(firstWindows, false)) continue;
+        if (firstWindows) continue;
         decodes.push_back(decode);
-        empties.push_back(bare);
-        // The second family's window of an iteration, after the first one's
-        // has gone, takes far longer (2 to 3 times for the Open): its
-        // figures are kept apart, so that each family is compared with the
-        // other in the same place, right after the window with no field.
-        const FamilyRun& run = runs[first];
-        opens[first].push_back(run.open);
-        zooms[first].push_back(run.zoom);
-        saves[first].push_back(run.save);
-        overDecode[first].push_back(run.open / decode);
-        perField[first].push_back((run.open - bare) / bench::kFieldCount);
-        opensAfter[1 - first].push_back(runs[1 - first].open);
+        for (int family = 0; family < 2; ++family) {
+            empties.push_back(bare[family]);
+            (changed[family] ? afterOther : afterSame)[family].Add(runs[family], decode);
+            if (!changed[family]) perField[family].push_back((runs[family].open - bare[family]) / bench::kFieldCount);
+        }
     }
-    const double openRatio = Median(opens[1]) / Median(opens[0]), zoomRatio = Median(zooms[1]) / Median(zooms[0]),
-                 saveRatio = Median(saves[1]) / Median(saves[0]);
     const char* const names[2] = {"plain", "varied"};
+    // The counters of one place: each family's medians and the varied
+    // family's over the plain one's.
+    const auto report = [&](const FamilyWindows (&windows)[2], const std::string& place) {
+        for (int family = 0; family < 2; ++family) {
+            const std::string name = names[family];
+            state.counters["open_" + name + place + "_ms"] = Median(windows[family].opens) * 1000;
+            state.counters["zoom_" + name + place + "_ms"] = Median(windows[family].zooms) * 1000;
+            state.counters["save_" + name + place + "_ms"] = Median(windows[family].saves) * 1000;
+            state.counters["x_decode_" + name + place] = Median(windows[family].overDecode);
+        }
+        state.counters["varied_over_plain" + place] = Median(windows[1].opens) / Median(windows[0].opens);
+        state.counters["zoom_varied_over_plain" + place] = Median(windows[1].zooms) / Median(windows[0].zooms);
+        state.counters["save_varied_over_plain" + place] = Median(windows[1].saves) / Median(windows[0].saves);
+    };
+    report(afterSame, "");
+    report(afterOther, "_after_other");
     for (int family = 0; family < 2; ++family) {
-        const std::string name = names[family];
-        state.counters["open_" + name + "_ms"] = Median(opens[family]) * 1000;
-        state.counters["x_decode_" + name] = Median(overDecode[family]);
-        state.counters["per_field_" + name + "_ms"] = Median(perField[family]) * 1000;
-        state.counters["zoom_" + name + "_ms"] = Median(zooms[family]) * 1000;
-        state.counters["save_" + name + "_ms"] = Median(saves[family]) * 1000;
-        state.counters["open_" + name + "_after_other_ms"] = Median(opensAfter[family]) * 1000;
+        state.counters["per_field_" + std::string(names[family]) + "_ms"] = Median(perField[family]) * 1000;
     }
     state.counters["decode_ms"] = Median(decodes) * 1000;
     state.counters["no_fields_ms"] = Median(empties) * 1000;
-    state.counters["varied_over_plain"] = openRatio;
-    state.counters["zoom_varied_over_plain"] = zoomRatio;
-    state.counters["save_varied_over_plain"] = saveRatio;
+    // One place's figures: the ratio and both families' milliseconds of
+    // the Open, the zoom and the save.
+    const auto figures = [](const FamilyWindows (&windows)[2]) {
+        const auto step = [&](std::vector<double> FamilyWindows::*times) {
+            const double varied = Median(windows[1].*times), plain = Median(windows[0].*times);
+            return QStringLiteral("%1x (%2 ms beside %3 ms)")
+                .arg(Number(varied / plain, 2), Number(varied * 1000, 1), Number(plain * 1000, 1));
+        };
+        return QStringLiteral("open %1, zoom %2, save %3")
+            .arg(step(&FamilyWindows::opens), step(&FamilyWindows::zooms), step(&FamilyWindows::saves));
+    };
     state.SetLabel(QStringLiteral("%1 page, fonts resolved anew in each window, warm medians of the windows after the "
-                                  "first that follow the window with no field: varied over plain fonts (goal <= 1.3x "
-                                  "each): open %2x (%3 ms beside %4 ms), zoom %5x (%6 ms beside %7 ms; goal < 16 ms), "
-                                  "save %8x (%9 ms beside %10 ms); per field %11 / %12 ms (goal <= 0.05 ms)")
-                       .arg(QString::fromLatin1(bench::FormatName(format)), Number(openRatio, 2),
-                            Number(Median(opens[1]) * 1000, 1), Number(Median(opens[0]) * 1000, 1),
-                            Number(zoomRatio, 2), Number(Median(zooms[1]) * 1000, 1),
-                            Number(Median(zooms[0]) * 1000, 1), Number(saveRatio, 2),
-                            Number(Median(saves[1]) * 1000, 1))
-                       .arg(Number(Median(saves[0]) * 1000, 1), Number(Median(perField[0]) * 1000, 3),
-                            Number(Median(perField[1]) * 1000, 3))
-                       .append(QStringLiteral("; open after the other family's window: plain %1 ms, varied %2 ms")
-                                   .arg(Number(Median(opensAfter[0]) * 1000, 1),
-                                        Number(Median(opensAfter[1]) * 1000, 1)))
+                                  "first, varied over plain fonts (goal <= 1.3x each; zoom < 16 ms): after a window "
+                                  "of the same family: %2; after the other family's window (the fonts change): %3; "
+                                  "per field %4 / %5 ms (goal <= 0.05 ms)")
+                       .arg(QString::fromLatin1(bench::FormatName(format)), figures(afterSame), figures(afterOther),
+                            Number(Median(perField[0]) * 1000, 3), Number(Median(perField[1]) * 1000, 3))
                        .toStdString());
 }
 
@@ -374,13 +409,29 @@ NewProcessRun RunInNewProcess(const QString& layout) {
     return run;
 }
 
+// The bare decode of `page` as the first thing of a new process, the floor
+// of a new process's first Open, in milliseconds; -1 when it failed.
+double FirstDecodeInNewProcess(const QString& page) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_first_use");
+    bool ended = false;
+    std::int64_t start = 0;
+    const std::string printed = bench::RunAndRead(program, {QStringLiteral("--decode"), page}, ended, start);
+    double ms = -1;
+    const std::size_t at = printed.find("first_decode: ");
+    return ended && at != std::string::npos && std::sscanf(printed.c_str() + at, "first_decode: %lf", &ms) == 1 ? ms
+                                                                                                                : -1;
+}
+
 void BM_FirstUseInNewProcess(benchmark::State& state) {
     using benchlayout::Family;
     const auto format = static_cast<PageFormat>(state.range(0));
     const BenchFiles& files = BenchFiles::Get();
     const QString layouts[2] = {files.Layout(format, bench::kPageDpi, Family::Plain),
                                 files.Layout(format, bench::kPageDpi, Family::Varied)};
-    std::vector<double> first[2][3], warm[2][3], ratios, decodes, overDecode[2];
+    // The floor of each first Open is the first decode of a new process,
+    // timed as the Open is; the warm decode of this process is given beside
+    // the warm figures.
+    std::vector<double> first[2][3], warm[2][3], ratios, firstDecodes, decodes, overDecode[2];
     bool variedFirst = false;
     for (auto _ : state) {
         NewProcessRun runs[2];
@@ -388,19 +439,21 @@ void BM_FirstUseInNewProcess(benchmark::State& state) {
             runs[family] = RunInNewProcess(layouts[family]);
         }
         variedFirst = !variedFirst;
+        const double firstDecode = FirstDecodeInNewProcess(files.Page(format));
         const double decode = DecodeSeconds(format, bench::kPageDpi) * 1000;
-        if (!runs[0].ok || !runs[1].ok || decode <= 0) {
-            state.SkipWithError("a new process did not open, zoom and save its layout");
+        if (!runs[0].ok || !runs[1].ok || firstDecode <= 0 || decode <= 0) {
+            state.SkipWithError("a new process did not open, zoom and save its layout, or decode its page");
             return;
         }
         state.SetIterationTime((runs[0].first[0] + runs[1].first[0]) / 1000);
+        firstDecodes.push_back(firstDecode);
         decodes.push_back(decode);
         for (int family = 0; family < 2; ++family) {
             for (int step = 0; step < 3; ++step) {
                 first[family][step].push_back(runs[family].first[step]);
                 warm[family][step].push_back(runs[family].warm[step]);
             }
-            overDecode[family].push_back(runs[family].first[0] / decode);
+            overDecode[family].push_back(runs[family].first[0] / firstDecode);
         }
         ratios.push_back(runs[1].first[0] / runs[0].first[0]);
     }
@@ -414,6 +467,7 @@ void BM_FirstUseInNewProcess(benchmark::State& state) {
         }
         state.counters[std::string("first_open_") + names[family] + "_x_decode"] = Median(overDecode[family]);
     }
+    state.counters["first_decode_ms"] = Median(firstDecodes);
     state.counters["decode_ms"] = Median(decodes);
     state.counters["first_varied_over_plain"] = Median(ratios);
     state.SetLabel(QStringLiteral("%1 page, first of a new process (warm in brackets): open plain %2 ms (%3), "
@@ -425,10 +479,12 @@ void BM_FirstUseInNewProcess(benchmark::State& state) {
                             Number(Median(first[0][1]), 1), Number(Median(warm[0][1]), 1),
                             Number(Median(first[1][1]), 1))
                        .arg(Number(Median(warm[1][1]), 1))
-                       .append(QStringLiteral("; save plain %1 ms (%2), varied %3 ms (%4); decode %5 ms")
+                       .append(QStringLiteral("; save plain %1 ms (%2), varied %3 ms (%4); decode, first of a new "
+                                              "process %5 ms (%6), the first opens over it %7x and %8x")
                                    .arg(Number(Median(first[0][2]), 1), Number(Median(warm[0][2]), 1),
                                         Number(Median(first[1][2]), 1), Number(Median(warm[1][2]), 1),
-                                        Number(Median(decodes), 1)))
+                                        Number(Median(firstDecodes), 1), Number(Median(decodes), 1),
+                                        Number(Median(overDecode[0]), 2), Number(Median(overDecode[1]), 2)))
                        .toStdString());
 }
 

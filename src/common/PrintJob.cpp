@@ -46,6 +46,17 @@ std::optional<QString> ReadBufferedValue(EditorContext& ctx, const QString& key,
     return CodePage::FromSystem(nul < 0 ? *data : data->left(nul));
 }
 
+// Whether `a` and `b` name the same print destination, as the print server
+// compares its names: ASCII letters in any case, everything else the same.
+bool SameDestinationName(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() - u'A' + u'a') : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteTempXMLFile(EditorContext& ctx, const QString& path, const QString& layoutName,
@@ -109,7 +120,7 @@ bool CheckTSL(EditorContext& ctx, bool& installed) {
         installed = false;
         if (!ctx.services.printers) return;
         for (const QString& name : ctx.services.printers->InstalledPrinters()) {
-            if (name == ctx.editor.DriverPrinterName) {
+            if (SameDestinationName(name, ctx.editor.DriverPrinterName)) {
                 installed = true;
                 return;
             }

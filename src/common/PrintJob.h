@@ -20,5 +20,6 @@ bool GetBuild(EditorContext& ctx, QString& build);
 bool CheckPDFOption(EditorContext& ctx, bool& installed);
 
 // Whether the printer of the PDF/TIFF printer driver (DriverPrinterName) is
-// installed; names are compared exactly, case included.
+// installed: a printer whose name the print server takes for it (the same
+// name, its ASCII letters in any case, as the server finds a destination).
 bool CheckTSL(EditorContext& ctx, bool& installed);

@@ -69,6 +69,8 @@ void Regroup(EditorContext& ctx, const std::vector<DefProp>& records, const std:
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::int16_t copied = records[i].GroupNo;
         if (copied == 0) continue;  // new slots start ungrouped
+        // A copy that could not be shown was not added.
+        if (!FieldSlotAt(ctx, pasted[i]).Used()) continue;
         auto it = std::find_if(copiedToNew.begin(), copiedToNew.end(),
                                [copied](const auto& entry) { return entry.first == copied; });
         if (it == copiedToNew.end()) {

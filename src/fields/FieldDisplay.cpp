@@ -7,12 +7,16 @@
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
+#include "fields/FieldRecord.h"
 #include "fields/FieldRemoval.h"
 #include "fields/FieldTable.h"
 #include "fields/TextMeasure.h"
 #include "platform/controls/Twips.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -21,9 +25,6 @@ namespace {
 constexpr double kStringPixelsPerMm = 3.775;
 // Millimetres added to the largest string field for the bitmap limit.
 constexpr std::int16_t kStringLimitExtraMm = 200;
-
-// What the user is told once when fields could not be shown.
-const QString kFieldsRemoved = QStringLiteral("表示できないフィールドを削除しました。");
 
 // The largest bitmap a string field may ask for, in base-image pixels.
 StringLimitPx StringLimit(EditorContext& ctx) {
@@ -196,9 +197,57 @@ QString StringFieldText(const LayoutFieldModel& element, PlaceholderTexts& place
 
 namespace {
 
-// ShowField's work: the refused fields removed and listed in `refused`.
+// What became of the listed fields that could not be shown as they stood.
+struct ShowRefusals {
+    // Removed, in list order.
+    std::vector<std::int16_t> removed;
+    // The user's names of those removed that had been shown before (they
+    // were part of the layout), of those that had not (new, pasted or
+    // brought back), and of those put back as they were last shown.
+    QStringList removedShown;
+    QStringList removedNew;
+    QStringList keptAsBefore;
+};
+
+// A field as the user can find it on the page: its name and where it lies,
+// in whole millimetres from the page's top-left corner.
+QString FieldLabel(const LayoutFieldModel& e, const FieldShowPos& p) {
+    const QString at = QStringLiteral("(%1, %2 mm)").arg(Vb::ToInt32(p.x)).arg(Vb::ToInt32(p.y));
+    return e.FieldName.isEmpty() ? at : QStringLiteral("「%1」%2").arg(e.FieldName, at);
+}
+
+// Field n as it was last shown, shown again in place of a change it cannot
+// be shown with: its properties, snap links and group put back, at the
+// zoom it has now. True when it could be shown so; `p` then holds where.
+bool ShowAsBefore(EditorContext& ctx, FieldShowPos& p, bool select, const BaseImageInfo& info,
+                  const StringLimitPx& limit, PlaceholderTexts& placeholders) {
+    const std::int16_t n = p.index;
+    FieldSlot& slot = FieldSlotAt(ctx, n);
+    if (!slot.Shown) return false;
+    const DefProp before = *slot.Shown;
+    LayoutFieldModel& e = ctx.frmMain.LayoutField[n];
+    const bool selected = slot.Selected;
+    WriteFieldRecord(e, before, e.Zoom);
+    slot.HGuideNo = before.HGuideNo;
+    slot.VGuideNo = before.VGuideNo;
+    slot.GroupNo = before.GroupNo;
+    std::vector<FieldShowPos> again;
+    std::int16_t count = 0;
+    Require(GetShowPos(ctx, {n}, again, count));
+    const BaseImageFacts& image = ctx.editor.baseImage;
+    Require(AdjustFieldShowPos(ctx, again, image.BaseImageWidthMm, image.BaseImageHeightMm));
+    if (!ShowOne(ctx, again.at(0), false, select, info, limit, placeholders)) return false;
+    if (!select && selected) Require(ChangeSelectMode(ctx, n, true));
+    p = again.at(0);
+    return true;
+}
+
+// ShowField's work. A field refused as it stands is, with `keepAsBefore`
+// and when it was shown before, shown again as it was last shown;
+// otherwise it is removed and taken out of `pos`. Each field shown is
+// remembered as it was shown.
 void ShowListedFields(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select,
-                      std::vector<std::int16_t>& refused) {
+                      bool keepAsBefore, ShowRefusals& refusals) {
     if (select) Require(ClrSelected(ctx, false));
     for (const FieldShowPos& p : pos) ctx.frmMain.LayoutField[p.index].SetVisible(false);
 
@@ -217,39 +266,84 @@ void ShowListedFields(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool i
     // Each field shown selected asks for its name lists: filled once.
     FieldNameListHold lists(ctx.refresh.get());
     for (std::size_t i = 0; i < pos.size(); ++i) {
-        if (ShowOne(ctx, pos[i], isNew, select, info, limit, placeholders)) continue;
+        const std::int16_t n = pos[i].index;
+        const auto remember = [&] {
+            auto shown = std::make_shared<DefProp>();
+            ReadFieldRecord(ctx.frmMain.LayoutField[n], FieldSlotAt(ctx, n), *shown);
+            FieldSlotAt(ctx, n).Shown = std::move(shown);
+        };
+        if (ShowOne(ctx, pos[i], isNew, select, info, limit, placeholders)) {
+            remember();
+            continue;
+        }
+        const QString label = FieldLabel(ctx.frmMain.LayoutField[n], pos[i]);
+        if (keepAsBefore && !isNew && ShowAsBefore(ctx, pos[i], select, info, limit, placeholders)) {
+            refusals.keptAsBefore << label;
+            continue;
+        }
         // A refused field goes as DeleteField removes it. Without isNew
         // it held a number of the z-order that the others close up;
         // with isNew it had none of this call yet.
-        const std::int16_t n = pos[i].index;
         const bool counted = !isNew && FieldSlotAt(ctx, n).Order >= 0;
+        (FieldSlotAt(ctx, n).Shown ? refusals.removedShown : refusals.removedNew) << label;
         FreeFieldSlot(ctx, n);
         if (counted) {
             ctx.fields.FieldCount = Vb::ToInt16(static_cast<std::int64_t>(ctx.fields.FieldCount) - 1);
             renumber = true;
         }
         removed[i] = true;
-        refused.push_back(n);
+        refusals.removed.push_back(n);
     }
     Require(lists.Release());
+    std::vector<FieldShowPos> shown;
     for (std::size_t i = 0; i < pos.size(); ++i) {
-        if (!removed[i]) ctx.frmMain.LayoutField[pos[i].index].SetVisible(true);
+        if (removed[i]) continue;
+        ctx.frmMain.LayoutField[pos[i].index].SetVisible(true);
+        shown.push_back(pos[i]);
     }
+    pos = std::move(shown);
     if (renumber) RenumberFields(ctx);
+}
+
+// The one box that tells what became of the fields that could not be shown
+// as they stood; empty when every field was shown.
+QString RefusalNotice(const ShowRefusals& refusals) {
+    QStringList parts;
+    if (!refusals.keptAsBefore.isEmpty()) {
+        parts << QStringLiteral("次のフィールドは変更後の内容では表示できないため、変更前の状態に戻しました。\n%1")
+                     .arg(refusals.keptAsBefore.join(u'\n'));
+    }
+    if (!refusals.removedShown.isEmpty()) {
+        parts << QStringLiteral("次のフィールドは表示できないため削除しました。\n%1\n"
+                                "保存すると、これらのフィールドはファイルに残りません。")
+                     .arg(refusals.removedShown.join(u'\n'));
+    }
+    if (!refusals.removedNew.isEmpty()) {
+        parts << QStringLiteral("次のフィールドは表示できないため追加しませんでした。\n%1")
+                     .arg(refusals.removedNew.join(u'\n'));
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 }  // namespace
 
 bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select) {
     return Guarded(ctx, "ShowField", [&] {
-        std::vector<std::int16_t> refused;
-        ShowListedFields(ctx, pos, isNew, select, refused);
-        if (!refused.empty()) throw RuntimeError{VbError::InvalidCall, kFieldsRemoved};
+        ShowRefusals refusals;
+        ShowListedFields(ctx, pos, isNew, select, true, refusals);
+        // A field of the layout is gone: the layout is no longer its file's.
+        if (!refusals.removedShown.isEmpty()) ctx.editor.LayoutModified = true;
+        const QString notice = RefusalNotice(refusals);
+        if (!notice.isEmpty()) ShowProgramNotice(ctx, notice);
     });
 }
 
 bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select,
                std::vector<std::int16_t>& refused) {
     refused.clear();
-    return Guarded(ctx, "ShowField", [&] { ShowListedFields(ctx, pos, isNew, select, refused); });
+    return Guarded(ctx, "ShowField", [&] {
+        ShowRefusals refusals;
+        ShowListedFields(ctx, pos, isNew, select, false, refusals);
+        refused = std::move(refusals.removed);
+    });
 }

@@ -42,14 +42,19 @@ QString StringFieldText(const LayoutFieldModel& element, PlaceholderTexts& place
 // fields become the selection. The listed elements are hidden while this
 // runs and shown together at the end.
 //
-// A field whose element refuses its geometry is removed the way DeleteField
-// removes it; the other fields are still shown, and the call reports the
-// removal once (message 301) and returns false.
+// A field that cannot be shown as it stands is never an unexpected error.
+// A field shown before (re-shown without isNew) is put back as it was last
+// shown: the change is refused and the field keeps what it showed. A field
+// that cannot be shown even so, or one with isNew, is removed the way
+// DeleteField removes it and taken out of `pos`; when it had been shown
+// before, the layout counts as changed. One box of the program names every
+// such field and says what became of it; the other fields are shown, and
+// the call goes on as a success.
 bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select);
 
 // The same for a caller that tells the user itself which fields could not
-// be shown: each such field is removed as above and its number comes back
-// in `refused` (in list order), without a message; the result is false only
-// after another failure.
+// be shown: each such field is removed (none is put back) and taken out of
+// `pos`, and its number comes back in `refused` (in list order), without a
+// message; the result is false only after another failure.
 bool ShowField(EditorContext& ctx, std::vector<FieldShowPos>& pos, bool isNew, bool select,
                std::vector<std::int16_t>& refused);

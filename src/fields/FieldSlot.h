@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+struct DefProp;
 
 // The number of field slots, field elements and vague-area slots.
 inline constexpr std::int16_t kFieldSlotCount = 300;
@@ -26,6 +29,9 @@ struct FieldSlot {
     std::int32_t ShowTop = 0;
     std::int32_t ShowWidth = 0;
     std::int32_t ShowHeight = 0;
+    // The field's properties as it was last shown: what a change that
+    // cannot be shown puts back. None until the field is first shown.
+    std::shared_ptr<const DefProp> Shown;
 
     bool Used() const { return Order != SlotOrder::Free; }
 };

@@ -11,6 +11,8 @@
 #include "overlays/GuidelineCommands.h"
 #include "overlays/Guidelines.h"
 
+#include <memory>
+
 namespace {
 
 void RestoreFields(EditorContext& ctx, const UndoSnapshot& snap) {
@@ -31,13 +33,18 @@ void RestoreFields(EditorContext& ctx, const UndoSnapshot& snap) {
         FieldSlot& s = FieldSlotAt(ctx, fieldNos[k]);
         s.HGuideNo = r.HGuideNo;
         s.VGuideNo = r.VGuideNo;
+        // The field was part of the layout at this level: one that cannot
+        // be shown now is told as a field of the layout taken out of it.
+        s.Shown = std::make_shared<DefProp>(r);
     }
     std::vector<FieldShowPos> pos;
     std::int16_t count = 0;
     Require(GetShowPos(ctx, fieldNos, pos, count));
     Require(ShowField(ctx, pos, true, false));
+    // A field that could not be shown is gone: its slot stays free.
     for (std::size_t k = 0; k < n; ++k) {
-        FieldSlotAt(ctx, fieldNos[k]).GroupNo = snap.fields.at(k).GroupNo;
+        FieldSlot& s = FieldSlotAt(ctx, fieldNos[k]);
+        if (s.Used()) s.GroupNo = snap.fields.at(k).GroupNo;
     }
 }
 

@@ -264,6 +264,10 @@ bool SetConfig(EditorContext& ctx) {
     });
 }
 
+bool LeaveEmptyLayout(EditorContext& ctx) {
+    return Guarded(ctx, "LeaveEmptyLayout", [&] { ResetToEmptyLayout(ctx); });
+}
+
 bool OpenLayoutFile(EditorContext& ctx) {
     return Guarded(ctx, "OpenLayoutFile", [&] {
         bool proceed = true;

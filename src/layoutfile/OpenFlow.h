@@ -26,6 +26,11 @@ bool OpenLayoutFile(EditorContext& ctx);
 bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QString& imageOverride,
                        bool& ok);
 
+// The empty layout that a layout which did not open leaves, whichever way
+// it was opened: no field, vague area or guideline, the reset state, the
+// tools set for it, unmodified, the program title alone as the caption.
+bool LeaveEmptyLayout(EditorContext& ctx);
+
 // Applies LayoutConfig to the tools and the view: colour mode, zoom (when an
 // image is shown), scaling quality, status bar, rulers and thumbnail. The
 // three view switches keep only 1 or 0; the layout is left unmodified.

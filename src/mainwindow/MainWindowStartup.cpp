@@ -76,18 +76,18 @@ void LoadToolbarLayout(EditorContext& ctx) {
     }
 }
 
-void LayoutRoad(EditorContext& ctx, const QString& layoutPath, const QString& imagePath) {
+// The layout of the command line. One that is refused, or whose reading
+// fails part-way (reported), leaves the empty layout, as File > Open
+// leaves it; false after a failure, which the caller ends with the restart
+// warning once the window is ready.
+bool LayoutRoad(EditorContext& ctx, const QString& layoutPath, const QString& imagePath) {
     bool loaded = false;
-    Require(SetLayoutFileData(ctx, layoutPath, imagePath, loaded));
-    if (!loaded) {
-        Require(ClrField(ctx));
-        Require(DelteVagueArea(ctx));
-        Require(InitEveryFile(ctx));
-        Require(SetConfig(ctx));
-    }
+    const bool read = SetLayoutFileData(ctx, layoutPath, imagePath, loaded);
+    if (!read || !loaded) Require(LeaveEmptyLayout(ctx));
     ctx.editor.LayoutModified = false;
     Require(CtlMenuBar(ctx));
     ShowWorkArea(ctx);
+    return read;
 }
 
 // A new layout on the image of the command line; a PDF through the route
@@ -253,6 +253,7 @@ LoadOutcome FormLoad(EditorContext& ctx) {
         ShowRestartWarning(ctx, kProgramTitle);
         return LoadOutcome::Fatal;
     }
+    bool layoutFailed = false;
     const bool loaded = HandleEvent(ctx, "Form_Load_frmVelmora", [&] {
         LayoutConfigRecord& config = ctx.layoutFile.LayoutConfig;
         config.Ruler = 0;
@@ -264,13 +265,16 @@ LoadOutcome FormLoad(EditorContext& ctx) {
         Require(GetCommand(ctx, layoutPath, imagePath));
         LoadToolbarLayout(ctx);
         if (!layoutPath.isEmpty()) {
-            LayoutRoad(ctx, layoutPath, imagePath);
+            layoutFailed = !LayoutRoad(ctx, layoutPath, imagePath);
         } else if (!imagePath.isEmpty()) {
             ImageRoad(ctx, imagePath);
         } else {
             Require(SetConfig(ctx));
         }
     });
+    // A layout that failed to read is reported and ends with the restart
+    // warning, yet the editor is ready: the empty layout, placed as usual.
+    if (loaded && layoutFailed) ShowRestartWarning(ctx, kProgramTitle);
     return loaded ? LoadOutcome::Loaded : LoadOutcome::Stopped;
 }
 

@@ -95,9 +95,10 @@ QString ServerFault(printqueue::Spooler& spooler) {
 
 // The default printer, opened, with the jobs queued before ours: without
 // them no job could be told for the new one. `failure` is the exit code
-// when there is no default printer (always a failed printing step), when
-// the print server does not answer, when the printer cannot be opened or
-// when its queue cannot be read (`openFailure`); 0 when all went well. The
+// when there is no default printer (a failed printing step when none is set
+// anywhere), when the default set on this machine is not on the server,
+// when the print server does not answer, when the printer cannot be opened
+// or when its queue cannot be read (`openFailure`); 0 when all went well. The
 // printer is closed with this object.
 struct DefaultQueue {
     DefaultQueue(TarnelServices& s, std::int32_t openFailure) {
@@ -106,6 +107,14 @@ struct DefaultQueue {
             const QString server = s.spooler.ServerFailure();
             if (!server.isEmpty()) {
                 s.err << "tarnel: cannot learn the default printer: " << server << '\n';
+                failure = openFailure;
+                return;
+            }
+            // A default set to a destination that is not there: nothing is
+            // printed anywhere else.
+            const QString missing = s.spooler.MissingDefault();
+            if (!missing.isEmpty()) {
+                s.err << "tarnel: there is no default printer: " << missing << '\n';
                 failure = openFailure;
                 return;
             }

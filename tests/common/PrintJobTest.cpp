@@ -104,18 +104,32 @@ TEST(InstallationQueries, PdfOptionNeedsTheVersionValue) {
     }
 }
 
-TEST(InstallationQueries, TheDriverPrinterMustMatchExactly) {
+// The driver's printer is found among the printers as the print server
+// finds a destination: by its whole name, its ASCII letters in any case;
+// letters outside ASCII (and anything else) must be the same.
+TEST(InstallationQueries, TheDriverPrinterIsFoundAsTheServerFindsIt) {
     struct Case {
+        const char* driver;
         QStringList printers;
         bool expected;
     } cases[] = {
-        {{}, false},
-        {{"Office", "ORVIK Tessaline"}, true},
-        {{"orvik tessaline"}, false},
-        {{"ORVIK Tessaline 2"}, false},
+        {"ORVIK Tessaline", {}, false},
+        {"ORVIK Tessaline", {"Office", "ORVIK Tessaline"}, true},
+        {"ORVIK Tessaline", {"orvik tessaline"}, true},
+        {"velmoratiff", {"Office", "VelmoraTiff"}, true},
+        {"VELMORATIFF", {"VelmoraTiff"}, true},
+        {"ORVIK Tessaline", {"ORVIK Tessaline 2"}, false},
+        {"ORVIK Tessaline 2", {"ORVIK Tessaline"}, false},
+        {"経理部", {"Office", "経理部"}, true},
+        {"経理部", {"経理"}, false},
+        {"Qé", {"QÉ"}, false},
+        {"Q%41", {"QA"}, false},
+        {"q%41", {"Q%41"}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " among " + c.printers.join(u',').toStdString());
         TestContext t;
+        t.ctx.editor.DriverPrinterName = QString::fromUtf8(c.driver);
         t.printers->printers = c.printers;
         bool installed = !c.expected;
         ASSERT_TRUE(CheckTSL(t.ctx, installed));

@@ -1448,4 +1448,62 @@ TEST_F(EditorOpening, AFieldThatCannotBeShownIsNamedInOneBoxAndNothingFollows) {
     EXPECT_EQ(LayoutBytes(), original);
 }
 
+// A layout whose reading fails part-way (a zoom that is no number) from the
+// command line: the failure's message and the restart warning, then the
+// window where it was left, on the empty layout, with tools that work: File
+// > Open brings up its dialog. The editor ends without asking to save and
+// the file keeps its bytes.
+TEST_F(EditorOpening, ALayoutThatFailsToReadLeavesTheEmptyLayoutInThePlacedWindow) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(RewriteLayout(
+        [](QString& text) { text.replace(QStringLiteral("ズーム=100"), QStringLiteral("ズーム=abc")); }));
+    // The window's place and size at the last exit, in twips.
+    const QRect kept(120, 70, 1000, 760);
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        work + "/EditorInfo.ini", QStringLiteral("[Editor]\r\nPosX=%1\r\nPosY=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                                      .arg(kept.x() * 15)
+                                      .arg(kept.y() * 15)
+                                      .arg(kept.width() * 15)
+                                      .arg(kept.height() * 15)
+                                      .toLatin1()));
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
+    QString why;
+    for (const char* which : {"the failure's message", "the restart warning"}) {
+        const std::optional<ScreenWindow> box = WaitForMessageBox(kWindowShownMs, why);
+        ASSERT_TRUE(box) << Text(why) << " (" << which << ")";
+        ASSERT_TRUE(Answer(*box)) << which;
+    }
+    EXPECT_TRUE(NoMessageBoxFollows());
+
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<ScreenWindow> shown;
+    while (!shown && waited.elapsed() < kWindowShownMs) {
+        for (const ScreenWindow& w : EditorWindows()) {
+            if (w.place.width() >= kMainWindowWidth) shown = w;
+        }
+        if (!shown) QThread::msleep(100);
+    }
+    ASSERT_TRUE(shown) << "no main window within " << kWindowShownMs << " ms";
+    EXPECT_LE((shown->place.topLeft() - kept.topLeft()).manhattanLength(), 2)
+        << "the window is at (" << shown->place.x() << ", " << shown->place.y() << "), not where it was left";
+    main = *shown;
+    ASSERT_TRUE(Picture());
+    ASSERT_TRUE(Click(StatusBarPoint()));
+
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "o"}));
+    const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(dialog) << Text(why) << " (File > Open brought up no dialog)";
+    EXPECT_EQ(Text(WindowName(*dialog)), Text(QStringLiteral("レイアウトファイルを開く")));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the open dialog did not close on Esc";
+    EXPECT_TRUE(NoMessageBoxFollows());
+
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+    EXPECT_EQ(LayoutBytes(), original);
+}
+
 }  // namespace

@@ -372,8 +372,17 @@ TEST_P(DriverBlockFailure, IsShownAndTheConversionGoesOn) {
     shm->freeResult = c.free;
     shm->bindResult = c.bind;
     spooler->SetJobAt(1ms, kJob, JOB_STATUS_PRINTED);
+    // The host name of a refused binding comes from CUPS_SERVER here.
+    const bool serverSet = qEnvironmentVariableIsSet("CUPS_SERVER");
+    const QByteArray savedServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "localhost:631");
 
     EXPECT_TRUE(Convert());
+    if (serverSet) {
+        qputenv("CUPS_SERVER", savedServer);
+    } else {
+        qunsetenv("CUPS_SERVER");
+    }
 
     ASSERT_EQ(t.boxes->calls.size(), 1u);
     EXPECT_EQ(t.boxes->calls.front(), (BoxCall{kProgramTitle, QString::fromLatin1(c.box), true}));

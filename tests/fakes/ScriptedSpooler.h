@@ -54,6 +54,7 @@ public:
     }
 
     QString DefaultPrinterName() override { return printerName; }
+    QString MissingDefault() override { return printerName.isEmpty() ? missingDefault : QString(); }
     printqueue::PrinterHandle OpenPrinter(const QString& name) override {
         return name == printerName && !openFails ? kHandle : 0;
     }
@@ -131,6 +132,9 @@ public:
     }
 
     QString printerName = QStringLiteral("Queue");
+    // Why there is no default printer, when `printerName` is empty: a
+    // default set to a destination the spooler does not have.
+    QString missingDefault;
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
     std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> away;

@@ -35,6 +35,29 @@ std::int32_t FakeMessageLibrary::PublicShowMessage(std::int32_t number, const ch
     return *answer;
 }
 
+void PrintTo(const MessageCall& call, std::ostream* os) {
+    const auto text = [os](const std::optional<QByteArray>& bytes) {
+        if (bytes) {
+            velmora_testing::PrintQuoted(CodePage::FromSystem(*bytes), os);
+        } else {
+            *os << "(null)";
+        }
+    };
+    *os << "{message " << call.number << ", title ";
+    text(call.title);
+    *os << ", text ";
+    text(call.text);
+    *os << ", owner " << call.owner << (call.mainWindowEnabled ? "" : ", main window disabled") << '}';
+}
+
+void PrintTo(const BoxCall& call, std::ostream* os) {
+    *os << (call.error ? "{error box, title " : "{box, title ");
+    velmora_testing::PrintQuoted(call.title, os);
+    *os << ", text ";
+    velmora_testing::PrintQuoted(call.text, os);
+    *os << ", owner " << call.owner << '}';
+}
+
 QStringList FakeMessageLibrary::Texts() const {
     QStringList texts;
     for (const MessageCall& c : calls) texts << (c.text ? CodePage::FromSystem(*c.text) : QString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "context/EditorContext.h"
+#include "fakes/QtPrinters.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,10 @@ struct MessageCall {
     std::int32_t owner = 0;
     bool mainWindowEnabled = true;  // the main window's state during the call
 };
+
+// A call as a failure message shows it: the texts decoded from the system
+// code page.
+void PrintTo(const MessageCall& call, std::ostream* os);
 
 // The message library: records each call and answers from a script
 // (default: 1, OK). An answer of std::nullopt stands for a library that
@@ -48,6 +53,8 @@ struct BoxCall {
     WindowHandle owner = 0;  // the window that owns the box; 0 the active one
     bool operator==(const BoxCall&) const = default;
 };
+
+void PrintTo(const BoxCall& call, std::ostream* os);
 
 class FakeMessageBoxes final : public MessageBoxes {
 public:

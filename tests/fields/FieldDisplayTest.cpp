@@ -1,6 +1,7 @@
 #include "fields/FieldDisplay.h"
 
 #include "common/FieldNames.h"
+#include "common/Messages.h"
 #include "common/Rounding.h"
 #include "common/VbNumeric.h"
 #include "context/EditorContext.h"
@@ -278,11 +279,16 @@ TEST_F(FieldDisplay, AStampLargerThanTheImageIsHandedOverAsTheSmallerSide) {
     EXPECT_EQ(E(n).FieldHeight, 210);
 }
 
-TEST_F(FieldDisplay, ARefusedFieldIsRemovedAndTheOthersAreStillShown) {
-    const List fields{Prepare(FieldKindCode::Rectangle, 10, 10, 5, 5), Prepare(FieldKindCode::Circle, 10, 10, 5, 5),
+// A field that cannot be shown is no unexpected error: it is removed, the
+// others are shown, and one box of the program names it. A new field is
+// said not to be added; a field of the layout, whose last shown state
+// cannot be shown either, is said to be taken out, and the layout counts
+// as changed.
+TEST_F(FieldDisplay, ARefusedFieldIsRemovedNamedAndTheOthersAreStillShown) {
+    const List fields{Prepare(FieldKindCode::Rectangle, 10, 10, 5, 5), Prepare(FieldKindCode::Circle, 12, 14, 5, 5),
                       Prepare(FieldKindCode::Line, 10, 10, 50, 50)};
     E(fields[1]).Zoom = 0;  // the element cannot lay itself out
-    EXPECT_FALSE(Show(fields, true, false));
+    EXPECT_TRUE(Show(fields, true, false));
     EXPECT_TRUE(E(fields[0]).Visible());
     EXPECT_TRUE(E(fields[2]).Visible());
     EXPECT_FALSE(t.ctx.frmMain.LayoutField.Exists(fields[1]));
@@ -290,18 +296,69 @@ TEST_F(FieldDisplay, ARefusedFieldIsRemovedAndTheOthersAreStillShown) {
     EXPECT_EQ(Slot(fields[0]).Order, 0);
     EXPECT_EQ(Slot(fields[2]).Order, 1);
     EXPECT_EQ(t.ctx.fields.FieldCount, 2);
-    ASSERT_EQ(t.messages->calls.size(), 1u);
-    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" ShowField"));
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle,
+                                                     QStringLiteral("次のフィールドは表示できないため追加しませんでした。\n"
+                                                                    "(12, 14 mm)"),
+                                                     false, MainWindowHandle(t.ctx)}}));
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
 
-    // Shown again (not new), the field in the middle of the stack refuses:
-    // the others close up and the count drops.
+    // Shown again (not new), the field in the middle of the stack refuses
+    // even as it was shown last: the others close up and the count drops.
+    t.boxes->calls.clear();
     const std::int16_t top = AddField(t, FieldKindCode::Rectangle, 1, 1, 5, 5);
     E(fields[2]).Zoom = 0;
-    EXPECT_FALSE(Show({fields[0], fields[2], top}, false, false));
+    EXPECT_TRUE(Show({fields[0], fields[2], top}, false, false));
+    EXPECT_FALSE(Slot(fields[2]).Used());
     EXPECT_EQ(Slot(fields[0]).Order, 0);
     EXPECT_EQ(Slot(top).Order, 1);
     EXPECT_EQ(t.ctx.fields.FieldCount, 2);
     EXPECT_TRUE(E(top).Visible());
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle,
+                                                     QStringLiteral("次のフィールドは表示できないため削除しました。\n"
+                                                                    "(10, 10 mm)\n"
+                                                                    "保存すると、これらのフィールドはファイルに残りません。"),
+                                                     false, MainWindowHandle(t.ctx)}}));
+    EXPECT_TRUE(t.ctx.editor.LayoutModified);
+}
+
+// A change that a field cannot be shown with is refused: the field is shown
+// as it was last shown, with every property it had, in its place in the
+// stack and its selection, and one box says so. The other fields listed
+// take their change.
+TEST_F(FieldDisplay, AChangeAFieldCannotBeShownWithIsPutBack) {
+    const std::int16_t kept = AddField(t, FieldKindCode::String, 20, 30, 40, 10);
+    const std::int16_t other = AddField(t, FieldKindCode::String, 20, 60, 40, 10);
+    E(kept).FieldName = QStringLiteral("氏名");
+    ASSERT_TRUE(Show({kept, other}, false, false));
+    ASSERT_TRUE(ChangeSelectMode(t.ctx, kept, true));
+    const FieldSlot before = Slot(kept);
+    const float left = E(kept).Left;
+
+    // A width below zero: no element lays that out.
+    for (const std::int16_t n : {kept, other}) E(n).ForeColor = 0x0000FF;
+    E(kept).FieldWidth = -5;
+    EXPECT_TRUE(Show({kept, other}, false, false));
+
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(t.boxes->calls,
+              (std::vector<BoxCall>{{kProgramTitle,
+                                     QStringLiteral("次のフィールドは変更後の内容では表示できないため、変更前の状態に戻しました。\n"
+                                                    "「氏名」(20, 30 mm)"),
+                                     false, MainWindowHandle(t.ctx)}}));
+    ASSERT_TRUE(Slot(kept).Used());
+    EXPECT_TRUE(E(kept).Visible());
+    EXPECT_EQ(E(kept).FieldWidth, 40);
+    EXPECT_NE(E(kept).ForeColor, 0x0000FF);
+    EXPECT_EQ(E(kept).FieldName, QStringLiteral("氏名"));
+    EXPECT_EQ(E(kept).Left, left);
+    EXPECT_EQ(Slot(kept).Order, before.Order);
+    EXPECT_TRUE(Slot(kept).Selected);
+    EXPECT_TRUE(E(kept).SelectMode());
+    EXPECT_EQ(E(other).ForeColor, 0x0000FF);
+    EXPECT_EQ(t.ctx.fields.FieldCount, 2);
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
 }
 
 // A caller that names the refused fields itself gets them listed: removed
@@ -327,13 +384,13 @@ TEST_F(FieldDisplay, ARefusedElementZeroIsResetNotUnloaded) {
     const std::int16_t n = Prepare(FieldKindCode::Image, 10, 10, 5, 5);
     ASSERT_EQ(n, 0);
     E(n).Zoom = 0;
-    EXPECT_FALSE(Show({n}, true, false));
+    EXPECT_TRUE(Show({n}, true, false));
     EXPECT_TRUE(t.ctx.frmMain.LayoutField.Exists(0));
     EXPECT_FALSE(E(0).Visible());
     EXPECT_EQ(E(0).Zoom, 100);  // fresh
     EXPECT_FALSE(Slot(0).Used());
-    ASSERT_EQ(t.messages->calls.size(), 1u);
-    EXPECT_TRUE(t.messages->Texts()[0].endsWith(" ShowField"));
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_EQ(t.boxes->calls.size(), 1u);
 }
 
 }  // namespace

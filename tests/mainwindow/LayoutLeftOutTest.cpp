@@ -4,7 +4,8 @@
 // cannot be shown. The user is told once, in one box of the
 // program over the main window, what was left out, and nothing else comes
 // up; a layout loaded short of its file's fields never writes over that
-// file unasked, whichever way the save comes.
+// file unasked, whichever way the save comes. A field that an edit would
+// make impossible to show is named in the same way, on every path.
 
 #include "common/Messages.h"
 #include "common/ToolIds.h"
@@ -13,8 +14,10 @@
 #include "mainwindow/MainWindowStartup.h"
 #include "mainwindow/WorkAreaEvents.h"
 #include "fields/FieldNudge.h"
+#include "fields/FieldRecord.h"
 #include "fields/FieldTable.h"
 #include "overlays/OverlayState.h"
+#include "platform/controls/Twips.h"
 #include "platform/controls/widgets/ImagingControlWidget.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CodePage.h"
@@ -684,6 +687,187 @@ TEST_P(NotShown, IsNamedInOneBoxAndTheRestLoads) {
 INSTANTIATE_TEST_SUITE_P(Ways, NotShown,
                          ::testing::Combine(::testing::ValuesIn(kNotShown), kOpenWays),
                          [](const auto& info) { return CaseOpenedName(info.param); });
+
+// ------------------------------------------------ a field an edit cannot show
+
+// The ways an edit reaches a string field that cannot be shown: its huge
+// text sized first (文字優先) measures beyond what the text measurer can
+// tell.
+enum class Reach { PriorityChosen, PriorityTyped, Paste, Undo, Create };
+
+struct ReachCase {
+    const char* name;
+    Reach reach;
+    QString told;       // the one box's text, or how it begins
+    int fieldsAfter;    // fields in the editor afterwards
+    bool hugeKept;      // the huge field is still there as it was shown
+    friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const QString kHugeLabel = QStringLiteral("「項目」(20, 30 mm)");
+const QString kKeptText =
+    QStringLiteral("次のフィールドは変更後の内容では表示できないため、変更前の状態に戻しました。\n") + kHugeLabel;
+const QString kNotAddedText = QStringLiteral("次のフィールドは表示できないため追加しませんでした。\n");
+const QString kTakenOutText = QStringLiteral("次のフィールドは表示できないため削除しました。\n") + kHugeLabel +
+                              QStringLiteral("\n保存すると、これらのフィールドはファイルに残りません。");
+
+const ReachCase kReaches[] = {
+    // A property tool's change is refused: the field keeps what it showed.
+    {"SizePriorityChosenFromTheList", Reach::PriorityChosen, kKeptText, 2, true},
+    {"SizePriorityTypedAndLeft", Reach::PriorityTyped, kKeptText, 2, true},
+    // A new field has nothing to keep: it is not added, and the layout
+    // keeps what it had.
+    // (A paste lands centred in the view.)
+    {"Paste", Reach::Paste, kNotAddedText + QStringLiteral("「項目」("), 2, true},
+    {"Create", Reach::Create, kNotAddedText + QStringLiteral("「文字列項目」("), 2, true},
+    // Undo brings back a level whose field cannot be shown: the layout's
+    // field is taken out, said so, and the layout counts as changed.
+    {"Undo", Reach::Undo, kTakenOutText, 1, false},
+};
+
+class ReachedByAnEdit : public LeftOut, public ::testing::WithParamInterface<ReachCase> {
+protected:
+    // The work area has a window, as the program gives it: a paste is
+    // centred in the part of it that shows the page.
+    ReachedByAnEdit() { t.ctx.frmMain.ledWorkArea.hWnd = 2; }
+
+    // Field 0 (the huge text, sized by its field) selected, and the tools
+    // showing it, as a click on it leaves them.
+    void SelectHuge() {
+        ASSERT_TRUE(ChangeSelectMode(t.ctx, 0, true));
+        ASSERT_TRUE(t.ctx.Refresh().CtlMenuBar());
+        ASSERT_TRUE(t.ctx.Refresh().CtlToolBar());
+    }
+
+    // Field 0's record, sized by its huge text.
+    DefProp HugeSizedByText() {
+        DefProp r;
+        ReadFieldRecord(t.ctx.frmMain.LayoutField[0], t.ctx.fields.FieldTable[0], r);
+        r.SizePriority = 2;
+        return r;
+    }
+
+    // A band dragged on the work area from one display pixel to another.
+    void Drag(QPoint from, QPoint to) {
+        const ImagingControlModel& area = t.ctx.frmMain.ledWorkArea;
+        const auto x = [&](int px) { return static_cast<float>((px + area.ImageDisplayLeft) * kTwipsPerPixelX); };
+        const auto y = [&](int px) { return static_cast<float>((px + area.ImageDisplayTop) * kTwipsPerPixelY); };
+        const QPoint mid = (from + to) / 2;
+        ledWorkArea_MouseMove(t.ctx, 0, 0, x(from.x()), y(from.y()));
+        ledWorkArea_MouseDown(t.ctx, 1, 0, x(from.x()), y(from.y()));
+        ledWorkArea_MouseMove(t.ctx, 1, 0, x(mid.x()), y(mid.y()));
+        ledWorkArea_MouseMove(t.ctx, 1, 0, x(to.x()), y(to.y()));
+        ledWorkArea_MouseUp(t.ctx, 1, 0, x(to.x()), y(to.y()));
+    }
+
+    void Reach(::Reach way) {
+        switch (way) {
+            case Reach::PriorityChosen:
+                ASSERT_NO_FATAL_FAILURE(SelectHuge());
+                Toolbar().UserChooseItem(ToolId::PrioritySize, 2);
+                break;
+            case Reach::PriorityTyped:
+                ASSERT_NO_FATAL_FAILURE(SelectHuge());
+                // A key typed into the box, its text, then Tab away.
+                Toolbar().UserKeyDown(ToolId::PrioritySize, 'A', 0);
+                Toolbar().UserEditText(ToolId::PrioritySize, QStringLiteral("文字優先"));
+                Toolbar().UserLeaveTool(ToolId::PrioritySize);
+                break;
+            case Reach::Paste:
+                // A copy the editor can no longer show.
+                t.ctx.fields.CopyBuffer = {HugeSizedByText()};
+                t.ctx.fields.CopyCount = 1;
+                ASSERT_TRUE(t.ctx.Refresh().CtlMenuBar());
+                Toolbar().UserClick(ToolId::Paste);
+                break;
+            case Reach::Undo: {
+                ASSERT_NO_FATAL_FAILURE(Nudge());
+                UndoSnapshot& level = t.ctx.fields.undo.At(t.ctx.fields.undo.UndoLevel);
+                for (std::int16_t k = 0; k < level.fieldCount; ++k) {
+                    DefProp& r = level.fields.at(static_cast<std::size_t>(k));
+                    if (r.DispString == kHugeText) r.SizePriority = 2;
+                }
+                t.ctx.editor.LayoutModified = false;
+                Toolbar().UserClick(ToolId::Undo);
+                break;
+            }
+            case Reach::Create: {
+                // The defaults for new string fields, as a defaults file or
+                // a field's properties can leave them.
+                DefProp& defaults = t.ctx.layoutFile.DefPropTable.at(FieldKindCode::String);
+                defaults.DispString = kHugeText;
+                defaults.SizePriority = 2;
+                Toolbar().UserClick(ToolId::NewStr);
+                ASSERT_EQ(t.ctx.editor.mouse.EditMode, EditMode::NewString);
+                Drag({300, 500}, {500, 600});
+                break;
+            }
+        }
+    }
+};
+
+// The field that cannot be shown is named in one box, with no unexpected
+// error and no restart warning; a change is refused rather than the field
+// lost, and where the field must go the layout counts as changed. Ctrl+S
+// then writes what the editor holds: the huge field with every byte of its
+// text wherever it was kept.
+TEST_P(ReachedByAnEdit, IsNamedInOneBoxAndNothingIsLostUntold) {
+    const ReachCase& c = GetParam();
+    const QString file = Write(QStringLiteral("form.lay"), {StringField(kHugeText, 32, false), Rectangle(1)});
+    ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+    ASSERT_EQ(t.ctx.fields.FieldCount, 2);
+    t.boxes->calls.clear();
+
+    ASSERT_NO_FATAL_FAILURE(Reach(c.reach));
+
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
+    EXPECT_FALSE(RestartWarned());
+    ASSERT_EQ(t.boxes->calls.size(), 1u) << ::testing::PrintToString(t.boxes->calls);
+    const BoxCall& box = t.boxes->calls[0];
+    EXPECT_EQ(box, (BoxCall{kProgramTitle, box.text, false, t.ctx.frmMain.window.hWnd}));
+    if (c.told.endsWith(u'(')) {
+        EXPECT_TRUE(box.text.startsWith(c.told) && box.text.endsWith(QStringLiteral(" mm)")))
+            << ::testing::PrintToString(box.text);
+    } else {
+        EXPECT_EQ(box.text, c.told);
+    }
+    EXPECT_EQ(t.ctx.fields.FieldCount, c.fieldsAfter);
+    bool hugeThere = false;
+    for (std::int16_t n = 0; n < kFieldSlotCount; ++n) {
+        if (!t.ctx.fields.FieldTable[n].Used()) continue;
+        const LayoutFieldModel& e = t.ctx.frmMain.LayoutField[n];
+        if (e.DispString != kHugeText) continue;
+        hugeThere = true;
+        EXPECT_EQ(e.SizePriority, 0) << "field " << n;
+        EXPECT_TRUE(e.Visible()) << "field " << n;
+    }
+    EXPECT_EQ(hugeThere, c.hugeKept);
+    if (!c.hugeKept) EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    // The tool shows what the field has again, not the value refused.
+    if (c.reach == Reach::PriorityChosen || c.reach == Reach::PriorityTyped) {
+        EXPECT_EQ(Toolbar().Tools().Item(ToolId::PrioritySize).ComboBox().Text(), QStringLiteral("なし"));
+    }
+    EXPECT_FALSE(t.ctx.editor.reentry.IsBusy);
+
+    t.boxes->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(Nudge());
+    ASSERT_NO_FATAL_FAILURE(CtrlS());
+    EXPECT_TRUE(t.messages->calls.empty());
+    EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    EXPECT_FALSE(t.ctx.editor.LayoutModified);
+    const QMap<int, QString> saved = FieldSections(t.ReadBytes(QStringLiteral("LAY/form.lay")));
+    EXPECT_EQ(saved.size(), c.fieldsAfter);
+    bool hugeSaved = false;
+    for (const QString& section : saved) {
+        if (!section.contains(QStringLiteral("文字列=") + kHugeText + QStringLiteral("\r\n"))) continue;
+        hugeSaved = true;
+        EXPECT_TRUE(section.contains(QStringLiteral("優先サイズ=0\r\n")));
+    }
+    EXPECT_EQ(hugeSaved, c.hugeKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ReachedByAnEdit, ::testing::ValuesIn(kReaches),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------ a stored zoom the editor refuses
 

@@ -2,12 +2,14 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/FrmVersion.h"
+#include "mainwindow/ToolDispatch.h"
 
 #include "common/FieldKind.h"
 #include "overlays/OverlayState.h"
 #include "overlays/Guidelines.h"
 #include "fields/FieldTable.h"
 #include "common/CoordinateConversion.h"
+#include "common/ToolCatalogue.h"
 #include "common/ToolIds.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
@@ -18,6 +20,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QWindow>
+
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -216,6 +220,90 @@ TEST_F(MainWindowStartup, ALayoutThatDoesNotOpenLeavesAnEmptyLayout) {
     EXPECT_TRUE(t.ctx.layoutFile.CurrentLayoutPath.isEmpty());
     EXPECT_EQ(t.ctx.frmMain.window.Caption(), "Pelma Velmora");
     EXPECT_TRUE(t.ctx.frmMain.ledWorkArea.Visible);
+}
+
+// A layout whose reading fails part-way (the item check's message 301) from
+// the command line: the failure is reported and ends with the restart
+// warning, and the editor is then what a failed File > Open leaves: the
+// empty layout, every tool enabled as for it, the window placed as usual
+// (the load ends as loaded), and the tools work.
+TEST_F(MainWindowStartup, ALayoutThatFailsToReadLeavesWhatAFailedOpenLeaves) {
+    struct Case {
+        const char* name;
+        const char* from;  // a line of the sample layout
+        const char* to;    // and what the file holds instead
+    };
+    const Case cases[] = {
+        {"a zoom that is no number", "ズーム=50", "ズーム=abc"},
+        {"a field's height beyond any page", "高さ=10\r\n", "高さ=999999\r\n"},
+        {"a font size beyond any page", "フォントサイズ=14", "フォントサイズ=99999"},
+    };
+    // The editor started empty or with the layout, on a work folder that
+    // holds it; its toolbar dispatches as the main window's does.
+    const auto start = [](TestContext& c, QtImageCodec& codec, const Case& row, bool onTheCommandLine) {
+        c.ctx.frmMain.ledWorkArea.SetCodec(&codec);
+        ConnectToolbarEvents(c.ctx);
+        for (const char* folder : {"LAY", "TIFF", "TEMP"}) QDir(c.dir.path()).mkpath(folder);
+        EXPECT_TRUE(QFile::copy(kSample, c.Path("TIFF/sample.tif")));
+        QFile sample(QStringLiteral(VELMORA_SAMPLES "/LAY/sample.lay"));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        QString text = CodePage::FromSystem(sample.readAll());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.from))) << row.name;
+        text.replace(text.indexOf(QString::fromUtf8(row.from)), QString::fromUtf8(row.from).size(),
+                     QString::fromUtf8(row.to));
+        const QString file = c.WriteBytes("LAY/bad.lay", CodePage::ToSystem(text));
+        c.ctx.editor.CommandArguments = onTheCommandLine ? QStringList{"/l", file} : QStringList{};
+        const LoadOutcome outcome = FormLoad(c.ctx);
+        if (!onTheCommandLine) {
+            EXPECT_EQ(outcome, LoadOutcome::Loaded) << row.name;
+            c.fileDialog->Choose(file);
+            c.ctx.frmMain.SSActiveToolBars1.UserClick(ToolId::Open);
+        }
+        return outcome;
+    };
+    const auto restartWarned = [](const TestContext& c) {
+        return std::count_if(c.boxes->calls.begin(), c.boxes->calls.end(),
+                             [](const BoxCall& box) { return box.text == kRestartText; });
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TestContext opened;
+        QtImageCodec openedCodec;
+        start(opened, openedCodec, row, false);
+        TestContext started;
+        QtImageCodec startedCodec;
+        EXPECT_EQ(start(started, startedCodec, row, true), LoadOutcome::Loaded);
+
+        for (const TestContext* c : {&opened, &started}) {
+            const EditorContext& ctx = c->ctx;
+            SCOPED_TRACE(c == &opened ? "File > Open" : "the command line");
+            ASSERT_EQ(c->messages->Numbers(), std::vector<std::int32_t>{301});
+            EXPECT_EQ(restartWarned(*c), 1);
+            EXPECT_EQ(ctx.fields.FieldCount, 0);
+            EXPECT_FALSE(ctx.overlays.VagueAreaTable[0].Used());
+            EXPECT_TRUE(ctx.layoutFile.CurrentLayoutPath.isEmpty());
+            EXPECT_FALSE(ctx.editor.LayoutModified);
+            EXPECT_EQ(ctx.frmMain.window.Caption(), kProgramTitle);
+            EXPECT_TRUE(ctx.frmMain.ledWorkArea.Visible);
+            EXPECT_EQ(ctx.properties.ToolUpdateState, ToolUpdateCode::Idle);
+            EXPECT_FALSE(ctx.editor.reentry.IsBusy);
+        }
+        EXPECT_EQ(started.ctx.frmMain.ledWorkArea.Bitmap() != 0, opened.ctx.frmMain.ledWorkArea.Bitmap() != 0);
+        for (const CatalogueTool& tool : CatalogueTools()) {
+            EXPECT_EQ(started.ctx.frmMain.SSActiveToolBars1.Tools().Item(*tool.id).Enabled(),
+                      opened.ctx.frmMain.SSActiveToolBars1.Tools().Item(*tool.id).Enabled())
+                << tool.id->toStdString();
+        }
+
+        // The tools work: Open asks for a file and opens the sample.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SAMPLES "/LAY/sample.lay"), started.Path("LAY/sample.lay")));
+        started.fileDialog->Choose(started.Path("LAY/sample.lay"));
+        started.ctx.frmMain.SSActiveToolBars1.UserClick(ToolId::Open);
+        EXPECT_EQ(started.fileDialog->requests.size(), 1u);
+        EXPECT_EQ(started.ctx.layoutFile.CurrentLayoutPath, started.Path("LAY/sample.lay"));
+        EXPECT_GT(started.ctx.fields.FieldCount, 0);
+        EXPECT_EQ(started.messages->Numbers(), std::vector<std::int32_t>{301});
+    }
 }
 
 // A command-line path that cannot be converted stops the load handler with

@@ -4,6 +4,7 @@
 // the imaging control decoding the page the driver wrote.
 
 #include "common/Messages.h"
+#include "common/PrintJob.h"
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
 #include "fakes/ScriptedSpooler.h"
@@ -14,6 +15,7 @@
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CompImageLibrary.h"
 #include "platform/system/CupsConnection.h"
+#include "platform/system/CupsPrinterList.h"
 #include "platform/system/CupsSpooler.h"
 #include "platform/system/ImageEngines.h"
 #include "platform/system/SharedMemoryLibrary.h"
@@ -26,6 +28,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
@@ -514,6 +518,150 @@ TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
     }
 }
 
+// A queue is the one the server names, however it was spelt: each route
+// prints on the destination named in a spelling the server takes (its own,
+// lower case, upper case, a class, letters outside ASCII, a "%" in the name)
+// and follows the job to its end there. tarnel prints a PDF once it is in
+// the queue (/o0) and once it has printed (/o1), with the default from
+// LPDEST and from the user's lpoptions, an office document, and a PDF for
+// the driver (/p); the editor finds its driver's printer among the printers
+// and turns a PDF into its page through it. Each PDF queue writes into a
+// folder of its own, so that a job printed elsewhere is seen.
+TEST_F(PdfDriverRoute, EveryRouteTakesTheQueueAsTheServerNamesIt) {
+    QString error;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    const QString tiffBackend = QStringLiteral(VELMORA_TIFF_BACKEND);
+    // The PDF queues and their folders, the driver's queues, and a class of
+    // each kind.
+    const QStringList pdfQueues = {QStringLiteral("Ledger"), QStringLiteral("Pooled"), QStringLiteral("経理部"),
+                                   QStringLiteral("Qé"), QStringLiteral("Q%41")};
+    for (const QString& queue : pdfQueues) {
+        const QString folder = home.filePath(QStringLiteral("out-%1").arg(pdfQueues.indexOf(queue)));
+        ASSERT_TRUE(QDir().mkpath(folder) && QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+        ASSERT_TRUE(server.AddQueue(queue, error, folder)) << queue.toStdString() << ": " << error.toStdString();
+    }
+    ASSERT_TRUE(server.AddClass(QStringLiteral("Pool"), {QStringLiteral("Pooled")}, error)) << error.toStdString();
+    for (const QString& queue : {QStringLiteral("帳票"), QStringLiteral("T%41")}) {
+        ASSERT_TRUE(server.AddBackendQueue(queue, tiffBackend, QStringLiteral("velmoratiff"), error))
+            << queue.toStdString() << ": " << error.toStdString();
+    }
+    ASSERT_TRUE(server.AddClass(QStringLiteral("TiffPool"), {QString::fromLatin1(kQueue)}, error))
+        << error.toStdString();
+
+    struct Spelling {
+        const char* name;
+        const char* written;  // as the user gives it
+        const char* queue;    // the PDF queue the job must print on
+    };
+    const Spelling pdfSpellings[] = {
+        {"its own name", "Ledger", "Ledger"},
+        {"lower case", "ledger", "Ledger"},
+        {"upper case", "LEDGER", "Ledger"},
+        {"a class", "pool", "Pooled"},
+        {"letters outside ASCII", "経理部", "経理部"},
+        {"a letter outside ASCII", "Qé", "Qé"},
+        {"a \"%\" in the name", "q%41", "Q%41"},
+    };
+    const Spelling driverSpellings[] = {
+        {"its own name", "VelmoraTiff", nullptr},
+        {"lower case", "velmoratiff", nullptr},
+        {"upper case", "VELMORATIFF", nullptr},
+        {"a class", "tiffpool", nullptr},
+        {"letters outside ASCII", "帳票", nullptr},
+        {"a \"%\" in the name", "t%41", nullptr},
+    };
+    const QString pdf = kPrintData + QStringLiteral("/hello.pdf");
+    const QString docx = kPrintData + QStringLiteral("/hello.docx");
+    // The newest job of the scheduler, ended; its document as the queue
+    // `queue` wrote it (empty when it wrote none).
+    const auto printedOn = [&](const char* queue) {
+        const QList<int> jobs = server.AllJobIds(error);
+        if (jobs.isEmpty()) return QByteArray("no job");
+        const auto ended = server.WaitForJobEnd(jobs.last());
+        if (ended.state != IPP_JSTATE_COMPLETED) return QByteArray("job not completed: ") + ended.error.toUtf8();
+        const QString folder = home.filePath(QStringLiteral("out-%1").arg(pdfQueues.indexOf(QString::fromUtf8(queue))));
+        return Read(folder + QStringLiteral("/job-%1.pdf").arg(jobs.last()));
+    };
+    // tarnel with the default printer named in the user's lpoptions alone.
+    const auto runWithOptions = [&](const QStringList& args, const char* written) {
+        velmora::testsupport::WriteFile(home.filePath(QStringLiteral(".cups/lpoptions")),
+                                        QByteArray("Default ") + written + "\n");
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LPDEST"));
+        env.remove(QStringLiteral("PRINTER"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, env);
+    };
+    for (const Spelling& spelling : pdfSpellings) {
+        SCOPED_TRACE(std::string("a PDF queue named in ") + spelling.name + ": " + spelling.written);
+        const QString written = QString::fromUtf8(spelling.written);
+        {
+            SCOPED_TRACE("tarnel, a PDF, done once queued");
+            const auto run = RunTarnel({pdf}, written, home.path());
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_EQ(printedOn(spelling.queue), Read(pdf));
+        }
+        {
+            SCOPED_TRACE("tarnel, a PDF, /o1");
+            const auto run = RunTarnel({pdf, QStringLiteral("/o1")}, written, home.path());
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_EQ(printedOn(spelling.queue), Read(pdf));
+        }
+        {
+            SCOPED_TRACE("tarnel, a PDF, /o1, the default from the user's lpoptions");
+            const auto run = runWithOptions({pdf, QStringLiteral("/o1")}, spelling.written);
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_EQ(printedOn(spelling.queue), Read(pdf));
+        }
+        {
+            SCOPED_TRACE("tarnel, an office document");
+            const auto run = RunTarnel({docx}, written, home.path());
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_TRUE(printedOn(spelling.queue).startsWith("%PDF"));
+        }
+    }
+    ctx.services.printers = std::make_unique<CupsPrinterList>();
+    for (const Spelling& spelling : driverSpellings) {
+        SCOPED_TRACE(std::string("the driver's queue named in ") + spelling.name + ": " + spelling.written);
+        const QString written = QString::fromUtf8(spelling.written);
+        {
+            SCOPED_TRACE("tarnel, a PDF for the driver, /p");
+            const QString page = home.filePath(QStringLiteral("page.tif"));
+            QFile::remove(page);
+            const auto run = RunTarnel({pdf, QStringLiteral("/p") + page}, written, home.path());
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_GT(QFileInfo(page).size(), 0);
+        }
+        {
+            SCOPED_TRACE("tarnel, a PDF for the driver, /p, the default from the user's lpoptions");
+            const QString page = home.filePath(QStringLiteral("page.tif"));
+            QFile::remove(page);
+            const auto run = runWithOptions({pdf, QStringLiteral("/p") + page}, spelling.written);
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_GT(QFileInfo(page).size(), 0);
+        }
+        {
+            SCOPED_TRACE("the editor, a PDF by the driver");
+            t.WriteFile(QStringLiteral("PrintInfo.ini"), QStringLiteral("[Print]\r\nDrvNameTessaline=%1\r\n").arg(written));
+            ctx.editor.DriverPrinterName = written;
+            bool installed = false;
+            ASSERT_TRUE(CheckTSL(ctx, installed));
+            EXPECT_TRUE(installed) << "not found among " << ctx.services.printers->InstalledPrinters().join(u',').toStdString();
+            const QString converted = t.Path(QStringLiteral("TEMP/dummy.tif"));
+            QFile::remove(converted);
+            t.messages->calls.clear();
+            t.boxes->calls.clear();
+            EXPECT_FALSE(ChoosePdf(sample));
+            EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+            EXPECT_TRUE(t.boxes->calls.empty());
+            EXPECT_GT(QFileInfo(converted).size(), 0);
+        }
+    }
+}
+
 // A busy scheduler's answers come in small pieces, some of them more than a
 // tenth of a second apart: every request of the print routes gives what it
 // gives on a quick scheduler. Each row runs once with the answers whole and
@@ -574,9 +722,10 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
         };
     };
     // The default printer as the spooler gives it, with the environment
-    // and lpoptions files of the row; and, when it differs, as libcups
-    // itself finds it (a destination the server has, else the name
-    // libcups's default gives).
+    // and lpoptions files of the row (or, when it gives none, why); and,
+    // when it differs, as libcups itself finds it (a destination the
+    // server has, or none), and as lp without -d does: the queue that gets
+    // lp's job, or lp's refusal.
     struct DefaultSetting {
         const char* lpdest;
         const char* printer;
@@ -586,6 +735,19 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
     const auto write = [](const QString& path, const char* text) {
         QFile::remove(path);
         return text == nullptr || velmora::testsupport::WriteFile(path, QByteArray(text));
+    };
+    // The queue lp printed `document` on by default, or "refused" with its
+    // words.
+    const auto byLp = [](const QString& document) {
+        QProcess lp;
+        lp.setProcessChannelMode(QProcess::MergedChannels);
+        lp.start(QStringLiteral("lp"), {document});
+        if (!lp.waitForFinished(30000)) return QStringLiteral("lp did not end");
+        const QString said = QString::fromLocal8Bit(lp.readAll()).trimmed();
+        const QRegularExpressionMatch job =
+            QRegularExpression(QStringLiteral("^request id is (.+)-[0-9]+ \\(")).match(said);
+        if (lp.exitCode() == 0 && job.hasMatch()) return job.captured(1);
+        return QStringLiteral("refused (%1)").arg(said);
     };
     const auto defaultPrinter = [&](DefaultSetting setting) {
         return [&, setting] {
@@ -597,21 +759,47 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
             }
             CupsSpooler spooler(std::chrono::seconds(20));
             const QString name = spooler.DefaultPrinterName();
-            // libcups asked on the quick scheduler (it keeps what it read of
-            // the environment per thread).
+            const QString missing = spooler.MissingDefault();
+            // libcups and lp asked on the quick scheduler (libcups keeps
+            // what it read of the environment per thread).
             QString byLibcups = name;
+            QString lpChose = name.isEmpty() ? QStringLiteral("refused") : name;
             if (!inPieces) {
                 std::thread([&byLibcups] {
                     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-                    byLibcups = QString::fromUtf8(dest != nullptr ? dest->name : cupsGetDefault2(CUPS_HTTP_DEFAULT));
+                    byLibcups = QString::fromUtf8(dest != nullptr ? dest->name : "");
                     cupsFreeDests(dest != nullptr ? 1 : 0, dest);
                 }).join();
+                lpChose = byLp(pdf);
+                if (name.isEmpty() && lpChose.startsWith(QStringLiteral("refused"))) lpChose = QStringLiteral("refused");
             }
             QFile::remove(userOptions);
             QFile::remove(systemOptions);
             const QString failure = spooler.ServerFailure();
             return name + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure) +
-                   (byLibcups == name ? QString() : QStringLiteral(" (libcups: %1)").arg(byLibcups));
+                   (missing.isEmpty() ? QString() : QStringLiteral("none: ") + missing) +
+                   (byLibcups == name ? QString() : QStringLiteral(" (libcups: %1)").arg(byLibcups)) +
+                   (lpChose == (name.isEmpty() ? QStringLiteral("refused") : name) ? QString()
+                                                                               : QStringLiteral(" (lp: %1)").arg(lpChose));
+        };
+    };
+    // tarnel with the default printer named in the user's lpoptions alone.
+    const auto tarnelWithOptions = [&](const char* options) {
+        return [&, options] {
+            write(userOptions, options);
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("LPDEST"));
+            env.remove(QStringLiteral("PRINTER"));
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+            QString error;
+            const QList<int> before = server.AllJobIds(error);
+            const auto run = velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH),
+                                                                     {pdf, QStringLiteral("/o1")}, env);
+            QFile::remove(userOptions);
+            return tarnelOutcome(run) + (server.AllJobIds(error) == before ? QStringLiteral("; no job")
+                                                                           : QStringLiteral("; a job printed"));
         };
     };
 
@@ -638,8 +826,15 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
          QStringLiteral("exit 0; the page written")},
         {"tarnel prints a PDF on a printer that is not there",
          [&] { return tarnelOutcome(RunTarnel({pdf}, QStringLiteral("NoSuchQueue"), home.path())); }, {},
-         QStringLiteral("exit 209: tarnel: cannot open the printer NoSuchQueue\n"
+         QStringLiteral("exit 209: tarnel: there is no default printer: LPDEST names the default destination "
+                        "\"NoSuchQueue\", which the print server does not have\n"
                         "tarnel: 3025 (exit status 209): setting up or finishing the PDF printing failed\n")},
+        {"tarnel prints a PDF with the user's lpoptions naming a printer that is not there",
+         tarnelWithOptions("Default NoSuchQueue\n"), {},
+         QStringLiteral("exit 209: tarnel: there is no default printer: %1 names the default destination "
+                        "\"NoSuchQueue\", which the print server does not have\n"
+                        "tarnel: 3025 (exit status 209): setting up or finishing the PDF printing failed\n; no job")
+             .arg(userOptions)},
         {"the editor turns a PDF into its page through the driver",
          [&] {
              QFile::remove(converted);
@@ -674,21 +869,38 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
         {"the default printer from LPDEST with an instance", defaultPrinter({"VelmoraTiff/draft", nullptr, nullptr, nullptr}),
          {}, QStringLiteral("VelmoraTiff")},
         {"the default printer from LPDEST, a queue that is not there",
-         defaultPrinter({"NoSuchQueue", nullptr, nullptr, nullptr}), {}, QStringLiteral("NoSuchQueue")},
+         defaultPrinter({"NoSuchQueue", nullptr, nullptr, nullptr}), {},
+         QStringLiteral("none: LPDEST names the default destination \"NoSuchQueue\", which the print server does not have")},
+        {"the default printer from LPDEST in another case", defaultPrinter({"velmoratiff", nullptr, nullptr, nullptr}),
+         {}, QStringLiteral("VelmoraTiff")},
         {"the default printer from PRINTER", defaultPrinter({nullptr, kQueue, nullptr, nullptr}), {},
          QStringLiteral("VelmoraTiff")},
+        {"the default printer from PRINTER, a queue that is not there",
+         defaultPrinter({nullptr, "NoSuchQueue", nullptr, nullptr}), {},
+         QStringLiteral("none: PRINTER names the default destination \"NoSuchQueue\", which the print server does not have")},
         {"the default printer with PRINTER \"lp\": the server's", defaultPrinter({nullptr, "lp", nullptr, nullptr}), {},
          QStringLiteral("VelmoraPDF")},
         {"the default printer from the user's lpoptions",
          defaultPrinter({nullptr, nullptr, "Dest VelmoraPDF\n default  VelmoraTiff/draft  copies=2 # mine\n",
                          "Default NoSuchQueue\n"}),
          {}, QStringLiteral("VelmoraTiff")},
+        {"the default printer from the user's lpoptions in another case",
+         defaultPrinter({nullptr, nullptr, "Default VELMORATIFF\n", nullptr}), {}, QStringLiteral("VelmoraTiff")},
         {"the default printer from the system's lpoptions",
          defaultPrinter({nullptr, nullptr, "Dest VelmoraPDF copies=2\n", "Default VelmoraTiff\n"}), {},
          QStringLiteral("VelmoraTiff")},
-        {"the default printer from the user's lpoptions, a queue that is not there: the server's",
+        {"the default printer from the user's lpoptions, a queue that is not there",
+         defaultPrinter({nullptr, nullptr, "Default NoSuchQueue\n", nullptr}), {},
+         QStringLiteral("none: %1 names the default destination \"NoSuchQueue\", which the print server does not have")
+             .arg(userOptions)},
+        {"the default printer from the user's lpoptions, a queue that is not there, the system's one that is",
          defaultPrinter({nullptr, nullptr, "Default NoSuchQueue\n", "Default VelmoraTiff\n"}), {},
-         QStringLiteral("VelmoraPDF")},
+         QStringLiteral("none: %1 names the default destination \"NoSuchQueue\", which the print server does not have")
+             .arg(userOptions)},
+        {"the default printer from the system's lpoptions, a queue that is not there",
+         defaultPrinter({nullptr, nullptr, nullptr, "Default NoSuchQueue/draft\n"}), {},
+         QStringLiteral("none: %1 names the default destination \"NoSuchQueue/draft\", which the print server does not have")
+             .arg(systemOptions)},
         {"the default printer, set nowhere: the server's", defaultPrinter({nullptr, nullptr, nullptr, nullptr}), {},
          QStringLiteral("VelmoraPDF")},
     };
@@ -709,12 +921,11 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
     }
 }
 
-// A default printer that the user's lpoptions names but the server does not
-// have gives way to the server's default: the look-up of the one and the
-// question for the other are bound by the spooler's one answer limit
-// together. Each answer here comes in pieces over about 1.5 s, which the
-// limit of 2 s holds alone but not both: the server is named as silent
-// within the limit, with no default.
+// A default printer that the user's lpoptions names (in another case) is
+// found by one question to the server, which the spooler's answer limit
+// bounds: an answer that comes in pieces over more than a second is read
+// whole within a limit of 3 s, and a limit of half a second names the server
+// as silent within it, with no default and none said to be missing.
 TEST_F(PdfDriverRoute, TheDefaultPrinterIsFoundWithinOneLimit) {
     QString error;
     SilencingProxy proxy;
@@ -722,22 +933,27 @@ TEST_F(PdfDriverRoute, TheDefaultPrinterIsFoundWithinOneLimit) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid() && QDir(home.path()).mkdir(QStringLiteral(".cups")));
     ASSERT_TRUE(velmora::testsupport::WriteFile(home.filePath(QStringLiteral(".cups/lpoptions")),
-                                                QByteArray("Default NoSuchQueue\n")));
+                                                QByteArray("Default velmoratiff\n")));
     const EnvironmentScope environment{
         {"LPDEST", nullptr}, {"PRINTER", nullptr}, {"HOME", QFile::encodeName(home.path()).constData()}};
     {
         CupsSpooler quick(std::chrono::seconds(2));
-        ASSERT_EQ(quick.DefaultPrinterName().toStdString(), "VelmoraPDF") << quick.ServerFailure().toStdString();
+        ASSERT_EQ(quick.DefaultPrinterName().toStdString(), kQueue) << quick.ServerFailure().toStdString();
     }
-    proxy.SlowReplies(64, std::chrono::milliseconds(300));
-    CupsSpooler spooler(std::chrono::seconds(2));
+    proxy.SlowReplies(64, std::chrono::milliseconds(400));
+    {
+        CupsSpooler spooler(std::chrono::seconds(3));
+        EXPECT_EQ(spooler.DefaultPrinterName().toStdString(), kQueue) << spooler.ServerFailure().toStdString();
+    }
+    CupsSpooler spooler(std::chrono::milliseconds(500));
     const auto started = std::chrono::steady_clock::now();
     const QString name = spooler.DefaultPrinterName();
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(name.toStdString(), "");
-    EXPECT_TRUE(spooler.ServerFailure().contains(QStringLiteral("did not answer within 2 s")))
+    EXPECT_TRUE(spooler.ServerFailure().contains(QStringLiteral("did not answer within 0.5 s")))
         << spooler.ServerFailure().toStdString();
-    EXPECT_LT(took, std::chrono::milliseconds(2700));
+    EXPECT_EQ(spooler.MissingDefault().toStdString(), "");
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
 }
 
 // A page the driver refuses (wider than 32,767 points) ends its job in error
@@ -808,7 +1024,9 @@ TEST_F(PdfDriverRoute, AQueueThatTakesNoJobIsToldOnceAndNotWaitedFor) {
 // A scheduler reached by host name (CUPS_SERVER=localhost:<port>) cannot be
 // told apart from another one on the machine: the driver route refuses to
 // bind its block to a job there, and says why and what to do, in tarnel's
-// "Set Memory Error!->9004" line and in the editor's box of the same words.
+// "Set Memory Error!->9004" line and in the editor's box of the same words;
+// with the host name from the user's client.conf, tarnel's line names that
+// file.
 TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
     const QString said = QStringLiteral(
         "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer driver "
@@ -824,6 +1042,31 @@ TEST_F(PdfDriverRoute, ASchedulerReachedByHostNameIsRefusedWithItsReason) {
     EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(said + u'\n')) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(page));
+
+    // The host name from the user's client.conf, CUPS_SERVER unset: the
+    // line names that file.
+    {
+        const QString conf = home.filePath(QStringLiteral(".cups/client.conf"));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(conf, "ServerName localhost:" + QByteArray::number(server.HostPort()) + "\n"));
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("CUPS_SERVER"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("LPDEST"), QString::fromLatin1(kQueue));
+        const auto fromFile = velmora::testsupport::RunTarnelProcess(
+            QStringLiteral(TARNEL_PATH), {kPrintData + QStringLiteral("/hello.pdf"), QStringLiteral("/p") + page}, env);
+        EXPECT_EQ(fromFile.status, 3025 & 0xFF) << fromFile.err.toStdString();
+        EXPECT_TRUE(fromFile.err.contains(
+            QStringLiteral("Set Memory Error!->9004: the print server is reached by host name (ServerName in %1), "
+                           "and the printer driver can only be used through the server's local socket; take the "
+                           "ServerName line out of %1 or have it name that socket (such as /run/cups/cups.sock)\n")
+                .arg(conf)))
+            << fromFile.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(page));
+        QFile::remove(conf);
+    }
 
     EXPECT_TRUE(ChoosePdf(sample));
     EXPECT_EQ(t.boxes->calls, (std::vector<BoxCall>{{kProgramTitle, said, true}}));

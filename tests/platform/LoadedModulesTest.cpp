@@ -209,6 +209,16 @@ TEST(CupsModule, ListsPrintersAndWatchesAJobOnARealScheduler) {
 
     EXPECT_EQ(printers.InstalledPrinters(), QStringList{server.QueueName()});
     EXPECT_EQ(spooler.DefaultPrinterName(), server.QueueName());
+    EXPECT_EQ(spooler.MissingDefault(), QString());
+    {
+        // A default set to a queue the server does not have: none, and why.
+        const QByteArray lpdest = qgetenv("LPDEST");
+        qputenv("LPDEST", "NoSuchQueue");
+        EXPECT_EQ(spooler.DefaultPrinterName(), QString());
+        EXPECT_EQ(spooler.MissingDefault(),
+                  QStringLiteral("LPDEST names the default destination \"NoSuchQueue\", which the print server does not have"));
+        qputenv("LPDEST", lpdest);
+    }
     EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("NoSuchQueue")), 0);
     const printqueue::PrinterHandle printer = spooler.OpenPrinter(server.QueueName());
     ASSERT_NE(printer, 0);

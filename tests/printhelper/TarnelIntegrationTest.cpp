@@ -547,9 +547,12 @@ TEST_F(TarnelIntegration, FailuresEndWithTheLowByteAndTellTheFullCode) {
     EXPECT_EQ(run.status, 208) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("3024"))) << run.err.toStdString();
 
-    // A default printer that does not exist cannot be opened: 3025.
+    // A default printer that the server does not have is none at all, as
+    // lp says; where it was named is told: 3025.
     run = RunTarnel({kData + QStringLiteral("/hello.pdf")}, QStringLiteral("NoSuchQueue"));
     EXPECT_EQ(run.status, 209) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("LPDEST names the default destination \"NoSuchQueue\"")))
+        << run.err.toStdString();
 }
 
 TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {

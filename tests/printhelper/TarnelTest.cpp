@@ -260,6 +260,19 @@ TEST(Tarnel, ExitCodeTable) {
         {"office job fails", [](Rig& r) { return QStringList{r.Path("a.doc")}; },
          [](Rig& r) { r.program.statuses = {JOB_STATUS_ERROR}; }, 3024},
         {"no default printer", pdf, [](Rig& r) { r.spooler.printerName.clear(); }, 3024},
+        {"a default printer the server does not have", pdf,
+         [](Rig& r) {
+             r.spooler.printerName.clear();
+             r.spooler.missingDefault = QStringLiteral("LPDEST names the default destination \"Gone\"");
+         },
+         3025},
+        {"a default printer the server does not have, for an office document",
+         [](Rig& r) { return QStringList{r.Path("a.docx")}; },
+         [](Rig& r) {
+             r.spooler.printerName.clear();
+             r.spooler.missingDefault = QStringLiteral("LPDEST names the default destination \"Gone\"");
+         },
+         3024},
         {"pdf job ends in error", pdf,
          [](Rig& r) { r.program.statuses = {printqueue::JOB_STATUS_SPOOLING, JOB_STATUS_ERROR}; }, 3024},
         {"pdf job out of paper", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; },
@@ -314,6 +327,12 @@ TEST(Tarnel, ExitCodeTable) {
         if (code != 0) {
             EXPECT_TRUE(rig.errText.contains(QString::number(code))) << c.name;
             EXPECT_TRUE(rig.errText.contains(ExitCodeMeaning(code))) << c.name;
+            // Where a missing default printer was named is told.
+            if (!rig.spooler.missingDefault.isEmpty()) {
+                EXPECT_TRUE(rig.errText.contains(QStringLiteral("tarnel: there is no default printer: ") +
+                                                 rig.spooler.missingDefault + u'\n'))
+                    << c.name << rig.errText.toStdString();
+            }
         } else {
             EXPECT_TRUE(rig.errText.isEmpty()) << c.name << rig.errText.toStdString();
         }
@@ -338,17 +357,87 @@ TEST(Tarnel, TheSharedBlockFailuresNameTheirCode) {
         {[](FakeCommonMemory& m) { m.ticketResult = 9002; }, "Set Memory Error!->9002\n"},
         {[](FakeCommonMemory& m) { m.freeResult = -2; }, "Free Memory Error!->-2\n"},
         {[](FakeCommonMemory& m) { m.bindResult = 9003; }, "Set Memory Error!->9003\n"},
-        // A scheduler reached by host name: the line says what to do.
+        // A scheduler reached by host name: the line says why (where the
+        // name was set: AServerReachedByHostNameIsToldWhereTheNameWasSet).
         {[](FakeCommonMemory& m) { m.bindResult = 9004; },
-         "Set Memory Error!->9004: the print server is reached by host name (CUPS_SERVER), and the printer "
-         "driver can only be used through the server's local socket; leave CUPS_SERVER unset or name that "
-         "socket (such as /run/cups/cups.sock)\n"},
+         "Set Memory Error!->9004: the print server is reached by host name ("},
     };
     for (const auto& c : cases) {
         Rig rig;
         c.fail(rig.memory);
         EXPECT_EQ(rig.Run({rig.Path("a.pdf"), rig.OutputSwitch()}), kPdfSetupFailed) << c.text;
         EXPECT_TRUE(rig.errText.contains(QString::fromLatin1(c.text))) << rig.errText.toStdString();
+    }
+}
+
+// A scheduler reached by host name is told with where that name was set,
+// as libcups looks for it: CUPS_SERVER first, else the user's client.conf,
+// else the system's; the line says what to change there.
+TEST(Tarnel, AServerReachedByHostNameIsToldWhereTheNameWasSet) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString serverRoot = dir.filePath(QStringLiteral("conf"));
+    const QString userConf = home + QStringLiteral("/.cups/client.conf");
+    const QString systemConf = serverRoot + QStringLiteral("/client.conf");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.cups")) && QDir().mkpath(serverRoot));
+    const auto write = [](const QString& path, const char* text) {
+        QFile::remove(path);
+        QFile file(path);
+        return text == nullptr || (file.open(QIODevice::WriteOnly) && file.write(text) >= 0);
+    };
+    const QString said = QStringLiteral(
+        "Set Memory Error!->9004: the print server is reached by host name (%1), and the printer driver can only "
+        "be used through the server's local socket; %2 (such as /run/cups/cups.sock)\n");
+    const struct {
+        const char* name;
+        const char* cupsServer;
+        const char* user;
+        const char* system;
+        QString expected;
+    } cases[] = {
+        {"CUPS_SERVER, whatever the files say", "localhost:631", "ServerName other:631\n", "ServerName other:631\n",
+         said.arg(QStringLiteral("CUPS_SERVER"), QStringLiteral("leave CUPS_SERVER unset or name that socket"))},
+        {"the user's client.conf", nullptr, "# mine\n  servername   localhost:631\n", "ServerName other:631\n",
+         said.arg(QStringLiteral("ServerName in ") + userConf,
+                  QStringLiteral("take the ServerName line out of %1 or have it name that socket").arg(userConf))},
+        {"the system's client.conf", nullptr, "Encryption Never\n", "ServerName printhost\n",
+         said.arg(QStringLiteral("ServerName in ") + systemConf,
+                  QStringLiteral("take the ServerName line out of %1 or have it name that socket").arg(systemConf))},
+        {"nowhere", nullptr, nullptr, nullptr,
+         said.arg(QStringLiteral("libcups's own choice, with no local socket of the server found"),
+                  QStringLiteral("set CUPS_SERVER to that socket"))},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const bool serverSet = qEnvironmentVariableIsSet("CUPS_SERVER");
+    const QByteArray savedServer = qgetenv("CUPS_SERVER");
+    const bool rootSet = qEnvironmentVariableIsSet("CUPS_SERVERROOT");
+    const QByteArray savedRoot = qgetenv("CUPS_SERVERROOT");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(serverRoot));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(userConf, c.user) && write(systemConf, c.system));
+        if (c.cupsServer != nullptr) {
+            qputenv("CUPS_SERVER", c.cupsServer);
+        } else {
+            qunsetenv("CUPS_SERVER");
+        }
+        Rig rig;
+        rig.memory.bindResult = 9004;
+        EXPECT_EQ(rig.Run({rig.Path("a.pdf"), rig.OutputSwitch()}), kPdfSetupFailed);
+        EXPECT_TRUE(rig.errText.contains(c.expected)) << rig.errText.toStdString();
+    }
+    qputenv("HOME", savedHome);
+    if (serverSet) {
+        qputenv("CUPS_SERVER", savedServer);
+    } else {
+        qunsetenv("CUPS_SERVER");
+    }
+    if (rootSet) {
+        qputenv("CUPS_SERVERROOT", savedRoot);
+    } else {
+        qunsetenv("CUPS_SERVERROOT");
     }
 }
 

@@ -121,9 +121,16 @@ struct Connection {
     http_t* http = nullptr;
 };
 
-QString PrinterUri(const QString& queue) {
-    return QStringLiteral("ipp://localhost/printers/") + queue;
+// The URI of a destination, its name escaped as the scheduler reads it
+// (it finds no name written raw with "%" or letters outside ASCII).
+QString DestinationUri(const char* kind, const QString& name) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/%s/%s", kind,
+                     name.toUtf8().constData());
+    return QString::fromUtf8(uri);
 }
+
+QString PrinterUri(const QString& queue) { return DestinationUri("printers", queue); }
 
 // Sends one IPP request about a printer; true when the scheduler accepted it.
 bool PrinterRequest(const QString& socket, ipp_t* request, QString& error) {
@@ -535,6 +542,20 @@ bool PrivateCupsServer::AddBackendQueue(const QString& name, const QString& prog
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
                  "Velmora test backend queue");
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    return PrinterRequest(SocketPath(), request, error);
+}
+
+bool PrivateCupsServer::AddClass(const QString& name, const QStringList& members, QString& error) {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_CLASS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 DestinationUri("classes", name).toUtf8().constData());
+    QList<QByteArray> uris;
+    for (const QString& member : members) uris << PrinterUri(member).toUtf8();
+    ipp_attribute_t* memberUris =
+        ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_URI, "member-uris", static_cast<int>(uris.size()), nullptr, nullptr);
+    for (int i = 0; i < uris.size(); ++i) ippSetString(request, &memberUris, i, uris[i].constData());
     ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
     return PrinterRequest(SocketPath(), request, error);

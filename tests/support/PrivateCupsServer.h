@@ -87,6 +87,8 @@ public:
     // is aborted; the queue goes on.
     bool AddBackendQueue(const QString& name, const QString& program, const QString& scheme,
                          QString& error);
+    // A class of the queues `members`, started and taking jobs.
+    bool AddClass(const QString& name, const QStringList& members, QString& error);
     // Stops a queue (jobs stay pending) or starts it again.
     bool SetQueueEnabled(const QString& name, bool enabled, QString& error);
     // Has a queue refuse new jobs (the server answers a job for it with

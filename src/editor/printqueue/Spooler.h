@@ -53,8 +53,13 @@ using PrinterHandle = std::int32_t;
 class Spooler {
 public:
     virtual ~Spooler() = default;
-    // The default destination's name; empty when there is none.
+    // The default destination's name, as the spooler names it; empty when
+    // there is none.
     virtual QString DefaultPrinterName() = 0;
+    // Why the last DefaultPrinterName() came back empty when the default
+    // was set on this machine to a destination the spooler does not have:
+    // that destination and where it was named; empty otherwise.
+    virtual QString MissingDefault() { return {}; }
     // Opens a printer by name; 0 when it does not exist or cannot be reached.
     virtual PrinterHandle OpenPrinter(const QString& name) = 0;
     virtual void ClosePrinter(PrinterHandle printer) = 0;

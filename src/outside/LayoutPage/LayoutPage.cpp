@@ -320,7 +320,15 @@ bool LayOut(Page::State& s, std::int16_t zoom) {
     for (const FieldShowPos& p : s.positions) s.ctx.frmMain.LayoutField[p.index].Zoom = zoom;
     std::vector<FieldShowPos> positions = s.positions;
     const bool first = !s.laidOut;
-    if (!positions.empty() && !ShowField(s.ctx, positions, first, false)) return false;
+    // A field that cannot be shown fails the page, as an error of showing:
+    // a page is never put out short of a field.
+    std::vector<std::int16_t> refused;
+    if (!positions.empty() && !ShowField(s.ctx, positions, first, false, refused)) return false;
+    if (!refused.empty()) {
+        ReportUnexpected(s.ctx, MainWindowHandle(s.ctx), QStringLiteral("表示できないフィールドを削除しました。"),
+                         "ShowField");
+        return false;
+    }
     s.laidOut = true;
     s.zoom = zoom;
     if (first && !s.positions.empty()) {

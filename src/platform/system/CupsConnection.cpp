@@ -50,12 +50,27 @@ struct CupsConnectionCloser {
     void operator()(http_t* http) const { httpClose(http); }
 };
 
-// "ipp://localhost/printers/<name>", as the server names its queue.
-QByteArray QueueUri(const QByteArray& printer) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     printer.constData());
-    return QByteArray(uri);
+// The resource part of the printer URI `uri`, unescaped ("/printers/Q%41"
+// for "ipp://host/printers/Q%2541"); empty when it is no URI.
+QByteArray UriResource(const QByteArray& uri) {
+    char scheme[HTTP_MAX_URI];
+    char user[HTTP_MAX_URI];
+    char host[HTTP_MAX_URI];
+    char resource[HTTP_MAX_URI];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.constData(), scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
+        return QByteArray();
+    }
+    return QByteArray(resource);
+}
+
+// The resource part of the printer URI `uri` as it is written (still
+// escaped), for an HTTP request line.
+QByteArray EscapedResource(const QByteArray& uri) {
+    const qsizetype scheme = uri.indexOf("://");
+    const qsizetype path = scheme < 0 ? -1 : uri.indexOf('/', scheme + 3);
+    return path < 0 ? QByteArray("/") : uri.mid(path);
 }
 
 // The request that creates a job titled `title` with the job options
@@ -227,15 +242,46 @@ int CancelCupsJob(http_t* http, const QByteArray& printer, int jobId, QString& a
     return response ? ippGetStatusCode(response.get()) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
 }
 
-bool CupsQueueExists(http_t* http, const QByteArray& printer) {
-    const auto request = [&] {
-        ipp_t* lookUp = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(lookUp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
-        ippAddString(lookUp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-        return lookUp;
-    };
-    const IppAnswer response(AskCupsServer(http, request, "/"));
-    return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING;
+QByteArray QueueUri(const QByteArray& printer) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     printer.constData());
+    return QByteArray(uri);
+}
+
+ipp_t* CupsQueueRequest(const QByteArray& printer) {
+    static const char* const kWanted[] = {"printer-name", "printer-uri-supported"};
+    ipp_t* lookUp = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(lookUp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+    ippAddStrings(lookUp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+    return lookUp;
+}
+
+std::optional<CupsQueue> CupsQueueOf(ipp_t* response) {
+    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) return std::nullopt;
+    ipp_attribute_t* name = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
+    ipp_attribute_t* uri = ippFindAttribute(response, "printer-uri-supported", IPP_TAG_URI);
+    if (name == nullptr || uri == nullptr) return std::nullopt;
+    CupsQueue queue{QByteArray(ippGetString(name, 0, nullptr)), QByteArray(ippGetString(uri, 0, nullptr))};
+    if (queue.name.isEmpty() || UriResource(queue.uri).isEmpty()) return std::nullopt;
+    return queue;
+}
+
+std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer) {
+    const IppAnswer response(AskCupsServer(http, [&] { return CupsQueueRequest(printer); }, "/"));
+    return CupsQueueOf(response.get());
+}
+
+bool CupsQueueExists(http_t* http, const QByteArray& printer) { return LookUpCupsQueue(http, printer).has_value(); }
+
+bool SameCupsQueue(const QByteArray& a, const QByteArray& b) {
+    const QByteArray first = UriResource(a);
+    const QByteArray second = UriResource(b);
+    if (first.isEmpty() || first.size() != second.size()) return false;
+    // The server folds the case of ASCII letters alone.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(first.begin(), first.end(), second.begin(),
+                      [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 CupsWaitLimit::CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop)
@@ -373,7 +419,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     cups_option_t* list = nullptr;
     int count = 0;
     for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
-    const QByteArray queueResource = QByteArray("/printers/") + printer;
+    const QByteArray queueResource = EscapedResource(QueueUri(printer));
     const IppAnswer created(AskCupsServer(
         http.get(), [&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData()));
     cupsFreeOptions(count, list);

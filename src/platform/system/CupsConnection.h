@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 struct _http_s;
@@ -109,12 +110,41 @@ QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 // cannot be taken or did not answer in time, and for a stop.
 bool CupsServerUnreachable(_http_s* http, const CupsWaitLimit& limit);
 
-// Whether the server has the queue `printer`, asked on `http` alone (libcups's
-// look-up of a destination by name asks again on a connection that no limit
-// bounds when the server does not answer) and its answer read as
-// AskCupsServer reads it. False also when it did not answer
-// (CupsServerFault says so).
+// A destination as the server names it: its own name (in its own case,
+// whatever spelling found it) and its URI ("printer-uri-supported": a
+// class's is under "/classes/"), escaped as the server escapes it.
+struct CupsQueue {
+    QByteArray name;
+    QByteArray uri;
+};
+
+// The URI by which the server finds the destination `printer` (a name in
+// any case, a printer's or a class's), its name escaped: the server reads
+// "%" and bytes outside ASCII only escaped, and finds nothing by a name
+// written in them raw.
+QByteArray QueueUri(const QByteArray& printer);
+
+// The request that asks the server for the destination `printer` by
+// QueueUri, and the destination its answer `response` names; nothing when
+// the answer is a refusal (no such destination) or names none.
+struct _ipp_s* CupsQueueRequest(const QByteArray& printer);
+std::optional<CupsQueue> CupsQueueOf(struct _ipp_s* response);
+
+// The destination `printer` as the server names it, asked on `http` alone
+// (libcups's look-up of a destination by name asks again on a connection
+// that no limit bounds when the server does not answer) and its answer read
+// as AskCupsServer reads it. Nothing when the server does not have it, or
+// did not answer (CupsServerFault says so).
+std::optional<CupsQueue> LookUpCupsQueue(_http_s* http, const QByteArray& printer);
+// Whether the server has the destination `printer` (LookUpCupsQueue).
 bool CupsQueueExists(_http_s* http, const QByteArray& printer);
+
+// Whether the printer URIs `a` and `b` name the same destination, as the
+// server tells its destinations apart: the same kind ("/printers/" or
+// "/classes/") and the same name once unescaped, its ASCII letters in any
+// case; the host part is left aside (the server writes the one each client
+// reached it by).
+bool SameCupsQueue(const QByteArray& a, const QByteArray& b);
 
 // Sends the request that `makeRequest` makes to `resource` on `http` and
 // reads the server's answer whole. Every wait, for the answer and for each

@@ -78,6 +78,11 @@ bool DynamicSpooler::ServerUnreachable() {
     return spooler != nullptr && spooler->ServerUnreachable();
 }
 
+QString DynamicSpooler::MissingDefault() {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler ? spooler->MissingDefault() : QString();
+}
+
 bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
     printqueue::Spooler* spooler = module_->Spooler();
     if (spooler == nullptr) {

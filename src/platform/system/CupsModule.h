@@ -44,6 +44,7 @@ public:
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
     QString ServerFailure() override;
     bool ServerUnreachable() override;
+    QString MissingDefault() override;
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override;
     QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;
 

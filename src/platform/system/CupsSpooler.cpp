@@ -19,10 +19,6 @@ using printqueue::PrinterInfo;
 
 namespace {
 
-QByteArray PrinterUri(const QByteArray& name) {
-    return "ipp://localhost/printers/" + name;
-}
-
 // The jobs a Get-Jobs request asks for at a time, when it pages.
 constexpr int kJobsPage = 200;
 
@@ -72,11 +68,15 @@ QByteArray UserHome() {
 // before it asks the server: LPDEST when set (even to nothing), else PRINTER
 // when set and not "lp", else the user's lpoptions ("~/.cups/lpoptions"),
 // else the system's ("lpoptions" in CUPS_SERVERROOT, else in /etc/cups).
+// The first place that names one is the one that counts, as for lp: a
+// later place is not looked at, even when the destination named first is
+// not there.
 struct LocalDefault {
     enum class From { Nowhere, Environment, Options };
     From from = From::Nowhere;
     QByteArray written;  // as it was set: "queue" or "queue/instance"
     QByteArray queue;    // what comes before the "/"
+    QString where;       // the variable or the file that set it
 };
 
 LocalDefault LocallySetDefault() {
@@ -87,13 +87,18 @@ LocalDefault LocallySetDefault() {
     if (lpdest != nullptr || printer != nullptr) {
         local.from = LocalDefault::From::Environment;
         local.written = lpdest != nullptr ? lpdest : printer;
+        local.where = QString::fromLatin1(lpdest != nullptr ? "LPDEST" : "PRINTER");
     } else {
         const QByteArray home = UserHome();
         const char* serverRoot = std::getenv("CUPS_SERVERROOT");
-        local.written = home.isEmpty() ? QByteArray() : OptionsFileDefault(home + "/.cups/lpoptions");
-        if (local.written.isEmpty()) {
-            local.written = OptionsFileDefault(QByteArray(serverRoot != nullptr ? serverRoot : "/etc/cups") +
-                                               "/lpoptions");
+        const QByteArray userFile = home.isEmpty() ? QByteArray() : home + "/.cups/lpoptions";
+        const QByteArray systemFile = QByteArray(serverRoot != nullptr ? serverRoot : "/etc/cups") + "/lpoptions";
+        for (const QByteArray& file : {userFile, systemFile}) {
+            if (file.isEmpty()) continue;
+            local.written = OptionsFileDefault(file);
+            if (local.written.isEmpty()) continue;
+            local.where = QFile::decodeName(file);
+            break;
         }
         if (local.written.isEmpty()) return local;
         local.from = LocalDefault::From::Options;
@@ -181,11 +186,11 @@ void CupsSpooler::NoteServer() {
     }
 }
 
-std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QByteArray& name) {
+std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QByteArray& uri) {
     static const char* const kWanted[] = {"printer-state-reasons", "queued-job-count"};
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
         ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
         return ask;
     };
@@ -194,8 +199,8 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
         // Only the server's word that there is no such printer says that
         // it is not there; any other refusal tells nothing of it.
         if (serverFailure_.isEmpty() && refusal_.status != IPP_STATUS_ERROR_NOT_FOUND) {
-            serverFailure_ = QStringLiteral("the print server %1 would not tell the state of the printer %2: %3")
-                                 .arg(QString::fromUtf8(cupsServer()), QString::fromUtf8(name), refusal_.words);
+            serverFailure_ = QStringLiteral("the print server %1 would not tell the state of the printer at %2: %3")
+                                 .arg(QString::fromUtf8(cupsServer()), QString::fromUtf8(uri), refusal_.words);
         }
         return std::nullopt;
     }
@@ -260,17 +265,12 @@ const CupsSpooler::OpenPrinterEntry* CupsSpooler::EntryOf(PrinterHandle printer)
     return it == open_.end() ? nullptr : &it->second;
 }
 
-const QByteArray* CupsSpooler::NameOf(PrinterHandle printer) const {
-    const OpenPrinterEntry* entry = EntryOf(printer);
-    return entry == nullptr ? nullptr : &entry->name;
-}
-
-std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const QByteArray& name, const char* which,
+std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const QByteArray& uri, const char* which,
                                                                          int firstJobId, int limit) {
     static const char* const kWanted[] = {"job-id", "job-state"};
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOBS);
-        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(name).constData());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
         if (firstJobId > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstJobId);
@@ -310,13 +310,13 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
     return jobs;
 }
 
-std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::JobsFrom(const QByteArray& name, int firstJobId) {
+std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::JobsFrom(const QByteArray& uri, int firstJobId) {
     // The server lists all jobs by their ids: each page goes on after the
     // last job of the one before.
     std::vector<ListedJob> jobs;
     int from = std::max(firstJobId, 1);
     while (true) {
-        auto page = ListJobs(name, "all", from, kJobsPage);
+        auto page = ListJobs(uri, "all", from, kJobsPage);
         if (!page) return std::nullopt;
         const bool full = page->size() >= static_cast<std::size_t>(kJobsPage);
         const int last = page->empty() ? 0 : page->back().id;
@@ -326,49 +326,49 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::JobsFrom(const Q
     }
 }
 
-std::optional<int> CupsSpooler::FirstNewJob(const QByteArray& name) {
+std::optional<int> CupsSpooler::FirstNewJob(const QByteArray& uri) {
     // The newest job of those under way and of the one that finished last
     // (the server lists finished jobs by the time they ended), then any job
     // after it, in one answer: one that ended at the same moment or before
     // it. Should the server leave some of those out, the list only holds
     // them too.
-    const auto active = ListJobs(name, "not-completed", 0, 0);
+    const auto active = ListJobs(uri, "not-completed", 0, 0);
     if (!active) return std::nullopt;
-    const auto finished = ListJobs(name, "completed", 0, 1);
+    const auto finished = ListJobs(uri, "completed", 0, 1);
     if (!finished) return std::nullopt;
     int newest = 0;
     for (const auto* list : {&*active, &*finished}) {
         for (const ListedJob& job : *list) newest = std::max(newest, job.id);
     }
     if (newest == INT32_MAX) return newest;
-    const auto later = ListJobs(name, "all", newest + 1, 0);
+    const auto later = ListJobs(uri, "all", newest + 1, 0);
     if (!later) return std::nullopt;
     for (const ListedJob& job : *later) newest = std::max(newest, job.id);
     return newest == INT32_MAX ? newest : newest + 1;
 }
 
 QString CupsSpooler::DefaultPrinterName() {
+    missingDefault_.clear();
     const LocalDefault local = LocallySetDefault();
     // A default the environment sets to nothing (or to an instance alone)
-    // names no queue; an lpoptions line that does gives way to the server's.
+    // names no queue.
     if (local.from == LocalDefault::From::Environment && local.queue.isEmpty()) {
         return QString::fromUtf8(local.written);
     }
-    // One limit bounds the look-up of a locally set default and the
-    // question for the server's together.
+    if (local.from != LocalDefault::From::Nowhere && !local.queue.isEmpty()) {
+        // The destination set here, as the server names it. One it does not
+        // have is no default at all, as lp says: the job goes nowhere else.
+        const std::optional<CupsQueue> queue = LookUp(local.queue);
+        if (queue) return QString::fromUtf8(queue->name);
+        if (serverFailure_.isEmpty()) {
+            missingDefault_ =
+                QStringLiteral("%1 names the default destination \"%2\", which the print server does not have")
+                    .arg(local.where, QString::fromUtf8(local.written));
+        }
+        return QString();
+    }
     http_t* http = Http();
     if (http == nullptr) return QString();
-    if (local.from != LocalDefault::From::Nowhere && !local.queue.isEmpty()) {
-        const bool exists = CupsQueueExists(http, local.queue);
-        NoteServer();
-        if (exists) return QString::fromUtf8(local.queue);
-        // A server that did not answer has no default to tell.
-        if (!serverFailure_.isEmpty()) return QString();
-        // A default from the environment that names no existing destination
-        // is still the default (it then cannot be opened); one from the
-        // lpoptions gives way to the server's.
-        if (local.from == LocalDefault::From::Environment) return QString::fromUtf8(local.written);
-    }
     const auto request = [] {
         ipp_t* ask = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
@@ -388,22 +388,32 @@ QString CupsSpooler::DefaultPrinterName() {
 
 PrinterHandle CupsSpooler::OpenPrinter(const QString& name) {
     if (name.isEmpty()) return 0;
-    const QByteArray utf8 = name.toUtf8();
-    if (!ReadPrinterState(utf8)) return 0;
-    const std::optional<int> firstNewJob = FirstNewJob(utf8);
+    // The destination as the server names it, whatever the spelling that
+    // found it: every later request names it by its own URI, and its jobs
+    // are told by it.
+    const std::optional<CupsQueue> queue = LookUp(name.toUtf8());
+    if (!queue) return 0;
+    const std::optional<int> firstNewJob = FirstNewJob(queue->uri);
     if (!firstNewJob) return 0;
     if (next_ == INT32_MAX) return 0;
     const PrinterHandle handle = next_++;
-    open_.emplace(handle, OpenPrinterEntry{utf8, *firstNewJob});
+    open_.emplace(handle, OpenPrinterEntry{queue->name, queue->uri, *firstNewJob});
     return handle;
+}
+
+std::optional<CupsQueue> CupsSpooler::LookUp(const QByteArray& name) {
+    ipp_t* response = Ask([&] { return CupsQueueRequest(name); });
+    std::optional<CupsQueue> queue = CupsQueueOf(response);
+    ippDelete(response);
+    return queue;
 }
 
 void CupsSpooler::ClosePrinter(PrinterHandle printer) { open_.erase(printer); }
 
 std::optional<PrinterInfo> CupsSpooler::GetPrinter(PrinterHandle printer) {
-    const QByteArray* name = NameOf(printer);
-    if (name == nullptr) return std::nullopt;
-    const auto state = ReadPrinterState(*name);
+    const OpenPrinterEntry* entry = EntryOf(printer);
+    if (entry == nullptr) return std::nullopt;
+    const auto state = ReadPrinterState(entry->uri);
     if (!state) return std::nullopt;
     PrinterInfo info;
     info.Attributes = 0;
@@ -414,14 +424,14 @@ std::optional<PrinterInfo> CupsSpooler::GetPrinter(PrinterHandle printer) {
 std::optional<std::vector<JOB_INFO_1>> CupsSpooler::EnumJobs(PrinterHandle printer) {
     const OpenPrinterEntry* entry = EntryOf(printer);
     if (entry == nullptr) return std::nullopt;
-    const auto state = ReadPrinterState(entry->name);
+    const auto state = ReadPrinterState(entry->uri);
     if (!state) return std::nullopt;
     // The jobs under way, however old, and every job since the printer was
     // opened (those that finished included), read in this order: a job
     // listed by both is taken as the second read saw it.
-    const auto active = ListJobs(entry->name, "not-completed", 0, 0);
+    const auto active = ListJobs(entry->uri, "not-completed", 0, 0);
     if (!active) return std::nullopt;
-    const auto recent = JobsFrom(entry->name, entry->firstNewJob);
+    const auto recent = JobsFrom(entry->uri, entry->firstNewJob);
     if (!recent) return std::nullopt;
     std::map<int, int> states;
     for (const auto* list : {&*active, &*recent}) {
@@ -434,12 +444,12 @@ std::optional<std::vector<JOB_INFO_1>> CupsSpooler::EnumJobs(PrinterHandle print
 }
 
 std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_t jobId) {
-    const QByteArray* name = NameOf(printer);
-    if (name == nullptr || jobId <= 0) return std::nullopt;
+    const OpenPrinterEntry* entry = EntryOf(printer);
+    if (entry == nullptr || jobId <= 0) return std::nullopt;
     static const char* const kWanted[] = {"job-state", "job-printer-uri"};
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*name).constData());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, entry->uri.constData());
         ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
         ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
         return ask;
@@ -459,25 +469,26 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     ipp_attribute_t* stateAttr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
     ipp_attribute_t* printerAttr = ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI);
     const int jobState = stateAttr ? ippGetInteger(stateAttr, 0) : 0;
-    // The job must be one of this printer's.
+    // The job must be one of this destination's, as the server names it
+    // (escaped, under "/classes/" for a class).
     const QByteArray uri = printerAttr ? QByteArray(ippGetString(printerAttr, 0, nullptr)) : QByteArray();
     ippDelete(response);
     if (stateAttr == nullptr) {
         NoteMalformedAnswer(QStringLiteral("the state of job %1").arg(jobId));
         return std::nullopt;
     }
-    if (!uri.endsWith("/printers/" + *name)) return std::nullopt;
+    if (!SameCupsQueue(uri, entry->uri)) return std::nullopt;
     // The job's state bits need the printer's reasons: without them the job
     // is not told at all, rather than told wrong.
-    const auto state = ReadPrinterState(*name);
+    const auto state = ReadPrinterState(entry->uri);
     if (!state) return std::nullopt;
     return JOB_INFO_1{jobId, JobStatusFromCups(jobState, state->reasons)};
 }
 
 bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
     why.clear();
-    const QByteArray* name = NameOf(printer);
-    if (name == nullptr || jobId <= 0) {
+    const OpenPrinterEntry* entry = EntryOf(printer);
+    if (entry == nullptr || jobId <= 0) {
         why = QStringLiteral("the printer is not open");
         return false;
     }
@@ -487,7 +498,7 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& 
         return false;
     }
     QString answer;
-    const bool cancelled = CancelCupsJob(http, *name, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
+    const bool cancelled = CancelCupsJob(http, entry->name, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
     NoteServer();
     // The server's own words, unless it did not answer.
     if (!cancelled) why = serverFailure_.isEmpty() ? answer : serverFailure_;
@@ -495,11 +506,11 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& 
 }
 
 QString CupsSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
-    const QByteArray* name = NameOf(printer);
-    if (name == nullptr || jobId <= 0) return QString();
+    const OpenPrinterEntry* entry = EntryOf(printer);
+    if (entry == nullptr || jobId <= 0) return QString();
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*name).constData());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, entry->uri.constData());
         ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                      "job-printer-state-message");

@@ -43,6 +43,7 @@ public:
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
     bool ServerUnreachable() override { return serverUnreachable_; }
+    QString MissingDefault() override { return missingDefault_; }
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override;
     // The job's "job-printer-state-message": the last message its backend
     // gave (a failed backend's reason).
@@ -51,7 +52,9 @@ public:
 private:
     struct PrinterState;
     struct OpenPrinterEntry {
+        // The destination's name and URI, as the server gives them.
         QByteArray name;
+        QByteArray uri;
         // The id the server's next job gets, as far as the printer's jobs
         // tell when it was opened: the job list holds every job from it on.
         int firstNewJob = 1;
@@ -63,7 +66,9 @@ private:
     };
 
     const OpenPrinterEntry* EntryOf(printqueue::PrinterHandle printer) const;
-    const QByteArray* NameOf(printqueue::PrinterHandle printer) const;
+    // The destination `name` (any spelling the server takes) as the server
+    // names it; nothing when it has none by that name or does not answer.
+    std::optional<CupsQueue> LookUp(const QByteArray& name);
     // The connection for the next request, whose answer limit starts now;
     // made on first use; null when the server cannot be reached.
     _http_s* Http();
@@ -80,21 +85,21 @@ private:
     // in refusal_; one by HTTP status is a server failure). The caller
     // deletes it.
     _ipp_s* Ask(const std::function<_ipp_s*()>& makeRequest);
-    // The printer's state reasons and queued jobs; nothing when the server
-    // does not know it or does not answer.
-    std::optional<PrinterState> ReadPrinterState(const QByteArray& name);
+    // The state reasons and queued jobs of the printer at `uri`; nothing
+    // when the server does not know it or does not answer.
+    std::optional<PrinterState> ReadPrinterState(const QByteArray& uri);
     // The printer's jobs of `which` ("all", "completed" or "not-completed")
     // by one Get-Jobs request, each with its id and state alone (what the
     // server answers from memory, however many jobs it keeps): from the job
     // `firstJobId` on when it is above 0, at most `limit` when it is above
     // 0. Nothing when the server does not answer or refuses.
-    std::optional<std::vector<ListedJob>> ListJobs(const QByteArray& name, const char* which, int firstJobId,
+    std::optional<std::vector<ListedJob>> ListJobs(const QByteArray& uri, const char* which, int firstJobId,
                                                    int limit);
     // Every job of the printer from the job `firstJobId` on, page by page.
-    std::optional<std::vector<ListedJob>> JobsFrom(const QByteArray& name, int firstJobId);
+    std::optional<std::vector<ListedJob>> JobsFrom(const QByteArray& uri, int firstJobId);
     // The id the server's next job for the printer gets, or a lower one;
     // nothing when the server does not answer.
-    std::optional<int> FirstNewJob(const QByteArray& name);
+    std::optional<int> FirstNewJob(const QByteArray& uri);
 
     // The IPP status and words by which the server refused the last request
     // Ask made; status -1 when it did not.
@@ -108,6 +113,7 @@ private:
     QString serverFailure_;
     bool serverUnreachable_ = false;
     Refusal refusal_;
+    QString missingDefault_;
 
     std::map<printqueue::PrinterHandle, OpenPrinterEntry> open_;
     printqueue::PrinterHandle next_ = 1;

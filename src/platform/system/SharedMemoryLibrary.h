@@ -25,7 +25,8 @@ public:
 
 // The line that tells a failed call of the library: `what` ("Create Memory
 // Error!->", "Set Memory Error!->" or "Free Memory Error!->"), the code and,
-// for a code the user can act on, why.
+// for a code the user can act on, why (for a scheduler reached by host
+// name, where that name was set: CUPS_SERVER or a client.conf).
 QString SharedMemoryErrorText(const char* what, std::int32_t code);
 
 // Binds the library by name on its first call and keeps it loaded; looked

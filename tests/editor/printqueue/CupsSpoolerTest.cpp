@@ -97,7 +97,7 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
         {"cut short", Answer::CutShort, "broke its answer off", "broke its answer off", true},
         // A refusal that is not "not found" says nothing of the job either.
         {"refused", Answer::IppRefusal, "would not tell the state of job 5: refused by the stand-in",
-         "would not tell the state of the printer Q: refused by the stand-in"},
+         "would not tell the state of the printer at ipp://localhost/printers/Q: refused by the stand-in"},
         {"HTTP 500", Answer::HttpRefusal, "refused the request: Internal Server Error",
          "refused the request: Internal Server Error"},
     };
@@ -449,6 +449,76 @@ TEST_F(CupsSpoolerTest, TheNewestJobsAreListedPastALongHistory) {
     EXPECT_EQ(WatchNewJob(spooler_, printer, before, wait_, settings).end, JobWatchEnd::Finished);
     settings.jobId = id;
     EXPECT_EQ(WatchNewJob(spooler_, printer, before, wait_, settings).end, JobWatchEnd::Finished);
+    spooler_.ClosePrinter(printer);
+}
+
+// A printer opened by any spelling the server takes is the destination the
+// server names: its own jobs are read by their ids and listed, and a job of
+// another destination is not, not even one whose name differs only in
+// what an unescaped or case-blind reading would lose ("Q%41" and "QA"), or
+// a member's job for its class.
+TEST_F(CupsSpoolerTest, APrinterIsTheDestinationTheServerNames) {
+    QString error;
+    for (const QString& queue : {QStringLiteral("Q%41"), QStringLiteral("QA"), QStringLiteral("経理部"),
+                                 QStringLiteral("経理"), QStringLiteral("Qé"), QStringLiteral("QÉ")}) {
+        ASSERT_TRUE(server_.AddQueue(queue, error)) << queue.toStdString() << ": " << error.toStdString();
+    }
+    ASSERT_TRUE(server_.AddClass(QStringLiteral("Pool"), {server_.QueueName()}, error)) << error.toStdString();
+    const struct {
+        const char* written;
+        const char* own;    // the destination the job is printed on
+        const char* other;  // another one, whose job is not this printer's
+    } cases[] = {
+        {"VelmoraPDF", "VelmoraPDF", "QA"},
+        {"velmorapdf", "VelmoraPDF", "Pool"},
+        {"VELMORAPDF", "VelmoraPDF", "Q%41"},
+        {"q%41", "Q%41", "QA"},
+        {"QA", "QA", "Q%41"},
+        {"経理部", "経理部", "経理"},
+        {"Qé", "Qé", "QÉ"},
+        {"POOL", "Pool", "VelmoraPDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const PrinterHandle printer = spooler_.OpenPrinter(QString::fromUtf8(c.written));
+        ASSERT_NE(printer, 0) << spooler_.ServerFailure().toStdString();
+        const auto before = Snapshot(printer);
+        const int own = Print(QString::fromUtf8(c.own));
+        const int other = Print(QString::fromUtf8(c.other));
+        JOB_INFO_1 job;
+        EXPECT_TRUE(GetPrinterJobInfo(spooler_, printer, own, job));
+        EXPECT_FALSE(GetPrinterJobInfo(spooler_, printer, other, job));
+        std::vector<std::int32_t> listed;
+        for (const JOB_INFO_1& j : Snapshot(printer)) listed.push_back(j.JobId);
+        EXPECT_EQ(listed, std::vector<std::int32_t>{own});
+        EXPECT_TRUE(before.empty());
+        spooler_.ClosePrinter(printer);
+        // Nothing of this row is under way in the next.
+        EXPECT_TRUE(server_.WaitForJob(own).completed);
+        EXPECT_TRUE(server_.WaitForJob(other).completed);
+    }
+}
+
+// The list of a printer's jobs since it was opened comes from the server a
+// page at a time: a printer opened, then 205 jobs filed (more than a page)
+// and one more, lists every one of them, the last one too, and the watch
+// finds that one as the new job.
+TEST_F(CupsSpoolerTest, AJobPastTheFirstPageOfTheListIsListed) {
+    QString error;
+    const PrinterHandle printer = spooler_.OpenPrinter(server_.QueueName());
+    ASSERT_NE(printer, 0) << spooler_.ServerFailure().toStdString();
+    ASSERT_TRUE(server_.FillJobHistory(205, error)) << error.toStdString();
+    const auto before = Snapshot(printer);
+    EXPECT_EQ(before.size(), 205u);
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), false, error)) << error.toStdString();
+    const int id = Print();
+    const auto after = Snapshot(printer);
+    ASSERT_EQ(after.size(), 206u);
+    EXPECT_EQ(after.back(), (JOB_INFO_1{id, 0}));
+    const auto found = FindNewJob(before, after);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->JobId, id);
+    ASSERT_TRUE(server_.SetQueueEnabled(server_.QueueName(), true, error)) << error.toStdString();
     spooler_.ClosePrinter(printer);
 }
 

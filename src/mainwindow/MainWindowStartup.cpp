@@ -19,6 +19,7 @@
 #include "fields/FieldRemoval.h"
 #include "layoutfile/DefaultFieldProps.h"
 #include "layoutfile/OpenFlow.h"
+#include "mainwindow/ToolDispatch.h"
 #include "overlays/VagueArea.h"
 
 #include <QFile>
@@ -321,6 +322,13 @@ void Form_MouseUp(EditorContext& ctx, std::int16_t /*button*/) {
 void FormQueryUnload(EditorContext& ctx, const ClosingWindow& window, bool& cancel) {
     if (ctx.editor.reentry.IsBusy) {
         ShowMessage(ctx, kBusy, ctx.common.MsgResult, kProgramTitle, QString(), MainWindowHandle(ctx));
+        cancel = true;
+        return;
+    }
+    // However the window is closed, a value typed into a tool box is part of
+    // the layout the save prompt asks about; a refused one keeps the window
+    // open, its message said why.
+    if (!ApplyTypedToolValue(ctx)) {
         cancel = true;
         return;
     }

@@ -142,16 +142,6 @@ Then HelpTool(EditorContext& ctx, Tool&) {
     return Then::Defaults;
 }
 
-// Print and preview hand over the layout as the tool boxes show it: the
-// window takes the keyboard focus first, so a value typed into a box and
-// not applied yet is applied.
-template <void (*Command)(EditorContext&)>
-Then HandOffTool(EditorContext& ctx, Tool&) {
-    ctx.frmMain.window.SetFocus();
-    Command(ctx);
-    return Then::Defaults;
-}
-
 const ToolClickRoute kClickRoutes[] = {
     // The menus open; nothing else happens.
     {&Id::mnuFile, "menu", OpenMenu},
@@ -180,9 +170,9 @@ const ToolClickRoute kClickRoutes[] = {
     {&Id::LoadBaseImg, "mnuFileGetBaseImg_Click", RunBusy<mnuFileGetBaseImg_Click>},
     {&Id::Save, "mnuFileSave_Click", Run<mnuFileSave_Click>},
     {&Id::SaveAs, "mnuFileSaveAs_Click", Run<mnuFileSaveAs_Click>},
-    {&Id::Preview, "mnuFilePreview_Click", HandOffTool<mnuFilePreview_Click>},
+    {&Id::Preview, "mnuFilePreview_Click", Run<mnuFilePreview_Click>},
     {&Id::Exit, "mnuFileExit_Click", Run<mnuFileExit_Click>},
-    {&Id::Print, "mnuFilePrint_Click", HandOffTool<mnuFilePrint_Click>},
+    {&Id::Print, "mnuFilePrint_Click", Run<mnuFilePrint_Click>},
     // Editing.
     {&Id::Undo, "mnuEditUndo_Click", Run<mnuEditUndo_Click>},
     {&Id::Copy, "mnuEditCopy_Click", Run<mnuEditCopy_Click>},
@@ -240,6 +230,16 @@ const ToolClickRoute kClickRoutes[] = {
     {&Id::Env, "mnuEnv_Click", EnvTool},
 };
 
+// The commands that save, close or replace the layout, or hand it to the
+// engines: each works on the layout as the tool boxes show it, so a value
+// typed into a box and not applied yet is applied first (Exit before it
+// clears the selection the value is for), and the command does not run when
+// the value was refused with a message. The window's close handler takes
+// the same step for every other way of closing.
+const QString* const kTypedValueFirst[] = {
+    &Id::New, &Id::Open, &Id::LoadBaseImg, &Id::Save, &Id::SaveAs, &Id::Preview, &Id::Exit, &Id::Print,
+};
+
 const QString* const kDefaultsOnly[] = {
     // The drop-down buttons (their arrows open their menus).
     &Id::CompPattern, &Id::RotationAngle, &Id::StrColor, &Id::BackColor, &Id::LineColor, &Id::StampType,
@@ -280,6 +280,11 @@ void DefaultPropertyStep(EditorContext& ctx, const std::vector<std::int16_t>* li
     if (!fieldNos.empty()) Require(SetDefProp(ctx, fieldNos));
 }
 
+bool TakesTypedValueFirst(const QString& id) {
+    return std::any_of(std::begin(kTypedValueFirst), std::end(kTypedValueFirst),
+                       [&](const QString* first) { return *first == id; });
+}
+
 bool ToolEventsIgnored(EditorContext& ctx) {
     return ctx.properties.ToolUpdateState == ToolUpdateCode::ProgramWrites || ctx.editor.reentry.PdfConverting;
 }
@@ -296,6 +301,10 @@ bool ApplyToolValue(EditorContext& ctx, const QString& id, std::uint8_t event) {
         return CtlCboColorMode(ctx, 0);
     }
     if (const ApplyCommand* command = FindApplyCommand(id, event)) return RunApplyCommand(ctx, *command);
+    // A box that only a choice from its list applies (the stamp font): the
+    // text typed is neither kept nor taken for a choice; the box shows again
+    // what the tool holds for the selection.
+    if (event == ApplyEvent::FocusLoss) return ctx.Refresh().CtlToolBar();
     return true;
 }
 
@@ -322,13 +331,22 @@ std::span<const QString* const> DefaultsOnlyTools() { return kDefaultsOnly; }
 
 std::span<const ToolValueRoute> MainWindowValueRoutes() { return kValueRoutes; }
 
+bool ApplyTypedToolValue(EditorContext& ctx) {
+    if (!ctx.frmMain.ToolEditPending) return true;
+    // The box loses the keyboard focus to the window, and its loss of focus
+    // applies what it holds; a message meanwhile told of a refusal.
+    const std::uint32_t shown = ctx.common.MessagesShown;
+    ctx.frmMain.window.SetFocus();
+    return ctx.common.MessagesShown == shown;
+}
+
 void SSActiveToolBars1_ToolClick(EditorContext& ctx, Tool& tool) {
     if (ToolEventsIgnored(ctx)) return;
     const QString id = tool.ID();
     const bool ok = Guarded(ctx, "SSActiveToolBars1_ToolClick", [&] {
         Then then = Then::Defaults;
         if (const ToolClickRoute* route = FindToolClickRoute(id)) {
-            then = route->run(ctx, tool);
+            if (!TakesTypedValueFirst(id) || ApplyTypedToolValue(ctx)) then = route->run(ctx, tool);
         } else if (const ApplyCommand* command = ClickedApplyCommand(id)) {
             // A drop-down menu's item tells its command which item it was.
             if (command->itemGlobal) ctx.properties.*(command->itemGlobal) = id;

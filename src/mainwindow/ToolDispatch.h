@@ -45,6 +45,13 @@ struct ToolValueRoute {
 // the property tools' values go to their apply commands.
 std::span<const ToolValueRoute> MainWindowValueRoutes();
 
+// Applies a value typed into a tool box and not applied yet, as leaving the
+// box does: the window takes the keyboard focus. False when the value was
+// refused with a message (or applying it failed, reported): a command that
+// saves, closes or replaces the layout then does not go on. True when
+// nothing was pending.
+bool ApplyTypedToolValue(EditorContext& ctx);
+
 // The handlers of the toolbar control's events.
 void SSActiveToolBars1_ToolClick(EditorContext& ctx, Tool& tool);
 void RefreshMenuOnToolbarEvent(EditorContext& ctx, std::int32_t code);

@@ -19,6 +19,10 @@
 namespace {
 
 constexpr int kRunMs = 60000;
+// The virtual screen may be slow to come up on loaded cores, which is no
+// fault of the observer: ctest gives this program 300 s, of which each test's
+// runs need a minute or two once the screen is up.
+constexpr int kScreenStartMs = 60000;
 
 struct ObserverRun {
     bool finished = false;
@@ -63,7 +67,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         screen_ = std::make_unique<VirtualScreen>(dir_.path());
         QString why;
-        ASSERT_TRUE(screen_->Start(why)) << why.toStdString();
+        ASSERT_TRUE(screen_->Start(why, kScreenStartMs)) << why.toStdString();
     }
 
     QTemporaryDir dir_;

@@ -14,6 +14,11 @@
 namespace {
 
 constexpr int kToolMs = 10000;
+// Xvfb may take long to name its display on loaded cores, which is no fault
+// of the editor: ctest gives every window test 300 s (tests/e2e/
+// CMakeLists.txt), and the longest of them needs about two minutes of it once
+// its screen is up, so the screen may take two minutes to come up.
+constexpr int kScreenStartMs = 120000;
 // A picture of the screen waits for it to settle this long at most: on
 // loaded cores the screen may take seconds to settle after the editor came
 // up. A screen that settles is taken at once.
@@ -100,7 +105,7 @@ void EditorOnScreen::WriteFiles(const QString& layoutText) {
 
 ::testing::AssertionResult EditorOnScreen::StartScreen() {
     QString why;
-    if (!screen.Start(why)) return ::testing::AssertionFailure() << Text(why);
+    if (!screen.Start(why, kScreenStartMs)) return ::testing::AssertionFailure() << Text(why);
     return Xdotool({"version"});
 }
 

@@ -1,8 +1,9 @@
 // The editor's window as a user drives it, on a virtual screen of its own:
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
-// toolbar box and not applied yet is taken by Print and by a menu that
-// opens; a zoom typed into the zoom box is applied however the box is left;
+// toolbar box and not applied yet is taken by Print, by a menu that opens
+// and by every command that saves, closes or replaces the layout; a zoom
+// typed into the zoom box is applied however the box is left;
 // a PDF page too large is refused with its reason and the editor goes on.
 //
 // The test finds the tools it clicks as a user does, by sight: a tool pressed
@@ -601,57 +602,116 @@ protected:
         // The box and its neighbours as a user sees them with the focus on
         // the page and the pointer away; the box as it shows each zoom once
         // seen.
-        const auto look = [&]() -> std::optional<Frame> {
-            if (!Click(ways.page) || !PointerAway()) return std::nullopt;
-            return Picture();
-        };
-        const std::optional<Frame> start = look();
+        const std::optional<Frame> start = LookAtTheBars(ways.page);
         ASSERT_TRUE(start);
         std::map<int, Frame> boxAt{{100, *start}};
 
         int zoom = 100;
         for (const ZoomCase& c : cases) {
             SCOPED_TRACE(std::string("\"") + c.typed + "\" left by " + NameOf(c.leave));
+            const int failed = FailedParts();
+            LeaveTheZoomBoxOnce(c, zoomBox, neighbours, ways, *start, boxAt, zoom);
+            if (FailedParts() == failed) continue;
+            // The row failed: the table goes on from a state it knows, every
+            // window of the editor but the main one closed and the page at
+            // 100 %, so that each row reports what it finds.
+            ASSERT_TRUE(BackToTheMainWindow()) << "after the failed row";
             ASSERT_TRUE(Click(zoomBox.center()));
-            if (*c.typed == 0) {
-                ASSERT_TRUE(Xdotool({"key", "ctrl+a", "BackSpace"}));
-            } else {
-                ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
-            }
-            const std::vector<ScreenWindow> known = EditorWindows();
-            ASSERT_TRUE(LeaveBox(c.leave, ways));
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", "100"}));
+            ASSERT_TRUE(Xdotool({"key", "Tab"}));
             QString why;
-            if (c.limit != nullptr) {
-                const std::optional<ScreenWindow> box = WaitForMessageBox(kDialogMs, why);
-                ASSERT_TRUE(box) << Text(why) << " (message 1203)";
-                EXPECT_TRUE(ShowsMessage(*box, 1203, *c.limit));
-                ASSERT_TRUE(Answer(*box));
-            }
-            if (c.leave == Leave::OpenAMenu) {
-                ASSERT_TRUE(CloseTheMenuOpened(known));
-            }
-            if (c.applied != 0) zoom = c.applied;
-            bool shown = WaitForPageAt(zoom, why);
-            EXPECT_TRUE(shown) << Text(why);
-            // The rectangle, 40 x 20 mm, is too small to tell below 10 %.
-            if (shown && zoom >= 10) {
-                shown = WaitForRectangleAt(zoom, why).has_value();
-                EXPECT_TRUE(shown) << Text(why) << " (the page at " << zoom << " %)";
-            }
-            const std::optional<Frame> now = look();
-            ASSERT_TRUE(now);
-            // A second box would have come by now: the first is answered, or
-            // the box was left, more than a second ago.
-            EXPECT_TRUE(NoMessageBoxFollows(1000));
-            EXPECT_FALSE(now->ChangedFrom(*start, neighbours)) << "the tools right of the zoom box changed";
-            const auto seen = boxAt.find(zoom);
-            if (seen == boxAt.end()) {
-                boxAt.emplace(zoom, *now);
-            } else {
-                EXPECT_FALSE(now->ChangedFrom(seen->second, zoomBox)) << "the zoom box does not show " << zoom << " % as before";
-            }
-            if (HasFatalFailure() || !shown) break;
+            ASSERT_TRUE(WaitForPageAt(100, why)) << Text(why) << " (after the failed row)";
+            zoom = 100;
         }
+    }
+
+    // One row of LeaveTheZoomBox: the zoom box typed into and left as `c`
+    // says, `zoom` the zoom applied before and after.
+    void LeaveTheZoomBoxOnce(const ZoomCase& c, const QRect& zoomBox, const QRect& neighbours, const WaysOut& ways,
+                             const Frame& start, std::map<int, Frame>& boxAt, int& zoom) {
+        ASSERT_TRUE(Click(zoomBox.center()));
+        if (*c.typed == 0) {
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "BackSpace"}));
+        } else {
+            ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+        }
+        const std::vector<ScreenWindow> known = EditorWindows();
+        ASSERT_TRUE(LeaveBox(c.leave, ways));
+        QString why;
+        if (c.limit != nullptr) {
+            const std::optional<ScreenWindow> box = WaitForMessageBox(kDialogMs, why);
+            ASSERT_TRUE(box) << Text(why) << " (message 1203)";
+            EXPECT_TRUE(ShowsMessage(*box, 1203, *c.limit));
+            ASSERT_TRUE(Answer(*box));
+        }
+        if (c.leave == Leave::OpenAMenu) {
+            ASSERT_TRUE(CloseTheMenuOpened(known));
+        }
+        if (c.applied != 0) zoom = c.applied;
+        const bool shown = WaitForPageAt(zoom, why);
+        ASSERT_TRUE(shown) << Text(why);
+        // The rectangle, 40 x 20 mm, is too small to tell below 10 %.
+        if (zoom >= 10) {
+            EXPECT_TRUE(WaitForRectangleAt(zoom, why).has_value()) << Text(why) << " (the page at " << zoom << " %)";
+        }
+        const std::optional<Frame> now = LookAtTheBars(ways.page);
+        ASSERT_TRUE(now);
+        // A second box would have come by now: the first is answered, or
+        // the box was left, more than a second ago.
+        EXPECT_TRUE(NoMessageBoxFollows(1000));
+        EXPECT_FALSE(now->ChangedFrom(start, neighbours)) << "the tools right of the zoom box changed";
+        const auto seen = boxAt.find(zoom);
+        if (seen == boxAt.end()) {
+            boxAt.emplace(zoom, *now);
+        } else {
+            EXPECT_FALSE(now->ChangedFrom(seen->second, zoomBox)) << "the zoom box does not show " << zoom << " % as before";
+        }
+    }
+
+    // The bars as a user sees them with the focus on the page (a click on
+    // `page`) and the pointer away.
+    std::optional<Frame> LookAtTheBars(const QPoint& page) {
+        if (!Click(page) || !PointerAway()) return std::nullopt;
+        return Picture();
+    }
+
+    // How many failures the running test has reported so far: a table's row
+    // that adds one failed, and the table goes on from a state it knows.
+    static int FailedParts() {
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        int failed = 0;
+        for (int i = 0; i < result->total_part_count(); ++i) failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+        return failed;
+    }
+
+    // Every window of the editor but the main one closed (a message box
+    // answered, a dialog or a menu closed with Esc) and the keys given back
+    // to the main window: where a table goes on after a failed row. Fails
+    // when the editor has ended or a window stays.
+    ::testing::AssertionResult BackToTheMainWindow() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (editor.state() == QProcess::NotRunning) {
+                return ::testing::AssertionFailure() << "the editor ended with " << editor.exitCode();
+            }
+            std::vector<ScreenWindow> others;
+            bool mainShown = false;
+            for (const ScreenWindow& w : EditorWindows()) {
+                if (w.id != main.id) others.push_back(w);
+                mainShown = mainShown || w.id == main.id;
+            }
+            if (others.empty()) {
+                if (!mainShown) return ::testing::AssertionFailure() << "the main window is gone";
+                return Click(StatusBarPoint());
+            }
+            QString why;
+            if (const std::optional<ScreenWindow> box = WaitForMessageBox(0, why)) {
+                Answer(*box);
+            } else {
+                Xdotool({"key", "Escape"});
+                WaitUntilGone(others.front(), kStepMs);
+            }
+        }
+        return ::testing::AssertionFailure() << "a window of the editor stays over the main window";
     }
 
     // ---- The other combo boxes of the bars ----
@@ -717,21 +777,6 @@ protected:
     // A point inside the edit field of a box, clear of its list's arrow.
     static QPoint InEditField(const QRect& box) { return QPoint(box.left() + 8, box.center().y()); }
 
-    // The rightmost column where the text of a box's edit field is drawn
-    // (dark), clear of the list's arrow; -1 when the field is empty.
-    static int TextRight(const Frame& frame, const QRect& box, const QString& id) {
-        const CatalogueTool* tool = FindCatalogueTool(id);
-        const int arrowLeft = box.left() + (tool != nullptr ? tool->width : box.width()) - 20;
-        int right = -1;
-        for (int y = box.top() + 4; y <= box.bottom() - 4; ++y) {
-            for (int x = box.left() + 2; x < arrowLeft; ++x) {
-                const quint32 p = frame.Pixel(x, y);
-                if ((p >> 16 & 0xFF) < 128 && (p >> 8 & 0xFF) < 128 && (p & 0xFF) < 128) right = std::max(right, x);
-            }
-        }
-        return right;
-    }
-
     // Saves the layout with Ctrl+S and reads it back once the editor has
     // replaced the file (a new file takes the old one's name).
     ::testing::AssertionResult SaveAndRead(std::vector<IniSection>& saved) {
@@ -779,10 +824,10 @@ protected:
         const char* section;                     // of the saved layout: "config" or a field's kind
         const char* key;
         std::array<const char*, kRounds> saved;  // the key's value after each round
-        // An entry the typed text begins, for a box whose value is not
-        // applied when it is left: the box then still shows the text typed,
-        // which ends left of where the entry typed in full ends.
-        const char* entry = nullptr;
+        // A box whose typed text is never applied (only a choice from its
+        // list is): left, it shows again what it showed for the field
+        // before, neither the text typed nor an entry that text begins.
+        bool putBack = false;
     };
 
     // Each box typed into and left in `kRounds` rounds, in the order of the
@@ -803,7 +848,6 @@ protected:
         QString typedTexts;
         for (const BoxCase& c : cases) {
             for (const char* typed : c.typed) typedTexts += QString::fromUtf8(typed);
-            if (c.entry != nullptr) typedTexts += QString::fromUtf8(c.entry);
         }
         QString why;
         ASSERT_TRUE(screen.BindKeysFor(typedTexts, why)) << Text(why);
@@ -823,16 +867,16 @@ protected:
             ASSERT_TRUE(Click(InEditField(boxes[*c.id])));
             ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", QString::fromUtf8(typed)}));
         };
-        // Where the text of each entry typed in full ends, left by Tab.
-        std::map<QString, int> entryRight;
+        // What each box that puts its typed text back shows for its field,
+        // with the focus on the page.
+        std::map<QString, Frame> heldShown;
         for (const BoxCase& c : cases) {
-            if (c.entry == nullptr) continue;
-            ASSERT_NO_FATAL_FAILURE(typeInto(c, c.entry));
-            ASSERT_TRUE(Xdotool({"key", "Tab"}));
+            if (!c.putBack) continue;
+            ASSERT_TRUE(Click(FieldOfKind(QString::fromUtf8(c.kind))));
             ASSERT_TRUE(PointerAway());
             const std::optional<Frame> shown = Picture();
             ASSERT_TRUE(shown);
-            entryRight[*c.id] = TextRight(*shown, boxes[*c.id], *c.id);
+            heldShown.emplace(*c.id, *shown);
         }
 
         for (int round = 0; round < kRounds; ++round) {
@@ -856,12 +900,12 @@ protected:
                 // A click on the selected field shows the tools again from
                 // the fields: the box's own text is looked at after the
                 // other ways out.
-                if (c.entry != nullptr && leave != Leave::Enter && leave != Leave::ClickOnThePage) {
+                if (c.putBack && leave != Leave::Enter && leave != Leave::ClickOnThePage) {
                     ASSERT_TRUE(PointerAway());
                     const std::optional<Frame> shown = Picture();
                     ASSERT_TRUE(shown);
-                    EXPECT_LT(TextRight(*shown, boxes[*c.id], *c.id), entryRight[*c.id] - 8)
-                        << "the box shows more than was typed";
+                    EXPECT_FALSE(shown->ChangedFrom(heldShown.at(*c.id), boxes[*c.id]))
+                        << "the box does not show the field's value again";
                 }
             }
             // The keys to the window, where the page has them.
@@ -890,6 +934,254 @@ protected:
             return std::nullopt;
         }
         return WaitForNewWindow(known, kDialogMs, why);
+    }
+
+    // The name of an X window.
+    QString WindowName(const ScreenWindow& w) {
+        QByteArray name;
+        EXPECT_TRUE(Xdotool({"getwindowname", w.id}, &name));
+        return QString::fromUtf8(name.trimmed());
+    }
+
+    // A key pressed on a box once it has the focus (no window manager is
+    // there to give it; the box takes it a moment after it is shown).
+    ::testing::AssertionResult KeyOnBox(const ScreenWindow& box, const QString& key) {
+        if (::testing::AssertionResult focused = WaitForFocus(box); !focused) return focused;
+        return Xdotool({"key", key});
+    }
+
+
+    // ---- Commands that save, close or replace the layout ----
+
+    // The commands a user runs on a layout with a value typed into a box and
+    // not applied yet: the buttons lie on the standard bar beside the
+    // rectangle tool, where a click leaves the keys in the box.
+    enum class Command { CtrlS, SaveButton, SaveAsButton, NewButton, OpenButton, Close };
+    static const char* NameOf(Command command) {
+        switch (command) {
+            case Command::CtrlS: return "Ctrl+S";
+            case Command::SaveButton: return "the Save button";
+            case Command::SaveAsButton: return "the Save As button";
+            case Command::NewButton: return "the New button";
+            case Command::OpenButton: return "the Open button";
+            case Command::Close: return "closing the window";
+        }
+        return "no such command";
+    }
+
+    struct TypedFirstCase {
+        Command command;
+        const char* typed;
+        const char* saved;     // the key's value in the file the command saves; nullptr: refused
+        const QString* limit;  // a refused value: the text of message 1203
+    };
+
+    // Where the table types and clicks: the box, and the buttons right of
+    // the rectangle tool in the order of CommandBar.
+    struct CommandPlaces {
+        QRect box;
+        std::map<Command, QPoint> buttons;
+    };
+    static QStringList CommandBar() {
+        return {ToolId::NewSqr, ToolId::New, ToolId::Open, ToolId::Save, ToolId::SaveAs, ToolId::Size, ToolId::Zoom};
+    }
+
+    // The file's identity: a save puts a new file in the old one's place.
+    static ino_t FileId(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+    }
+
+    // The keys of `path` once a file other than `before` is there, within a
+    // step's time.
+    ::testing::AssertionResult ReadWhenReplaced(const QString& path, ino_t before, std::vector<IniSection>& saved) {
+        QElapsedTimer waited;
+        waited.start();
+        while (FileId(path) == before && waited.elapsed() < kStepMs) QThread::msleep(100);
+        if (FileId(path) == before) {
+            return ::testing::AssertionFailure() << Text(path) << " was not written within " << kStepMs << " ms";
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return ::testing::AssertionFailure() << "cannot read " << Text(path);
+        saved = ParseIni(file.readAll());
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits until the window has the keyboard focus (no window manager
+    // gives it; a window takes it a moment after it is shown).
+    ::testing::AssertionResult WaitForFocus(const ScreenWindow& window) {
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray focused;
+        while (Xdotool({"getwindowfocus"}, &focused) && focused.trimmed() != window.id.toLatin1() &&
+               waited.elapsed() < kStepMs) {
+            QThread::msleep(50);
+        }
+        if (focused.trimmed() != window.id.toLatin1()) {
+            return ::testing::AssertionFailure() << "the window never took the focus";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The Save As dialog that comes up after `known`, answered with a new
+    // file `path`.
+    ::testing::AssertionResult SaveAsInto(const std::vector<ScreenWindow>& known, const QString& path) {
+        QString why;
+        const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+        if (!dialog) return ::testing::AssertionFailure() << Text(why) << " (the Save As dialog)";
+        if (WindowName(*dialog) != QStringLiteral("レイアウトファイルの保存")) {
+            return ::testing::AssertionFailure() << "\"" << Text(WindowName(*dialog)) << "\" came up, not the Save As dialog";
+        }
+        if (::testing::AssertionResult focused = WaitForFocus(*dialog); !focused) return focused;
+        if (!Xdotool({"type", "--delay", "20", path}) || !Xdotool({"key", "Return"})) {
+            return ::testing::AssertionFailure() << "the file name could not be typed";
+        }
+        if (!WaitUntilGone(*dialog, kStepMs)) return ::testing::AssertionFailure() << "the Save As dialog stayed";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The save prompt (message 1101) that comes up, answered Yes, then the
+    // Save As dialog answered with `path`.
+    ::testing::AssertionResult SaveOnThePrompt(const QString& path) {
+        QString why;
+        const std::optional<ScreenWindow> prompt = WaitForMessageBox(kDialogMs, why);
+        if (!prompt) return ::testing::AssertionFailure() << Text(why) << " (the save prompt)";
+        const std::vector<ScreenWindow> known = EditorWindows();
+        if (::testing::AssertionResult yes = KeyOnBox(*prompt, QStringLiteral("y")); !yes) return yes;
+        if (!WaitUntilGone(*prompt, kStepMs)) return ::testing::AssertionFailure() << "the save prompt stayed";
+        return SaveAsInto(known, path);
+    }
+
+    // The editor on the work folder's layout with CommandBar on the
+    // standard bar, the string field selected, and where the box `boxId`
+    // (the font size or the zoom box) and the buttons lie.
+    void StartForCommands(const QString& boxId, CommandPlaces& places) {
+        QRect rectangleTool;
+        std::optional<Frame> up;
+        ASSERT_NO_FATAL_FAILURE(StartWithBars(ArrangedBars(CommandBar(), {}), rectangleTool, up));
+        const QPoint step(rectangleTool.width() + 2, 0);
+        const Command buttons[] = {Command::NewButton, Command::OpenButton, Command::SaveButton, Command::SaveAsButton};
+        for (int i = 0; i < 4; ++i) places.buttons[buttons[i]] = rectangleTool.center() + step * (i + 1);
+        ASSERT_TRUE(Click(StringFieldAt(100)));
+        ASSERT_TRUE(PointerAway());
+        const std::optional<Frame> selected = Picture();
+        ASSERT_TRUE(selected);
+        // Open to input with the string field selected: the size, then the zoom.
+        const std::vector<QRect> boxes = FindBoxes(*selected, rectangleTool);
+        ASSERT_EQ(boxes.size(), 2u) << "boxes open to input right of the rectangle tool";
+        places.box = boxId == ToolId::Size ? boxes[0] : boxes[1];
+    }
+
+    // Each case in one editor, in order: the string field selected and
+    // nudged (the layout changed), the value typed into the box, the
+    // command run. A value the box takes is
+    // in the file the command saves (section `section`, key `key`), through
+    // the dialogs the command raises (the save prompt answered Yes, the Save
+    // As dialog given a new file, the image or layout dialog of New or Open
+    // closed with Esc); a refused one brings up message 1203 with its limit,
+    // and the command does not go on: no other window comes, the layout's
+    // file is not written, the window stays. A failed row is reported and
+    // the table goes on from the main window.
+    void RunEachCommand(const QString& boxId, const QString& section, const QString& key,
+                        std::span<const TypedFirstCase> cases) {
+        CommandPlaces places;
+        ASSERT_NO_FATAL_FAILURE(StartForCommands(boxId, places));
+        QString current = layout;
+        int saves = 0;
+        int zoom = 100;
+        for (const TypedFirstCase& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\" then " + NameOf(c.command));
+            const int failed = FailedParts();
+            RunCommandOnce(c, places, section, key, current, saves, zoom);
+            if (c.saved != nullptr && key == QStringLiteral("ズーム")) zoom = QString::fromUtf8(c.saved).toInt();
+            if (FailedParts() == failed) continue;
+            ASSERT_TRUE(BackToTheMainWindow()) << "after the failed row";
+        }
+    }
+
+    // The middle of the string field (20, 30 mm, 50 x 15) with the page at
+    // `zoom` %.
+    QPoint StringFieldAt(int zoom) const {
+        const double pixelsPerMm = kPixelsPerMm * zoom / 100;
+        return pageCorner + QPoint(static_cast<int>(std::lround(45 * pixelsPerMm)),
+                                   static_cast<int>(std::lround(37.5 * pixelsPerMm)));
+    }
+
+    void RunCommandOnce(const TypedFirstCase& c, const CommandPlaces& places, const QString& section,
+                        const QString& key, QString& current, int& saves, int zoom) {
+        // The layout changed first, as a user's layout is when it is saved
+        // (Save and Save As are enabled only then): the string field
+        // selected and nudged right and back.
+        ASSERT_TRUE(Click(StringFieldAt(zoom)));
+        ASSERT_TRUE(Xdotool({"key", "Right", "sleep", "0.2", "key", "Left", "sleep", "0.2"}));
+        ASSERT_TRUE(Click(InEditField(places.box)));
+        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+        const std::vector<ScreenWindow> known = EditorWindows();
+        const ino_t before = FileId(current);
+        const QByteArray bytesBefore = [&] {
+            QFile file(current);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        switch (c.command) {
+            case Command::CtrlS: ASSERT_TRUE(Xdotool({"key", "ctrl+s"})); break;
+            case Command::SaveButton:
+            case Command::SaveAsButton:
+            case Command::NewButton:
+            case Command::OpenButton: ASSERT_TRUE(Click(places.buttons.at(c.command))); break;
+            case Command::Close: {
+                QString why;
+                ASSERT_TRUE(screen.AskToClose(main.id, why)) << Text(why);
+                break;
+            }
+        }
+        QString why;
+        if (c.saved == nullptr) {
+            const std::optional<ScreenWindow> box = WaitForMessageBox(kDialogMs, why);
+            ASSERT_TRUE(box) << Text(why) << " (message 1203)";
+            EXPECT_TRUE(ShowsMessage(*box, 1203, *c.limit));
+            ASSERT_TRUE(Answer(*box));
+            const std::vector<ScreenWindow> now = EditorWindows();
+            const std::optional<ScreenWindow> next = WaitForNewWindow(now, 1500, why);
+            EXPECT_FALSE(next) << "the command went on: a window came up after the refusal";
+            EXPECT_EQ(editor.state(), QProcess::Running) << "the editor ended";
+            EXPECT_EQ(FileId(current), before) << "the layout was written";
+            QFile file(current);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == bytesBefore) << "the layout was written";
+            return;
+        }
+        // A new file for each command that asks for one.
+        const QString target = work + QStringLiteral("/LAY/saved%1.lay").arg(++saves);
+        std::vector<IniSection> saved;
+        switch (c.command) {
+            case Command::CtrlS:
+            case Command::SaveButton: ASSERT_TRUE(ReadWhenReplaced(current, before, saved)); break;
+            case Command::SaveAsButton:
+                ASSERT_TRUE(SaveAsInto(known, target));
+                ASSERT_TRUE(ReadWhenReplaced(target, 0, saved));
+                current = target;
+                break;
+            case Command::NewButton:
+            case Command::OpenButton: {
+                ASSERT_TRUE(SaveOnThePrompt(target));
+                ASSERT_TRUE(ReadWhenReplaced(target, 0, saved));
+                current = target;
+                // Then the command's own dialog, closed.
+                const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+                ASSERT_TRUE(dialog) << Text(why) << " (the dialog of " << NameOf(c.command) << ")";
+                ASSERT_TRUE(WaitForFocus(*dialog));
+                ASSERT_TRUE(Xdotool({"key", "Escape"}));
+                ASSERT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the dialog stayed after Esc";
+                break;
+            }
+            case Command::Close:
+                ASSERT_TRUE(SaveOnThePrompt(target));
+                ASSERT_TRUE(ReadWhenReplaced(target, 0, saved));
+                EXPECT_TRUE(editor.waitForFinished(kStepMs)) << "the editor did not end after the save";
+                EXPECT_EQ(editor.exitCode(), 0);
+                break;
+        }
+        const std::optional<QString> value = SavedValue(saved, section, key);
+        EXPECT_EQ(Text(value.value_or(QStringLiteral("(no such key)"))), c.saved) << "key " << Text(key);
     }
 
     ScreenWindow main;
@@ -1193,8 +1485,8 @@ TEST_F(EditorWindow, TheStringFieldBoxesTakeWhatIsTypedNotTheEntryItBegins) {
 // typed however they are left: a row's field name applied as the beginning
 // typed ("※" of "※システム日付", "上" of "上段文字列項目"), the date type
 // "YY/" of "YY/MM/DD" and the scaling "等" of "等倍" refused; the stamp font
-// box, whose typed text no way out applies, still shows "DejaV" as typed, not
-// a DejaVu face.
+// box, whose typed text no way out applies, shows the stamp's font again,
+// neither "DejaV" as typed nor a DejaVu face.
 TEST_F(EditorWindow, TheStampAndImageBoxesTakeWhatIsTypedNotTheEntryItBegins) {
     const QStringList stamp{QStringLiteral("スタンプ")};
     const QStringList image{QStringLiteral("画像")};
@@ -1203,15 +1495,13 @@ TEST_F(EditorWindow, TheStampAndImageBoxesTakeWhatIsTypedNotTheEntryItBegins) {
         {&ToolId::CenterFieldName, stamp}, {&ToolId::BottomFieldName, stamp}, {&ToolId::StampDateType, stamp},
         {&ToolId::ColorMode, {}},
     };
-    // The stamp font box is left by the ways that leave the tools as they
-    // are (Tab, a click into another box, a menu opened).
     const BoxCase cases[] = {
         {&ToolId::TopFieldName, "スタンプ", {"※", "上", "※"}, "スタンプ", "上段フィールド名", {"※", "上", "※"}},
         {&ToolId::StampDateType, "スタンプ", {"YY/", "YY/", "YY/"}, "スタンプ", "スタンプ日付タイプ", {"0", "0", "0"}},
         {&ToolId::CenterFieldName, "スタンプ", {"※", "中", "※"}, "スタンプ", "中段フィールド名", {"※", "中", "※"}},
         {&ToolId::BottomFieldName, "スタンプ", {"※", "下", "※"}, "スタンプ", "下段フィールド名", {"※", "下", "※"}},
         {&ToolId::StampFont, "スタンプ", {"DejaV", "DejaV", "DejaV"}, "スタンプ", "フォント種類",
-         {"ＭＳ ゴシック", "ＭＳ ゴシック", "ＭＳ ゴシック"}, "DejaVu Sans"},
+         {"ＭＳ ゴシック", "ＭＳ ゴシック", "ＭＳ ゴシック"}, true},
         {&ToolId::ChgMag, "画像", {"等", "等", "等"}, "画像", "変倍", {"0", "0", "0"}},
     };
     std::map<QString, QRect> boxes;
@@ -1290,6 +1580,38 @@ TEST_F(EditorWindow, APdfPageTooLargeChosenAsBaseImageIsRefusedAndTheLayoutKept)
     EXPECT_TRUE(ExitsWithoutSavePrompt());
 }
 
+// A value typed into a box and not applied yet is applied by every command
+// that saves, closes or replaces the layout, before anything else it does:
+// Ctrl+S, the Save, Save As, New and Open buttons (a click on a button
+// leaves the keys in the box), and closing the window as a window manager's
+// close box does. The file each command saves holds the value typed; a
+// value the box refuses brings up its message, and the command stops there.
+// Two tables, each in one editor: the font size box of the selected string
+// field, and the zoom box.
+TEST_F(EditorWindow, ASizeTypedIntoItsBoxIsAppliedByEveryCommandThatSavesClosesOrReplacesTheLayout) {
+    const TypedFirstCase cases[] = {
+        {Command::CtrlS, "999", nullptr, &kUpperLimit},        {Command::CtrlS, "20", "20", nullptr},
+        {Command::SaveButton, "0", nullptr, &kLowerLimit},     {Command::SaveButton, "22", "22", nullptr},
+        {Command::SaveAsButton, "999", nullptr, &kUpperLimit}, {Command::SaveAsButton, "18", "18", nullptr},
+        {Command::NewButton, "999", nullptr, &kUpperLimit},    {Command::NewButton, "16", "16", nullptr},
+        {Command::OpenButton, "0", nullptr, &kLowerLimit},     {Command::OpenButton, "14", "14", nullptr},
+        {Command::Close, "999", nullptr, &kUpperLimit},        {Command::Close, "12", "12", nullptr},
+    };
+    RunEachCommand(ToolId::Size, QStringLiteral("文字"), QStringLiteral("表示フォントサイズ"), cases);
+}
+
+TEST_F(EditorWindow, AZoomTypedIntoItsBoxIsAppliedByEveryCommandThatSavesClosesOrReplacesTheLayout) {
+    const TypedFirstCase cases[] = {
+        {Command::CtrlS, "0", nullptr, &kLowerLimit},          {Command::CtrlS, "60", "60", nullptr},
+        {Command::SaveButton, "101", nullptr, &kUpperLimit},   {Command::SaveButton, "70", "70", nullptr},
+        {Command::SaveAsButton, "0", nullptr, &kLowerLimit},   {Command::SaveAsButton, "80", "80", nullptr},
+        {Command::NewButton, "101", nullptr, &kUpperLimit},    {Command::NewButton, "90", "90", nullptr},
+        {Command::OpenButton, "0", nullptr, &kLowerLimit},     {Command::OpenButton, "40", "40", nullptr},
+        {Command::Close, "101", nullptr, &kUpperLimit},        {Command::Close, "50", "50", nullptr},
+    };
+    RunEachCommand(ToolId::Zoom, QStringLiteral("config"), QStringLiteral("ズーム"), cases);
+}
+
 // ------------------------------------------------ layouts that do not load whole
 
 // The same window, opening layouts that do not load whole (run as a test of
@@ -1320,27 +1642,6 @@ protected:
     }
 
     void ToldAndCtrlSAsksForAFile(const QString& told);
-
-    // The name of an X window.
-    QString WindowName(const ScreenWindow& w) {
-        QByteArray name;
-        EXPECT_TRUE(Xdotool({"getwindowname", w.id}, &name));
-        return QString::fromUtf8(name.trimmed());
-    }
-
-    // A key pressed on a box once it has the focus (no window manager is
-    // there to give it; the box takes it a moment after it is shown).
-    ::testing::AssertionResult KeyOnBox(const ScreenWindow& box, const QString& key) {
-        QElapsedTimer waited;
-        waited.start();
-        QByteArray focused;
-        while (Xdotool({"getwindowfocus"}, &focused) && focused.trimmed() != box.id.toLatin1() &&
-               waited.elapsed() < kStepMs) {
-            QThread::msleep(50);
-        }
-        if (focused.trimmed() != box.id.toLatin1()) return ::testing::AssertionFailure() << "the box never took the focus";
-        return Xdotool({"key", key});
-    }
 };
 
 // The layout as rewritten, opened from the command line: one box at the

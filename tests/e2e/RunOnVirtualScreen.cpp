@@ -11,6 +11,11 @@
 
 #include <cstdio>
 
+// ctest gives each program run this way 120 s (tests/e2e/CMakeLists.txt),
+// and the splash tests need about 15 s of it once the screen is up: the
+// screen may take half of the limit to come up.
+constexpr int kScreenStartMs = 60000;
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
@@ -21,7 +26,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     VirtualScreen screen(folder.path());
     QString why;
-    if (!folder.isValid() || !screen.Start(why)) {
+    if (!folder.isValid() || !screen.Start(why, kScreenStartMs)) {
         std::fprintf(stderr, "run_on_xvfb: no virtual screen: %s\n", qPrintable(why));
         return 2;
     }

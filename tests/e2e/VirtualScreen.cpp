@@ -2,6 +2,7 @@
 
 #include "KeyBindings.h"
 #include "PointerGrabProbe.h"
+#include "WindowClose.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,25 +100,28 @@ VirtualScreen::~VirtualScreen() {
     }
 }
 
-bool VirtualScreen::Start(QString& why) {
+bool VirtualScreen::Start(QString& why, int waitMs) {
     xvfb_.setProgram(QStringLiteral("Xvfb"));
     xvfb_.setArguments({"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
                         "-fbdir", folder_, "-nolisten", "tcp", "-noreset"});
     xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+    // One bound for the start and the display's name together.
+    QElapsedTimer waited;
+    waited.start();
     xvfb_.start();
-    if (!xvfb_.waitForStarted(kToolMs)) {
+    if (!xvfb_.waitForStarted(waitMs)) {
         why = QStringLiteral("Xvfb cannot start (install the package xvfb): ") + xvfb_.errorString();
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (!xvfb_.canReadLine() && waited.elapsed() < kToolMs) {
+    while (!xvfb_.canReadLine() && waited.elapsed() < waitMs) {
         if (!xvfb_.waitForReadyRead(200) && xvfb_.state() == QProcess::NotRunning) break;
     }
     const QByteArray number = xvfb_.readLine().trimmed();
     if (number.isEmpty()) {
-        why = QStringLiteral("Xvfb did not name its display within %1 ms: ").arg(kToolMs) +
-              QString::fromLocal8Bit(xvfb_.readAllStandardError());
+        why = xvfb_.state() == QProcess::NotRunning
+                  ? QStringLiteral("Xvfb ended without naming a display: ")
+                  : QStringLiteral("Xvfb did not name its display within %1 ms: ").arg(waitMs);
+        why += QString::fromLocal8Bit(xvfb_.readAllStandardError());
         return false;
     }
     display_ = ":" + QString::fromLatin1(number);
@@ -226,5 +230,19 @@ bool VirtualScreen::PointerGrabbable(QString& why) const {
                        : QStringLiteral("another client cannot grab the pointer (XGrabPointer gave %1%2)")
                              .arg(result)
                              .arg(result == 1 ? QStringLiteral(", AlreadyGrabbed") : QString());
+    return false;
+}
+
+bool VirtualScreen::AskToClose(const QString& windowId, QString& why) const {
+    bool numeric = false;
+    const unsigned long window = windowId.toULong(&numeric);
+    if (!numeric) {
+        why = QStringLiteral("\"%1\" is no window id").arg(windowId);
+        return false;
+    }
+    const int result = AskWindowToClose(display_.toLocal8Bit().constData(), window);
+    if (result == 0) return true;
+    why = result == -1 ? QStringLiteral("cannot open the display ") + display_
+                       : QStringLiteral("the X server refused the close message for window %1 (is it gone?)").arg(windowId);
     return false;
 }

@@ -57,8 +57,11 @@ public:
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
 
-    // Starts Xvfb on the first free display number; false with the reason.
-    bool Start(QString& why);
+    // Starts Xvfb on the first free display number, waiting up to `waitMs`
+    // for it to name its display (a slow start under load is no fault of the
+    // program under test: the caller gives what its own time limit allows);
+    // false with the reason.
+    bool Start(QString& why, int waitMs);
     const QString& Display() const { return display_; }
     // The environment of a program on this screen: DISPLAY set, no Wayland
     // display, and Qt's X11 platform chosen.
@@ -86,6 +89,10 @@ public:
     // busy enough may read before it has learnt of the binding (and drop or
     // misread the character). False with the reason.
     bool BindKeysFor(const QString& text, QString& why) const;
+
+    // Asks the window (an id as xdotool gives it) to close, as a window
+    // manager's close box does. False with the reason.
+    bool AskToClose(const QString& windowId, QString& why) const;
 
     // Whether another client can grab the pointer now (XGrabPointer gives
     // GrabSuccess; the grab is let go at once). False with the reason.

@@ -401,15 +401,23 @@ TEST_F(ToolDispatch, WhileAPdfIsConvertedTheValueEventsTouchNotEvenTheFlags) {
     EXPECT_EQ(UndoLevel(), -1);
 }
 
+// Typed into the stamp font box and left, a font name (in the list or not)
+// is not applied, nor kept in the box: the box shows the stamp's font again.
 TEST_F(ToolDispatch, TheStampFontAppliesOnlyFromItsList) {
     const std::int16_t s = Add(FieldKindCode::Stamp, 100, 100, 30, 30);
     Select({s});
     const QString before = E(s).FontName;
-    Bars().UserKeyDown(Id::StampFont, 'A', 0);
-    Bars().UserEditText(Id::StampFont, QStringLiteral("ＭＳ 明朝"));
-    Bars().UserLeaveTool(Id::StampFont);
-    EXPECT_EQ(E(s).FontName, before);
+    ASSERT_EQ(Text(Id::StampFont), before);
+    const QStringList typed = {QStringLiteral("ＭＳ 明朝"), T(Id::StampFont).ComboBox().Items().value(0), QString()};
+    for (const QString& text : typed) {
+        Bars().UserKeyDown(Id::StampFont, 'A', 0);
+        Bars().UserEditText(Id::StampFont, text);
+        Bars().UserLeaveTool(Id::StampFont);
+        EXPECT_EQ(E(s).FontName, before) << qPrintable(text);
+        EXPECT_EQ(Text(Id::StampFont), before) << qPrintable(text);
+    }
     EXPECT_EQ(UndoLevel(), -1);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ToolDispatch, TheArrowKeysOfTheZoomApplyTheNextItemAtOnce) {

@@ -43,6 +43,9 @@ const QString kDriverServerSilent = QStringLiteral("印刷サーバーが応答�
 const QString kDriverJobNeverCame = QStringLiteral("変換用のプリンタに印刷ジョブが届きませんでした。");
 const QString kDriverJobFailed = QStringLiteral("変換用のプリンタのジョブがエラーで終わりました。");
 const QString kDriverNoPageWritten = QStringLiteral("変換用のプリンタがページを書き出しませんでした。");
+const QString kDriverJobDeleted = QStringLiteral("変換用のプリンタのジョブは印刷サーバーで取り消されました。");
+// A job the wait gave up on that the print server cancelled: its id.
+const QString kDriverJobCancelled = QStringLiteral("変換用のプリンタのジョブ %1 を取り消しました。");
 // A job the wait gave up on that the print server would not cancel: its id
 // and the server's words.
 const QString kDriverJobNotCancelled = QStringLiteral("変換用のプリンタのジョブ %1 を取り消せませんでした（%2）。");
@@ -141,7 +144,11 @@ QString DriverFailureReason(printqueue::Spooler& spooler, printqueue::PrinterHan
     switch (watched.end) {
         case JobWatchEnd::Finished:
         case JobWatchEnd::LeftQueue:
+            // Only the page can tell whether a job gone from the queue
+            // printed.
             return QString();
+        case JobWatchEnd::Deleted:
+            return kDriverConversionFailed + kDriverJobDeleted;
         case JobWatchEnd::TimedOut:
         case JobWatchEnd::Cancelled:
             return kQueueSilent;
@@ -242,9 +249,13 @@ bool ConvertTiffFromPDF(EditorContext& ctx, QString& pdfPath) {
         const printqueue::JobWatchResult watched =
             printqueue::WatchNewJob(spooler, printer.Handle(), before, wait, watch);
         ctx.editor.pdf.DriverFailure = DriverFailureReason(spooler, printer.Handle(), watched);
+        // What became of a job given up is said: cancelled, or left with
+        // the server's words.
         QString refusal;
         if (!printqueue::CancelAbandonedJob(spooler, printer.Handle(), watched, refusal)) {
             ctx.editor.pdf.DriverFailure += kDriverJobNotCancelled.arg(watched.job->JobId).arg(refusal);
+        } else if (printqueue::IsAbandoned(watched)) {
+            ctx.editor.pdf.DriverFailure += kDriverJobCancelled.arg(watched.job->JobId);
         }
 
         if (const std::int32_t rc = block.Free(); rc != 0) ShowBlockError(ctx, "Free Memory Error!->", rc);

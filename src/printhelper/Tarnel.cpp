@@ -30,7 +30,9 @@ constexpr std::int32_t kDriverMessageNumber = 1124;
 QString JobWatchText(const printqueue::JobWatchResult& watched) {
     switch (watched.end) {
         case JobWatchEnd::Finished: return QStringLiteral("finished");
-        case JobWatchEnd::LeftQueue: return QStringLiteral("left the queue");
+        case JobWatchEnd::Deleted: return QStringLiteral("was cancelled in the print server before it printed");
+        case JobWatchEnd::LeftQueue:
+            return QStringLiteral("was removed from the queue before it was seen to print");
         case JobWatchEnd::Abnormal:
             // The printer may have ended the job, or stopped it and kept it.
             return watched.job && printqueue::HasJobEnded(watched.job->Status)
@@ -42,6 +44,31 @@ QString JobWatchText(const printqueue::JobWatchResult& watched) {
         case JobWatchEnd::ServerSilent: return QStringLiteral("could not be followed");
     }
     return QString();
+}
+
+// Says what became of a job the watch gave up, or that stopped in an error
+// while still queued: a job for the driver is cancelled with its block (it
+// could write nothing later), any other is left in the queue, as is one
+// whose cancel the server refused; such a job is noted in `s.jobLeft`. A
+// job that ended, or one on a server that did not answer, is not spoken of
+// here.
+void SettleAbandonedJob(TarnelServices& s, printqueue::PrinterHandle handle, const printqueue::JobWatchResult& r,
+                        const QString& path, bool toDriver) {
+    if (!printqueue::IsAbandoned(r)) return;
+    const std::int32_t id = r.job->JobId;
+    if (!toDriver) {
+        s.err << "tarnel: the print job " << id << " of " << path << " is left in the queue\n";
+        s.jobLeft = id;
+        return;
+    }
+    QString refusal;
+    if (printqueue::CancelAbandonedJob(s.spooler, handle, r, refusal)) {
+        s.err << "tarnel: the print job " << id << " of " << path << " is cancelled\n";
+        return;
+    }
+    s.err << "tarnel: the print job " << id << " of " << path << " could not be cancelled: " << refusal
+          << "; it is left in the queue\n";
+    s.jobLeft = id;
 }
 
 // Closes the printer on every path.
@@ -241,9 +268,10 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     printqueue::JobWatchSettings watch = TarnelJobWatch(s, 0);
     watch.jobId = jobId;
     const auto r = printqueue::WatchNewJob(s.spooler, handle, before, s.wait, watch);
-    if (r.end != JobWatchEnd::Finished && r.end != JobWatchEnd::LeftQueue) {
+    if (r.end != JobWatchEnd::Finished) {
         s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r) << ServerFault(s.spooler)
               << '\n';
+        SettleAbandonedJob(s, handle, r, path, false);
         return kPrintStepFailed;
     }
     return kPrinted;
@@ -390,12 +418,17 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
         std::int32_t result = kPrinted;
         switch (r.end) {
             case JobWatchEnd::Finished:
+                break;
             case JobWatchEnd::LeftQueue:
+                // Gone without a word of its end: only the page the driver
+                // wrote for it can say that it printed.
+                if (!toDriver) result = kPrintStepFailed;
                 break;
             case JobWatchEnd::NeverAppeared:
             case JobWatchEnd::ServerSilent:
                 result = kPdfSetupFailed;
                 break;
+            case JobWatchEnd::Deleted:
             case JobWatchEnd::Abnormal:
             case JobWatchEnd::TimedOut:
             case JobWatchEnd::Cancelled:
@@ -406,14 +439,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             s.err << "tarnel: the print job of " << path << ' ' << JobWatchText(r) << ServerFault(s.spooler)
                   << '\n';
         }
-        // A job for the driver that is given up, or that stopped in error,
-        // goes with its block: it could write nothing later. One that the
-        // printer has ended needs no cancel.
-        QString refusal;
-        if (toDriver && !printqueue::CancelAbandonedJob(s.spooler, handle, r, refusal)) {
-            s.err << "tarnel: the print job " << r.job->JobId << " of " << path
-                  << " could not be cancelled: " << refusal << '\n';
-        }
+        SettleAbandonedJob(s, handle, r, path, toDriver);
         // Success with an output path means the page is there.
         if (result == kPrinted && toDriver) {
             const OutputFileIdentity written = OutputFileIdentityOf(outputFile);
@@ -473,8 +499,14 @@ std::int32_t TarnelMain(const QStringList& args, TarnelServices& s) {
         if (result != kPrinted) result = kUnexpectedError;
     }
     if (s.wait.CancelRequested()) {
-        // The program ends by its stop signal, not with a code.
-        s.err << "tarnel: asked to stop; what it had started is ended and its files removed\n";
+        // The program ends by its stop signal, not with a code; a print job
+        // it leaves behind is named again.
+        if (s.jobLeft > 0) {
+            s.err << "tarnel: asked to stop; its files are removed, but its print job " << s.jobLeft
+                  << " is left in the queue\n";
+        } else {
+            s.err << "tarnel: asked to stop; what it had started is ended and its files removed\n";
+        }
     } else if (result != kPrinted) {
         s.err << "tarnel: " << result << " (exit status " << ProcessExitStatus(result)
               << "): " << ExitCodeMeaning(result);

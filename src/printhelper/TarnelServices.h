@@ -102,6 +102,10 @@ struct TarnelServices {
     TarnelLimits limits;
     QTextStream& err;  // where failures are told
     PdfReader& pdf;
+    // The print job the run leaves in the queue (given up and not
+    // cancelled, or its cancel refused), told again when the run ends by a
+    // stop; 0 when none.
+    std::int32_t jobLeft = 0;
 };
 
 }  // namespace tarnel

@@ -192,6 +192,9 @@ TEST_F(DriverConversion, FollowsTheBoundJobByItsIdWhateverTheListHolds) {
 // never came, or it failed, with the driver's word; and a cancel that the
 // server refused, with its words.
 constexpr const char* kQueueDidNotAnswer = "PDF 変換用のプリンタの印刷キューが応答しませんでした。";
+// The same for a job the wait gave up on, and then cancelled.
+constexpr const char* kQueueDidNotAnswerJobCancelled =
+    "PDF 変換用のプリンタの印刷キューが応答しませんでした。変換用のプリンタのジョブ 31 を取り消しました。";
 
 struct Course {
     const char* name;
@@ -253,16 +256,34 @@ INSTANTIATE_TEST_SUITE_P(
                21s, 21s + kPoll},
         Course{"PausedForGood",
                [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PAUSED); },
-               kFinish, kFinish + kPoll, true, kQueueDidNotAnswer},
+               kFinish, kFinish + kPoll, true, kQueueDidNotAnswerJobCancelled},
         Course{"StuckPrinting",
                [](ScriptedSpooler& s, VirtualQueueWait&) { s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING); },
-               kFinish, kFinish + kPoll, true, kQueueDidNotAnswer},
+               kFinish, kFinish + kPoll, true, kQueueDidNotAnswerJobCancelled},
+        // Cancelled in the queue: never taken for a job that printed.
         Course{"Deleted",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    s.SetJobAt(2s, kJob, JOB_STATUS_DELETING | JOB_STATUS_DELETED);
                },
-               2s, 2s + kPoll},
+               2s, 2s + kPoll, false, "PDF の変換に失敗しました。変換用のプリンタのジョブは印刷サーバーで取り消されました。"},
+        // A server that restarts while the job waits is asked again, and
+        // the job is followed to its end.
+        Course{"TheServerRestarts",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, 0);
+                   s.away = std::pair{1000ms, 2500ms};
+                   s.SetJobAt(3s, kJob, JOB_STATUS_PRINTED);
+               },
+               3s, 3s + kPoll},
+        // One that stays away is named when the wait for the job's end
+        // runs out, not asked to cancel it.
+        Course{"TheServerStaysAway",
+               [](ScriptedSpooler& s, VirtualQueueWait&) {
+                   s.SetJobAt(1ms, kJob, 0);
+                   s.away = std::pair{1000ms, 1000s};
+               },
+               kFinish, kFinish + kPoll, false, "PDF の変換に失敗しました。印刷サーバーが応答しませんでした。"},
         Course{"LeavesTheQueue",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
@@ -274,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    s.SetJobAt(1s, kJob, JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT);
                },
-               1s, 1s + kPoll, true, "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました。"},
+               1s, 1s + kPoll, true,
+               "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました。"
+               "変換用のプリンタのジョブ 31 を取り消しました。"},
         Course{"FailedWithTheDriversWord",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
@@ -283,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1s, 1s + kPoll, true,
                "PDF の変換に失敗しました。変換用のプリンタのジョブがエラーで終わりました"
-               "（the job's PDF has no page; nothing written）。"},
+               "（the job's PDF has no page; nothing written）。変換用のプリンタのジョブ 31 を取り消しました。"},
         Course{"EndedByTheDriver",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
@@ -315,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                    s.SetJobAt(1ms, kJob, JOB_STATUS_PRINTING);
                    w.cancelAfter = 5s;
                },
-               5s, 5s + kPoll, true, kQueueDidNotAnswer}),
+               5s, 5s + kPoll, true, kQueueDidNotAnswerJobCancelled}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the route waits it pumps events through its host (the program's

@@ -118,10 +118,13 @@ public:
     }
 
     // The print server's answer to the last read: silent from `silentFrom`
-    // (virtual time) on.
+    // (virtual time) on, or away (it cannot be reached, as while it
+    // restarts) from `away->first` until `away->second`.
     QString ServerFailure() override {
+        if (Away()) return QStringLiteral("the print server cannot be reached");
         return Silent() ? QStringLiteral("the print server did not answer within 60 s") : QString();
     }
+    bool ServerUnreachable() override { return Away(); }
 
     QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override {
         const auto it = statusTexts.find(jobId);
@@ -134,6 +137,7 @@ public:
     QString missingDefault;
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> away;
     // The job list holds only the oldest jobs, as many as this, as a server
     // that caps its answer.
     std::optional<std::size_t> listCap;
@@ -149,7 +153,8 @@ public:
     std::vector<std::int32_t> cancels;  // the jobs asked to be cancelled
 
 private:
-    bool Silent() const { return silentFrom && clock_.Elapsed() >= *silentFrom; }
+    bool Away() const { return away && clock_.Elapsed() >= away->first && clock_.Elapsed() < away->second; }
+    bool Silent() const { return Away() || (silentFrom && clock_.Elapsed() >= *silentFrom); }
 
     struct Step {
         std::chrono::milliseconds at;

@@ -307,8 +307,8 @@ TEST_F(PdfDriverRoute, AFailedConversionKeepsThePageOnShow) {
 
 // With the driver's queue stopped the job waits in it: when the wait gives
 // up (on a virtual clock here, the queue is real), the job is cancelled and
-// message 1206 says that the print queue did not answer; the page on show
-// keeps its file.
+// message 1206 says that the print queue did not answer and that the job
+// was cancelled; the page on show keeps its file.
 TEST_F(PdfDriverRoute, AStoppedDriverQueueIsGivenUpAndItsJobCancelled) {
     OfferPdfs();
     ctx.services.conversionWait = std::make_unique<VirtualQueueWait>();
@@ -321,13 +321,61 @@ TEST_F(PdfDriverRoute, AStoppedDriverQueueIsGivenUpAndItsJobCancelled) {
     bool abandoned = false;
     ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned));
     EXPECT_TRUE(abandoned);
-    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
-    EXPECT_EQ(t.messages->Texts(), QStringList{QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。")});
-    EXPECT_EQ(Read(converted), "page on show");
-
     const QList<int> jobs = server.AllJobIds(error);
     ASSERT_EQ(jobs.size(), 1) << error.toStdString();
+    EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206});
+    EXPECT_EQ(t.messages->Texts(),
+              QStringList{QStringLiteral("PDF 変換用のプリンタの印刷キューが応答しませんでした。"
+                                         "変換用のプリンタのジョブ %1 を取り消しました。")
+                              .arg(jobs.front())});
+    EXPECT_EQ(Read(converted), "page on show");
     EXPECT_EQ(server.WaitForJobEnd(jobs.front(), std::chrono::seconds(5)).state, IPP_JSTATE_CANCELED);
+}
+
+// The driver's job cancelled in the scheduler while the route waits for it
+// (`cancel`, or `cancel -x`, which purges it): never taken for a page, and
+// message 1206 says what became of it; the page on show keeps its file.
+TEST_F(PdfDriverRoute, AJobCancelledInTheSchedulerIsToldAsCancelled) {
+    const struct {
+        const char* name;
+        int purge;
+        const char* said;
+    } cases[] = {
+        {"cancelled", 0, "PDF の変換に失敗しました。変換用のプリンタのジョブは印刷サーバーで取り消されました。"},
+        {"purged", 1, "PDF の変換に失敗しました。変換用のプリンタがページを書き出しませんでした。"},
+    };
+    for (const auto& c : cases) {
+        OfferPdfs();
+        QString error;
+        ASSERT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+        const QList<int> before = server.AllJobIds(error);
+        // Cancelled at the route's first wait between two reads.
+        bool done = false;
+        ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>(
+            [&] {
+                if (done) return;
+                QString listError;
+                const QList<int> jobs = server.AllJobIds(listError);
+                if (jobs.size() <= before.size()) return;
+                done = true;
+                EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, jobs.last(), c.purge), IPP_STATUS_OK)
+                    << c.name << ": " << cupsLastErrorString();
+            },
+            nullptr);
+        const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+        t.messages->calls.clear();
+
+        t.fileDialog->Choose(sample);
+        QString path;
+        bool abandoned = false;
+        ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned)) << c.name;
+        EXPECT_TRUE(done) << c.name;
+        EXPECT_TRUE(abandoned) << c.name;
+        EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206}) << c.name;
+        EXPECT_EQ(t.messages->Texts(), QStringList{QString::fromUtf8(c.said)})
+            << c.name << ": " << t.messages->Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Read(converted), "page on show") << c.name;
+    }
 }
 
 // A print server that answers the hand-off and then falls silent while the
@@ -372,8 +420,9 @@ TEST_F(PdfDriverRoute, AServerThatFallsSilentDuringTheWaitIsNamed) {
 // the hand-off gives up once the one limit of the whole hand-off (60 s) has
 // run out, not after a limit for each request and each wait (the upload
 // has what the creation left of it), and cancels the job, which then leaves
-// the driver's queue at once; message 1206 says that the hand-off failed and
-// that no page came, and the page on show keeps its file.
+// the driver's queue at once; the print engine's message 5014 names the print
+// server that did not answer (no page is then waited for), and the page on
+// show keeps its file.
 TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) {
     OfferPdfs();
     QString error;
@@ -409,7 +458,7 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
     EXPECT_GE(took, slowCreation);
     EXPECT_TRUE(abandoned);
     // The hand-off's failure, told once: no page is waited for.
-    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{1206}))
+    EXPECT_EQ(t.messages->Numbers(), (std::vector<std::int32_t>{5014}))
         << t.messages->Texts().join(u'\n').toStdString();
     EXPECT_EQ(Read(converted), "page on show");
     // The hand-off's limit and the queue read before it.

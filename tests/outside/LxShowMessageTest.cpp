@@ -15,7 +15,8 @@ namespace {
 
 TEST(MessageCatalogue, EveryNumberInUseHasItsOwnWordingAndTheButtonsItsCallerReads) {
     const std::int32_t inUse[] = {301,  1101, 1202, 1203, 1204, 1205, 1206, 1208, 1209, 1210,
-                                  1211, 1212, 1213, 1215, 1216, 1217, 1218, 1219, 1220, 5011, 5012};
+                                  1211, 1212, 1213, 1215, 1216, 1217, 1218, 1219, 1220, 5011, 5012,
+                                  5013, 5014};
     const QString general = LookUpMessage(-12345).wording;
     QHash<QString, std::int32_t> numberOf;  // wording -> the first number with it
     for (std::int32_t n : inUse) {

@@ -8,6 +8,7 @@
 #include "BlockHolder.h"
 #include "CommonMemoryBlock.h"
 #include "PrivateCupsServer.h"
+#include "StandInPrintServer.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
 #include "TiffDriver.h"
@@ -626,6 +627,66 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{"QueueRefusesJobs", "[Print]\r\nDrvNameTessaline=VelmoraTiff\r\n", true, true, 5012, false, true},
         HandOffCase{"NoPrintInfo", nullptr, true, false, 5012, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The print engine's hand-off on a print server that cannot be reached or
+// that answers one of its requests (the look-up of the queue, the creation
+// of the job, its document) with what cannot be taken: the server is named,
+// as one that cannot be reached (5013) or that did not answer readably
+// (5014), never as a driver's queue that is not installed (5012) nor as an
+// image that cannot be used.
+TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
+    using Answer = velmora::testsupport::StandInPrintServer::Answer;
+    const struct {
+        const char* name;
+        bool serverThere;
+        int operation;
+        Answer answer;
+        std::int32_t expected;
+    } cases[] = {
+        {"every answer proper", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Proper, 0},
+        {"no server", false, 0, Answer::Proper, 5013},
+        {"the look-up answered with garbage", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Garbage, 5014},
+        {"the look-up cut short", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::CutShort, 5014},
+        {"the job's creation answered with garbage", true, IPP_OP_CREATE_JOB, Answer::Garbage, 5014},
+        {"the job's creation answered empty", true, IPP_OP_CREATE_JOB, Answer::EmptySuccess, 5014},
+        {"the job's creation cut short", true, IPP_OP_CREATE_JOB, Answer::CutShort, 5014},
+        {"the document answered with garbage", true, IPP_OP_SEND_DOCUMENT, Answer::Garbage, 5014},
+        {"the document's answer cut short", true, IPP_OP_SEND_DOCUMENT, Answer::CutShort, 5014},
+    };
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString registry = work.filePath(QStringLiteral("registry.ini"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
+                                                "[Print]\r\nDrvNameTessaline=Q\r\n"));
+    const QString pdf = work.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+    setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    using Entry = std::int32_t (*)(const char*, const char*);
+    const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
+    ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        velmora::testsupport::StandInPrintServer server;
+        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+        QString error;
+        if (c.serverThere) {
+            ASSERT_TRUE(server.Start(socket, error)) << error.toStdString();
+            server.AnswerFrom(c.operation, 1, c.answer);
+        }
+        const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(socket));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(lxPdfToTiff(QFile::encodeName(pdf).constData(), ""), c.expected) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+        if (c.serverThere && c.operation != IPP_OP_GET_PRINTER_ATTRIBUTES) {
+            EXPECT_EQ(server.Requests(c.operation), 1) << c.name;
+        }
+    }
+    unsetenv("VELMORA_REGISTRY");
+}
 
 // Where a block's texts send the page.
 struct TargetCase {

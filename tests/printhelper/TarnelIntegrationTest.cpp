@@ -8,6 +8,7 @@
 
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "StandInPrintServer.h"
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
@@ -35,6 +36,8 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -45,6 +48,7 @@ namespace tarnelintegrationtest {
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::ReadPdf;
 using velmora::testsupport::SilencingProxy;
+using velmora::testsupport::StandInPrintServer;
 using velmora::testsupport::TarnelRun;
 using velmora::testsupport::ThrowawayUser;
 using namespace std::chrono_literals;
@@ -222,6 +226,103 @@ TEST_F(TarnelIntegration, APdfForTheDriverIsWrittenWhereTheOutputPathSays) {
             << name << ": " << server_.LogTail().toStdString();
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
         EXPECT_TRUE(Blocks().isEmpty()) << name << ": " << Blocks().join(u' ').toStdString();
+    }
+}
+
+// Every way a job ends in the scheduler while tarnel waits for it, with /o1
+// and with an output path for the driver: only a printed job is a success;
+// one cancelled (`cancel`) or purged (`cancel -x`) in the queue, or aborted
+// by its printer, never is, and standard error says which; a scheduler that
+// restarts while the job waits is asked again, and the job, under its id,
+// prints. A restart that makes a new socket (as this scheduler does, where
+// a service's socket unit would keep its own) is another scheduler to the
+// driver, which then writes nothing for the job and ends it: tarnel tells
+// that as it is. (A job held past tarnel's limit, a minute at the least, is
+// shown on a virtual clock by tarnel's own test.)
+TEST_F(TarnelIntegration, EachWayAJobEndsInTheSchedulerIsToldAsItIs) {
+    ASSERT_NO_FATAL_FAILURE(AddDriverQueue());
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Broken"), error, server_.RootDir() + QStringLiteral("/missing")))
+        << error.toStdString();
+    ASSERT_TRUE(server_.AddBackendQueue(QStringLiteral("Failing"), QStringLiteral("/bin/false"),
+                                        QStringLiteral("failing"), error))
+        << error.toStdString();
+    enum class Step { None, Cancel, Purge, Restart };
+    struct Outcome {
+        int status;
+        const char* said;  // a part of standard error
+    };
+    const struct {
+        const char* name;
+        bool held;  // the queue stopped until the step
+        Step step;
+        bool aborting;  // printed on a queue whose every job aborts
+        Outcome plain;  // /o1
+        Outcome driver; // /o1 with an output path
+    } cases[] = {
+        {"completed", false, Step::None, false, {0, ""}, {0, ""}},
+        {"cancelled", true, Step::Cancel, false, {208, "was cancelled in the print server before it printed"},
+         {208, "was cancelled in the print server before it printed"}},
+        {"purged", true, Step::Purge, false, {208, "was removed from the queue before it was seen to print"},
+         {209, "the printer driver wrote no"}},
+        {"aborted", false, Step::None, true, {208, "was ended in an error state by the printer"},
+         {208, "was ended in an error state by the printer"}},
+        {"the scheduler restarted", true, Step::Restart, false, {0, ""},
+         {208, "was ended in an error state by the printer"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool forDriver : {false, true}) {
+            const std::string name = std::string(c.name) + (forDriver ? ", for the driver" : ", /o1");
+            const Outcome& expected = forDriver ? c.driver : c.plain;
+            const QString queue = c.aborting ? (forDriver ? QStringLiteral("Failing") : QStringLiteral("Broken"))
+                                             : (forDriver ? QStringLiteral("VelmoraTiff") : server_.QueueName());
+            ASSERT_TRUE(server_.SetQueueEnabled(queue, !c.held, error)) << name << ": " << error.toStdString();
+            QTemporaryDir out;
+            ASSERT_TRUE(out.isValid());
+            QStringList args{kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")};
+            if (forDriver) args << QStringLiteral("/p") + out.path() + QStringLiteral("/page.tif");
+            const QList<int> before = server_.AllJobIds(error);
+            QProcess tarnel;
+            tarnel.setProcessEnvironment(TarnelEnvironment(queue));
+            tarnel.start(QStringLiteral(TARNEL_PATH), args);
+            ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+            if (c.step != Step::None) {
+                // The job in the queue, and tarnel waiting for it.
+                QElapsedTimer waited;
+                waited.start();
+                while (server_.AllJobIds(error).size() == before.size() && waited.elapsed() < 20000 &&
+                       tarnel.state() == QProcess::Running) {
+                    std::this_thread::sleep_for(20ms);
+                }
+                const QList<int> jobs = server_.AllJobIds(error);
+                ASSERT_EQ(jobs.size(), before.size() + 1) << name << ": " << tarnel.readAllStandardError().toStdString();
+                std::this_thread::sleep_for(300ms);
+                switch (c.step) {
+                    case Step::None:
+                        break;
+                    case Step::Cancel:
+                    case Step::Purge:
+                        ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), jobs.last(),
+                                                 c.step == Step::Purge ? 1 : 0),
+                                  IPP_STATUS_OK)
+                            << name << ": " << cupsLastErrorString();
+                        break;
+                    case Step::Restart:
+                        ASSERT_TRUE(server_.Restart(error, 1s)) << name << ": " << error.toStdString();
+                        ASSERT_TRUE(server_.SetQueueEnabled(queue, true, error)) << name << ": " << error.toStdString();
+                        break;
+                }
+            }
+            ASSERT_TRUE(tarnel.waitForFinished(60000)) << name;
+            const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::NormalExit) << name;
+            EXPECT_EQ(tarnel.exitCode(), expected.status) << name << ": " << err.toStdString()
+                                                          << server_.LogTail().toStdString();
+            EXPECT_TRUE(err.contains(QString::fromUtf8(expected.said))) << name << ": " << err.toStdString();
+            EXPECT_EQ(QFileInfo::exists(out.filePath(QStringLiteral("page.tif"))), forDriver && expected.status == 0)
+                << name;
+            ASSERT_TRUE(server_.SetQueueEnabled(queue, true, error)) << name << ": " << error.toStdString();
+        }
     }
 }
 
@@ -899,6 +1000,84 @@ TEST_F(TarnelIntegration, AServerThatFallsSilentPartWayIsNamed) {
 // temporary folder (and LibreOffice's socket) are gone. A server that
 // answers nothing at all cannot cancel the job; tarnel says so and ends all
 // the same.
+// The peak resident memory of the process `pid` so far, in kilobytes; 0
+// when it cannot be read.
+std::int64_t PeakMemoryKbOf(qint64 pid) {
+    for (const QByteArray& line : ReadAll(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// A server that keeps answering the first question tarnel asks: 20 KB, 4
+// bytes every 20 ms, or a chunked answer of 64 KB every 10 ms that never
+// ends. A stop signal ends tarnel within a second however fast the pieces
+// come; the endless answer is given up at 16 MB, the server named, and
+// tarnel's memory stays far below what it would have read. (A trickling
+// answer is given up at the answer limit, a minute for tarnel: the
+// spooler's own test shows it with a limit of two seconds.)
+TEST(TarnelOnAStandInServer, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
+    using Answer = StandInPrintServer::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        std::chrono::milliseconds signalAt;  // 0: none
+        int status;                          // the exit status when no signal ends it
+        const char* said;
+    } cases[] = {
+        {"trickling, SIGTERM at 3 s", Answer::Trickle, 3000ms, 0, "asked to stop"},
+        {"endless, SIGTERM at 1.5 s", Answer::EndlessChunks, 1500ms, 0, "asked to stop"},
+        {"endless", Answer::EndlessChunks, 0ms, 209, "sent an answer larger than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StandInPrintServer server;
+        QString error;
+        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        server.AnswerAll(c.answer);
+        auto env = TarnelEnvironment(QStringLiteral("Q"));
+        env.insert(QStringLiteral("CUPS_SERVER"), server.SocketPath());
+        QProcess tarnel;
+        tarnel.setProcessEnvironment(env);
+        const auto start = std::chrono::steady_clock::now();
+        tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1")});
+        ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        std::int64_t peakKb = 0;
+        std::optional<std::chrono::steady_clock::time_point> signalled;
+        while (!tarnel.waitForFinished(20)) {
+            peakKb = std::max(peakKb, PeakMemoryKbOf(tarnel.processId()));
+            const auto now = std::chrono::steady_clock::now();
+            if (c.signalAt > 0ms && !signalled && now - start >= c.signalAt) {
+                ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), SIGTERM), 0);
+                signalled = now;
+            }
+            if (now - start > 30s) {
+                tarnel.kill();
+                tarnel.waitForFinished(5000);
+                FAIL() << c.name << ": tarnel did not end within 30 s";
+            }
+        }
+        const auto end = std::chrono::steady_clock::now();
+        const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+        const auto ms = [](auto span) { return std::chrono::duration_cast<std::chrono::milliseconds>(span).count(); };
+        std::cout << c.name << ": ended after " << ms(end - start) << " ms"
+                  << (signalled ? ", " + std::to_string(ms(end - *signalled)) + " ms after the signal" : std::string())
+                  << ", peak memory " << peakKb / 1024 << " MB, " << server.BytesSent() / 1024 << " KB sent\n";
+        if (signalled) {
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << c.name;
+            EXPECT_EQ(tarnel.exitCode(), SIGTERM) << c.name;
+            EXPECT_LT(end - *signalled, 1s) << c.name;
+        } else {
+            EXPECT_EQ(tarnel.exitStatus(), QProcess::NormalExit) << c.name;
+            EXPECT_EQ(tarnel.exitCode(), c.status) << c.name << ": " << err.toStdString();
+            EXPECT_LT(end - start, 15s) << c.name;
+        }
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << c.name << ": " << err.toStdString();
+        EXPECT_LT(peakKb, 256 * 1024) << c.name;
+    }
+}
+
 TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
     QString error;
     ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));

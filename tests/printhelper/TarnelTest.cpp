@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 using printqueue::JOB_STATUS_ERROR;
 using printqueue::JOB_STATUS_PRINTED;
@@ -594,11 +597,11 @@ TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
         {"ended in error by the driver", {0, JOB_STATUS_ERROR | printqueue::JOB_STATUS_RETAINED}, [](Rig&) {},
          kPrintStepFailed, false, "the print job of %1 was ended in an error state by the printer\n"},
         {"stopped in error", {0, JOB_STATUS_ERROR}, [](Rig&) {}, kPrintStepFailed, true,
-         "the print job of %1 stopped in an error state\n"},
+         "the print job of %1 stopped in an error state\ntarnel: the print job 50 of %1 is cancelled\n"},
         {"stuck past the job limit", {JOB_STATUS_PRINTING}, [](Rig&) {}, kPrintStepFailed, true,
-         "the print job of %1 did not finish within the time limit\n"},
+         "the print job of %1 did not finish within the time limit\ntarnel: the print job 50 of %1 is cancelled\n"},
         {"held and given up", {printqueue::JOB_STATUS_PAUSED}, [](Rig&) {}, kPrintStepFailed, true,
-         "the print job of %1 did not finish within the time limit\n"},
+         "the print job of %1 did not finish within the time limit\ntarnel: the print job 50 of %1 is cancelled\n"},
         {"the server falls silent", {JOB_STATUS_PRINTING}, [](Rig& r) { r.spooler.silentFrom = 1s; },
          kPdfSetupFailed, false,
          "the print job of %1 could not be followed: the print server did not answer within 60 s\n"},
@@ -606,7 +609,8 @@ TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
          [](Rig& r) { r.spooler.cancelRefusal = QStringLiteral("Not authorized to cancel job #50."); },
          kPrintStepFailed, true,
          "the print job of %1 did not finish within the time limit\n"
-         "tarnel: the print job 50 of %1 could not be cancelled: Not authorized to cancel job #50.\n"},
+         "tarnel: the print job 50 of %1 could not be cancelled: Not authorized to cancel job #50.; it is left in "
+         "the queue\n"},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -627,6 +631,127 @@ TEST(Tarnel, ADriverJobGivenUpOrInErrorIsCancelled) {
         EXPECT_EQ(rig.errText.contains(QStringLiteral("could not be cancelled")),
                   rig.spooler.cancelRefusal.has_value())
             << c.name << ": " << rig.errText.toStdString();
+    }
+}
+
+// Every way a job ends in the queue, on every route that follows one: only
+// a job the server tells as printed (or, on the office route, wholly
+// queued) is a success; one cancelled or purged in the queue never is, and
+// standard error says so; a server that cannot be reached for a moment (it
+// restarts) is asked again and the job is followed to its end; a job given
+// up at the time limit is said to be cancelled (for the driver) or left in
+// the queue with its id.
+TEST(Tarnel, EachWayAJobEndsIsToldAsTheQueueTellsIt) {
+    using printqueue::JOB_STATUS_COMPLETE;
+    using printqueue::JOB_STATUS_DELETED;
+    using printqueue::JOB_STATUS_PAUSED;
+    using printqueue::JOB_STATUS_RETAINED;
+    struct Outcome {
+        std::int32_t code;
+        const char* said;  // a part of standard error ("": nothing said)
+    };
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> statuses;
+        std::function<void(Rig&)> setup;
+        Outcome pdf;     // a PDF with /o1
+        Outcome driver;  // a PDF with an output path
+        Outcome office;  // an office document (done once queued)
+    } cases[] = {
+        {"completed", {JOB_STATUS_PRINTING, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE}, [](Rig&) {}, {0, ""}, {0, ""},
+         {0, ""}},
+        {"cancelled while printing", {JOB_STATUS_PRINTING, JOB_STATUS_DELETED}, [](Rig&) {},
+         {kPrintStepFailed, "was cancelled in the print server before it printed"},
+         {kPrintStepFailed, "was cancelled in the print server before it printed"}, {0, ""}},
+        {"cancelled before it was read", {JOB_STATUS_DELETED}, [](Rig&) {},
+         {kPrintStepFailed, "was cancelled in the print server before it printed"},
+         {kPrintStepFailed, "was cancelled in the print server before it printed"},
+         {kPrintStepFailed, "was cancelled in the print server before it printed"}},
+        {"purged", {JOB_STATUS_PRINTING},
+         [](Rig& r) {
+             r.spooler.RemoveJobAt(1000ms, 50);
+             r.program.page.clear();
+         },
+         {kPrintStepFailed, "was removed from the queue before it was seen to print"},
+         {kPdfSetupFailed, "the printer driver wrote no"}, {0, ""}},
+        {"aborted", {JOB_STATUS_PRINTING, JOB_STATUS_ERROR | JOB_STATUS_RETAINED}, [](Rig&) {},
+         {kPrintStepFailed, "was ended in an error state by the printer"},
+         {kPrintStepFailed, "was ended in an error state by the printer"}, {0, ""}},
+        {"held past the limit", {JOB_STATUS_PAUSED}, [](Rig&) {},
+         {kPrintStepFailed, "did not finish within the time limit\ntarnel: the print job 50 of %1 is left in the queue"},
+         {kPrintStepFailed, "did not finish within the time limit\ntarnel: the print job 50 of %1 is cancelled"},
+         {0, ""}},
+        {"the server restarted while the job waited", {0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE},
+         [](Rig& r) {
+             r.program.step = 3s;
+             r.spooler.away = std::pair{1000ms, 2500ms};
+         },
+         {0, ""}, {0, ""}, {0, ""}},
+    };
+    for (const auto& c : cases) {
+        const struct {
+            const char* route;
+            std::function<QStringList(Rig&)> args;
+            Outcome expected;
+        } routes[] = {
+            {"/o1", [](Rig& r) { return QStringList{r.Path("a.pdf"), "/o1"}; }, c.pdf},
+            {"/p", [](Rig& r) { return QStringList{r.Path("a.pdf"), r.OutputSwitch()}; }, c.driver},
+            {"office", [](Rig& r) { return QStringList{r.Path("a.docx")}; }, c.office},
+        };
+        for (const auto& route : routes) {
+            const std::string name = std::string(c.name) + ", " + route.route;
+            Rig rig;
+            rig.program.statuses = c.statuses;
+            c.setup(rig);
+            const QStringList args = route.args(rig);
+            EXPECT_EQ(rig.Run(args), route.expected.code) << name << ": " << rig.errText.toStdString();
+            const QString said = QString::fromUtf8(route.expected.said).arg(args.front());
+            if (said.isEmpty()) {
+                EXPECT_TRUE(rig.errText.isEmpty()) << name << ": " << rig.errText.toStdString();
+            } else {
+                EXPECT_TRUE(rig.errText.contains(said)) << name << ": " << rig.errText.toStdString();
+            }
+        }
+    }
+}
+
+// A stop while tarnel waits for its job ends the run; what becomes of the
+// job is said as it is: a job for the driver is cancelled, and one whose
+// cancel the server refuses, like any other job tarnel does not cancel, is
+// named as left in the queue, also in the last word of the run.
+TEST(Tarnel, AStopSaysWhetherItsJobIsCancelledOrLeft) {
+    const struct {
+        const char* name;
+        bool toDriver;
+        std::optional<QString> refusal;
+        std::vector<const char*> said;
+        bool cancelAsked;
+    } cases[] = {
+        {"for the driver", true, std::nullopt,
+         {"the print job of %1 was given up\n", "tarnel: the print job 50 of %1 is cancelled\n",
+          "tarnel: asked to stop; what it had started is ended and its files removed\n"},
+         true},
+        {"for the driver, the cancel refused", true, QStringLiteral("Forbidden"),
+         {"tarnel: the print job 50 of %1 could not be cancelled: Forbidden; it is left in the queue\n",
+          "tarnel: asked to stop; its files are removed, but its print job 50 is left in the queue\n"},
+         true},
+        {"a PDF with /o1", false, std::nullopt,
+         {"tarnel: the print job 50 of %1 is left in the queue\n",
+          "tarnel: asked to stop; its files are removed, but its print job 50 is left in the queue\n"},
+         false},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.program.statuses = {JOB_STATUS_PRINTING};
+        rig.spooler.cancelRefusal = c.refusal;
+        rig.clock.cancelAfter = 2s;
+        const QString pdf = rig.Path("a.pdf");
+        rig.Run(c.toDriver ? QStringList{pdf, rig.OutputSwitch()} : QStringList{pdf, "/o1"});
+        for (const char* part : c.said) {
+            EXPECT_TRUE(rig.errText.contains(QString::fromUtf8(part).arg(pdf))) << c.name << ": " << part << "\n"
+                                                                               << rig.errText.toStdString();
+        }
+        EXPECT_EQ(rig.spooler.cancels.size(), c.cancelAsked ? 1u : 0u) << c.name;
     }
 }
 

@@ -360,6 +360,29 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         return false;
     }
 
+    if (!Launch(error)) return false;
+
+    // Point every CUPS client of this process and its children at it: the
+    // server, a client configuration folder of its own (no lpoptions file, so
+    // no user default names another queue) and the default destination.
+    saved_.clear();
+    const auto setVar = [this](const char* name, const QByteArray& value) {
+        const char* old = std::getenv(name);
+        saved_.append({name, old ? std::optional<QByteArray>(old) : std::nullopt});
+        setenv(name, value.constData(), 1);
+    };
+    setVar("CUPS_SERVER", rb + "/sock");
+    setVar("CUPS_SERVERROOT", rb + "/conf");
+    setVar("LPDEST", q);
+    setVar("PRINTER", q);
+    cupsSetServer((rb + "/sock").constData());
+
+    return WaitUntilAnswering(error);
+}
+
+bool PrivateCupsServer::Launch(QString& error) {
+    const QString r = root_->path();
+    const QByteArray rb = r.toLocal8Bit();
     // Everything the child needs is prepared before fork: after it only
     // async-signal-safe calls run.
     const QByteArray confArg = rb + "/conf/cupsd.conf";
@@ -393,23 +416,11 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         _exit(127);
     }
     pid_ = pid;
+    return true;
+}
 
-    // Point every CUPS client of this process and its children at it: the
-    // server, a client configuration folder of its own (no lpoptions file, so
-    // no user default names another queue) and the default destination.
-    saved_.clear();
-    const auto setVar = [this](const char* name, const QByteArray& value) {
-        const char* old = std::getenv(name);
-        saved_.append({name, old ? std::optional<QByteArray>(old) : std::nullopt});
-        setenv(name, value.constData(), 1);
-    };
-    setVar("CUPS_SERVER", rb + "/sock");
-    setVar("CUPS_SERVERROOT", rb + "/conf");
-    setVar("LPDEST", q);
-    setVar("PRINTER", q);
-    cupsSetServer((rb + "/sock").constData());
-
-    // Wait until it answers, or fails.
+bool PrivateCupsServer::WaitUntilAnswering(QString& error) {
+    using namespace std::chrono_literals;
     const auto deadline = Clock::now() + 15s;
     while (true) {
         int status = 0;
@@ -438,6 +449,16 @@ bool PrivateCupsServer::Start(QString& error, const QString& queue) {
         }
         std::this_thread::sleep_for(20ms);
     }
+}
+
+bool PrivateCupsServer::Restart(QString& error, std::chrono::milliseconds away) {
+    if (!root_) {
+        error = QStringLiteral("the private scheduler was never started");
+        return false;
+    }
+    Halt();
+    std::this_thread::sleep_for(away);
+    return Launch(error) && WaitUntilAnswering(error);
 }
 
 void PrivateCupsServer::Stop() {

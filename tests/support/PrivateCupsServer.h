@@ -63,6 +63,10 @@ public:
     // Ends the scheduler as one that has gone away does: the environment
     // keeps pointing at its socket, where nothing answers, until Stop().
     void Halt();
+    // Ends the scheduler as Halt() does and, `away` later, starts it again
+    // on the same folder, as a restart of the service does: its queues and
+    // the jobs it had not finished are there again, under their ids.
+    bool Restart(QString& error, std::chrono::milliseconds away = std::chrono::milliseconds(0));
     bool Running() const { return pid_ > 0; }
     // The scheduler's process, for tests that stop it (SIGSTOP) to see a
     // server that does not answer; -1 when it does not run.
@@ -135,6 +139,10 @@ public:
 
 private:
     void RestoreEnvironment();
+    // Starts the scheduler on the prepared folder, and waits until it
+    // answers; false with `error` set (nothing left running).
+    bool Launch(QString& error);
+    bool WaitUntilAnswering(QString& error);
 
     std::unique_ptr<QTemporaryDir> root_;
     pid_t pid_ = -1;

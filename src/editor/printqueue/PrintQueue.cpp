@@ -15,6 +15,10 @@ constexpr std::int32_t kAbnormalBits = JOB_STATUS_ERROR | JOB_STATUS_OFFLINE |
 // range and the wait still ends.
 constexpr double kLongestWaitSeconds = 86400.0;
 
+// The watch's judgement of a job deleted before it printed, beside
+// CheckJobStatus's -1, 0 and 1.
+constexpr std::int32_t kDeletedState = 2;
+
 void WaitSpan(QueueWaitHost& host, std::chrono::milliseconds span) {
     WaitSeconds(host, std::chrono::duration<double>(span).count());
 }
@@ -24,6 +28,16 @@ void WaitSpan(QueueWaitHost& host, std::chrono::milliseconds span) {
 bool ServerIsSilent(Spooler& spooler) {
     try {
         return !spooler.ServerFailure().isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The print server that failed the read cannot be reached (a restart
+// shows it for a moment).
+bool ServerIsUnreachable(Spooler& spooler) {
+    try {
+        return spooler.ServerUnreachable();
     } catch (const std::exception&) {
         return false;
     }
@@ -92,6 +106,10 @@ bool HasJobEnded(std::int32_t status) {
     return (status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED | JOB_STATUS_RETAINED)) != 0;
 }
 
+bool WasJobDeleted(std::int32_t status) {
+    return (status & JOB_STATUS_DELETED) != 0 && (status & JOB_STATUS_PRINTED) == 0;
+}
+
 std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode) {
     if (!IsJobStatusNormal(status)) return -1;
     if ((status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED)) != 0) return 1;
@@ -152,6 +170,24 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         return true;
     };
 
+    // A server that cannot be reached is asked again at the next poll
+    // until it has been away for serverAwayLimit: true once it has, or when
+    // it failed otherwise (it did not answer within its limit, or answered
+    // what cannot be read).
+    bool wasAway = false;
+    QueueWaitHost::Clock::time_point awaySince{};
+    const auto serverGone = [&] {
+        if (!ServerIsUnreachable(spooler)) return true;
+        const auto now = host.Now();
+        if (!wasAway) awaySince = now;
+        wasAway = true;
+        return now - awaySince >= settings.serverAwayLimit;
+    };
+    const auto serverSilent = [&] {
+        result.end = JobWatchEnd::ServerSilent;
+        return result;
+    };
+
     // Wait for the job to show up: the first read runs at once. A cancel
     // that came while the watch waited ends it before the next read, which
     // the server would otherwise be given time for.
@@ -166,14 +202,21 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     while (true) {
         if (host.CancelRequested()) return cancelledBeforeItCame();
         ++result.polls;
+        bool away = false;
         if (look()) {
+            wasAway = false;
             if (job) break;
         } else if (!host.CancelRequested() && ServerIsSilent(spooler)) {
-            result.end = JobWatchEnd::ServerSilent;
-            return result;
+            if (serverGone()) return serverSilent();
+            away = true;
         }
         if (host.CancelRequested()) return cancelledBeforeItCame();
-        if (host.Now() >= appearDeadline) break;
+        // A server still away at the end is named, not taken for a job
+        // that never came.
+        if (host.Now() >= appearDeadline) {
+            if (away) return serverSilent();
+            break;
+        }
         WaitSpan(host, settings.pollInterval);
     }
     if (!job) {
@@ -182,9 +225,14 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
     }
     result.job = job;
 
-    // Wait for it to finish.
+    // Wait for it to finish. A job deleted before it printed was cancelled,
+    // whatever the mode would make of its status.
+    const auto judge = [&](std::int32_t status) -> std::int32_t {
+        if (WasJobDeleted(status)) return kDeletedState;
+        return CheckJobStatus(status, direct, settings.mode);
+    };
     const auto finishDeadline = host.Now() + settings.finishLimit;
-    std::int32_t state = CheckJobStatus(job->Status, direct, settings.mode);
+    std::int32_t state = judge(job->Status);
     JOB_INFO_1 current = *job;
     while (state == 0) {
         if (host.CancelRequested()) {
@@ -192,13 +240,21 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
             return result;
         }
         if (!GetPrinterJobInfo(spooler, printer, job->JobId, current)) {
-            result.end = host.CancelRequested() ? JobWatchEnd::Cancelled
-                         : ServerIsSilent(spooler) ? JobWatchEnd::ServerSilent
-                                                   : JobWatchEnd::LeftQueue;
-            return result;
+            if (host.CancelRequested()) {
+                result.end = JobWatchEnd::Cancelled;
+                return result;
+            }
+            if (!ServerIsSilent(spooler)) {
+                result.end = JobWatchEnd::LeftQueue;
+                return result;
+            }
+            if (serverGone() || host.Now() >= finishDeadline) return serverSilent();
+            WaitSpan(host, settings.pollInterval);
+            continue;
         }
+        wasAway = false;
         result.job = current;
-        state = CheckJobStatus(current.Status, direct, settings.mode);
+        state = judge(current.Status);
         if (state != 0) break;
         if (host.CancelRequested()) {
             result.end = JobWatchEnd::Cancelled;
@@ -210,7 +266,7 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         }
         WaitSpan(host, settings.pollInterval);
     }
-    result.end = state > 0 ? JobWatchEnd::Finished : JobWatchEnd::Abnormal;
+    result.end = state == kDeletedState ? JobWatchEnd::Deleted : state > 0 ? JobWatchEnd::Finished : JobWatchEnd::Abnormal;
     return result;
 }
 
@@ -225,6 +281,7 @@ bool IsAbandoned(const JobWatchResult& watched) {
             // already: the cancel of an ended job can only fail.
             return !HasJobEnded(watched.job->Status);
         case JobWatchEnd::Finished:
+        case JobWatchEnd::Deleted:
         case JobWatchEnd::LeftQueue:
         case JobWatchEnd::NeverAppeared:
         case JobWatchEnd::ServerSilent:

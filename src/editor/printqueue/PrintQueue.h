@@ -38,6 +38,9 @@ bool IsJobStatusNormal(std::int32_t status);
 // and kept in the history. Such a job needs no cancel.
 bool HasJobEnded(std::int32_t status);
 
+// Whether the job was deleted without having printed: cancelled.
+bool WasJobDeleted(std::int32_t status);
+
 // -1 abnormal, 1 finished (printed or deleted; or, with mode 0 on a spooling
 // printer, fully spooled), 0 still under way.
 std::int32_t CheckJobStatus(std::int32_t status, bool direct, std::int32_t mode);
@@ -53,6 +56,12 @@ struct JobWatchSettings {
     std::chrono::milliseconds appearLimit{15000};        // for the job to show up
     std::chrono::milliseconds finishLimit{120000};       // for it to finish once there
     std::chrono::milliseconds pollInterval{100};
+    // A print server that cannot be reached (it ends and starts again, as
+    // when it restarts) is asked again at every poll until it has been away
+    // this long; one that did not answer in time, or answered what cannot
+    // be read, ends the watch at once (its request had the server's whole
+    // answer limit).
+    std::chrono::milliseconds serverAwayLimit{60000};
     // The job the hand-off created, when it told its id: only that job is
     // watched, read by its id, whoever else adds jobs to the queue meanwhile
     // and whatever the job list holds. 0: the job that appeared in the job
@@ -61,8 +70,9 @@ struct JobWatchSettings {
 };
 
 enum class JobWatchEnd {
-    Finished,       // printed, deleted, or spooled with mode 0
-    LeftQueue,      // the job could no longer be read
+    Finished,       // printed, or spooled with mode 0
+    Deleted,        // deleted before it printed: cancelled in the queue (by its owner, an administrator, the server)
+    LeftQueue,      // the spooler said the job is no longer there (purged), without its having been seen to print
     Abnormal,       // its status shows an error, offline, paper out, ...
     NeverAppeared,  // no new job within appearLimit
     TimedOut,       // still under way at finishLimit
@@ -85,14 +95,18 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
 
 // Watches the printer for the job that appeared since the `before` list was
 // taken (or for the job `settings.jobId` names, read by its id without the
-// job list), then waits until that job has finished, is abnormal or left the
-// queue. The job counts as there as soon as its id is listed (or it can be
-// read), also when another job left the queue meanwhile.
-// A read that fails because the print server did not answer ends the watch
-// at once: a list that could not be read is no sign that the job has not
-// come, nor a job that could not be read one that it has left. A read that
-// fails once the host asked to cancel (the spooler may give it up for that)
-// ends it as cancelled.
+// job list), then waits until that job has finished, was deleted, is
+// abnormal or left the queue. The job counts as there as soon as its id is
+// listed (or it can be read), also when another job left the queue
+// meanwhile. A job whose status carries the deleted bit without the printed
+// one was cancelled, never printed, whatever the mode.
+// A read that fails because the print server was at fault (no answer in
+// time, an answer that cannot be read) ends the watch: a list that could
+// not be read is no sign that the job has not come, nor a job that could
+// not be read one that it has left. A server that cannot be reached is
+// asked again until it has been away for `serverAwayLimit` (or the phase's
+// own limit has run out). A read that fails once the host asked to cancel
+// (the spooler may give it up for that) ends it as cancelled.
 JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,
                            const JobWatchSettings& settings);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace printqueue {
@@ -72,9 +73,15 @@ public:
     // (or no longer) there.
     virtual std::optional<JOB_INFO_1> GetJob(PrinterHandle printer, std::int32_t jobId) = 0;
     // Why the last call came back empty when the print server was at fault
-    // (it cannot be reached, or did not answer in time), in words; empty
-    // when the server answered.
+    // (it cannot be reached, did not answer in time, or sent an answer that
+    // cannot be read or lacks what it must hold), in words; empty when the
+    // server answered.
     virtual QString ServerFailure() { return {}; }
+    // Whether that failure is a server that cannot be reached (nothing
+    // listens, or the connection broke before its answer was whole), as
+    // while it restarts: one worth asking again. False for a server that
+    // answered wrongly or not in time.
+    virtual bool ServerUnreachable() { return false; }
     // Cancels a job of the printer; false when it was not cancelled (it is
     // not there, has ended already, or the spooler refused), with `why` in
     // the print server's words, or why the server could not be asked.
@@ -87,5 +94,10 @@ public:
         return {};
     }
 };
+
+// A job as test failures and logs show it: "job 5 (status 0x1080)".
+inline void PrintTo(const JOB_INFO_1& job, std::ostream* out) {
+    *out << "job " << job.JobId << " (status 0x" << std::hex << job.Status << std::dec << ')';
+}
 
 }  // namespace printqueue

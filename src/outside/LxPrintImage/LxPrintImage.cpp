@@ -32,10 +32,22 @@
 namespace {
 
 // The messages LxPdfToTiff answers with: the PDF is missing; the driver's
-// queue is not there or takes no jobs; the job could not be handed over.
+// queue is not there or takes no jobs; the print server cannot be reached;
+// it did not answer in time or sent an answer that cannot be read; the job
+// could not be handed over.
 constexpr std::int32_t kMissingFileMessage = 1219;
 constexpr std::int32_t kNoDriverMessage = 5012;
+constexpr std::int32_t kServerUnreachableMessage = 5013;
+constexpr std::int32_t kServerSilentMessage = 5014;
 constexpr std::int32_t kUnusableImageMessage = 1206;
+
+// The message that names a print server at fault: one that cannot be
+// reached (`unreachable`, CupsServerUnreachable), unless it broke off an
+// answer it had begun, which is one that did not answer readably.
+std::int32_t ServerFaultMessage(bool unreachable, const CupsWaitLimit& limit) {
+    return unreachable && limit.Fault() != CupsWaitLimit::AnswerFault::CutShort ? kServerUnreachableMessage
+                                                                                : kServerSilentMessage;
+}
 
 // The driver's printer as the editor knows it, the same way it reads it.
 QString DriverQueueName() {
@@ -219,7 +231,13 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         limit.Start();
         http_t* http = ConnectToCupsServer(limit);
         const bool queueThere = http != nullptr && CupsQueueExists(http, queue);
+        // A server that did not tell is named, never taken for one without
+        // the queue.
+        const std::int32_t serverFault = CupsServerFault(http, limit).isEmpty()
+                                             ? 0
+                                             : ServerFaultMessage(CupsServerUnreachable(http, limit), limit);
         if (http != nullptr) httpClose(http);
+        if (serverFault != 0) return serverFault;
         if (!queueThere) return kNoDriverMessage;
         // The job carries the block's ticket, and the block is bound to the
         // job before its document goes: the driver writes for this job only.
@@ -237,6 +255,7 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const CupsSubmission submitted =
             SubmitFileToCups(queue, pdf, QFileInfo(pdf).fileName().toUtf8(), options, bind, limit);
         if (submitted.submitted) return 0;
+        if (submitted.serverSilent) return ServerFaultMessage(submitted.serverUnreachable, limit);
         if (submitted.jobId == 0 && (submitted.refusal == IPP_STATUS_ERROR_NOT_FOUND ||
                                      submitted.refusal == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)) {
             return kNoDriverMessage;

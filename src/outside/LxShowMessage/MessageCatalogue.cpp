@@ -17,7 +17,7 @@ constexpr MessageIcon Warn = MessageIcon::Warning;
 constexpr MessageIcon Err = MessageIcon::Error;
 constexpr MessageIcon Info = MessageIcon::Information;
 
-constexpr std::array<Row, 21> kCatalogue{{
+constexpr std::array<Row, 23> kCatalogue{{
     {301, u"予期しないエラーが発生しました。", Ok, Err},
     {1101, u"レイアウトが変更されています。\n変更内容を保存しますか？", MessageButtons::YesNoCancel,
      MessageIcon::Question},
@@ -41,6 +41,8 @@ constexpr std::array<Row, 21> kCatalogue{{
     {1220, u"ファイルを開くダイアログを表示できません。", Ok, Err},
     {5011, u"PDF オプションがインストールされていません。", Ok, Warn},
     {5012, u"PDF 変換用のプリンタがインストールされていません。", Ok, Warn},
+    {5013, u"印刷サーバーに接続できません。", Ok, Warn},
+    {5014, u"印刷サーバーが応答しないか、読み取れない応答を返しました。", Ok, Warn},
 }};
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -18,6 +20,23 @@ constexpr qint64 kSubmissionPiece = 64 * 1024;
 constexpr double kLookSeconds = 0.1;
 
 QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
+
+// The limit each connection ConnectToCupsServer made waits by, so that the
+// reading of an answer on it looks at that limit between its pieces. A
+// limit takes itself out when it ends.
+std::mutex& ConnectionLimitsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<const http_t*, CupsWaitLimit*>& ConnectionLimits() {
+    static std::map<const http_t*, CupsWaitLimit*> limits;
+    return limits;
+}
+CupsWaitLimit* LimitOfConnection(const http_t* http) {
+    const std::lock_guard<std::mutex> lock(ConnectionLimitsMutex());
+    const auto it = ConnectionLimits().find(http);
+    return it == ConnectionLimits().end() ? nullptr : it->second;
+}
 
 // The SHA-256 digest of the whole of `document`, read from its start; the
 // file is then at its start again. Empty when it cannot be read.
@@ -88,24 +107,55 @@ bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource) {
 // Reads the answer to the request sent last on `http` whole, a request
 // whose body is still open (a document sent in pieces) ended first. Each
 // wait, for the answer and for each of its pieces, is one the connection's
-// CupsWaitLimit bounds. The answer, or null when none came whole: the
-// server was at fault (CupsServerFault), refused the request by its HTTP
+// CupsWaitLimit bounds, and the limit is looked at before each piece of the
+// body too: a server that keeps sending is given up at the end of the span
+// or at the stop as one that sends nothing is. The answer, or null when
+// none came whole: the server was at fault (CupsServerFault; an answer that
+// cannot be taken is noted on the limit), refused the request by its HTTP
 // status, or no request was waiting for an answer.
 ipp_t* ReadCupsAnswer(http_t* http) {
+    CupsWaitLimit* limit = LimitOfConnection(http);
+    const auto goOn = [limit] { return limit == nullptr || limit->GoOn(); };
+    const auto fault = [limit](CupsWaitLimit::AnswerFault what) -> ipp_t* {
+        if (limit != nullptr) limit->NoteFault(what);
+        return nullptr;
+    };
     if (httpGetState(http) == HTTP_STATE_POST_RECV && httpWrite2(http, "", 0) < 0) return nullptr;
     // An interim "100 Continue" is read past.
     http_status_t status = HTTP_STATUS_CONTINUE;
-    while (status == HTTP_STATUS_CONTINUE && httpGetState(http) != HTTP_STATE_WAITING) status = httpUpdate(http);
+    while (status == HTTP_STATUS_CONTINUE && httpGetState(http) != HTTP_STATE_WAITING) {
+        if (!goOn()) return nullptr;
+        status = httpUpdate(http);
+    }
+    if (status == HTTP_STATUS_ERROR) {
+        // Given up by the limit, or broken off before any answer (the
+        // server ended: httpError says how); else what came was no HTTP
+        // answer.
+        const bool given = limit != nullptr && (limit->RanOut() || limit->Stopped());
+        const int error = httpError(http);
+        if (!given && (error == 0 || error == EINVAL)) return fault(CupsWaitLimit::AnswerFault::Unreadable);
+        return nullptr;
+    }
     if (status != HTTP_STATUS_OK) {
         httpFlush(http);
         return nullptr;
     }
-    // The whole body first: each read waits as the limit says.
+    // The whole body first, piece by piece, each within the limit.
     QByteArray body;
     char piece[8192];
-    ssize_t read = 0;
-    while ((read = httpRead2(http, piece, sizeof piece)) > 0) body.append(piece, read);
-    if (read < 0 || httpGetState(http) != HTTP_STATE_WAITING) return nullptr;
+    while (true) {
+        if (!goOn()) return nullptr;
+        const ssize_t read = httpRead2(http, piece, sizeof piece);
+        if (read < 0) {
+            // A wait the limit gave up, else a body broken off.
+            if (limit != nullptr && (limit->RanOut() || limit->Stopped())) return nullptr;
+            return fault(CupsWaitLimit::AnswerFault::CutShort);
+        }
+        if (read == 0) break;
+        if (body.size() + read > kLargestCupsAnswer) return fault(CupsWaitLimit::AnswerFault::TooLarge);
+        body.append(piece, read);
+    }
+    if (httpGetState(http) != HTTP_STATE_WAITING) return fault(CupsWaitLimit::AnswerFault::CutShort);
     struct Source {
         const QByteArray* bytes;
         qsizetype at;
@@ -120,7 +170,7 @@ ipp_t* ReadCupsAnswer(http_t* http) {
     ipp_t* response = ippNew();
     if (ippReadIO(&source, fromBody, 1, nullptr, response) != IPP_STATE_DATA) {
         ippDelete(response);
-        return nullptr;
+        return fault(CupsWaitLimit::AnswerFault::Unreadable);
     }
     return response;
 }
@@ -237,6 +287,11 @@ bool SameCupsQueue(const QByteArray& a, const QByteArray& b) {
 CupsWaitLimit::CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop)
     : limit_(limit), stop_(std::move(stop)) {}
 
+CupsWaitLimit::~CupsWaitLimit() {
+    const std::lock_guard<std::mutex> lock(ConnectionLimitsMutex());
+    std::erase_if(ConnectionLimits(), [this](const auto& entry) { return entry.second == this; });
+}
+
 void CupsWaitLimit::Start() {
     const bool stopRequested = StopRequested();
     stopWatched_ = stop_ && !stopRequested;
@@ -244,6 +299,7 @@ void CupsWaitLimit::Start() {
     end_ = Clock::now() + span_;
     ranOut_ = false;
     stopped_ = false;
+    fault_ = AnswerFault::None;
 }
 
 std::chrono::milliseconds CupsWaitLimit::Left() const {
@@ -251,18 +307,19 @@ std::chrono::milliseconds CupsWaitLimit::Left() const {
                     std::chrono::milliseconds(0));
 }
 
-int CupsWaitLimit::KeepWaiting(http_t*, void* data) {
-    auto* self = static_cast<CupsWaitLimit*>(data);
-    if (self->stopWatched_ && self->stop_()) {
-        self->stopped_ = true;
-        return 0;
+bool CupsWaitLimit::GoOn() {
+    if (stopWatched_ && stop_()) {
+        stopped_ = true;
+        return false;
     }
-    if (Clock::now() >= self->end_) {
-        self->ranOut_ = true;
-        return 0;
+    if (Clock::now() >= end_) {
+        ranOut_ = true;
+        return false;
     }
-    return 1;
+    return true;
 }
+
+int CupsWaitLimit::KeepWaiting(http_t*, void* data) { return static_cast<CupsWaitLimit*>(data)->GoOn() ? 1 : 0; }
 
 http_t* ConnectToCupsServer(CupsWaitLimit& limit) {
     const int ms = static_cast<int>(std::clamp<long long>(limit.Left().count(), 1, INT32_MAX));
@@ -270,7 +327,11 @@ http_t* ConnectToCupsServer(CupsWaitLimit& limit) {
     // Every wait on the connection, for an answer or for the server to take
     // more of a request, asks the limit every tenth of a second whether to
     // go on; a wait it ends fails the request.
-    if (http != nullptr) httpSetTimeout(http, kLookSeconds, &CupsWaitLimit::KeepWaiting, &limit);
+    if (http != nullptr) {
+        httpSetTimeout(http, kLookSeconds, &CupsWaitLimit::KeepWaiting, &limit);
+        const std::lock_guard<std::mutex> lock(ConnectionLimitsMutex());
+        ConnectionLimits()[http] = &limit;
+    }
     return http;
 }
 
@@ -285,9 +346,35 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
             .arg(CupsServerDisplayName())
             .arg(static_cast<double>(limit.Span().count()) / 1000.0);
     }
+    switch (limit.Fault()) {
+        case CupsWaitLimit::AnswerFault::None:
+            break;
+        case CupsWaitLimit::AnswerFault::CutShort:
+            return QStringLiteral("the print server %1 broke its answer off").arg(CupsServerDisplayName());
+        case CupsWaitLimit::AnswerFault::Unreadable:
+            return QStringLiteral("the print server %1 sent an answer that cannot be read").arg(CupsServerDisplayName());
+        case CupsWaitLimit::AnswerFault::Lacking:
+            return QStringLiteral("the print server %1 sent a successful answer without what it must hold")
+                .arg(CupsServerDisplayName());
+        case CupsWaitLimit::AnswerFault::TooLarge:
+            return QStringLiteral("the print server %1 sent an answer larger than %2 MB")
+                .arg(CupsServerDisplayName())
+                .arg(kLargestCupsAnswer / (1024 * 1024));
+    }
     if (error == 0) return QString();
     return QStringLiteral("the print server %1 cannot be reached (%2)")
         .arg(CupsServerDisplayName(), QString::fromLocal8Bit(strerror(error)));
+}
+
+bool CupsServerUnreachable(http_t* http, const CupsWaitLimit& limit) {
+    if (http == nullptr) return true;
+    if (limit.Stopped() || limit.RanOut()) return false;
+    // An answer broken off is what a server that ends (or restarts) in the
+    // middle of it leaves.
+    if (limit.Fault() == CupsWaitLimit::AnswerFault::CutShort) return true;
+    if (limit.Fault() != CupsWaitLimit::AnswerFault::None) return false;
+    const int error = httpError(http);
+    return error != 0 && error != ETIMEDOUT;
 }
 
 CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, const QByteArray& title,
@@ -320,6 +407,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     const auto failed = [&](const QString& what, const QString& refused) {
         const QString fault = CupsServerFault(http.get(), limit);
         result.serverSilent = !fault.isEmpty() && !limit.Stopped();
+        result.serverUnreachable = result.serverSilent && CupsServerUnreachable(http.get(), limit);
         return withdrawn(what + QStringLiteral(": ") + (fault.isEmpty() ? refused : fault));
     };
     const QString creating = QStringLiteral("cannot create the print job");
@@ -342,6 +430,9 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
             if (ipp_attribute_t* id = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER)) {
                 result.jobId = std::max(ippGetInteger(id, 0), 0);
             }
+            // A job made is a job with an id: a success without one is the
+            // server's fault.
+            if (result.jobId == 0) limit.NoteFault(CupsWaitLimit::AnswerFault::Lacking);
         }
     }
     if (result.jobId == 0) return failed(creating, CupsRefusalText(http.get(), created.get()));

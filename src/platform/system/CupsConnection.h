@@ -29,14 +29,32 @@ struct _ipp_s;
 // kTidyUp and `stop` no longer ends it: a request that tidies up after a
 // stop (cancelling a job) still gets its chance, but a silent server does
 // not hold the program up.
+//
+// It also keeps what was wrong with the last answer read on a connection it
+// bounds, when the server sent one that cannot be taken: every answer is the
+// server's fault that is not read whole, as the server framed it, into an
+// IPP message.
 class CupsWaitLimit {
 public:
     using Clock = std::chrono::steady_clock;
     // The span of a request that tidies up after a stop or a failure.
     static constexpr std::chrono::milliseconds kTidyUp{500};
 
-    explicit CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop = {});
+    // What was wrong with an answer the server sent.
+    enum class AnswerFault {
+        None,
+        CutShort,    // the connection ended before the answer was whole
+        Unreadable,  // not an HTTP answer, or its body is no IPP message
+        TooLarge,    // longer than kLargestCupsAnswer
+        Lacking,     // successful, without what every answer of its kind holds
+    };
 
+    explicit CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop = {});
+    ~CupsWaitLimit();
+    CupsWaitLimit(const CupsWaitLimit&) = delete;
+    CupsWaitLimit& operator=(const CupsWaitLimit&) = delete;
+
+    // Begins a new span; the last answer's fault is forgotten.
     void Start();
     // The span Start() began, and what is left of it.
     std::chrono::milliseconds Span() const { return span_; }
@@ -45,6 +63,12 @@ public:
     bool RanOut() const { return ranOut_; }
     bool Stopped() const { return stopped_; }
     bool StopRequested() const { return stop_ && stop_(); }
+    // Whether a wait may go on now: false, noted as RanOut() or Stopped(),
+    // once the span has run out or `stop` says so. Asked at every piece of
+    // an answer, however fast the pieces come.
+    bool GoOn();
+    AnswerFault Fault() const { return fault_; }
+    void NoteFault(AnswerFault fault) { fault_ = fault; }
 
     // libcups's answer to a wait that has gone on for a tenth of a second:
     // 1 to wait on, 0 to give up.
@@ -58,7 +82,13 @@ private:
     bool stopWatched_ = false;
     bool ranOut_ = false;
     bool stopped_ = false;
+    AnswerFault fault_ = AnswerFault::None;
 };
+
+// The longest answer the server's is taken to be, far above any real one
+// (a job list of thousands of jobs is well under a megabyte): a server that
+// sends more is at fault, not waited for to the end.
+inline constexpr long long kLargestCupsAnswer = 16LL * 1024 * 1024;
 
 // A connection to the CUPS server that libcups names (CUPS_SERVER, else the
 // system's) whose waits `limit` bounds (it must outlive the connection):
@@ -67,11 +97,18 @@ private:
 _http_s* ConnectToCupsServer(CupsWaitLimit& limit);
 
 // Why the last request on `http` failed when the print server was at fault,
-// in words: it cannot be reached (`http` null, or the connection broke), or
-// it did not answer within the span of `limit`; or the request was not
-// waited for because the program was asked to stop. Empty when the server
-// answered, whatever its answer.
+// in words: it cannot be reached (`http` null, or the connection broke), it
+// did not answer within the span of `limit`, or its answer could not be
+// taken (cut short, not an IPP answer, larger than kLargestCupsAnswer); or
+// the request was not waited for because the program was asked to stop.
+// Empty when the server answered, whatever its answer.
 QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
+
+// Whether that fault is a server that cannot be reached: nothing listens
+// at its address, or the connection broke before its answer was whole, as
+// when the server ends or restarts. False for a server that sent what
+// cannot be taken or did not answer in time, and for a stop.
+bool CupsServerUnreachable(_http_s* http, const CupsWaitLimit& limit);
 
 // A destination as the server names it: its own name (in its own case,
 // whatever spelling found it) and its URI ("printer-uri-supported": a
@@ -113,7 +150,9 @@ bool SameCupsQueue(const QByteArray& a, const QByteArray& b);
 // reads the server's answer whole. Every wait, for the answer and for each
 // of its pieces, is one that the connection's CupsWaitLimit bounds:
 // libcups's own reading of an answer gives up as soon as its next piece is
-// a tenth of a second late, as a busy server's may be. The request goes
+// a tenth of a second late, as a busy server's may be. The span and the stop
+// are looked at before every piece of the body, however fast they come, and
+// a body past kLargestCupsAnswer is given up (CupsWaitLimit::Fault). The request goes
 // whole at once, with no "Expect: 100-continue" to wait for. A server that
 // answers that it wants to know who asks (401: one reached over the
 // network, or a policy that asks) is sent a new one by libcups, which can
@@ -146,7 +185,8 @@ int CancelCupsJob(_http_s* http, const QByteArray& printer, int jobId, QString& 
 struct CupsSubmission {
     int jobId = 0;           // above 0 once the job was created
     bool submitted = false;  // the server holds the whole document
-    bool serverSilent = false;  // the server did not answer, or cannot be reached
+    bool serverSilent = false;  // the server did not answer, cannot be reached, or sent an answer that cannot be read
+    bool serverUnreachable = false;  // that fault is a server that cannot be reached (CupsServerUnreachable)
     int refusal = -1;        // the IPP status by which the server refused the job or its document; -1 when it did not
     QString error;           // why it was not submitted
 };

@@ -73,6 +73,11 @@ QString DynamicSpooler::ServerFailure() {
     return spooler ? spooler->ServerFailure() : QString();
 }
 
+bool DynamicSpooler::ServerUnreachable() {
+    printqueue::Spooler* spooler = module_->Spooler();
+    return spooler != nullptr && spooler->ServerUnreachable();
+}
+
 QString DynamicSpooler::MissingDefault() {
     printqueue::Spooler* spooler = module_->Spooler();
     return spooler ? spooler->MissingDefault() : QString();

@@ -43,6 +43,7 @@ public:
     std::optional<std::vector<printqueue::JOB_INFO_1>> EnumJobs(printqueue::PrinterHandle printer) override;
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer, std::int32_t jobId) override;
     QString ServerFailure() override;
+    bool ServerUnreachable() override;
     QString MissingDefault() override;
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override;
     QString JobStatusText(printqueue::PrinterHandle printer, std::int32_t jobId) override;

@@ -133,25 +133,50 @@ http_t* CupsSpooler::Http() {
     }
     if (http_ == nullptr) {
         http_ = ConnectToCupsServer(limit_);
-        if (http_ == nullptr) serverFailure_ = CupsServerFault(nullptr, limit_);
+        if (http_ == nullptr) {
+            serverFailure_ = CupsServerFault(nullptr, limit_);
+            serverUnreachable_ = true;
+        }
     }
     return http_;
 }
 
 ipp_t* CupsSpooler::Ask(const std::function<ipp_t*()>& makeRequest) {
+    refusal_ = Refusal{};
     http_t* http = Http();
     if (http == nullptr) return nullptr;
     ipp_t* response = AskCupsServer(http, makeRequest, "/");
+    // Refused by its HTTP status: no IPP answer, and so none that says
+    // anything of the printer or its jobs.
+    const bool httpRefusal = response == nullptr && CupsServerFault(http, limit_).isEmpty();
+    const QString httpWords = httpRefusal ? CupsRefusalText(http, nullptr) : QString();
     NoteServer();
+    if (httpRefusal) {
+        serverFailure_ = QStringLiteral("the print server %1 refused the request: %2")
+                             .arg(QString::fromUtf8(cupsServer()), httpWords);
+    }
     if (response != nullptr && ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+        refusal_ = Refusal{ippGetStatusCode(response), CupsAnswerText(response)};
         ippDelete(response);
         return nullptr;
     }
     return response;
 }
 
+void CupsSpooler::NoteMalformedAnswer(const QString& lacking) {
+    serverFailure_ =
+        QStringLiteral("the print server %1 answered without %2").arg(QString::fromUtf8(cupsServer()), lacking);
+    serverUnreachable_ = false;
+    // What else the connection holds is not to be read as the next answer.
+    if (http_ != nullptr) {
+        httpClose(http_);
+        http_ = nullptr;
+    }
+}
+
 void CupsSpooler::NoteServer() {
     serverFailure_ = CupsServerFault(http_, limit_);
+    serverUnreachable_ = !serverFailure_.isEmpty() && CupsServerUnreachable(http_, limit_);
     // A connection whose request went unanswered may still get that answer
     // later, where the next request's would be: the next request makes a
     // new one.
@@ -170,12 +195,26 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
         return ask;
     };
     ipp_t* response = Ask(request);
-    if (response == nullptr) return std::nullopt;
-    PrinterState state;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-        for (int i = 0; i < ippGetCount(a); ++i) {
-            state.reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+    if (response == nullptr) {
+        // Only the server's word that there is no such printer says that
+        // it is not there; any other refusal tells nothing of it.
+        if (serverFailure_.isEmpty() && refusal_.status != IPP_STATUS_ERROR_NOT_FOUND) {
+            serverFailure_ = QStringLiteral("the print server %1 would not tell the state of the printer at %2: %3")
+                                 .arg(QString::fromUtf8(cupsServer()), QString::fromUtf8(uri), refusal_.words);
         }
+        return std::nullopt;
+    }
+    PrinterState state;
+    // Every printer has its state reasons ("none" at the least): an answer
+    // without them says nothing of the printer.
+    ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
+    if (reasons == nullptr) {
+        ippDelete(response);
+        NoteMalformedAnswer(QStringLiteral("the printer's state"));
+        return std::nullopt;
+    }
+    for (int i = 0; i < ippGetCount(reasons); ++i) {
+        state.reasons << QString::fromUtf8(ippGetString(reasons, i, nullptr));
     }
     if (ipp_attribute_t* a = ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER)) {
         state.queuedJobs = ippGetInteger(a, 0);
@@ -244,7 +283,9 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
     // One group of attributes per job, the groups parted by a nameless one.
     std::vector<ListedJob> jobs;
     ListedJob job;
+    bool stateless = false;  // a job listed without its state
     const auto take = [&] {
+        if (job.id > 0 && job.state == 0) stateless = true;
         if (job.id > 0) jobs.push_back(job);
         job = ListedJob{};
     };
@@ -262,6 +303,10 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
     }
     take();
     ippDelete(response);
+    if (stateless) {
+        NoteMalformedAnswer(QStringLiteral("the state of a job it listed"));
+        return std::nullopt;
+    }
     return jobs;
 }
 
@@ -410,7 +455,17 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
         return ask;
     };
     ipp_t* response = Ask(request);
-    if (response == nullptr) return std::nullopt;
+    if (response == nullptr) {
+        // Only the server's word that there is no such job is one that the
+        // job is gone; any other refusal tells nothing of the job.
+        if (serverFailure_.isEmpty() && refusal_.status != IPP_STATUS_ERROR_NOT_FOUND) {
+            serverFailure_ = QStringLiteral("the print server %1 would not tell the state of job %2: %3")
+                                 .arg(QString::fromUtf8(cupsServer()))
+                                 .arg(jobId)
+                                 .arg(refusal_.words);
+        }
+        return std::nullopt;
+    }
     ipp_attribute_t* stateAttr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
     ipp_attribute_t* printerAttr = ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI);
     const int jobState = stateAttr ? ippGetInteger(stateAttr, 0) : 0;
@@ -418,9 +473,16 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     // (escaped, under "/classes/" for a class).
     const QByteArray uri = printerAttr ? QByteArray(ippGetString(printerAttr, 0, nullptr)) : QByteArray();
     ippDelete(response);
-    if (stateAttr == nullptr || !SameCupsQueue(uri, entry->uri)) return std::nullopt;
+    if (stateAttr == nullptr) {
+        NoteMalformedAnswer(QStringLiteral("the state of job %1").arg(jobId));
+        return std::nullopt;
+    }
+    if (!SameCupsQueue(uri, entry->uri)) return std::nullopt;
+    // The job's state bits need the printer's reasons: without them the job
+    // is not told at all, rather than told wrong.
     const auto state = ReadPrinterState(entry->uri);
-    return JOB_INFO_1{jobId, JobStatusFromCups(jobState, state ? state->reasons : QStringList())};
+    if (!state) return std::nullopt;
+    return JOB_INFO_1{jobId, JobStatusFromCups(jobState, state->reasons)};
 }
 
 bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {

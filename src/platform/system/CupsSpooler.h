@@ -42,6 +42,7 @@ public:
     std::optional<printqueue::JOB_INFO_1> GetJob(printqueue::PrinterHandle printer,
                                                  std::int32_t jobId) override;
     QString ServerFailure() override { return serverFailure_; }
+    bool ServerUnreachable() override { return serverUnreachable_; }
     QString MissingDefault() override { return missingDefault_; }
     bool CancelJob(printqueue::PrinterHandle printer, std::int32_t jobId, QString& why) override;
     // The job's "job-printer-state-message": the last message its backend
@@ -72,11 +73,17 @@ private:
     // made on first use; null when the server cannot be reached.
     _http_s* Http();
     // Notes after a request whether the server was at fault: it could not
-    // be reached or did not answer in time.
+    // be reached, did not answer in time or sent an answer that cannot be
+    // read.
     void NoteServer();
+    // Notes a successful answer that lacks what every answer of its kind
+    // holds (`lacking`, in words) as the server's fault.
+    void NoteMalformedAnswer(const QString& lacking);
     // The answer to the request `makeRequest` makes, asked on the
     // connection Http() gives and noted by NoteServer; null when the server
-    // cannot be reached, did not answer or refused. The caller deletes it.
+    // cannot be reached, did not answer or refused (an IPP refusal is kept
+    // in refusal_; one by HTTP status is a server failure). The caller
+    // deletes it.
     _ipp_s* Ask(const std::function<_ipp_s*()>& makeRequest);
     // The state reasons and queued jobs of the printer at `uri`; nothing
     // when the server does not know it or does not answer.
@@ -94,9 +101,18 @@ private:
     // nothing when the server does not answer.
     std::optional<int> FirstNewJob(const QByteArray& uri);
 
+    // The IPP status and words by which the server refused the last request
+    // Ask made; status -1 when it did not.
+    struct Refusal {
+        int status = -1;
+        QString words;
+    };
+
     CupsWaitLimit limit_;
     _http_s* http_ = nullptr;
     QString serverFailure_;
+    bool serverUnreachable_ = false;
+    Refusal refusal_;
     QString missingDefault_;
 
     std::map<printqueue::PrinterHandle, OpenPrinterEntry> open_;

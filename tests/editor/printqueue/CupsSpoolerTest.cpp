@@ -3,7 +3,9 @@
 // through printed, paused and failed queues.
 
 #include "PrivateCupsServer.h"
+#include "PeakMemory.h"
 #include "SilencingProxy.h"
+#include "StandInPrintServer.h"
 #include "editor/printqueue/PrintQueue.h"
 #include "platform/system/CupsSpooler.h"
 
@@ -12,10 +14,17 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <functional>
 #include <iostream>
+#include <future>
+#include <thread>
+#include <string>
 
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::SilencingProxy;
+using velmora::testsupport::StandInPrintServer;
 
 namespace cupsspoolertest {
 using namespace printqueue;
@@ -51,6 +60,130 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
     for (const auto& c : cases) {
         EXPECT_EQ(JobStatusFromCups(c.state, c.reasons), c.bits)
             << c.state << " " << c.reasons.join(',').toStdString();
+    }
+}
+
+// A watch of a job by its id (as tarnel and the editor's driver route
+// follow theirs) on a server that answers one of the watch's requests with
+// what cannot be taken: an answer that cannot be read, a successful one
+// without the job's or the printer's state, one cut short, a refusal other
+// than "not found". Each is the server's fault, named as such, never a job
+// that left the queue or never came: at once, or, for an answer broken off
+// (what a server that restarts leaves), once it has been away for the
+// watch's limit (a second here).
+TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsEnd) {
+    using Answer = StandInPrintServer::Answer;
+    const struct {
+        const char* request;
+        int operation;
+        int from;  // the request of that operation that is the first to get it
+    } requests[] = {
+        {"the job, from the first read", IPP_OP_GET_JOB_ATTRIBUTES, 1},
+        {"the job, from the second read", IPP_OP_GET_JOB_ATTRIBUTES, 2},
+        {"the printer, in the watch's first look", IPP_OP_GET_PRINTER_ATTRIBUTES, 2},
+        {"the printer, in a later look", IPP_OP_GET_PRINTER_ATTRIBUTES, 4},
+    };
+    const struct {
+        const char* name;
+        Answer answer;
+        const char* job;      // the failure's words on a job's read
+        const char* printer;  // on a printer's read
+        bool away = false;    // taken for a server that went away, asked again
+    } answers[] = {
+        {"garbage", Answer::Garbage, "sent an answer that cannot be read", "sent an answer that cannot be read"},
+        {"empty successful-ok", Answer::EmptySuccess, "answered without the state of job 5",
+         "answered without the printer's state"},
+        {"no state", Answer::WithoutState, "answered without the state of job 5", "answered without the printer's state"},
+        {"cut short", Answer::CutShort, "broke its answer off", "broke its answer off", true},
+        // A refusal that is not "not found" says nothing of the job either.
+        {"refused", Answer::IppRefusal, "would not tell the state of job 5: refused by the stand-in",
+         "would not tell the state of the printer at ipp://localhost/printers/Q: refused by the stand-in"},
+        {"HTTP 500", Answer::HttpRefusal, "refused the request: Internal Server Error",
+         "refused the request: Internal Server Error"},
+    };
+    for (const auto& r : requests) {
+        for (const auto& a : answers) {
+            const std::string name = std::string(a.name) + " for " + r.request;
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            StandInPrintServer server;
+            QString error;
+            ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+            const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
+            CupsSpooler spooler(std::chrono::seconds(5));
+            const PrinterHandle printer = spooler.OpenPrinter(QStringLiteral("Q"));
+            ASSERT_NE(printer, 0) << name << ": " << spooler.ServerFailure().toStdString();
+            server.AnswerFrom(r.operation, r.from, a.answer);
+            JobWatchSettings settings;
+            settings.jobId = StandInPrintServer::kJobId;
+            settings.pollInterval = 20ms;
+            settings.appearLimit = 3s;
+            settings.finishLimit = 3s;
+            settings.serverAwayLimit = 1s;
+            SystemQueueWait wait;
+            const auto start = std::chrono::steady_clock::now();
+            const JobWatchResult watched = WatchNewJob(spooler, printer, {}, wait, settings);
+            EXPECT_EQ(watched.end, JobWatchEnd::ServerSilent) << name;
+            const QString said = QString::fromUtf8(r.operation == IPP_OP_GET_JOB_ATTRIBUTES ? a.job : a.printer);
+            EXPECT_TRUE(spooler.ServerFailure().contains(said)) << name << ": " << spooler.ServerFailure().toStdString();
+            EXPECT_TRUE(spooler.ServerFailure().contains(server.SocketPath()))
+                << name << ": " << spooler.ServerFailure().toStdString();
+            EXPECT_EQ(spooler.ServerUnreachable(), a.away) << name;
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took, a.away ? 2500ms : 500ms) << name;
+            if (a.away) EXPECT_GE(took, settings.serverAwayLimit) << name;
+            spooler.ClosePrinter(printer);
+        }
+    }
+}
+
+// An answer that keeps coming is bounded as a whole: one that trickles in
+// (20 KB, 4 bytes every 20 ms) is given up when the answer limit runs out,
+// and one that never ends (a chunked answer, 64 KB every 10 ms) as soon as
+// it passes 16 MB, with what was read of it freed; either way the server is
+// named. A stop ends the read of either at once.
+TEST(CupsSpoolerAnswers, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
+    using Answer = StandInPrintServer::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        std::chrono::seconds limit;
+        std::chrono::milliseconds stopAt;  // 0: no stop
+        const char* said;
+        std::chrono::milliseconds from, to;
+    } cases[] = {
+        {"trickling", Answer::Trickle, 2s, 0ms, "did not answer within 2 s", 2000ms, 3000ms},
+        {"endless", Answer::EndlessChunks, 30s, 0ms, "sent an answer larger than 16 MB", 0ms, 20000ms},
+        {"trickling, stopped", Answer::Trickle, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1700ms},
+        {"endless, stopped", Answer::EndlessChunks, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1700ms},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StandInPrintServer server;
+        QString error;
+        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
+        server.AnswerAll(c.answer);
+        const auto start = std::chrono::steady_clock::now();
+        const auto stop = [&] { return c.stopAt > 0ms && std::chrono::steady_clock::now() - start >= c.stopAt; };
+        CupsSpooler spooler(c.limit, stop);
+        ASSERT_TRUE(velmora::testsupport::ResetPeakMemory());
+        const std::optional<std::int64_t> before = velmora::testsupport::PeakMemoryKb();
+        EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("Q")), 0) << c.name;
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::optional<std::int64_t> peak = velmora::testsupport::PeakMemoryKb();
+        EXPECT_TRUE(spooler.ServerFailure().contains(QString::fromUtf8(c.said)))
+            << c.name << ": " << spooler.ServerFailure().toStdString();
+        EXPECT_GE(took, c.from) << c.name;
+        EXPECT_LE(took, c.to) << c.name;
+        ASSERT_TRUE(before && peak);
+        std::cout << c.name << ": given up after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
+                  << server.BytesSent() / 1024 << " KB sent, peak memory " << (*peak - *before) / 1024
+                  << " MB above the start\n";
+        // What was read is held once, never more than the cap and a piece.
+        EXPECT_LT(*peak - *before, 64 * 1024) << c.name;
     }
 }
 
@@ -198,8 +331,85 @@ TEST_F(CupsSpoolerTest, AJobThatFailsIsAbnormalAndACancelledOneDeleted) {
               IPP_STATUS_OK)
         << cupsLastErrorString();
     const auto cancelled = WatchNewJob(spooler_, printer_, before, wait_, settings);
-    EXPECT_EQ(cancelled.end, JobWatchEnd::Finished);
+    EXPECT_EQ(cancelled.end, JobWatchEnd::Deleted);
     EXPECT_EQ(cancelled.job->Status, JOB_STATUS_DELETED);
+}
+
+// Every way a job ends in the scheduler, as the watch of a job by its id
+// (tarnel's and the editor's driver route's) tells it: printed; cancelled
+// (`cancel`), never taken for printed; purged (`cancel -x`), a job that left
+// the queue; aborted by its printer; held past the limit; and a scheduler
+// that restarts while the job waits, after which the job, under its id,
+// prints and the watch sees it.
+TEST_F(CupsSpoolerTest, EachWayAJobEndsInTheSchedulerIsToldAsItIs) {
+    const QString queue = server_.QueueName();
+    const struct {
+        const char* name;
+        bool held;                                  // the queue stopped before the job comes
+        // Run while the watch waits (on a thread of its own): on the test's
+        // thread, the one a scheduler it starts is bound to.
+        std::function<void(int job)> meanwhile;
+        std::chrono::milliseconds finishLimit;
+        JobWatchEnd end;
+    } cases[] = {
+        {"completed", false, {}, 30s, JobWatchEnd::Finished},
+        {"cancelled", true,
+         [&](int job) {
+             std::this_thread::sleep_for(300ms);
+             cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), job, 0);
+         },
+         30s, JobWatchEnd::Deleted},
+        {"purged", true,
+         [&](int job) {
+             std::this_thread::sleep_for(300ms);
+             cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), job, 1);
+         },
+         30s, JobWatchEnd::LeftQueue},
+        {"held past the limit", true, {}, 1s, JobWatchEnd::TimedOut},
+        {"the scheduler restarted while the job waited", true,
+         [&](int) {
+             std::this_thread::sleep_for(300ms);
+             QString error;
+             EXPECT_TRUE(server_.Restart(error, 500ms)) << error.toStdString();
+             EXPECT_TRUE(server_.SetQueueEnabled(queue, true, error)) << error.toStdString();
+         },
+         30s, JobWatchEnd::Finished},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        ASSERT_TRUE(server_.SetQueueEnabled(queue, !c.held, error)) << error.toStdString();
+        const int id = Print();
+        JobWatchSettings settings;
+        settings.jobId = id;
+        settings.pollInterval = 50ms;
+        settings.finishLimit = c.finishLimit;
+        auto watching =
+            std::async(std::launch::async, [&] { return WatchNewJob(spooler_, printer_, {}, wait_, settings); });
+        if (c.meanwhile) c.meanwhile(id);
+        const auto r = watching.get();
+        EXPECT_EQ(r.end, c.end) << c.name << ": " << spooler_.ServerFailure().toStdString() << "\n"
+                                << server_.LogTail().toStdString();
+        ASSERT_TRUE(r.job.has_value()) << c.name;
+        EXPECT_EQ(r.job->JobId, id) << c.name;
+        if (c.end == JobWatchEnd::Finished) EXPECT_TRUE(server_.WaitForJob(id).completed) << c.name;
+        if (c.end == JobWatchEnd::TimedOut) {
+            ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), id, 0), IPP_STATUS_OK) << c.name;
+        }
+    }
+    // The aborted job: a queue whose backend cannot write.
+    QString error;
+    ASSERT_TRUE(server_.AddQueue(QStringLiteral("Broken"), error, server_.RootDir() + "/missing"))
+        << error.toStdString();
+    const PrinterHandle broken = spooler_.OpenPrinter(QStringLiteral("Broken"));
+    ASSERT_NE(broken, 0);
+    JobWatchSettings settings;
+    settings.jobId = Print(QStringLiteral("Broken"));
+    settings.pollInterval = 50ms;
+    settings.finishLimit = 30s;
+    const auto aborted = WatchNewJob(spooler_, broken, {}, wait_, settings);
+    EXPECT_EQ(aborted.end, JobWatchEnd::Abnormal);
+    EXPECT_TRUE(aborted.job && HasJobEnded(aborted.job->Status));
+    spooler_.ClosePrinter(broken);
 }
 
 // A scheduler that keeps all its history (MaxJobs 0, as busy printers are

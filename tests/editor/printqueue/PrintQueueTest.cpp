@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace printqueuetest {
 using namespace printqueue;
@@ -48,6 +51,14 @@ TEST(PrintQueueStatus, CheckJobStatusTable) {
             << "status 0x" << std::hex << c.status << " direct " << c.direct << " mode " << c.mode;
         EXPECT_EQ(IsJobStatusNormal(c.status), c.expected != -1) << std::hex << c.status;
     }
+}
+
+// A job in a failed expectation reads as its id and status bits, not as
+// the bytes of the record.
+TEST(PrintQueueStatus, AJobPrintsAsItsIdAndStatus) {
+    EXPECT_EQ(::testing::PrintToString(JOB_INFO_1{5, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE}),
+              "job 5 (status 0x1080)");
+    EXPECT_EQ(::testing::PrintToString(std::vector<JOB_INFO_1>{{7, 0}}), "{ job 7 (status 0x0) }");
 }
 
 TEST(PrintQueueWait, WaitSecondsRunsOnTheMonotonicClockAndPumpsEvents) {
@@ -282,22 +293,94 @@ TEST(PrintQueueWatch, AStuckJobEndsAtTheTimeLimit) {
     EXPECT_GT(w.clock.eventPumps, 1000);  // the window stayed live all along
 }
 
-TEST(PrintQueueWatch, ADeletedOrVanishedJobEndsTheWait) {
-    {
-        WatchRun w;
-        w.spooler.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
-        w.spooler.SetJobAt(700ms, 13, JOB_STATUS_DELETED);
-        const auto r = w.Run();
-        EXPECT_EQ(r.end, JobWatchEnd::Finished);
-        EXPECT_EQ(r.job->Status, JOB_STATUS_DELETED);
-    }
-    {
-        WatchRun w;
-        w.spooler.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
-        w.spooler.RemoveJobAt(700ms, 13);
-        const auto r = w.Run();
-        EXPECT_EQ(r.end, JobWatchEnd::LeftQueue);
-        EXPECT_LE(w.clock.Elapsed(), 820ms);
+// Every way a job ends in the queue is told as the spooler tells it, for a
+// job found in the list and for one followed by its id: a deleted job was
+// cancelled, never printed (in mode 0 too); a job the spooler no longer
+// knows left the queue; a server that cannot be reached for a while (it
+// restarts) is asked again and the job is followed to its end, and only one
+// that stays away past its limit, or is away when the wait for the job
+// runs out, is named.
+TEST(PrintQueueWatch, EachWayAJobEndsIsToldAsTheSpoolerTellsIt) {
+    using Away = std::pair<std::chrono::milliseconds, std::chrono::milliseconds>;
+    const struct {
+        const char* name;
+        std::function<void(ScriptedSpooler&)> script;
+        std::int32_t mode;
+        JobWatchEnd end;
+        std::int32_t lastStatus;  // of the job as last read
+        std::chrono::milliseconds from;
+        std::chrono::milliseconds to;
+    } cases[] = {
+        {"printed",
+         [](ScriptedSpooler& s) {
+             s.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
+             s.SetJobAt(700ms, 13, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+         },
+         1, JobWatchEnd::Finished, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, 700ms, 820ms},
+        {"cancelled while printing",
+         [](ScriptedSpooler& s) {
+             s.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
+             s.SetJobAt(700ms, 13, JOB_STATUS_DELETED);
+         },
+         1, JobWatchEnd::Deleted, JOB_STATUS_DELETED, 700ms, 820ms},
+        {"cancelled before the first read, mode 0", [](ScriptedSpooler& s) { s.SetJobAt(0ms, 13, JOB_STATUS_DELETED); },
+         0, JobWatchEnd::Deleted, JOB_STATUS_DELETED, 0ms, 0ms},
+        {"purged",
+         [](ScriptedSpooler& s) {
+             s.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
+             s.RemoveJobAt(700ms, 13);
+         },
+         1, JobWatchEnd::LeftQueue, JOB_STATUS_PRINTING, 700ms, 820ms},
+        {"aborted by the printer",
+         [](ScriptedSpooler& s) {
+             s.SetJobAt(0ms, 13, JOB_STATUS_PRINTING);
+             s.SetJobAt(700ms, 13, JOB_STATUS_ERROR | JOB_STATUS_RETAINED);
+         },
+         1, JobWatchEnd::Abnormal, JOB_STATUS_ERROR | JOB_STATUS_RETAINED, 700ms, 820ms},
+        {"held past the limit", [](ScriptedSpooler& s) { s.SetJobAt(0ms, 13, JOB_STATUS_PAUSED); }, 1,
+         JobWatchEnd::TimedOut, JOB_STATUS_PAUSED, 120000ms, 120120ms},
+        {"the server restarts while the job waits",
+         [](ScriptedSpooler& s) {
+             s.SetJobAt(0ms, 13, 0);
+             s.away = Away{1000ms, 3000ms};
+             s.SetJobAt(4000ms, 13, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+         },
+         1, JobWatchEnd::Finished, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, 4000ms, 4120ms},
+        {"the server restarts before the job is read",
+         [](ScriptedSpooler& s) {
+             s.away = Away{0ms, 2000ms};
+             s.SetJobAt(0ms, 13, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+         },
+         1, JobWatchEnd::Finished, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, 2000ms, 2120ms},
+        {"the server stays away past its limit",
+         [](ScriptedSpooler& s) {
+             s.SetJobAt(0ms, 13, 0);
+             s.away = Away{1000ms, 100000ms};
+         },
+         1, JobWatchEnd::ServerSilent, 0, 61000ms, 61120ms},
+        {"the server is away when the wait for the job runs out",
+         [](ScriptedSpooler& s) {
+             s.away = Away{10000ms, 100000ms};
+             s.SetJobAt(50000ms, 13, 0);
+         },
+         1, JobWatchEnd::ServerSilent, 0, 15000ms, 15120ms},
+    };
+    for (const std::int32_t named : {0, 13}) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.name) + (named != 0 ? ", followed by its id" : ", listed");
+            WatchRun w;
+            w.settings.mode = c.mode;
+            w.settings.jobId = named;
+            c.script(w.spooler);
+            const auto r = w.Run();
+            EXPECT_EQ(r.end, c.end) << name;
+            if (c.end != JobWatchEnd::ServerSilent || r.job) {
+                ASSERT_TRUE(r.job.has_value()) << name;
+                EXPECT_EQ(*r.job, (JOB_INFO_1{13, c.lastStatus})) << name;
+            }
+            EXPECT_GE(w.clock.Elapsed(), c.from) << name;
+            EXPECT_LE(w.clock.Elapsed(), c.to) << name;
+        }
     }
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+
+// A stand-in for a print server on a local socket, for the answers a real
+// scheduler cannot be made to give on demand: one that cannot be read, a
+// successful one that lacks what it must hold, one cut short, one that
+// trickles in for minutes, one that never ends. It speaks just enough IPP
+// over HTTP/1.1 for a printer's facts, its job list, one job, the creation
+// of a job and its document, and a cancel: every request gets a proper
+// answer about one queue and one job, pending, unless the test has chosen
+// another answer for that operation. Each connection is served by a thread
+// of the test process; all end with the object.
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace velmora::testsupport {
+
+class StandInPrintServer {
+public:
+    // The answers the stand-in can give.
+    enum class Answer {
+        Proper,         // a successful answer with what a scheduler puts in it
+        Garbage,        // HTTP 200 with 300 bytes that are no IPP message
+        EmptySuccess,   // successful-ok with its operation attributes alone
+        WithoutState,   // successful-ok without the job's (or printer's) state, else as proper
+        CutShort,       // the proper answer's head and half its body, then the connection closes
+        Trickle,        // HTTP 200 with a 20 KB body sent 4 bytes at a time, 20 ms apart
+        EndlessChunks,  // a chunked body of 64 KB pieces, one every 10 ms, that never ends
+        IppRefusal,     // server-error-internal-error, "refused by the stand-in"
+        HttpRefusal,    // HTTP 500 with no body
+    };
+
+    // The queue and the job the stand-in tells of.
+    static constexpr int kJobId = 5;
+
+    explicit StandInPrintServer(QByteArray queue = "Q") : queue_(std::move(queue)) {}
+    ~StandInPrintServer();
+    StandInPrintServer(const StandInPrintServer&) = delete;
+    StandInPrintServer& operator=(const StandInPrintServer&) = delete;
+
+    // Listens on the local socket `path`; false with `error` set when it
+    // cannot.
+    bool Start(const QString& path, QString& error);
+    QString SocketPath() const { return path_; }
+
+    // Answers the IPP operation `operation` (0x000B Get-Printer-Attributes,
+    // 0x0009 Get-Job-Attributes, ...) with `answer` from its `nth` request
+    // on (1: every request), the others of it properly.
+    void AnswerFrom(int operation, int nth, Answer answer);
+    // Every request, whatever its operation, gets `answer`.
+    void AnswerAll(Answer answer);
+    // The requests of `operation` read so far.
+    int Requests(int operation) const;
+    // The bytes of answers sent so far.
+    long long BytesSent() const { return sent_; }
+
+private:
+    struct Rule {
+        int nth = 1;
+        Answer answer = Answer::Proper;
+    };
+    void Accept();
+    void Serve(int client);
+    Answer AnswerFor(int operation);
+    QByteArray ProperBody(int operation, int requestId, Answer answer) const;
+
+    QByteArray queue_;
+    QString path_;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> sent_{0};
+    mutable std::mutex mutex_;
+    std::map<int, Rule> rules_;
+    std::map<int, int> requests_;
+    bool answerAll_ = false;
+    Answer all_ = Answer::Proper;
+    std::thread acceptor_;
+    std::list<std::thread> served_;
+};
+
+}  // namespace velmora::testsupport

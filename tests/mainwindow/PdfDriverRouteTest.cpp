@@ -378,6 +378,44 @@ TEST_F(PdfDriverRoute, AJobCancelledInTheSchedulerIsToldAsCancelled) {
     }
 }
 
+// The scheduler restarted while the driver's job waits in its stopped queue
+// (the job kept under its id, the queue enabled again): the same scheduler,
+// on the same socket, so the driver writes the job's page and the route
+// shows it, with no message.
+TEST_F(PdfDriverRoute, AJobKeptAcrossARestartOfTheSchedulerWritesItsPage) {
+    OfferPdfs();
+    QString error;
+    ASSERT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
+    const QList<int> before = server.AllJobIds(error);
+    // Restarted at the route's first wait once its job is in the queue.
+    bool restarted = false;
+    ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>(
+        [&] {
+            if (restarted) return;
+            QString listError;
+            if (server.AllJobIds(listError).size() <= before.size()) return;
+            restarted = true;
+            QString restartError;
+            EXPECT_TRUE(server.Restart(restartError, std::chrono::seconds(1))) << restartError.toStdString();
+            EXPECT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), true, restartError))
+                << restartError.toStdString();
+        },
+        nullptr);
+    const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
+
+    t.fileDialog->Choose(sample);
+    QString path;
+    bool abandoned = true;
+    ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned));
+    EXPECT_TRUE(restarted);
+    EXPECT_FALSE(abandoned) << t.messages->Texts().join(u'\n').toStdString() << server.LogTail().toStdString();
+    EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(t.boxes->calls.empty());
+    EXPECT_EQ(ctx.editor.pdf.ConvertedImagePath, converted);
+    const QByteArray page = Read(converted);
+    EXPECT_TRUE(page.startsWith("II*") || page.startsWith("MM")) << "not the driver's TIFF page: " << page.left(16).toStdString();
+}
+
 // A print server that answers the hand-off and then falls silent while the
 // route waits for the driver's job: not taken for a job that has ended,
 // but named in message 1206, within the server's answer limit; the page on

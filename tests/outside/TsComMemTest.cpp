@@ -3,6 +3,7 @@
 // its holder bound to it and that carries its ticket, while its holder runs.
 
 #include "CommonMemoryBlock.h"
+#include "ThrowawayUser.h"
 #include "TsComMem.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -77,7 +79,11 @@ tscommem::Ticket LastTicket() {
 // A local socket that listens at `path` while this lives, as a scheduler's.
 class ListeningSocket {
 public:
-    explicit ListeningSocket(const std::string& path) : path_(path) {
+    explicit ListeningSocket(const std::string& path) : path_(path) { Listen(); }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+    void Listen() {
+        const std::string& path = path_;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path) return;
@@ -88,11 +94,24 @@ public:
             fd_ = -1;
         }
     }
-    ~ListeningSocket() {
+    ~ListeningSocket() { Stop(); }
+    // Stops listening and removes the socket file.
+    void Stop() {
         if (fd_ >= 0) {
             close(fd_);
+            fd_ = -1;
             unlink(path_.c_str());
         }
+    }
+    // Makes the socket anew at the same path, as a scheduler that restarts
+    // does: another socket file at that path. The old file is kept under
+    // another name, so that the new one cannot get its inode again.
+    bool Restart() {
+        const std::string kept = path_ + ".old" + std::to_string(restarts_++);
+        if (fd_ >= 0 && link(path_.c_str(), kept.c_str()) != 0) return false;
+        Stop();
+        Listen();
+        return Listening();
     }
     bool Listening() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
@@ -101,6 +120,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    int restarts_ = 0;
 };
 
 // The digest of the document the tests' jobs are given.
@@ -267,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"NoJobBoundYet", true, nullptr, ClaimResult::NoJobBound, 0, kBoundJob},
         // Another scheduler numbers its jobs on its own.
         ClaimCase{"TheSameNumberOnAnotherScheduler", true, nullptr, ClaimResult::OtherScheduler, kBoundJob, kBoundJob,
-                  [](tscommem::JobIdentity& job) { job.scheduler.inode += 1; }},
+                  [](tscommem::JobIdentity& job) { job.scheduler.path += "x"; }},
+        ClaimCase{"TheSameNumberOnAnotherUsersScheduler", true, nullptr, ClaimResult::OtherScheduler, kBoundJob,
+                  kBoundJob, [](tscommem::JobIdentity& job) { job.scheduler.owner += 1; }},
         // A document someone else sent into the bound job.
         ClaimCase{"AnotherDocument", true, nullptr, ClaimResult::OtherDocument, kBoundJob, kBoundJob,
                   [](tscommem::JobIdentity& job) { job.document[31] ^= 1; }},
@@ -395,19 +417,96 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
 }
 
-// A scheduler is its socket, by whatever path it is reached; another
-// socket is another scheduler.
-TEST_F(Blocks, ASchedulerIsKnownByItsSocket) {
-    const std::optional<tscommem::Scheduler> own = tscommem::SchedulerAt(scheduler_.Path().c_str());
-    ASSERT_TRUE(own);
-    const std::string link = QFile::encodeName(runtime_.filePath(QStringLiteral("link.sock"))).toStdString();
-    ASSERT_EQ(symlink(scheduler_.Path().c_str(), link.c_str()), 0);
-    EXPECT_EQ(tscommem::SchedulerAt(link.c_str()), own);
-    const ListeningSocket other(QFile::encodeName(runtime_.filePath(QStringLiteral("other.sock"))).toStdString());
-    ASSERT_TRUE(other.Listening());
-    EXPECT_NE(tscommem::SchedulerAt(other.Path().c_str()), own);
+// What becomes of the scheduler a block is bound to between the binding and
+// the job's run, and the scheduler the driver is told it runs on.
+struct SchedulerCase {
+    const char* name;
+    // Acts on the bound scheduler's socket, or listens on another one in
+    // `other`, in the test's `folder`; the path the driver is told.
+    std::function<std::string(ListeningSocket& bound, const std::string& folder,
+                              std::unique_ptr<ListeningSocket>& other)>
+        change;
+    ClaimResult result;
+};
+void PrintTo(const SchedulerCase& c, std::ostream* os) { *os << c.name; }
+
+class SchedulerIdentity : public Blocks, public ::testing::WithParamInterface<SchedulerCase> {
+public:
+    static void SetUpTestSuite() { user_ = std::make_unique<velmora::testsupport::ThrowawayUser>(); }
+    static void TearDownTestSuite() { user_.reset(); }
+    static inline std::unique_ptr<velmora::testsupport::ThrowawayUser> user_;
+};
+
+// A scheduler is its socket's path, by whatever spelling it is reached, and
+// the user who owns the socket: a scheduler that restarts and makes its
+// socket anew is the same scheduler, so its job still takes its block; a
+// socket at another path, or one at the same path of another user's, is
+// another scheduler, whose job of the same number is another job.
+TEST_P(SchedulerIdentity, AJobTakesItsBlockOnlyOnTheSchedulerItWasBoundOn) {
+    const SchedulerCase& c = GetParam();
+    const std::int32_t handle = Make("page");
+    const tscommem::Ticket ticket = LastTicket();
+    const std::string folder = QFile::encodeName(runtime_.path()).toStdString();
+    std::unique_ptr<ListeningSocket> other;
+    const std::string told = c.change(scheduler_, folder, other);
+    const std::optional<tscommem::Scheduler> runsOn = tscommem::SchedulerAt(told.c_str());
+    ASSERT_TRUE(runsOn) << told;
+    tscommem::JobIdentity job = Job();
+    job.scheduler = *runsOn;
+    tscommem::BlockContents read;
+    EXPECT_EQ(ClaimAs(ticket, read, job), c.result);
+    EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sockets, SchedulerIdentity,
+    ::testing::Values(
+        SchedulerCase{"TheSameSocket", [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) { return bound.Path(); },
+                      ClaimResult::Claimed},
+        SchedulerCase{"RestartedOnTheSamePath",
+                      [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) {
+                          EXPECT_TRUE(bound.Restart()) << bound.Path();
+                          return bound.Path();
+                      },
+                      ClaimResult::Claimed},
+        SchedulerCase{"ReachedThroughALink",
+                      [](ListeningSocket& bound, const std::string& folder, std::unique_ptr<ListeningSocket>&) {
+                          const std::string link = folder + "/link.sock";
+                          EXPECT_EQ(symlink(bound.Path().c_str(), link.c_str()), 0);
+                          return link;
+                      },
+                      ClaimResult::Claimed},
+        SchedulerCase{"ReachedByAnotherSpellingAfterARestart",
+                      [](ListeningSocket& bound, const std::string& folder, std::unique_ptr<ListeningSocket>&) {
+                          EXPECT_TRUE(bound.Restart()) << bound.Path();
+                          return folder + "/./" + bound.Path().substr(bound.Path().rfind('/') + 1);
+                      },
+                      ClaimResult::Claimed},
+        SchedulerCase{"AnotherPath",
+                      [](ListeningSocket&, const std::string& folder, std::unique_ptr<ListeningSocket>& other) {
+                          other = std::make_unique<ListeningSocket>(folder + "/other.sock");
+                          EXPECT_TRUE(other->Listening());
+                          return other->Path();
+                      },
+                      ClaimResult::OtherScheduler},
+        SchedulerCase{"RestartedOnTheSamePathByAnotherUser",
+                      [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) {
+                          EXPECT_TRUE(bound.Restart()) << bound.Path();
+                          // The socket another user made there: its file is that user's.
+                          const auto& user = *SchedulerIdentity::user_;
+                          EXPECT_TRUE(user.Available()) << user.Reason().toStdString();
+                          EXPECT_TRUE(user.Give(QFile::decodeName(bound.Path().c_str()))) << bound.Path();
+                          return bound.Path();
+                      },
+                      ClaimResult::OtherScheduler}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SchedulerAt, NamesOnlyALocalSocketByAnAbsolutePath) {
     EXPECT_FALSE(tscommem::SchedulerAt(nullptr));
     EXPECT_FALSE(tscommem::SchedulerAt("scheduler.sock"));  // relative
+    EXPECT_FALSE(tscommem::SchedulerAt("localhost"));
+    EXPECT_FALSE(tscommem::SchedulerAt("/nonexistent/scheduler.sock"));
+    EXPECT_FALSE(tscommem::SchedulerAt("/tmp"));  // no socket
 }
 
 TEST_F(Blocks, LongTextsAreCutAtACharacterBoundary) {

@@ -267,8 +267,9 @@ TEST_F(TarnelIntegration, EachWayAJobEndsInTheSchedulerIsToldAsItIs) {
          {209, "the printer driver wrote no"}},
         {"aborted", false, Step::None, true, {208, "was ended in an error state by the printer"},
          {208, "was ended in an error state by the printer"}},
-        {"the scheduler restarted", true, Step::Restart, false, {0, ""},
-         {208, "was ended in an error state by the printer"}},
+        // A scheduler that restarted is the same scheduler: the job it kept
+        // prints, and for the driver writes its page.
+        {"the scheduler restarted", true, Step::Restart, false, {0, ""}, {0, ""}},
     };
     for (const auto& c : cases) {
         for (const bool forDriver : {false, true}) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tscommem {
 namespace {
@@ -94,11 +96,18 @@ bool IsTicketPath(std::string_view path) {
 }
 
 std::optional<Scheduler> SchedulerAt(const char* address) {
+    if (address == nullptr || address[0] != '/') return std::nullopt;
+    // The canonical path, so that a scheduler reached through a link or by
+    // another spelling of its path is the same one.
+    char* resolved = realpath(address, nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string path(resolved);
+    std::free(resolved);
     struct stat st {};
-    if (address == nullptr || address[0] != '/' || stat(address, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    if (path.size() >= kSchedulerPathBytes || lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
         return std::nullopt;
     }
-    return Scheduler{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return Scheduler{std::move(path), static_cast<std::uint32_t>(st.st_uid)};
 }
 
 std::string FormatTicket(const Ticket& ticket) {
@@ -186,7 +195,10 @@ ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, const JobIdenti
     const std::int32_t bound = std::atomic_ref<std::int32_t>(record->jobId).load(std::memory_order_acquire);
     if (bound <= 0) return ClaimResult::NoJobBound;
     if (bound != job.id) return ClaimResult::OtherJob;
-    if (Scheduler{record->schedulerDevice, record->schedulerInode} != job.scheduler) {
+    CommonMemoryRecord copy;
+    std::memcpy(&copy, record, sizeof copy);
+    copy.schedulerPath[kSchedulerPathBytes - 1] = '\0';
+    if (Scheduler{copy.schedulerPath, copy.schedulerOwner} != job.scheduler) {
         return ClaimResult::OtherScheduler;
     }
     if (record->documentDigest != job.document) return ClaimResult::OtherDocument;
@@ -194,7 +206,6 @@ ClaimResult ClaimCommonMemory(const Ticket& ticket, uid_t owner, const JobIdenti
     if (!std::atomic_ref<std::uint32_t>(record->claimed).compare_exchange_strong(unclaimed, 1)) {
         return ClaimResult::AlreadyUsed;
     }
-    CommonMemoryRecord copy;
     std::memcpy(&copy, record, sizeof copy);
     copy.folder[kFolderBytes - 1] = '\0';
     copy.baseName[kBaseNameBytes - 1] = '\0';

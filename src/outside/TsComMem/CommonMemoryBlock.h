@@ -28,22 +28,28 @@ inline constexpr std::size_t kFolderBytes = 4096;  // with its terminating zero
 inline constexpr std::size_t kBaseNameBytes = 256;
 inline constexpr std::size_t kTokenBytes = 16;     // 128 bits
 inline constexpr std::size_t kDigestBytes = 32;    // SHA-256
+// The longest canonical path of a scheduler's socket, with its terminating zero.
+inline constexpr std::size_t kSchedulerPathBytes = 4096;
 // The longest block path a ticket carries.
 inline constexpr std::size_t kLongestBlockPath = 512;
 
 using Token = std::array<unsigned char, kTokenBytes>;
 using Digest = std::array<unsigned char, kDigestBytes>;
 
-// A scheduler, known by the local socket it listens on: the device and
-// inode of that socket file, which no two schedulers have at once.
+// A scheduler, known by the local socket it listens on: the socket's
+// canonical path and the user who owns the socket file. A scheduler that
+// restarts makes its socket anew at the same path and stays the same
+// scheduler; only that user (root for the system's scheduler) can make a
+// socket there again, so another local user's scheduler, or one at another
+// path, is another scheduler.
 struct Scheduler {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::string path;
+    std::uint32_t owner = 0;
     bool operator==(const Scheduler&) const = default;
 };
 
 struct CommonMemoryRecord {
-    char magic[8];              // "TSCMEM4\0", written last when the block is made
+    char magic[8];              // "TSCMEM5\0", written last when the block is made
     std::uint32_t ownerUid;
     std::uint32_t complete;     // 1 once a record has been written whole
     std::uint64_t sequence;     // counts the writes
@@ -54,8 +60,8 @@ struct CommonMemoryRecord {
     Token token;
     // Of that job, written before its id: the scheduler that holds it, and
     // the SHA-256 digest of the document the holder sends into it.
-    std::uint64_t schedulerDevice;
-    std::uint64_t schedulerInode;
+    std::uint32_t schedulerOwner;
+    char schedulerPath[kSchedulerPathBytes];
     Digest documentDigest;
     std::int32_t windowHandle;
     std::int32_t messageNumber;
@@ -63,7 +69,7 @@ struct CommonMemoryRecord {
     char baseName[kBaseNameBytes];
 };
 
-inline constexpr char kMagic[8] = "TSCMEM4";
+inline constexpr char kMagic[8] = "TSCMEM5";
 
 // The start time of process `pid` (clock ticks after boot, as the kernel
 // reports it); nothing when there is no such process.
@@ -81,8 +87,9 @@ std::size_t CutAtCharBoundary(const char* text, std::size_t limit);
 bool IsTicketPath(std::string_view path);
 
 // The scheduler that listens on the local socket `address` (an absolute
-// path, as libcups and CUPS_SERVER name one); nothing when `address` is a
-// host name or no socket is there.
+// path, as libcups and CUPS_SERVER name one, resolved to its canonical
+// path); nothing when `address` is a host name, no socket is there, or its
+// canonical path does not fit a block.
 std::optional<Scheduler> SchedulerAt(const char* address);
 
 // What a job carries: "<token in 32 hex digits>:<block path>".

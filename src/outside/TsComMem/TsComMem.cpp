@@ -230,8 +230,9 @@ extern "C" std::int32_t TSLSetCommonMemoryJob(std::int32_t jobId, const char* sc
     if (!std::atomic_ref<std::int32_t>(r->jobId).compare_exchange_strong(unbound, -1, std::memory_order_acq_rel)) {
         return TSL_E_BOUND;
     }
-    r->schedulerDevice = at->device;
-    r->schedulerInode = at->inode;
+    r->schedulerOwner = at->owner;
+    std::memset(r->schedulerPath, 0, sizeof r->schedulerPath);
+    std::memcpy(r->schedulerPath, at->path.c_str(), at->path.size());
     std::memcpy(r->documentDigest.data(), documentDigest, TSL_DIGEST_BYTES);
     std::atomic_ref<std::int32_t>(r->jobId).store(jobId, std::memory_order_release);
     return 0;

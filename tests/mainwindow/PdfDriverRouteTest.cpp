@@ -413,7 +413,8 @@ TEST_F(PdfDriverRoute, AJobKeptAcrossARestartOfTheSchedulerWritesItsPage) {
     EXPECT_TRUE(t.boxes->calls.empty());
     EXPECT_EQ(ctx.editor.pdf.ConvertedImagePath, converted);
     const QByteArray page = Read(converted);
-    EXPECT_TRUE(page.startsWith("II*") || page.startsWith("MM")) << "not the driver's TIFF page: " << page.left(16).toStdString();
+    EXPECT_TRUE(page.startsWith("II*") || page.startsWith("MM"))
+        << "not the driver's TIFF page: " << page.left(16).toStdString();
 }
 
 // A print server that answers the hand-off and then falls silent while the

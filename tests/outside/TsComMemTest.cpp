@@ -461,7 +461,10 @@ TEST_P(SchedulerIdentity, AJobTakesItsBlockOnlyOnTheSchedulerItWasBoundOn) {
 INSTANTIATE_TEST_SUITE_P(
     Sockets, SchedulerIdentity,
     ::testing::Values(
-        SchedulerCase{"TheSameSocket", [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) { return bound.Path(); },
+        SchedulerCase{"TheSameSocket",
+                      [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) {
+                          return bound.Path();
+                      },
                       ClaimResult::Claimed},
         SchedulerCase{"RestartedOnTheSamePath",
                       [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) {

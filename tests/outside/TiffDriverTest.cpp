@@ -647,6 +647,7 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
         {"no server", false, 0, Answer::Proper, 5013},
         {"the look-up answered with garbage", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Garbage, 5014},
         {"the look-up cut short", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::CutShort, 5014},
+        {"the look-up answered empty", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::EmptySuccess, 5014},
         {"the job's creation answered with garbage", true, IPP_OP_CREATE_JOB, Answer::Garbage, 5014},
         {"the job's creation answered empty", true, IPP_OP_CREATE_JOB, Answer::EmptySuccess, 5014},
         {"the job's creation cut short", true, IPP_OP_CREATE_JOB, Answer::CutShort, 5014},

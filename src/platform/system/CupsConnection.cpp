@@ -269,7 +269,14 @@ std::optional<CupsQueue> CupsQueueOf(ipp_t* response) {
 
 std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer) {
     const IppAnswer response(AskCupsServer(http, [&] { return CupsQueueRequest(printer); }, "/"));
-    return CupsQueueOf(response.get());
+    std::optional<CupsQueue> queue = CupsQueueOf(response.get());
+    // A successful answer without the destination's name and URI says
+    // nothing of the destination: the server is at fault, not the queue
+    // missing.
+    if (!queue && response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING) {
+        if (CupsWaitLimit* limit = LimitOfConnection(http)) limit->NoteFault(CupsWaitLimit::AnswerFault::Lacking);
+    }
+    return queue;
 }
 
 bool CupsQueueExists(http_t* http, const QByteArray& printer) { return LookUpCupsQueue(http, printer).has_value(); }

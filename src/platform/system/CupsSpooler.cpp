@@ -404,6 +404,11 @@ PrinterHandle CupsSpooler::OpenPrinter(const QString& name) {
 std::optional<CupsQueue> CupsSpooler::LookUp(const QByteArray& name) {
     ipp_t* response = Ask([&] { return CupsQueueRequest(name); });
     std::optional<CupsQueue> queue = CupsQueueOf(response);
+    // Ask keeps only a successful answer: one without the destination's
+    // name and URI is the server's fault, not a destination it lacks.
+    if (response != nullptr && !queue) {
+        NoteMalformedAnswer(QStringLiteral("the name and URI of the destination %1").arg(QString::fromUtf8(name)));
+    }
     ippDelete(response);
     return queue;
 }

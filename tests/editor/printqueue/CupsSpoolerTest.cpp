@@ -63,6 +63,35 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
     }
 }
 
+// Opening a printer on a server whose look-up of the destination cannot be
+// taken: the server is named, never taken for one without the printer.
+TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
+    using Answer = StandInPrintServer::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        const char* said;
+    } cases[] = {
+        {"garbage", Answer::Garbage, "sent an answer that cannot be read"},
+        {"empty successful-ok", Answer::EmptySuccess, "answered without the name and URI of the destination Q"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StandInPrintServer server;
+        QString error;
+        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
+        server.AnswerFrom(IPP_OP_GET_PRINTER_ATTRIBUTES, 1, c.answer);
+        CupsSpooler spooler(std::chrono::seconds(5));
+        EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("Q")), 0) << c.name;
+        EXPECT_TRUE(spooler.ServerFailure().contains(QString::fromUtf8(c.said)))
+            << c.name << ": " << spooler.ServerFailure().toStdString();
+        EXPECT_TRUE(spooler.ServerFailure().contains(server.SocketPath()))
+            << c.name << ": " << spooler.ServerFailure().toStdString();
+    }
+}
+
 // A watch of a job by its id (as tarnel and the editor's driver route
 // follow theirs) on a server that answers one of the watch's requests with
 // what cannot be taken: an answer that cannot be read, a successful one

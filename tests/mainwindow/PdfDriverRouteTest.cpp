@@ -41,6 +41,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -153,6 +154,23 @@ protected:
         bool abandoned = true;
         EXPECT_TRUE(GetBaseImgPath(ctx, path, abandoned)) << t.messages->Texts().join(u'\n').toStdString();
         return abandoned;
+    }
+    // At the route's first wait that finds a job in the scheduler beyond
+    // those of `before`, `act` is done once with that job's id; whether it
+    // was done.
+    std::shared_ptr<bool> OnceTheJobIsQueued(const QList<int>& before, std::function<void(int)> act) {
+        auto done = std::make_shared<bool>(false);
+        ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>(
+            [this, before, act = std::move(act), done] {
+                if (*done) return;
+                QString listError;
+                const QList<int> jobs = server.AllJobIds(listError);
+                if (jobs.size() <= before.size()) return;
+                *done = true;
+                act(jobs.last());
+            },
+            nullptr);
+        return done;
     }
     QByteArray Read(const QString& path) {
         QFile file(path);
@@ -350,18 +368,10 @@ TEST_F(PdfDriverRoute, AJobCancelledInTheSchedulerIsToldAsCancelled) {
         ASSERT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
         const QList<int> before = server.AllJobIds(error);
         // Cancelled at the route's first wait between two reads.
-        bool done = false;
-        ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>(
-            [&] {
-                if (done) return;
-                QString listError;
-                const QList<int> jobs = server.AllJobIds(listError);
-                if (jobs.size() <= before.size()) return;
-                done = true;
-                EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, jobs.last(), c.purge), IPP_STATUS_OK)
-                    << c.name << ": " << cupsLastErrorString();
-            },
-            nullptr);
+        const auto done = OnceTheJobIsQueued(before, [&](int job) {
+            EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, job, c.purge), IPP_STATUS_OK)
+                << c.name << ": " << cupsLastErrorString();
+        });
         const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
         t.messages->calls.clear();
 
@@ -369,7 +379,7 @@ TEST_F(PdfDriverRoute, AJobCancelledInTheSchedulerIsToldAsCancelled) {
         QString path;
         bool abandoned = false;
         ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned)) << c.name;
-        EXPECT_TRUE(done) << c.name;
+        EXPECT_TRUE(*done) << c.name;
         EXPECT_TRUE(abandoned) << c.name;
         EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{1206}) << c.name;
         EXPECT_EQ(t.messages->Texts(), QStringList{QString::fromUtf8(c.said)})
@@ -388,26 +398,19 @@ TEST_F(PdfDriverRoute, AJobKeptAcrossARestartOfTheSchedulerWritesItsPage) {
     ASSERT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), false, error)) << error.toStdString();
     const QList<int> before = server.AllJobIds(error);
     // Restarted at the route's first wait once its job is in the queue.
-    bool restarted = false;
-    ctx.services.conversionWait = std::make_unique<printqueue::SystemQueueWait>(
-        [&] {
-            if (restarted) return;
-            QString listError;
-            if (server.AllJobIds(listError).size() <= before.size()) return;
-            restarted = true;
-            QString restartError;
-            EXPECT_TRUE(server.Restart(restartError, std::chrono::seconds(1))) << restartError.toStdString();
-            EXPECT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), true, restartError))
-                << restartError.toStdString();
-        },
-        nullptr);
+    const auto restarted = OnceTheJobIsQueued(before, [&](int) {
+        QString restartError;
+        EXPECT_TRUE(server.Restart(restartError, std::chrono::seconds(1))) << restartError.toStdString();
+        EXPECT_TRUE(server.SetQueueEnabled(QString::fromLatin1(kQueue), true, restartError))
+            << restartError.toStdString();
+    });
     const QString converted = t.WriteBytes(QStringLiteral("TEMP/dummy.tif"), "page on show");
 
     t.fileDialog->Choose(sample);
     QString path;
     bool abandoned = true;
     ASSERT_TRUE(GetBaseImgPath(ctx, path, abandoned));
-    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(*restarted);
     EXPECT_FALSE(abandoned) << t.messages->Texts().join(u'\n').toStdString() << server.LogTail().toStdString();
     EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Texts().join(u'\n').toStdString();
     EXPECT_TRUE(t.boxes->calls.empty());

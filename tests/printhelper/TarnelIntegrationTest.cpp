@@ -1031,11 +1031,9 @@ TEST(TarnelOnAStandInServer, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByASto
         {"endless", Answer::EndlessChunks, 0ms, 209, "sent an answer larger than 16 MB"},
     };
     for (const auto& c : cases) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
         StandInPrintServer server;
         QString error;
-        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        ASSERT_TRUE(server.Start(error)) << error.toStdString();
         server.AnswerAll(c.answer);
         auto env = TarnelEnvironment(QStringLiteral("Q"));
         env.insert(QStringLiteral("CUPS_SERVER"), server.SocketPath());

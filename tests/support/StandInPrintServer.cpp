@@ -145,6 +145,14 @@ StandInPrintServer::~StandInPrintServer() {
     if (!path_.isEmpty()) QFile::remove(path_);
 }
 
+bool StandInPrintServer::Start(QString& error) {
+    if (!folder_.isValid()) {
+        error = QStringLiteral("no folder for the socket: ") + folder_.errorString();
+        return false;
+    }
+    return Start(folder_.filePath(QStringLiteral("cups.sock")), error);
+}
+
 bool StandInPrintServer::Start(const QString& path, QString& error) {
     sockaddr_un address{};
     if (!FillLocalAddress(path, address)) {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -48,6 +49,8 @@ public:
     // Listens on the local socket `path`; false with `error` set when it
     // cannot.
     bool Start(const QString& path, QString& error);
+    // Listens on "cups.sock" in a folder of its own, removed with the object.
+    bool Start(QString& error);
     QString SocketPath() const { return path_; }
 
     // Answers the IPP operation `operation` (0x000B Get-Printer-Attributes,
@@ -72,6 +75,7 @@ private:
     QByteArray ProperBody(int operation, int requestId, Answer answer) const;
 
     QByteArray queue_;
+    QTemporaryDir folder_;  // where Start(error) listens; outlives the socket's removal
     QString path_;
     int listener_ = -1;
     std::atomic<bool> stop_{false};

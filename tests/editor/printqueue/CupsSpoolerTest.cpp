@@ -76,11 +76,9 @@ TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
         {"empty successful-ok", Answer::EmptySuccess, "answered without the name and URI of the destination Q"},
     };
     for (const auto& c : cases) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
         StandInPrintServer server;
         QString error;
-        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        ASSERT_TRUE(server.Start(error)) << error.toStdString();
         const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
         server.AnswerFrom(IPP_OP_GET_PRINTER_ATTRIBUTES, 1, c.answer);
         CupsSpooler spooler(std::chrono::seconds(5));
@@ -133,11 +131,9 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
     for (const auto& r : requests) {
         for (const auto& a : answers) {
             const std::string name = std::string(a.name) + " for " + r.request;
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
             StandInPrintServer server;
             QString error;
-            ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+            ASSERT_TRUE(server.Start(error)) << error.toStdString();
             const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
             CupsSpooler spooler(std::chrono::seconds(5));
             const PrinterHandle printer = spooler.OpenPrinter(QStringLiteral("Q"));
@@ -187,11 +183,9 @@ TEST(CupsSpoolerAnswers, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
         {"endless, stopped", Answer::EndlessChunks, 30s, 700ms, "was not waited for: asked to stop", 700ms, 1700ms},
     };
     for (const auto& c : cases) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
         StandInPrintServer server;
         QString error;
-        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("cups.sock")), error)) << error.toStdString();
+        ASSERT_TRUE(server.Start(error)) << error.toStdString();
         const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
         server.AnswerAll(c.answer);
         const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,5 @@
 #include "platform/system/SharedMemoryLibrary.h"
 
-#include "TsComMem.h"
 #include "common/Errors.h"
 #include "platform/system/CupsClientRules.h"
 
@@ -8,7 +7,7 @@
 
 QString SharedMemoryErrorText(const char* what, std::int32_t code) {
     QString text = QString::fromLatin1(what) + QString::number(code);
-    if (code == TSL_E_SCHEDULER) {
+    if (code == kSharedMemorySchedulerRefused) {
         // What to change is said where the host name was set.
         const QString source = CupsServerNameSource();
         QString where;

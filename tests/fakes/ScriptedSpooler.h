@@ -7,6 +7,7 @@
 
 #include "editor/printqueue/QueueWait.h"
 #include "editor/printqueue/Spooler.h"
+#include "fakes/SpoolerPrinters.h"
 
 #include <algorithm>
 #include <chrono>

@@ -684,7 +684,7 @@ TEST(Tarnel, EachWayAJobEndsIsToldAsTheQueueTellsIt) {
         {"the server restarted while the job waited", {0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE},
          [](Rig& r) {
              r.program.step = 3s;
-             r.spooler.away = std::pair{1000ms, 2500ms};
+             r.spooler.away = {{1000ms, 2500ms}};
          },
          {0, ""}, {0, ""}, {0, ""}},
     };

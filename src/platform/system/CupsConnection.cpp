@@ -1,5 +1,7 @@
 #include "platform/system/CupsConnection.h"
 
+#include "platform/system/CupsClientRules.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -431,11 +433,7 @@ bool CupsQueueExists(http_t* http, const QByteArray& printer) { return LookUpCup
 bool SameCupsQueue(const QByteArray& a, const QByteArray& b) {
     const QByteArray first = UriResource(a);
     const QByteArray second = UriResource(b);
-    if (first.isEmpty() || first.size() != second.size()) return false;
-    // The server folds the case of ASCII letters alone.
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(first.begin(), first.end(), second.begin(),
-                      [&](char x, char y) { return fold(x) == fold(y); });
+    return !first.isEmpty() && SameCupsName(first, second);
 }
 
 CupsWaitLimit::CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop)

@@ -151,9 +151,8 @@ bool CupsQueueExists(_http_s* http, const QByteArray& printer);
 
 // Whether the printer URIs `a` and `b` name the same destination, as the
 // server tells its destinations apart: the same kind ("/printers/" or
-// "/classes/") and the same name once unescaped, its ASCII letters in any
-// case; the host part is left aside (the server writes the one each client
-// reached it by).
+// "/classes/") and the same name once unescaped (SameCupsName); the host
+// part is left aside (the server writes the one each client reached it by).
 bool SameCupsQueue(const QByteArray& a, const QByteArray& b);
 
 // Sends the request that `makeRequest` makes to `resource` on `http` and

@@ -1,5 +1,6 @@
 #include "platform/system/CupsSpooler.h"
 
+#include "platform/system/CupsClientRules.h"
 #include "platform/system/CupsConnection.h"
 
 #include <cups/cups.h>
@@ -10,8 +11,6 @@
 #include <cstdlib>
 
 #include <poll.h>
-#include <pwd.h>
-#include <unistd.h>
 
 using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
@@ -53,8 +52,8 @@ bool ClosedByServer(http_t* http) {
 // `path`, as libcups reads it: a line's words before any "#", the first of
 // them "Default" in any case, the second "queue" or "queue/instance".
 // Empty when the file has none.
-QByteArray OptionsFileDefault(const QByteArray& path) {
-    QFile file(QFile::decodeName(path));
+QByteArray OptionsFileDefault(const QString& path) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     QByteArray text = file.readAll();
     text.replace('\r', '\n');
@@ -66,17 +65,10 @@ QByteArray OptionsFileDefault(const QByteArray& path) {
     return QByteArray();
 }
 
-// The user's folder, where libcups finds the user's lpoptions.
-QByteArray UserHome() {
-    if (const char* home = std::getenv("HOME")) return QByteArray(home);
-    const passwd* user = getpwuid(getuid());
-    return user != nullptr && user->pw_dir != nullptr ? QByteArray(user->pw_dir) : QByteArray();
-}
-
 // The default destination set on this machine, where libcups looks for it
 // before it asks the server: LPDEST when set (even to nothing), else PRINTER
-// when set and not "lp", else the user's lpoptions ("~/.cups/lpoptions"),
-// else the system's ("lpoptions" in CUPS_SERVERROOT, else in /etc/cups).
+// when set and not "lp", else the user's lpoptions, else the system's
+// (CupsClientFiles).
 // The first place that names one is the one that counts, as for lp: a
 // later place is not looked at, even when the destination named first is
 // not there.
@@ -98,15 +90,10 @@ LocalDefault LocallySetDefault() {
         local.written = lpdest != nullptr ? lpdest : printer;
         local.where = QString::fromLatin1(lpdest != nullptr ? "LPDEST" : "PRINTER");
     } else {
-        const QByteArray home = UserHome();
-        const char* serverRoot = std::getenv("CUPS_SERVERROOT");
-        const QByteArray userFile = home.isEmpty() ? QByteArray() : home + "/.cups/lpoptions";
-        const QByteArray systemFile = QByteArray(serverRoot != nullptr ? serverRoot : "/etc/cups") + "/lpoptions";
-        for (const QByteArray& file : {userFile, systemFile}) {
-            if (file.isEmpty()) continue;
+        for (const QString& file : CupsClientFiles("lpoptions")) {
             local.written = OptionsFileDefault(file);
             if (local.written.isEmpty()) continue;
-            local.where = QFile::decodeName(file);
+            local.where = file;
             break;
         }
         if (local.written.isEmpty()) return local;

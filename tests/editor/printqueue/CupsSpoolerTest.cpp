@@ -7,6 +7,7 @@
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
 #include "editor/printqueue/PrintQueue.h"
+#include "fakes/SpoolerPrinters.h"
 #include "platform/system/CupsSpooler.h"
 
 #include <QFile>

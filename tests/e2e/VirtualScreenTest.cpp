@@ -96,10 +96,13 @@ QStringList LeftBehind(const ServerFiles& was) {
     return left;
 }
 
-// A screen started as the window tests start theirs, its files noted.
+// A screen started as the window tests start theirs (Xvfb may take two
+// minutes to come up on loaded cores), its files noted.
+constexpr int kScreenStartMs = 120000;
+
 ::testing::AssertionResult StartNoted(VirtualScreen& screen, ServerFiles& noted) {
     QString why;
-    if (!screen.Start(why, 60000)) return ::testing::AssertionFailure() << why.toStdString();
+    if (!screen.Start(why, kScreenStartMs)) return ::testing::AssertionFailure() << why.toStdString();
     noted = FilesOf(screen.Display());
     return ::testing::AssertionSuccess();
 }
@@ -117,7 +120,7 @@ QStringList LeftBehind(const ServerFiles& was) {
     lines += 3;
     QElapsedTimer waited;
     waited.start();
-    while (printed.size() < lines && waited.elapsed() < 60000) {
+    while (printed.size() < lines && waited.elapsed() < kScreenStartMs) {
         if (run.canReadLine()) {
             printed << run.readLine().trimmed();
         } else if (!run.waitForReadyRead(200) && run.state() == QProcess::NotRunning && !run.canReadLine()) {

@@ -3,7 +3,8 @@
 // A stand-in for a print server on a local socket, for the answers a real
 // scheduler cannot be made to give on demand: one that cannot be read, a
 // successful one that lacks what it must hold, one cut short, one that
-// trickles in for minutes, one that never ends. It speaks just enough IPP
+// trickles in for minutes, one that never ends, one whose head never ends,
+// one that asks who is asking and then never answers. It speaks just enough IPP
 // over HTTP/1.1 for a printer's facts, its job list, one job, the creation
 // of a job and its document, and a cancel: every request gets a proper
 // answer about one queue and one job, pending, unless the test has chosen
@@ -34,6 +35,12 @@ public:
         CutShort,       // the proper answer's head and half its body, then the connection closes
         Trickle,        // HTTP 200 with a 20 KB body sent 4 bytes at a time, 20 ms apart
         EndlessChunks,  // a chunked body of 64 KB pieces, one every 10 ms, that never ends
+        HeadTrickle,    // "HTTP/1.1 200 OK", then a header line every 10 ms, and never the head's end
+        HeadDrip,       // "HTTP/1.1 200 OK", then header lines 1 byte every 90 ms, and never the head's end
+        // HTTP 401 asking for the client's local credentials ("PeerCred"),
+        // with a chunked body that never ends; a request that tells who asks
+        // (an Authorization field) gets HeadTrickle.
+        Unauthorized,
         IppRefusal,     // server-error-internal-error, "refused by the stand-in"
         HttpRefusal,    // HTTP 500 with no body
     };
@@ -63,6 +70,8 @@ public:
     int Requests(int operation) const;
     // The bytes of answers sent so far.
     long long BytesSent() const { return sent_; }
+    // The requests read so far that told who asks (an Authorization field).
+    int Authorized() const { return authorized_; }
 
 private:
     struct Rule {
@@ -80,6 +89,7 @@ private:
     int listener_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<long long> sent_{0};
+    std::atomic<int> authorized_{0};
     mutable std::mutex mutex_;
     std::map<int, Rule> rules_;
     std::map<int, int> requests_;

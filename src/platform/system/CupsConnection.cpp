@@ -7,10 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +25,8 @@ namespace {
 constexpr qint64 kSubmissionPiece = 64 * 1024;
 // How often a wait for the server looks at its limit and the stop request.
 constexpr double kLookSeconds = 0.1;
+// How often a request's watch looks at them (SocketWatch).
+constexpr std::chrono::milliseconds kWatchLook{50};
 
 QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
 
@@ -46,8 +55,73 @@ QByteArray DocumentDigest(QFile& document) {
     return document.seek(0) && read ? hash.result() : QByteArray();
 }
 
+// Closes `http`, which no limit bounds from then on.
+void CloseCupsConnection(http_t* http) {
+    if (http == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> lock(ConnectionLimitsMutex());
+        ConnectionLimits().erase(http);
+    }
+    httpClose(http);
+}
+
 struct CupsConnectionCloser {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { CloseCupsConnection(http); }
+};
+using CupsConnection = std::unique_ptr<http_t, CupsConnectionCloser>;
+
+// Ends the socket of a connection from outside the calls that read and
+// write on it, as soon as its limit says that the wait is over (the span
+// has run out, or the stop says so), for as long as a request is under way
+// on it. libcups calls the limit back only when the server has been silent
+// for a tenth of a second: while the server keeps sending (an answer's head
+// that trickles in line by line, a refusal's body that it reads to the end)
+// it never asks, and the read goes on for as long as the server likes. A
+// socket ended so fails every read and write on it at once. The watch ends
+// a copy of the socket of its own, so that it never touches a file that
+// has since taken the number of a socket libcups closed.
+class SocketWatch {
+public:
+    SocketWatch(http_t* http, CupsWaitLimit* limit) {
+        if (limit == nullptr || httpGetFd(http) < 0) return;
+        socket_ = ::fcntl(httpGetFd(http), F_DUPFD_CLOEXEC, 0);
+        if (socket_ < 0) return;
+        try {
+            thread_ = std::thread([this, limit] { Watch(*limit); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the waits are left to libcups's calls
+            // back alone.
+        }
+    }
+    ~SocketWatch() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        if (socket_ >= 0) ::close(socket_);
+    }
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+private:
+    void Watch(CupsWaitLimit& limit) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            if (!limit.GoOn()) {
+                ::shutdown(socket_, SHUT_RDWR);
+                return;
+            }
+            wake_.wait_for(lock, kWatchLook, [this] { return done_; });
+        }
+    }
+
+    int socket_ = -1;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
 };
 
 // The resource part of the printer URI `uri`, unescaped ("/printers/Q%41"
@@ -92,12 +166,19 @@ using IppAnswer = std::unique_ptr<ipp_t, IppDeleter>;
 
 // Sends `request` (and frees it) to `resource` on `http`, its head and body
 // at once: with no "Expect: 100-continue" there is no go-ahead to wait for,
-// a wait of libcups's own that nothing cuts short. False when it could not
-// be sent.
-bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource) {
+// a wait of libcups's own that nothing cuts short. With `documentFollows`
+// the body is sent in chunks and left open for a document. What libcups
+// has found to tell the server of who asks (after a 401, AskCupsServer)
+// goes along. False when it could not be sent.
+bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource, bool documentFollows) {
     httpClearFields(http);
     httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-    httpSetLength(http, ippLength(request));
+    // A length of 0 is libcups's word for a chunked body.
+    httpSetLength(http, documentFollows ? 0 : ippLength(request));
+    const char* authorization = httpGetAuthString(http);
+    if (authorization != nullptr && *authorization != '\0') {
+        httpSetField(http, HTTP_FIELD_AUTHORIZATION, authorization);
+    }
     ipp_state_t state = httpPost(http, resource) == 0 ? IPP_STATE_IDLE : IPP_STATE_ERROR;
     while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
     ippDelete(request);
@@ -112,7 +193,10 @@ bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource) {
 // or at the stop as one that sends nothing is. The answer, or null when
 // none came whole: the server was at fault (CupsServerFault; an answer that
 // cannot be taken is noted on the limit), refused the request by its HTTP
-// status, or no request was waiting for an answer.
+// status, or no request was waiting for an answer. A refusal's body is not
+// read: it holds nothing that is taken, and a server may send it without
+// end. The connection is then not ready for another request
+// (ReadyForRequest).
 ipp_t* ReadCupsAnswer(http_t* http) {
     CupsWaitLimit* limit = LimitOfConnection(http);
     const auto goOn = [limit] { return limit == nullptr || limit->GoOn(); };
@@ -136,10 +220,7 @@ ipp_t* ReadCupsAnswer(http_t* http) {
         if (!given && (error == 0 || error == EINVAL)) return fault(CupsWaitLimit::AnswerFault::Unreadable);
         return nullptr;
     }
-    if (status != HTTP_STATUS_OK) {
-        httpFlush(http);
-        return nullptr;
-    }
+    if (status != HTTP_STATUS_OK) return nullptr;
     // The whole body first, piece by piece, each within the limit.
     QByteArray body;
     char piece[8192];
@@ -175,6 +256,40 @@ ipp_t* ReadCupsAnswer(http_t* http) {
     return response;
 }
 
+// Whether a request can be posted on `http` as it is. libcups posts on a
+// connection that failed, whose last answer was a refusal or was not read
+// to its end only after it has made a new one by itself, with a wait for the
+// server of its own that no limit bounds, and whose socket no SocketWatch
+// knows.
+bool ReadyForRequest(http_t* http) {
+    const http_status_t status = httpGetStatus(http);
+    return httpGetFd(http) >= 0 && httpGetState(http) == HTTP_STATE_WAITING && status != HTTP_STATUS_ERROR &&
+           status < HTTP_STATUS_BAD_REQUEST;
+}
+
+// Puts a new connection to the server, bounded by `limit`, in the place of
+// `http`, which is closed; what libcups has found to tell the server of who
+// asks goes along. False, with `http` null, when the server cannot be
+// reached.
+bool RenewCupsConnection(http_t*& http, CupsWaitLimit& limit) {
+    const char* authorization = httpGetAuthString(http);
+    const QByteArray told(authorization != nullptr ? authorization : "");
+    CloseCupsConnection(http);
+    http = ConnectToCupsServer(limit);
+    if (http != nullptr && !told.isEmpty()) httpSetAuthString(http, told.constData(), nullptr);
+    return http != nullptr;
+}
+
+// Sends `request` (and frees it) to `resource` on `http`, then the document
+// `document` writes (when given), and reads the answer whole, while a
+// SocketWatch holds the connection to its limit; null when none came.
+ipp_t* ExchangeOnce(http_t* http, ipp_t* request, const char* resource, const CupsDocumentWriter& document) {
+    const SocketWatch watch(http, LimitOfConnection(http));
+    if (!PostCupsRequest(http, request, resource, static_cast<bool>(document))) return nullptr;
+    if (document && !document(http)) return nullptr;
+    return ReadCupsAnswer(http);
+}
+
 // Cancels the job `jobId` of `printer`, whose submission was not finished,
 // on a connection of its own: the one it was sent on may still wait for
 // the server. The server has only a moment to answer. Says what became of
@@ -182,35 +297,39 @@ ipp_t* ReadCupsAnswer(http_t* http) {
 QString CancelUnfinishedJob(const QByteArray& printer, int jobId) {
     CupsWaitLimit limit(CupsWaitLimit::kTidyUp);
     limit.Start();
-    const std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
+    http_t* http = ConnectToCupsServer(limit);
     QString answer;
-    const bool cancelled = http && CancelCupsJob(http.get(), printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
-    const QString fault = CupsServerFault(http.get(), limit);
+    const bool cancelled = http && CancelCupsJob(http, printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
+    const QString fault = CupsServerFault(http, limit);
+    CloseCupsConnection(http);
     if (fault.isEmpty() && cancelled) return QStringLiteral("; job %1 is cancelled").arg(jobId);
     return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
 }
 
-// Sends `request` (and frees it) to `resource` on `http` and reads the
-// answer whole; null when none came.
-ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
-    return PostCupsRequest(http, request, resource) ? ReadCupsAnswer(http) : nullptr;
-}
-
 }  // namespace
 
-ipp_t* AskCupsServer(http_t* http, const std::function<ipp_t*()>& makeRequest, const char* resource) {
-    ipp_t* response = SendCupsRequest(http, makeRequest(), resource);
-    if (response != nullptr || httpGetStatus(http) != HTTP_STATUS_UNAUTHORIZED) return response;
-    // A server that wants to know who asks (over the network) is asked
-    // again by libcups, which can tell it.
-    response = cupsDoRequest(http, makeRequest(), resource);
-    if (response == nullptr && httpError(http) == 0) {
-        // Refused all the same: libcups's words for it, as the answer.
-        response = ippNew();
-        ippSetStatusCode(response, cupsLastError());
-        ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, cupsLastErrorString());
+ipp_t* AskCupsServer(http_t*& http, const std::function<ipp_t*()>& makeRequest, const char* resource,
+                     const CupsDocumentWriter& document) {
+    CupsWaitLimit* limit = LimitOfConnection(http);
+    const auto givenUp = [limit] { return limit != nullptr && (limit->RanOut() || limit->Stopped()); };
+    for (bool askedAgain = false;; askedAgain = true) {
+        if (limit != nullptr && !ReadyForRequest(http) && !RenewCupsConnection(http, *limit)) return nullptr;
+        ipp_t* response = ExchangeOnce(http, makeRequest(), resource, document);
+        if (response != nullptr || givenUp() || askedAgain || httpGetStatus(http) != HTTP_STATUS_UNAUTHORIZED) {
+            return response;
+        }
+        // A server that wants to know who asks (one reached over the
+        // network, or a policy that asks) is asked once more, with what
+        // libcups can tell it, on a new connection.
+        if (cupsDoAuthentication(http, "POST", resource) != 0) {
+            // Refused all the same: libcups's words for it, as the answer.
+            response = ippNew();
+            ippSetStatusCode(response, IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED);
+            ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr,
+                         httpStatus(HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED));
+            return response;
+        }
     }
-    return response;
 }
 
 QString CupsAnswerText(ipp_t* response) {
@@ -227,7 +346,7 @@ QString CupsRefusalText(http_t* http, ipp_t* response) {
     return QStringLiteral("its answer cannot be read");
 }
 
-int CancelCupsJob(http_t* http, const QByteArray& printer, int jobId, QString& answer) {
+int CancelCupsJob(http_t*& http, const QByteArray& printer, int jobId, QString& answer) {
     const auto request = [&] {
         ipp_t* cancel = ippNewRequest(IPP_OP_CANCEL_JOB);
         ippAddString(cancel, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
@@ -267,7 +386,7 @@ std::optional<CupsQueue> CupsQueueOf(ipp_t* response) {
     return queue;
 }
 
-std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer) {
+std::optional<CupsQueue> LookUpCupsQueue(http_t*& http, const QByteArray& printer) {
     const IppAnswer response(AskCupsServer(http, [&] { return CupsQueueRequest(printer); }, "/"));
     std::optional<CupsQueue> queue = CupsQueueOf(response.get());
     // A successful answer without the destination's name and URI says
@@ -279,7 +398,7 @@ std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer
     return queue;
 }
 
-bool CupsQueueExists(http_t* http, const QByteArray& printer) { return LookUpCupsQueue(http, printer).has_value(); }
+bool CupsQueueExists(http_t*& http, const QByteArray& printer) { return LookUpCupsQueue(http, printer).has_value(); }
 
 bool SameCupsQueue(const QByteArray& a, const QByteArray& b) {
     const QByteArray first = UriResource(a);
@@ -397,7 +516,15 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         result.error = QStringLiteral("asked to stop before the print job was created");
         return result;
     }
-    std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
+    CupsConnection http(ConnectToCupsServer(limit));
+    // Asks on `http`, which a new connection may replace (AskCupsServer).
+    const auto ask = [&http](const std::function<ipp_t*()>& makeRequest, const char* resource,
+                             const CupsDocumentWriter& writer) {
+        http_t* connection = http.release();
+        IppAnswer answer(AskCupsServer(connection, makeRequest, resource, writer));
+        http.reset(connection);
+        return answer;
+    };
     // A job that was created but is not wholly submitted is cancelled: it
     // must neither print part of its document nor wait in the queue for the
     // rest. Its connection is closed first, which ends its document there.
@@ -427,8 +554,8 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     int count = 0;
     for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
     const QByteArray queueResource = EscapedResource(QueueUri(printer));
-    const IppAnswer created(AskCupsServer(
-        http.get(), [&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData()));
+    const IppAnswer created(
+        ask([&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData(), {}));
     cupsFreeOptions(count, list);
     if (created) {
         result.refusal = ippGetStatusCode(created.get());
@@ -450,25 +577,37 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
 
     const QString sending = QStringLiteral("cannot send the document of job %1").arg(result.jobId);
     const QByteArray name = QFile::encodeName(file);
-    if (cupsStartDocument(http.get(), printer.constData(), result.jobId, name.constData(), CUPS_FORMAT_AUTO, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        return failed(sending, QString::fromUtf8(cupsLastErrorString()));
-    }
-    bool written = true;
-    bool read = true;
-    while (written && read && !document.atEnd()) {
-        const QByteArray piece = document.read(kSubmissionPiece);
-        read = !piece.isEmpty();
-        written = read && cupsWriteRequestData(http.get(), piece.constData(), static_cast<size_t>(piece.size())) ==
-                              HTTP_STATUS_CONTINUE;
-    }
-    if (!read) return withdrawn(QStringLiteral("cannot read %1: %2").arg(file, document.errorString()));
-    // A server that did not take the document in time, or a stop, is not
-    // waited for again; after any other failed write its answer says why
-    // (libcups has read it by then: its HTTP status).
-    if (!written && (limit.RanOut() || limit.Stopped())) return failed(sending, QString());
-    // The server's answer to the document, read whole as every answer is.
-    const IppAnswer finished(written ? ReadCupsAnswer(http.get()) : nullptr);
+    const auto sendDocument = [&] {
+        ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", result.jobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, name.constData());
+        // Its type is left to the server to tell.
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_AUTO);
+        ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+        return request;
+    };
+    // The document follows the request in pieces, each within the limit.
+    bool unreadable = false;
+    const auto writeDocument = [&](http_t* to) {
+        if (!document.seek(0)) {
+            unreadable = true;
+            return false;
+        }
+        while (!document.atEnd()) {
+            if (!limit.GoOn()) return false;
+            const QByteArray piece = document.read(kSubmissionPiece);
+            if (piece.isEmpty()) {
+                unreadable = true;
+                return false;
+            }
+            if (httpWrite2(to, piece.constData(), static_cast<size_t>(piece.size())) < 0) return false;
+        }
+        return true;
+    };
+    const IppAnswer finished(ask(sendDocument, queueResource.constData(), writeDocument));
+    if (unreadable) return withdrawn(QStringLiteral("cannot read %1: %2").arg(file, document.errorString()));
     if (finished && ippGetStatusCode(finished.get()) > IPP_STATUS_OK_CONFLICTING) {
         result.refusal = ippGetStatusCode(finished.get());
     }

@@ -12,6 +12,7 @@
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
+#include "fakes/EnvironmentScope.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsConnection.h"
 #include "platform/system/CupsSpooler.h"
@@ -1111,12 +1112,8 @@ TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySi
     };
     constexpr auto kLimit = 1000ms;
     const QString pdf = kData + QStringLiteral("/hello.pdf");
-    const QByteArray lpdest = qgetenv("LPDEST");
-    const QByteArray printerVar = qgetenv("PRINTER");
-    const QByteArray registry = qgetenv("VELMORA_REGISTRY");
-    qputenv("LPDEST", "Q");
-    qputenv("PRINTER", "Q");
-    qputenv("VELMORA_REGISTRY", "/nonexistent/registry.ini");
+    const EnvironmentScope toQueueQ(
+        {{"LPDEST", "Q"}, {"PRINTER", "Q"}, {"VELMORA_REGISTRY", "/nonexistent/registry.ini"}});
     for (const auto& r : requests) {
         for (const auto& a : answers) {
             for (const bool signalled : {false, true}) {
@@ -1191,14 +1188,6 @@ TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySi
                 EXPECT_LT(end - *signalledAt, 1s) << name << ": " << err.toStdString();
                 EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << name << ": " << err.toStdString();
             }
-        }
-    }
-    for (const auto& [variable, value] : {std::pair{"LPDEST", lpdest}, std::pair{"PRINTER", printerVar},
-                                          std::pair{"VELMORA_REGISTRY", registry}}) {
-        if (value.isNull()) {
-            qunsetenv(variable);
-        } else {
-            qputenv(variable, value);
         }
     }
 }

@@ -6,7 +6,9 @@
 #include "PeakMemory.h"
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
+#include "fakes/EnvironmentScope.h"
 #include "editor/printqueue/PrintQueue.h"
+#include "fakes/SpoolerPrinters.h"
 #include "platform/system/CupsSpooler.h"
 
 #include <QFile>
@@ -68,16 +70,24 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
 }
 
 // Opening a printer on a server whose look-up of the destination cannot be
-// taken: the server is named, never taken for one without the printer.
+// taken or is refused: the server is named, never taken for one without the
+// printer. Only its "not found" says that the printer is not there.
 TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
     using Answer = StandInPrintServer::Answer;
     const struct {
         const char* name;
         Answer answer;
-        const char* said;
+        const char* said;  // the server's failure; null: the printer is not there
     } cases[] = {
         {"garbage", Answer::Garbage, "sent an answer that cannot be read"},
         {"empty successful-ok", Answer::EmptySuccess, "answered without the name and URI of the destination Q"},
+        {"forbidden", Answer::Forbidden, "refused the look-up of the destination \"Q\": client-error-forbidden"},
+        {"not authorized", Answer::NotAuthorized,
+         "refused the look-up of the destination \"Q\": client-error-not-authorized"},
+        {"internal error", Answer::IppRefusal, "refused the look-up of the destination \"Q\": refused by the stand-in"},
+        {"HTTP 403", Answer::HttpForbidden, "refused the look-up of the destination \"Q\": Forbidden"},
+        {"HTTP 500", Answer::HttpRefusal, "refused the look-up of the destination \"Q\": Internal Server Error"},
+        {"not found", Answer::NotFound, nullptr},
     };
     for (const auto& c : cases) {
         StandInPrintServer server;
@@ -87,10 +97,13 @@ TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
         server.AnswerFrom(IPP_OP_GET_PRINTER_ATTRIBUTES, 1, c.answer);
         CupsSpooler spooler(std::chrono::seconds(5));
         EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("Q")), 0) << c.name;
-        EXPECT_TRUE(spooler.ServerFailure().contains(QString::fromUtf8(c.said)))
-            << c.name << ": " << spooler.ServerFailure().toStdString();
-        EXPECT_TRUE(spooler.ServerFailure().contains(server.SocketPath()))
-            << c.name << ": " << spooler.ServerFailure().toStdString();
+        const QString failure = spooler.ServerFailure();
+        if (c.said == nullptr) {
+            EXPECT_EQ(failure, QString()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << c.name << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(server.SocketPath())) << c.name << ": " << failure.toStdString();
     }
 }
 
@@ -214,35 +227,6 @@ TEST(CupsSpoolerAnswers, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
     }
 }
 
-// Environment variables set for a scope, and put back as they were.
-class EnvironmentScope {
-public:
-    explicit EnvironmentScope(std::initializer_list<std::pair<const char*, std::optional<QByteArray>>> values) {
-        for (const auto& [name, value] : values) {
-            kept_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-            if (value) {
-                qputenv(name, *value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-    ~EnvironmentScope() {
-        for (const auto& [name, value] : kept_) {
-            if (value) {
-                qputenv(name.c_str(), *value);
-            } else {
-                qunsetenv(name.c_str());
-            }
-        }
-    }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<QByteArray>>> kept_;
-};
-
 // A server whose answer's head never ends (a header line every 10 ms, or a
 // byte every 90 ms), and one that answers 401 with a body that never ends
 // and, asked again with the client's credentials, with a head that never
@@ -282,10 +266,11 @@ TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
     // No default printer set on this side: the server is asked for it.
     QTemporaryDir nowhere;
     ASSERT_TRUE(nowhere.isValid());
-    const EnvironmentScope noLocalDefault({{"LPDEST", std::nullopt},
-                                           {"PRINTER", std::nullopt},
-                                           {"HOME", QFile::encodeName(nowhere.path())},
-                                           {"CUPS_SERVERROOT", QFile::encodeName(nowhere.path())}});
+    const QByteArray folder = QFile::encodeName(nowhere.path());
+    const EnvironmentScope noLocalDefault({{"LPDEST", nullptr},
+                                           {"PRINTER", nullptr},
+                                           {"HOME", folder.constData()},
+                                           {"CUPS_SERVERROOT", folder.constData()}});
     constexpr auto kLimit = 1000ms;
     constexpr auto kStopAfter = 400ms;
     for (const Request& r : requests) {

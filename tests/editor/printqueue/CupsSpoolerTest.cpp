@@ -316,9 +316,12 @@ TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
                     EXPECT_EQ(server->Authorized(), 1) << name << ": asked again with the credentials once";
                 }
                 // The way out: the server answers properly again, and so
-                // does the spooler.
+                // does the spooler (on an open printer, the job's read: the
+                // cancel that was not answered has been done).
                 server->AnswerAll(Answer::Proper);
-                EXPECT_TRUE(r.ask(spooler, printer)) << name << ": " << spooler.ServerFailure().toStdString();
+                const bool answered = printer != 0 ? spooler.GetJob(printer, StandInPrintServer::kJobId).has_value()
+                                                   : r.ask(spooler, printer);
+                EXPECT_TRUE(answered) << name << ": " << spooler.ServerFailure().toStdString();
                 if (printer != 0) spooler.ClosePrinter(printer);
             }
         }

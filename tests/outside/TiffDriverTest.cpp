@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <cups/ipp.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -33,7 +34,12 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using velmora::testsupport::BlockHolder;
 using velmora::testsupport::FileDigest;
@@ -705,6 +711,89 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
             EXPECT_EQ(server.Requests(c.operation), 1) << c.name;
         }
         EXPECT_EQ(server.JobInQueue().toStdString(), c.left) << c.name;
+    }
+    unsetenv("VELMORA_REGISTRY");
+}
+
+// The print engine's hand-off on a print server whose answer's head never
+// ends (a header line every 10 ms, or a byte every 90 ms), or that answers
+// 401 with a body that never ends and, asked again with the client's
+// credentials, with a head that never ends, at each of the hand-off's
+// requests (the look-up of the queue, the job's creation, its document): the
+// hand-off gives up once its limit of a minute has run out, within a second,
+// and names a server that did not answer in time (5014). The cases run side
+// by side, each on a stand-in of its own.
+TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit) {
+    using Answer = velmora::testsupport::StandInPrintServer::Answer;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLimit = std::chrono::seconds(60);
+    const struct {
+        const char* name;
+        int operation;
+    } requests[] = {
+        {"the look-up", IPP_OP_GET_PRINTER_ATTRIBUTES},
+        {"the job's creation", IPP_OP_CREATE_JOB},
+        {"the job's document", IPP_OP_SEND_DOCUMENT},
+    };
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {
+        {"head trickling", Answer::HeadTrickle},
+        {"head dripping", Answer::HeadDrip},
+        {"401, endless, then head trickling", Answer::Unauthorized},
+    };
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString registry = work.filePath(QStringLiteral("registry.ini"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
+                                                "[Print]\r\nDrvNameTessaline=Q\r\n"));
+    const QString pdf = work.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+    setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    using Entry = std::int32_t (*)(const char*, const char*);
+    const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
+    ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+    struct Run {
+        std::string name;
+        std::unique_ptr<velmora::testsupport::StandInPrintServer> server;
+        std::future<std::pair<std::int32_t, Clock::duration>> handOff;
+    };
+    std::vector<Run> runs;
+    for (const auto& r : requests) {
+        for (const auto& a : answers) {
+            Run run{std::string(a.name) + " for " + r.name,
+                    std::make_unique<velmora::testsupport::StandInPrintServer>(), {}};
+            QString error;
+            ASSERT_TRUE(run.server->Start(error)) << error.toStdString();
+            run.server->AnswerFrom(r.operation, 1, a.answer);
+            // The print server is a setting of each thread's own.
+            const QByteArray socket = QFile::encodeName(run.server->SocketPath());
+            run.handOff = std::async(std::launch::async, [socket, pdf, lxPdfToTiff] {
+                cupsSetServer(socket.constData());
+                const auto start = Clock::now();
+                const std::int32_t message = lxPdfToTiff(QFile::encodeName(pdf).constData(), "");
+                return std::pair{message, Clock::now() - start};
+            });
+            runs.push_back(std::move(run));
+        }
+    }
+    // A wait that is not given up ends when its stand-in does.
+    const auto deadline = Clock::now() + kLimit + std::chrono::seconds(10);
+    for (Run& run : runs) {
+        const bool ended = run.handOff.wait_until(deadline) == std::future_status::ready;
+        EXPECT_TRUE(ended) << run.name << ": still waiting 10 s past the limit";
+        if (!ended) run.server.reset();
+        const auto [message, took] = run.handOff.get();
+        if (!ended) continue;
+        std::cout << run.name << ": given up after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+        EXPECT_EQ(message, 5014) << run.name;
+        EXPECT_GE(took, kLimit) << run.name;
+        EXPECT_LT(took, kLimit + std::chrono::seconds(1)) << run.name;
     }
     unsetenv("VELMORA_REGISTRY");
 }

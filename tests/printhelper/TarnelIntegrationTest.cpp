@@ -13,6 +13,7 @@
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
+#include "fakes/EnvironmentScope.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsConnection.h"
 #include "platform/system/CupsSpooler.h"
@@ -37,11 +38,14 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1084,6 +1088,117 @@ TEST(TarnelOnAStandInServer, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByASto
         }
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << c.name << ": " << err.toStdString();
         EXPECT_LT(peakKb, 256 * 1024) << c.name;
+    }
+}
+
+// A server whose answer's head never ends (a header line every 10 ms, or a
+// byte every 90 ms), and one that answers 401 with a body that never ends
+// and, asked again with the client's credentials, with a head that never
+// ends, at each request of a PDF's run with /o1: the look-up of the default
+// printer, the job's creation, its document and the job's read in the
+// wait. tarnel's run (its own CUPS back-ends, with an answer limit of a
+// second) gives up once the limit has run out, within a second, and names
+// the server (3025); the program ends by SIGTERM within a second of it,
+// sent while the server keeps the head coming.
+TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySigterm) {
+    using Answer = StandInPrintServer::Answer;
+    using Clock = std::chrono::steady_clock;
+    const struct {
+        const char* name;
+        int operation;
+    } requests[] = {
+        {"the look-up", IPP_OP_GET_PRINTER_ATTRIBUTES},
+        {"the job's creation", IPP_OP_CREATE_JOB},
+        {"the job's document", IPP_OP_SEND_DOCUMENT},
+        {"the job's read", IPP_OP_GET_JOB_ATTRIBUTES},
+    };
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {
+        {"head trickling", Answer::HeadTrickle},
+        {"head dripping", Answer::HeadDrip},
+        {"401, endless, then head trickling", Answer::Unauthorized},
+    };
+    constexpr auto kLimit = 1000ms;
+    const QString pdf = kData + QStringLiteral("/hello.pdf");
+    const EnvironmentScope toQueueQ(
+        {{"LPDEST", "Q"}, {"PRINTER", "Q"}, {"VELMORA_REGISTRY", "/nonexistent/registry.ini"}});
+    for (const auto& r : requests) {
+        for (const auto& a : answers) {
+            for (const bool signalled : {false, true}) {
+                const std::string name = std::string(a.name) + " for " + r.name + (signalled ? ", SIGTERM" : "");
+                auto server = std::make_unique<StandInPrintServer>();
+                QString error;
+                ASSERT_TRUE(server->Start(error)) << error.toStdString();
+                server->AnswerFrom(r.operation, 1, a.answer);
+                const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server->SocketPath()));
+                const auto start = Clock::now();
+                if (!signalled) {
+                    // A wait that is not given up ends when the stand-in does.
+                    QString errText;
+                    std::future<std::int32_t> run = std::async(std::launch::async, [&] {
+                        tarnel::LibreOfficeConverter office;
+                        tarnel::CupsPrintSubmission printProgram(kLimit);
+                        CupsSpooler spooler(kLimit);
+                        tarnel::TsComMemLibrary memory;
+                        printqueue::SystemQueueWait wait;
+                        tarnel::PopplerPdfReader reader;
+                        QTextStream err(&errText);
+                        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait,
+                                                        tarnel::ProgramLimits(), err, reader};
+                        return tarnel::TarnelMain({pdf, QStringLiteral("/o1")}, services);
+                    });
+                    const bool ended = run.wait_for(10s) == std::future_status::ready;
+                    EXPECT_TRUE(ended) << name << ": still waiting after 10 s";
+                    if (!ended) server.reset();
+                    const std::int32_t code = run.get();
+                    const auto took = Clock::now() - start;
+                    if (!ended) continue;
+                    std::cout << name << ": given up after "
+                              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+                    EXPECT_EQ(code, 3025) << name << ": " << errText.toStdString();
+                    EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 1 s")))
+                        << name << ": " << errText.toStdString();
+                    EXPECT_GE(took, kLimit) << name;
+                    EXPECT_LT(took, kLimit + 1s) << name << ": " << errText.toStdString();
+                    continue;
+                }
+                auto env = TarnelEnvironment(QStringLiteral("Q"));
+                env.insert(QStringLiteral("CUPS_SERVER"), server->SocketPath());
+                QProcess tarnel;
+                tarnel.setProcessEnvironment(env);
+                tarnel.start(QStringLiteral(TARNEL_PATH), {pdf, QStringLiteral("/o1")});
+                ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+                // The signal comes once the server has kept the head coming
+                // for a while.
+                std::optional<Clock::time_point> asked;
+                std::optional<Clock::time_point> signalledAt;
+                while (!tarnel.waitForFinished(20)) {
+                    const auto now = Clock::now();
+                    if (!asked && server->Requests(r.operation) > 0) asked = now;
+                    if (asked && !signalledAt && now - *asked >= 500ms) {
+                        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), SIGTERM), 0);
+                        signalledAt = now;
+                    }
+                    if (now - start > 20s) {
+                        tarnel.kill();
+                        tarnel.waitForFinished(5000);
+                        break;
+                    }
+                }
+                const auto end = Clock::now();
+                const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+                ASSERT_TRUE(signalledAt) << name << ": the request was never made: " << err.toStdString();
+                std::cout << name << ": ended "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(end - *signalledAt).count()
+                          << " ms after the signal\n";
+                EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << name << ": " << err.toStdString();
+                EXPECT_EQ(tarnel.exitCode(), SIGTERM) << name << ": " << err.toStdString();
+                EXPECT_LT(end - *signalledAt, 1s) << name << ": " << err.toStdString();
+                EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << name << ": " << err.toStdString();
+            }
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
 // toolbar box and not applied yet is taken by Print, by a menu that opens
-// and by every command that saves, closes or replaces the layout; a zoom
+// and by every command that saves, closes or replaces the layout, and so is
+// one pasted, dropped or undone in the box; a zoom
 // typed into the zoom box is applied however the box is left;
 // a PDF page too large is refused with its reason and the editor goes on.
 //

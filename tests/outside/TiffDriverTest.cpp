@@ -13,6 +13,7 @@
 #include "ThrowawayUser.h"
 #include "TiffDriver.h"
 #include "TsComMem.h"
+#include "platform/system/CupsConnection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,7 +27,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -442,6 +445,52 @@ TEST_F(TiffDriverQueue, ATicketNamingNoBlockIsToldAlikeWhateverItsPathNames) {
         EXPECT_EQ(shown[1].trimmed().toStdString(), said.toStdString()) << c.name << ": " << shown.join(u'\n').toStdString();
     }
     EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
+}
+
+// The block is bound to the scheduler on whose socket the job was created,
+// as that socket's listener names it: not to whatever the name the program
+// was given leads to when it binds. Here the name is a link, turned to
+// another socket between the job's creation and the binding; the job is
+// still the one its scheduler runs, and its page is written.
+TEST_F(TiffDriverQueue, TheBlockIsBoundToTheSocketTheJobWasCreatedOn) {
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QByteArray name = QFile::encodeName(links.filePath(QStringLiteral("cups.sock")));
+    ASSERT_EQ(symlink(QFile::encodeName(server_->SocketPath()).constData(), name.constData()), 0);
+    const std::string otherPath = QFile::encodeName(links.filePath(QStringLiteral("other.sock"))).toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, otherPath.c_str(), otherPath.size() + 1);
+    const int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(other, 1), 0);
+
+    OwnBlock block;
+    ASSERT_TRUE(block.created && block.Announce(out_.path() + u'/', "page"));
+    char ticket[TSL_TICKET_BYTES];
+    ASSERT_EQ(TSLGetCommonMemoryTicket(ticket, sizeof ticket), 0);
+    std::int32_t bound = -1;
+    {
+        const velmora::testsupport::CupsServerScope throughTheLink(name);
+        CupsWaitLimit limit(std::chrono::seconds(20));
+        limit.Start();
+        const CupsSubmission submitted = SubmitFileToCups(
+            kQueue, pdf_, "page", {{TSL_TICKET_OPTION, QByteArray(ticket)}},
+            [&](const CreatedJob& job, QString&) {
+                EXPECT_EQ(unlink(name.constData()), 0);
+                EXPECT_EQ(symlink(otherPath.c_str(), name.constData()), 0);
+                bound = TSLSetCommonMemoryJob(job.id, job.scheduler.constData(),
+                                              reinterpret_cast<const unsigned char*>(job.documentDigest.constData()));
+                return true;
+            },
+            limit);
+        ASSERT_TRUE(submitted.submitted) << submitted.error.toStdString();
+        EXPECT_EQ(bound, 0);
+        EXPECT_EQ(EndOf(submitted.jobId), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    }
+    close(other);
+    EXPECT_EQ(Written(), QStringList{QStringLiteral("page.tif")});
 }
 
 // The id of a job created on `server`'s driver queue and cancelled before

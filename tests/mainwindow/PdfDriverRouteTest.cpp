@@ -1116,6 +1116,8 @@ TEST_F(PdfDriverRoute, ASocketPathLongerThanASocketAddressHoldsIsRefusedBeforeAn
              // The server cannot be reached.
              EXPECT_EQ(ctx.services.engines->LxPdfToTiff(QFile::encodeName(sample).constData(), ""), 5013);
          }},
+        {"the editor's check for its driver's printer",
+         [&] { EXPECT_EQ(CupsPrinterList().InstalledPrinters(), QStringList()); }},
         {"the editor's driver route",
          [&] {
              EXPECT_TRUE(ChoosePdf(sample));

@@ -629,8 +629,12 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
             squatted << folder;
         }
     } else {
-        // One user only: the runtime folder is one that others could
-        // create in.
+        // One user only: no one else can take the folder's name. Said, and
+        // not taken for checked; the runtime folder is one that others
+        // could create in, which is not used either.
+        std::printf("[ NOTE     ] a folder name taken by another user not checked: %s\n",
+                    qPrintable(user_->Reason()));
+        RecordProperty("not_checked", user_->Reason().toStdString());
         ASSERT_TRUE(open.isValid());
         chmod(QFile::encodeName(open.path()).constData(), 0777);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), open.path());
@@ -647,7 +651,9 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
     EXPECT_TRUE(QFileInfo::exists(Out("page.tif")));
     EXPECT_TRUE(holder.Release());
     // The block's own folder goes with it.
-    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    if (user_->Available()) {
+        EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    }
     for (const QString& folder : squatted) QDir(folder).removeRecursively();
 }
 

@@ -5,17 +5,21 @@
 //   288 dpi, write the TIFF);
 // - scheduler: the same job through the private CUPS scheduler's queue,
 //   submitted as the editor's print engine submits it (the job created, the
-//   block bound to it, then the document sent) and watched by a plain
-//   reader asking for the job's state every 2 ms;
+//   block bound to it, then the document sent) and timed to the moment the
+//   driver puts its page in place, which the page's folder tells: nothing
+//   asks the scheduler anything meanwhile (SchedulerRun.h);
 // - conversion: ConvertTiffFromPDF with the editor's real engine, shared
 //   block and CUPS spooler, from the call to its return.
 // The driver writes a page only for the job its block is bound to, so each
 // of the three binds its own block first. The goal: the conversion takes at
 // most its polling interval (100 ms) longer than the scheduler's run of the
-// job, which is the driver's own work plus the scheduler's part.
+// job, which is the driver's own work plus the scheduler's part. The
+// conversion cannot end before its page is in place, so what it adds falls
+// below zero only by the spread of the driver's own time.
 
 #include "BenchRun.h"
 #include "PrivateCupsServer.h"
+#include "SchedulerRun.h"
 #include "TestPdf.h"
 #include "TsComMem.h"
 #include "editor/PdfConversion.h"
@@ -32,14 +36,12 @@
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
-#include <cups/cups.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -72,34 +74,6 @@ bool BindBlock(int jobId, const QByteArray& scheduler, const QByteArray& digest)
     return digest.size() == TSL_DIGEST_BYTES &&
            TSLSetCommonMemoryJob(jobId, scheduler.constData(),
                                  reinterpret_cast<const unsigned char*>(digest.constData())) == 0;
-}
-
-// The state of the job `job` as the scheduler tells it (its job-state
-// alone, so that each question costs the scheduler little); 0 when it did
-// not answer.
-int JobState(int job) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    ipp_attribute_t* attribute = response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
-    const int jobState = attribute != nullptr ? ippGetInteger(attribute, 0) : 0;
-    ippDelete(response);
-    return jobState;
-}
-
-// The state the job `job` ended in, asked every 2 ms; 0 when it had not
-// ended after `limit`.
-int WaitForJobEnd(int job, std::chrono::seconds limit) {
-    const auto start = Clock::now();
-    int jobState = 0;
-    while (jobState < IPP_JSTATE_CANCELED && Clock::now() - start < limit) {
-        jobState = JobState(job);
-        if (jobState < IPP_JSTATE_CANCELED) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return jobState >= IPP_JSTATE_CANCELED ? jobState : 0;
 }
 
 void BM_PdfDriverRoute(benchmark::State& state) {
@@ -172,35 +146,34 @@ void BM_PdfDriverRoute(benchmark::State& state) {
         return ms;
     };
     // The same job through the scheduler: created, the block bound to it,
-    // the document sent, then watched by a plain reader.
+    // the document sent, timed to its page in place; then, untimed, the
+    // job's end, so that the next step finds the queue idle.
     const auto runScheduler = [&] {
         std::int32_t handle = 0;
         QFile::remove(directPage);
         const QByteArray ticket = Announce(handle, direct, "page");
-        CupsWaitLimit limit(std::chrono::seconds(60));
-        limit.Start();
-        const auto start = Clock::now();
-        const CupsSubmission submitted = SubmitFileToCups(
-            kQueue, pdf, "page", {{QByteArray(TSL_TICKET_OPTION), ticket}},
+        const bench::SchedulerRun run = bench::RunJobToPage(
+            server, kQueue, pdf, {{QByteArray(TSL_TICKET_OPTION), ticket}},
             [](const CreatedJob& job, QString& error) {
                 if (BindBlock(job.id, job.scheduler, job.documentDigest)) return true;
                 error = QStringLiteral("the block could not be bound to job %1").arg(job.id);
                 return false;
             },
-            limit);
-        const int jobState = submitted.submitted ? WaitForJobEnd(submitted.jobId, std::chrono::seconds(60)) : 0;
-        const double ms = Ms(Clock::now() - start);
+            direct, QStringLiteral("page.tif"), std::chrono::seconds(60));
+        const velmora::testsupport::PrivateJobResult ended =
+            run.jobId > 0 ? server.WaitForJobEnd(run.jobId, std::chrono::seconds(60))
+                          : velmora::testsupport::PrivateJobResult{};
         TSLFreeCommonMemory(handle);
-        if (!submitted.submitted) {
-            why = "the scheduler did not take the job: " + submitted.error.toStdString();
+        if (run.ms < 0) {
+            why = run.error.toStdString();
             return -1.0;
         }
-        if (jobState != IPP_JSTATE_COMPLETED || !QFileInfo::exists(directPage)) {
-            why = jobState == 0 ? "the scheduler's run of the job did not end within 60 s"
-                                : "the scheduler's run of the job wrote no page";
+        if (!ended.completed) {
+            why = ended.error.isEmpty() ? "the scheduler's run of the job wrote its page but did not complete"
+                                        : ended.error.toStdString();
             return -1.0;
         }
-        return ms;
+        return run.ms;
     };
     // The editor's conversion.
     const auto runConversion = [&] {
@@ -217,10 +190,12 @@ void BM_PdfDriverRoute(benchmark::State& state) {
     };
 
     std::vector<double> backendMs, schedulerMs, conversionMs, addedMs;
-    bool conversionFirst = false;
+    double firstConversion = 0, firstAdded = 0;
+    // The process's first conversion goes first of all; after it the
+    // scheduler's run and the conversion go first in turn, so that the
+    // machine's load drifting within an iteration moves both alike.
+    bool conversionFirst = true;
     for (auto _ : state) {
-        // The scheduler's run and the conversion go first in turn, so that
-        // the machine's load drifting within an iteration moves both alike.
         const double b = runBackend();
         double s = -1, c = -1;
         if (b > 0 && conversionFirst) {
@@ -236,24 +211,35 @@ void BM_PdfDriverRoute(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(c / 1000.0);
+        if (firstConversion == 0) {
+            firstConversion = c;
+            firstAdded = c - s;
+            continue;
+        }
         backendMs.push_back(b);
         schedulerMs.push_back(s);
         conversionMs.push_back(c);
         addedMs.push_back(c - s);
     }
-    // The medians of the iterations: what the watch adds is each iteration's
-    // conversion over its own scheduler's run.
+    // The warm medians leave the process's first iteration out: what the
+    // watch adds is each iteration's conversion over its own scheduler's
+    // run, with its lowest and highest iteration as its spread.
     if (!addedMs.empty()) {
         state.counters["backend_ms"] = Median(backendMs);
         state.counters["scheduler_ms"] = Median(schedulerMs);
         state.counters["conversion_ms"] = Median(conversionMs);
+        state.counters["x_floor"] = Median(conversionMs) / Median(schedulerMs);
         state.counters["watch_added_ms"] = Median(addedMs);
+        state.counters["watch_added_min_ms"] = *std::min_element(addedMs.begin(), addedMs.end());
+        state.counters["watch_added_max_ms"] = *std::max_element(addedMs.begin(), addedMs.end());
+        state.counters["first_conversion_ms"] = firstConversion;
+        state.counters["first_watch_added_ms"] = firstAdded;
         state.counters["poll_ms"] = static_cast<double>(DriverJobWatchSettings().pollInterval.count());
     }
     unsetenv("VELMORA_REGISTRY");
 }
 
-BENCHMARK(BM_PdfDriverRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PdfDriverRoute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace
 

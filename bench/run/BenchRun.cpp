@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -39,8 +41,16 @@ int RunBenchmarks(int argc, char** argv) {
     // The library's own display reporter (console, JSON or CSV as the flags
     // say), which it keeps for the whole process.
     ErrorNotingReporter reporter(*benchmark::CreateDefaultDisplayReporter());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string filter = benchmark::GetBenchmarkFilter();
     benchmark::Shutdown();
+    // A filter that selects no benchmark (a misspelt name, an expression
+    // that does not compile, a program with none) gives no figure at all:
+    // that is not a run whose figures can be copied.
+    if (matched == 0) {
+        std::fprintf(stderr, "no benchmark matches the filter \"%s\": there is no figure\n", filter.c_str());
+        return 1;
+    }
     if (reporter.Failed() > 0) {
         std::fprintf(stderr, "%d benchmark run(s) reported an error: their figures are not to be used\n",
                      reporter.Failed());

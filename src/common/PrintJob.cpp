@@ -5,6 +5,7 @@
 #include "context/EditorContext.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/CupsClientRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,17 +45,6 @@ std::optional<QString> ReadBufferedValue(EditorContext& ctx, const QString& key,
     if (!data || data->size() + 1 > kValueBuffer) return std::nullopt;
     const qsizetype nul = data->indexOf('\0');
     return CodePage::FromSystem(nul < 0 ? *data : data->left(nul));
-}
-
-// Whether `a` and `b` name the same print destination, as the print server
-// compares its names: ASCII letters in any case, everything else the same.
-bool SameDestinationName(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() - u'A' + u'a') : c; };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -119,8 +109,9 @@ bool CheckTSL(EditorContext& ctx, bool& installed) {
     return Guarded(ctx, "CheckTSL", [&] {
         installed = false;
         if (!ctx.services.printers) return;
+        const QByteArray driverPrinter = ctx.editor.DriverPrinterName.toUtf8();
         for (const QString& name : ctx.services.printers->InstalledPrinters()) {
-            if (SameDestinationName(name, ctx.editor.DriverPrinterName)) {
+            if (SameCupsName(name.toUtf8(), driverPrinter)) {
                 installed = true;
                 return;
             }

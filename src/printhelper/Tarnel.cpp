@@ -63,7 +63,16 @@ void SettleAbandonedJob(TarnelServices& s, printqueue::PrinterHandle handle, con
     }
     QString refusal;
     if (printqueue::CancelAbandonedJob(s.spooler, handle, r, refusal)) {
-        s.err << "tarnel: the print job " << id << " of " << path << " is cancelled\n";
+        // A job that ended before the cancel came needed none: one that
+        // printed is told as printed.
+        printqueue::JOB_INFO_1 now;
+        if (!printqueue::GetPrinterJobInfo(s.spooler, handle, id, now) ||
+            (now.Status & printqueue::JOB_STATUS_PRINTED) == 0) {
+            s.err << "tarnel: the print job " << id << " of " << path << " is cancelled\n";
+            return;
+        }
+        s.err << "tarnel: the print job " << id << " of " << path << " had printed already, before it could be cancelled\n";
+        s.jobPrinted = id;
         return;
     }
     s.err << "tarnel: the print job " << id << " of " << path << " could not be cancelled: " << refusal
@@ -91,6 +100,33 @@ private:
 QString ServerFault(printqueue::Spooler& spooler) {
     const QString failure = spooler.ServerFailure();
     return failure.isEmpty() ? QString() : QStringLiteral(": ") + failure;
+}
+
+// ": " and why the printer could not be opened or read: the print server's
+// failure, else its word that it does not have the printer (a printer is
+// otherwise opened and read).
+QString PrinterFault(printqueue::Spooler& spooler) {
+    const QString failure = ServerFault(spooler);
+    return failure.isEmpty() ? QStringLiteral(": the print server does not have it") : failure;
+}
+
+// Notes what became of the job of a hand-off that failed, to be told again
+// when the run ends by a stop.
+void NoteJobOfFailedPrint(TarnelServices& s, const QString& printer, std::int32_t jobId) {
+    switch (s.printProgram.JobOfFailedPrint()) {
+        case UnfinishedJob::None:
+        case UnfinishedJob::Ended:
+            return;
+        case UnfinishedJob::Printed:
+            s.jobPrinted = jobId;
+            return;
+        case UnfinishedJob::Left:
+            s.jobLeft = jobId;
+            return;
+        case UnfinishedJob::MayBeLeft:
+            s.unnamedJobOn = printer;
+            return;
+    }
 }
 
 // The default printer, opened, with the jobs queued before ours: without
@@ -125,14 +161,14 @@ struct DefaultQueue {
         handle = s.spooler.OpenPrinter(printer);
         opened.emplace(s.spooler, handle);
         if (handle == 0) {
-            s.err << "tarnel: cannot open the printer " << printer << ServerFault(s.spooler) << '\n';
+            s.err << "tarnel: cannot open the printer " << printer << PrinterFault(s.spooler) << '\n';
             failure = openFailure;
             return;
         }
         std::int32_t count = 0;
         bool direct = false;
         if (!printqueue::GetPrinterJobs(s.spooler, handle, before, count, direct)) {
-            s.err << "tarnel: cannot read the queue of " << printer << ServerFault(s.spooler) << '\n';
+            s.err << "tarnel: cannot read the queue of " << printer << PrinterFault(s.spooler) << '\n';
             failure = openFailure;
         }
     }
@@ -262,6 +298,7 @@ std::int32_t PrintOfficeDocument(TarnelServices& s, OfficeKind kind, const QStri
     std::int32_t jobId = 0;
     if (!s.printProgram.Print(printer, converted.pdfPath, QFileInfo(path).fileName(), nullptr, jobId, error)) {
         s.err << "tarnel: cannot print " << path << ": " << error << '\n';
+        NoteJobOfFailedPrint(s, printer, jobId);
         return kPrintStepFailed;
     }
     // The job tarnel created is followed by its id.
@@ -405,6 +442,7 @@ std::int32_t PrintPdfDoc(TarnelServices& s, const QString& path, std::int32_t wa
             } else {
                 s.err << "tarnel: cannot hand " << path << " to the print system: " << error << '\n';
             }
+            NoteJobOfFailedPrint(s, printer, jobId);
             return kPdfSetupFailed;
         }
         // A job for the driver reads its block while it runs: the block is
@@ -504,6 +542,12 @@ std::int32_t TarnelMain(const QStringList& args, TarnelServices& s) {
         if (s.jobLeft > 0) {
             s.err << "tarnel: asked to stop; its files are removed, but its print job " << s.jobLeft
                   << " is left in the queue\n";
+        } else if (s.jobPrinted > 0) {
+            s.err << "tarnel: asked to stop; its files are removed, but its print job " << s.jobPrinted
+                  << " had printed already\n";
+        } else if (!s.unnamedJobOn.isEmpty()) {
+            s.err << "tarnel: asked to stop; its files are removed, but the print server may have made a job of it"
+                  << " that is left in the queue (`lpstat -o " << s.unnamedJobOn << "` lists it)\n";
         } else {
             s.err << "tarnel: asked to stop; what it had started is ended and its files removed\n";
         }

@@ -337,6 +337,7 @@ bool CupsPrintSubmission::Print(const QString& printer, const QString& pdf, cons
     limit.Start();
     const CupsSubmission submitted = SubmitFileToCups(printer.toUtf8(), pdf, title.toUtf8(), options, bind, limit);
     jobId = submitted.jobId;
+    unfinished_ = submitted.unfinished;
     if (!submitted.submitted) error = submitted.error;
     return submitted.submitted;
 }

@@ -55,10 +55,12 @@ public:
         : answerLimit_(answerLimit), stop_(std::move(stop)) {}
     bool Print(const QString& printer, const QString& pdf, const QString& title, const DriverJob* driver,
                std::int32_t& jobId, QString& error) override;
+    UnfinishedJob JobOfFailedPrint() const override { return unfinished_; }
 
 private:
     std::chrono::milliseconds answerLimit_;
     std::function<bool()> stop_;
+    UnfinishedJob unfinished_ = UnfinishedJob::None;
 };
 
 class TsComMemLibrary final : public CommonMemory {

@@ -61,6 +61,10 @@ public:
     // failed; a job whose binding failed is cancelled.
     virtual bool Print(const QString& printer, const QString& pdf, const QString& title,
                        const DriverJob* driver, std::int32_t& jobId, QString& error) = 0;
+    // What became of the job of the last Print() that failed, as the print
+    // server told it (`error` says it in words): none was made, it was
+    // cancelled, it had printed, it is left, or one may be left unnamed.
+    virtual UnfinishedJob JobOfFailedPrint() const { return UnfinishedJob::None; }
 };
 
 // Reads PDF files before they go to the print system.
@@ -106,6 +110,12 @@ struct TarnelServices {
     // cancelled, or its cancel refused), told again when the run ends by a
     // stop; 0 when none.
     std::int32_t jobLeft = 0;
+    // The print job that had printed before the run could cancel it, told
+    // again when the run ends by a stop; 0 when none.
+    std::int32_t jobPrinted = 0;
+    // The printer on which the print server may have made a job that it
+    // did not name and that could not be found; empty when none.
+    QString unnamedJobOn;
 };
 
 }  // namespace tarnel

@@ -1,11 +1,15 @@
 // The exit status of a benchmark program (bench::RunBenchmarks, which every
 // benchmark program's main function returns): a figure from a benchmark that
-// reported an error is not to be copied, so such a run ends non-zero however
-// the error came about, and only then.
+// reported an error is not to be copied, and a filter that selects no
+// benchmark gives no figure at all, so such a run ends non-zero however it
+// came about, and only then.
 
 #include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -56,13 +60,14 @@ protected:
     void TearDown() override { benchmark::ClearRegisteredBenchmarks(); }
 };
 
-TEST_P(BenchProgramExit, IsNonZeroExactlyWhenABenchmarkThatRanReportedAnError) {
+TEST_P(BenchProgramExit, IsZeroExactlyWhenEverySelectedBenchmarkGaveItsFigure) {
     const RunCase& c = GetParam();
     benchmark::ClearRegisteredBenchmarks();
     for (const auto& [name, outcome] : c.benchmarks) Register(name, outcome);
     // The library keeps a flag's value from one run to the next unless it
     // is given again: each run starts from the defaults, then the case's own.
-    std::vector<std::string> words{"bench_program", "--benchmark_filter=.", "--benchmark_repetitions=1"};
+    std::vector<std::string> words{"bench_program", "--benchmark_filter=.", "--benchmark_repetitions=1",
+                                   "--benchmark_list_tests=false"};
     words.insert(words.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -91,7 +96,87 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"BM_A", Outcome::Figure}, {"BM_Broken", Outcome::ErrorInLoop}},
                 {"--benchmark_filter=BM_Broken"},
                 1},
-        RunCase{"AnArgumentNotUnderstood", {{"BM_A", Outcome::Figure}}, {"--no_such_flag"}, 1}),
+        RunCase{"AnArgumentNotUnderstood", {{"BM_A", Outcome::Figure}}, {"--no_such_flag"}, 1},
+        // A filter that selects nothing gives no figure, whatever its form.
+        RunCase{"AFilterThatMatchesNoName",
+                {{"BM_A", Outcome::Figure}, {"BM_B", Outcome::Figure}},
+                {"--benchmark_filter=BM_Misspelt"},
+                1},
+        RunCase{"ANegativeFilterThatLeavesEveryOneOut",
+                {{"BM_A", Outcome::Figure}, {"BM_B", Outcome::Figure}},
+                {"--benchmark_filter=-BM_"},
+                1},
+        RunCase{"AFilterThatIsNoExpression", {{"BM_A", Outcome::Figure}}, {"--benchmark_filter=BM_(A"}, 1},
+        RunCase{"NoBenchmarkInTheProgram", {}, {}, 1},
+        RunCase{"ListedWithAFilterThatMatchesNoName",
+                {{"BM_A", Outcome::Figure}},
+                {"--benchmark_list_tests=true", "--benchmark_filter=BM_Misspelt"},
+                1},
+        RunCase{"ListedWithAFilterThatMatches",
+                {{"BM_A", Outcome::Figure}},
+                {"--benchmark_list_tests=true", "--benchmark_filter=BM_A"},
+                0},
+        RunCase{"AnEmptyFilterSelectsEveryOne", {{"BM_A", Outcome::Figure}}, {"--benchmark_filter="}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same, as a program run with the filter a user gives it on its command
+// line or in its environment (the library reads BENCHMARK_FILTER when the
+// command line names none).
+struct ProgramCase {
+    const char* name;
+    const char* environmentFilter;  // nullptr: not set
+    QStringList arguments;
+    int status;
+    const char* said;  // on standard error; nullptr: no complaint
+};
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class BenchProgramRun : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(BenchProgramRun, EndsNonZeroAndSaysSoWhenTheFilterSelectsNothing) {
+    const ProgramCase& c = GetParam();
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("BENCHMARK_FILTER"));
+    if (c.environmentFilter != nullptr) {
+        environment.insert(QStringLiteral("BENCHMARK_FILTER"), QString::fromLatin1(c.environmentFilter));
+    }
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(PROBE_PATH), c.arguments);
+    ASSERT_TRUE(run.waitForFinished(30000)) << "the probe did not end within 30 s";
+    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), c.status) << out.toStdString() << err.toStdString();
+    if (c.said != nullptr) {
+        EXPECT_TRUE(err.contains(QString::fromLatin1(c.said))) << err.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("figure_ms"))) << out.toStdString();
+    } else {
+        EXPECT_TRUE(out.contains(QStringLiteral("figure_ms"))) << out.toStdString() << err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, BenchProgramRun,
+    ::testing::Values(
+        ProgramCase{"NoFilter", nullptr, {}, 0, nullptr},
+        ProgramCase{"CommandLineMatches", nullptr, {QStringLiteral("--benchmark_filter=BM_Probe")}, 0, nullptr},
+        ProgramCase{"CommandLineMatchesNothing",
+                    nullptr,
+                    {QStringLiteral("--benchmark_filter=BM_Misspelt")},
+                    1,
+                    "no benchmark matches the filter \"BM_Misspelt\": there is no figure"},
+        ProgramCase{"EnvironmentMatches", "BM_Probe", {}, 0, nullptr},
+        ProgramCase{"EnvironmentMatchesNothing",
+                    "BM_Misspelt",
+                    {},
+                    1,
+                    "no benchmark matches the filter \"BM_Misspelt\": there is no figure"},
+        ProgramCase{"CommandLineOverTheEnvironment",
+                    "BM_Misspelt",
+                    {QStringLiteral("--benchmark_filter=BM_Probe")},
+                    0,
+                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

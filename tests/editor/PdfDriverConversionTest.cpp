@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         Course{"TheServerRestarts",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, 0);
-                   s.away = std::pair{1000ms, 2500ms};
+                   s.away = {{1000ms, 2500ms}};
                    s.SetJobAt(3s, kJob, JOB_STATUS_PRINTED);
                },
                3s, 3s + kPoll},
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         Course{"TheServerStaysAway",
                [](ScriptedSpooler& s, VirtualQueueWait&) {
                    s.SetJobAt(1ms, kJob, 0);
-                   s.away = std::pair{1000ms, 1000s};
+                   s.away = {{1000ms, 1000s}};
                },
                kFinish, kFinish + kPoll, false, "PDF の変換に失敗しました。印刷サーバーが応答しませんでした。"},
         Course{"LeavesTheQueue",

@@ -7,6 +7,7 @@
 
 #include "editor/printqueue/QueueWait.h"
 #include "editor/printqueue/Spooler.h"
+#include "fakes/SpoolerPrinters.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // A wait host on a virtual clock: a sleep moves the clock on.
@@ -119,7 +121,8 @@ public:
 
     // The print server's answer to the last read: silent from `silentFrom`
     // (virtual time) on, or away (it cannot be reached, as while it
-    // restarts) from `away->first` until `away->second`.
+    // restarts) in each span of `away`, from its first time until its
+    // second.
     QString ServerFailure() override {
         if (Away()) return QStringLiteral("the print server cannot be reached");
         return Silent() ? QStringLiteral("the print server did not answer within 60 s") : QString();
@@ -137,7 +140,7 @@ public:
     QString missingDefault;
     std::map<std::int32_t, QString> statusTexts;  // the printer's word on each job
     std::optional<std::chrono::milliseconds> silentFrom;
-    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> away;
+    std::vector<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> away;
     // The job list holds only the oldest jobs, as many as this, as a server
     // that caps its answer.
     std::optional<std::size_t> listCap;
@@ -153,7 +156,11 @@ public:
     std::vector<std::int32_t> cancels;  // the jobs asked to be cancelled
 
 private:
-    bool Away() const { return away && clock_.Elapsed() >= away->first && clock_.Elapsed() < away->second; }
+    bool Away() const {
+        return std::any_of(away.begin(), away.end(), [&](const auto& span) {
+            return clock_.Elapsed() >= span.first && clock_.Elapsed() < span.second;
+        });
+    }
     bool Silent() const { return Away() || (silentFrom && clock_.Elapsed() >= *silentFrom); }
 
     struct Step {

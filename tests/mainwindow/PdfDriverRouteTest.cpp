@@ -7,6 +7,7 @@
 #include "common/PrintJob.h"
 #include "editor/BaseImage.h"
 #include "editor/PdfConversion.h"
+#include "fakes/EnvironmentScope.h"
 #include "fakes/ScriptedSpooler.h"
 #include "fakes/TestContext.h"
 #include "layoutfile/LayoutFixture.h"
@@ -64,41 +65,6 @@ velmora::testsupport::TarnelRun RunTarnel(const QStringList& args, const QString
     env.insert(QStringLiteral("PRINTER"), printer);
     return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, env);
 }
-
-// Sets or unsets environment variables while it lives (nullptr unsets),
-// and puts back what they were.
-class EnvironmentScope {
-public:
-    EnvironmentScope(std::initializer_list<std::pair<const char*, const char*>> variables) {
-        for (const auto& [name, value] : variables) {
-            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-            if (value != nullptr) {
-                qputenv(name, value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-    ~EnvironmentScope() {
-        for (const Saved& s : saved_) {
-            if (s.set) {
-                qputenv(s.name, s.value);
-            } else {
-                qunsetenv(s.name);
-            }
-        }
-    }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    struct Saved {
-        const char* name;
-        bool set;
-        QByteArray value;
-    };
-    std::vector<Saved> saved_;
-};
 
 // One way through a table of routes: what it is called and what it does
 // and checks.

@@ -756,10 +756,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The print engine's hand-off on a print server that cannot be reached or
 // that answers one of its requests (the look-up of the queue, the creation
-// of the job, its document) with what cannot be taken: the server is named,
-// as one that cannot be reached (5013) or that did not answer readably
-// (5014), never as a driver's queue that is not installed (5012) nor as an
-// image that cannot be used.
+// of the job, its document) with what cannot be taken or with a refusal
+// that says nothing of the queue: the server is named, as one that cannot
+// be reached (5013) or that did not answer readably (5014), never as a
+// driver's queue that is not installed (5012) nor as an image that cannot
+// be used. Only the server's "not found" is a queue that is not there. A job
+// the server made is not left waiting for its document: it is cancelled,
+// also when the answer to its creation did not name it.
 TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
     using Answer = velmora::testsupport::StandInPrintServer::Answer;
     const struct {
@@ -768,17 +771,32 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
         int operation;
         Answer answer;
         std::int32_t expected;
+        const char* left;  // the queue's job afterwards
     } cases[] = {
-        {"every answer proper", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Proper, 0},
-        {"no server", false, 0, Answer::Proper, 5013},
-        {"the look-up answered with garbage", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Garbage, 5014},
-        {"the look-up cut short", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::CutShort, 5014},
-        {"the look-up answered empty", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::EmptySuccess, 5014},
-        {"the job's creation answered with garbage", true, IPP_OP_CREATE_JOB, Answer::Garbage, 5014},
-        {"the job's creation answered empty", true, IPP_OP_CREATE_JOB, Answer::EmptySuccess, 5014},
-        {"the job's creation cut short", true, IPP_OP_CREATE_JOB, Answer::CutShort, 5014},
-        {"the document answered with garbage", true, IPP_OP_SEND_DOCUMENT, Answer::Garbage, 5014},
-        {"the document's answer cut short", true, IPP_OP_SEND_DOCUMENT, Answer::CutShort, 5014},
+        {"every answer proper", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Proper, 0,
+         "job 5: pending, with its document"},
+        {"no server", false, 0, Answer::Proper, 5013, "none"},
+        {"the look-up answered with garbage", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Garbage, 5014, "none"},
+        {"the look-up cut short", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::CutShort, 5014, "none"},
+        {"the look-up answered empty", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::EmptySuccess, 5014, "none"},
+        {"the look-up forbidden", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::Forbidden, 5014, "none"},
+        {"the look-up not authorized", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::NotAuthorized, 5014, "none"},
+        {"the look-up an internal error", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::IppRefusal, 5014, "none"},
+        {"the look-up HTTP 403", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::HttpForbidden, 5014, "none"},
+        {"the look-up HTTP 500", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::HttpRefusal, 5014, "none"},
+        {"the look-up not found", true, IPP_OP_GET_PRINTER_ATTRIBUTES, Answer::NotFound, 5012, "none"},
+        {"the job's creation answered with garbage", true, IPP_OP_CREATE_JOB, Answer::Garbage, 5014,
+         "job 5: canceled, without a document"},
+        {"the job's creation answered empty", true, IPP_OP_CREATE_JOB, Answer::EmptySuccess, 5014,
+         "job 5: canceled, without a document"},
+        {"the job's creation cut short", true, IPP_OP_CREATE_JOB, Answer::CutShort, 5014,
+         "job 5: canceled, without a document"},
+        {"the document answered with garbage", true, IPP_OP_SEND_DOCUMENT, Answer::Garbage, 5014,
+         "job 5: canceled, with its document"},
+        {"the document's answer cut short", true, IPP_OP_SEND_DOCUMENT, Answer::CutShort, 5014,
+         "job 5: canceled, with its document"},
+        {"the document answered without the job", true, IPP_OP_SEND_DOCUMENT, Answer::EmptySuccess, 5014,
+         "job 5: canceled, without a document"},
     };
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
@@ -800,6 +818,7 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
         velmora::testsupport::StandInPrintServer server;
         const QString socket = dir.filePath(QStringLiteral("cups.sock"));
         QString error;
+        server.RemoveJob();
         if (c.serverThere) {
             ASSERT_TRUE(server.Start(socket, error)) << error.toStdString();
             server.AnswerFrom(c.operation, 1, c.answer);
@@ -811,6 +830,7 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
         if (c.serverThere && c.operation != IPP_OP_GET_PRINTER_ATTRIBUTES) {
             EXPECT_EQ(server.Requests(c.operation), 1) << c.name;
         }
+        EXPECT_EQ(server.JobInQueue().toStdString(), c.left) << c.name;
     }
     unsetenv("VELMORA_REGISTRY");
 }

@@ -5,6 +5,8 @@
 #include "CommonMemoryBlock.h"
 #include "ThrowawayUser.h"
 #include "TsComMem.h"
+#include "fakes/QtPrinters.h"
+#include "platform/system/SharedMemoryLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -535,8 +537,11 @@ TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLGetCommonMemoryJob(nullptr), TSL_E_ARGUMENT);
     // None bound yet, and the block tells why its binding was refused.
     std::int32_t bound = -1;
-    EXPECT_EQ(TSLGetCommonMemoryJob(&bound), TSL_E_SCHEDULER);
+    const std::int32_t refused = TSLGetCommonMemoryJob(&bound);
+    EXPECT_EQ(refused, TSL_E_SCHEDULER);
     EXPECT_EQ(bound, 0);
+    // The program's words for that code say why, not the number alone.
+    EXPECT_NE(SharedMemoryErrorText("Set Memory Error!->", refused), QStringLiteral("Set Memory Error!->%1").arg(refused));
     // Bound once: a second job cannot take the binding over.
     EXPECT_EQ(TSLSetCommonMemoryJob(5, scheduler, JobDigest()), 0);
     EXPECT_EQ(TSLSetCommonMemoryJob(6, scheduler, JobDigest()), TSL_E_BOUND);

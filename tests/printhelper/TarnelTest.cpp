@@ -684,7 +684,7 @@ TEST(Tarnel, EachWayAJobEndsIsToldAsTheQueueTellsIt) {
         {"the server restarted while the job waited", {0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE},
          [](Rig& r) {
              r.program.step = 3s;
-             r.spooler.away = std::pair{1000ms, 2500ms};
+             r.spooler.away = {{1000ms, 2500ms}};
          },
          {0, ""}, {0, ""}, {0, ""}},
     };
@@ -718,7 +718,8 @@ TEST(Tarnel, EachWayAJobEndsIsToldAsTheQueueTellsIt) {
 // A stop while tarnel waits for its job ends the run; what becomes of the
 // job is said as it is: a job for the driver is cancelled, and one whose
 // cancel the server refuses, like any other job tarnel does not cancel, is
-// named as left in the queue, also in the last word of the run.
+// named as left in the queue, also in the last word of the run. A job that
+// printed between the last look and the cancel is named as printed.
 TEST(Tarnel, AStopSaysWhetherItsJobIsCancelledOrLeft) {
     const struct {
         const char* name;
@@ -726,6 +727,7 @@ TEST(Tarnel, AStopSaysWhetherItsJobIsCancelledOrLeft) {
         std::optional<QString> refusal;
         std::vector<const char*> said;
         bool cancelAsked;
+        bool printsBeforeTheCancel = false;
     } cases[] = {
         {"for the driver", true, std::nullopt,
          {"the print job of %1 was given up\n", "tarnel: the print job 50 of %1 is cancelled\n",
@@ -739,10 +741,20 @@ TEST(Tarnel, AStopSaysWhetherItsJobIsCancelledOrLeft) {
          {"tarnel: the print job 50 of %1 is left in the queue\n",
           "tarnel: asked to stop; its files are removed, but its print job 50 is left in the queue\n"},
          false},
+        {"for the driver, printed after the last look", true, std::nullopt,
+         {"tarnel: the print job 50 of %1 had printed already, before it could be cancelled\n",
+          "tarnel: asked to stop; its files are removed, but its print job 50 had printed already\n"},
+         true, true},
     };
     for (const auto& c : cases) {
         Rig rig;
         rig.program.statuses = {JOB_STATUS_PRINTING};
+        if (c.printsBeforeTheCancel) {
+            // Printing from 0.2 s, read at 1 s, printed at 1.9 s, the stop at 2 s.
+            rig.program.statuses = {JOB_STATUS_PRINTING, JOB_STATUS_PRINTED | printqueue::JOB_STATUS_COMPLETE};
+            rig.program.step = 1700ms;
+            rig.limits.poll = 1s;
+        }
         rig.spooler.cancelRefusal = c.refusal;
         rig.clock.cancelAfter = 2s;
         const QString pdf = rig.Path("a.pdf");
@@ -751,6 +763,8 @@ TEST(Tarnel, AStopSaysWhetherItsJobIsCancelledOrLeft) {
             EXPECT_TRUE(rig.errText.contains(QString::fromUtf8(part).arg(pdf))) << c.name << ": " << part << "\n"
                                                                                << rig.errText.toStdString();
         }
+        EXPECT_TRUE(rig.errText.endsWith(QString::fromUtf8(c.said.back()))) << c.name << ": "
+                                                                                     << rig.errText.toStdString();
         EXPECT_EQ(rig.spooler.cancels.size(), c.cancelAsked ? 1u : 0u) << c.name;
     }
 }

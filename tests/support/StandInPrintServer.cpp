@@ -6,7 +6,9 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -209,20 +211,163 @@ StandInPrintServer::Answer StandInPrintServer::AnswerFor(int operation) {
     return it != rules_.end() && nth >= it->second.nth ? it->second.answer : Answer::Proper;
 }
 
-QByteArray StandInPrintServer::ProperBody(int operation, int requestId, Answer answer) const {
+void StandInPrintServer::RemoveJob() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    job_.there = false;
+}
+
+void StandInPrintServer::SetJobState(int state) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    job_.state = state;
+}
+
+void StandInPrintServer::TellJobStateAs(int state) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stateTold_ = true;
+    toldState_ = state;
+}
+
+QString StandInPrintServer::JobInQueue() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!job_.there) return QStringLiteral("none");
+    const char* state = job_.state >= IPP_JSTATE_PENDING && job_.state <= IPP_JSTATE_COMPLETED
+                            ? ippEnumString("job-state", job_.state)
+                            : "?";
+    return QStringLiteral("job %1: %2, %3")
+        .arg(kJobId)
+        .arg(QString::fromUtf8(state), job_.document ? QStringLiteral("with its document")
+                                                     : QStringLiteral("without a document"));
+}
+
+namespace {
+
+// The request's IPP message; empty when it is none.
+ipp_t* ReadIpp(const QByteArray& bytes) {
+    struct Source {
+        const QByteArray* bytes;
+        qsizetype at;
+    } source{&bytes, 0};
+    const auto fromBytes = [](void* context, ipp_uchar_t* buffer, size_t length) -> ssize_t {
+        auto* from = static_cast<Source*>(context);
+        const auto count = std::min<qsizetype>(static_cast<qsizetype>(length), from->bytes->size() - from->at);
+        std::memcpy(buffer, from->bytes->constData() + from->at, static_cast<std::size_t>(count));
+        from->at += count;
+        return count;
+    };
+    ipp_t* ipp = ippNew();
+    ippReadIO(&source, fromBytes, 1, nullptr, ipp);
+    return ipp;
+}
+
+QByteArray StringOf(ipp_t* ipp, const char* name) {
+    ipp_attribute_t* a = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+    const char* text = a != nullptr ? ippGetString(a, 0, nullptr) : nullptr;
+    return text != nullptr ? QByteArray(text) : QByteArray();
+}
+
+int IntegerOf(ipp_t* ipp, const char* name, int otherwise) {
+    ipp_attribute_t* a = ippFindAttribute(ipp, name, IPP_TAG_INTEGER);
+    return a != nullptr ? ippGetInteger(a, 0) : otherwise;
+}
+
+// Whether the printer URI `uri` names the queue `queue`, its ASCII letters
+// in any case, as a scheduler finds its queues.
+bool NamesQueue(const QByteArray& uri, const QByteArray& queue) {
+    char scheme[HTTP_MAX_URI], user[HTTP_MAX_URI], host[HTTP_MAX_URI], resource[HTTP_MAX_URI];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.constData(), scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
+        return false;
+    }
+    const QByteArray path(resource);
+    return path.startsWith("/printers/") && path.mid(10).compare(queue, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArray& requestBytes, Answer answer) {
+    ipp_t* request = ReadIpp(requestBytes);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ipp_status_t status = IPP_STATUS_OK;
+    const char* words = nullptr;
+    switch (answer) {
+        case Answer::IppRefusal:
+            status = IPP_STATUS_ERROR_INTERNAL;
+            words = "refused by the stand-in";
+            break;
+        case Answer::Forbidden:
+            status = IPP_STATUS_ERROR_FORBIDDEN;
+            break;
+        case Answer::NotAuthorized:
+            status = IPP_STATUS_ERROR_NOT_AUTHORIZED;
+            break;
+        case Answer::NotFound:
+            status = IPP_STATUS_ERROR_NOT_FOUND;
+            words = "not found by the stand-in";
+            break;
+        default:
+            break;
+    }
+    const bool refused = status != IPP_STATUS_OK || answer == Answer::HttpRefusal || answer == Answer::HttpForbidden;
+    const bool ours = IntegerOf(request, "job-id", kJobId) == kJobId;
+    // What the request does to the queue and its job, and the proper
+    // answer's refusal where a scheduler would refuse it.
+    if (!refused) {
+        switch (operation) {
+            case IPP_OP_GET_PRINTER_ATTRIBUTES:
+                if (!NamesQueue(StringOf(request, "printer-uri"), queue_)) {
+                    status = IPP_STATUS_ERROR_NOT_FOUND;
+                    words = "The printer or class does not exist.";
+                }
+                break;
+            case IPP_OP_GET_JOB_ATTRIBUTES:
+                if (!job_.there || !ours) {
+                    status = IPP_STATUS_ERROR_NOT_FOUND;
+                    words = "Job does not exist.";
+                }
+                break;
+            case IPP_OP_CREATE_JOB:
+                job_ = Job{true, IPP_JSTATE_HELD, false, StringOf(request, "job-name"),
+                           StringOf(request, "requesting-user-name"), static_cast<long long>(std::time(nullptr))};
+                break;
+            case IPP_OP_SEND_DOCUMENT:
+                if (job_.there && ours && answer != Answer::EmptySuccess) {
+                    job_.document = true;
+                    job_.state = IPP_JSTATE_PENDING;
+                }
+                break;
+            case IPP_OP_CANCEL_JOB:
+                if (!job_.there || !ours) {
+                    status = IPP_STATUS_ERROR_NOT_FOUND;
+                    words = "Job does not exist.";
+                } else if (job_.state >= IPP_JSTATE_CANCELED && job_.state <= IPP_JSTATE_COMPLETED) {
+                    status = IPP_STATUS_ERROR_NOT_POSSIBLE;
+                    words = job_.state == IPP_JSTATE_COMPLETED ? "Job #5 is already completed - can't cancel."
+                                                               : "Job #5 is already canceled - can't cancel.";
+                } else {
+                    job_.state = IPP_JSTATE_CANCELED;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    const QByteArray which = StringOf(request, "which-jobs");
+    const int firstJob = IntegerOf(request, "first-job-id", 0);
+    ippDelete(request);
+
     ipp_t* ipp = ippNew();
     ippSetVersion(ipp, 2, 0);
-    ippSetStatusCode(ipp, answer == Answer::IppRefusal ? IPP_STATUS_ERROR_INTERNAL : IPP_STATUS_OK);
+    ippSetStatusCode(ipp, status);
     ippSetRequestId(ipp, requestId);
     ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "attributes-charset", nullptr, "utf-8");
     ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language", nullptr, "en");
-    if (answer == Answer::IppRefusal) {
-        ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, "refused by the stand-in");
-        return IppBytes(ipp);
-    }
-    if (answer == Answer::EmptySuccess) return IppBytes(ipp);
+    if (words != nullptr) ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, words);
+    if (status != IPP_STATUS_OK || answer == Answer::EmptySuccess) return IppBytes(ipp);
     const bool withState = answer != Answer::WithoutState;
+    const int jobState = stateTold_ ? toldState_ : job_.state;
     const QByteArray uri = "ipp://localhost/printers/" + queue_;
+    const bool jobUnderWay = job_.there && job_.state >= IPP_JSTATE_PENDING && job_.state <= IPP_JSTATE_STOPPED;
     switch (operation) {
         case IPP_OP_GET_PRINTER_ATTRIBUTES:
         case IPP_OP_CUPS_GET_DEFAULT:
@@ -232,20 +377,39 @@ QByteArray StandInPrintServer::ProperBody(int operation, int requestId, Answer a
                 ippAddInteger(ipp, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
                 ippAddString(ipp, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, "none");
             }
-            ippAddInteger(ipp, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "queued-job-count", 0);
+            ippAddInteger(ipp, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "queued-job-count", jobUnderWay ? 1 : 0);
             break;
         case IPP_OP_GET_JOB_ATTRIBUTES:
             ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobId);
             ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, uri.constData());
-            if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+            if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", jobState);
             break;
         case IPP_OP_CREATE_JOB:
         case IPP_OP_SEND_DOCUMENT:
             ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobId);
-            if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+            if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", jobState);
             break;
+        case IPP_OP_GET_JOBS: {
+            // Its job, when the request's "which-jobs" and "first-job-id"
+            // take it in.
+            const bool ended = job_.state >= IPP_JSTATE_CANCELED && job_.state <= IPP_JSTATE_COMPLETED;
+            const bool listed = job_.there && kJobId >= firstJob &&
+                                (which == "completed" ? ended : which == "all" || !ended);
+            if (!listed) break;
+            ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobId);
+            if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", jobState);
+            if (!job_.name.isEmpty()) {
+                ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, job_.name.constData());
+            }
+            if (!job_.user.isEmpty()) {
+                ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_NAME, "job-originating-user-name", nullptr,
+                             job_.user.constData());
+            }
+            ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_INTEGER, "time-at-creation", static_cast<int>(job_.created));
+            break;
+        }
         default:
-            // Get-Jobs: no jobs; Cancel-Job: done.
+            // Cancel-Job: done.
             break;
     }
     return IppBytes(ipp);
@@ -260,18 +424,31 @@ void StandInPrintServer::Serve(int client) {
         const int operation = byte(2) << 8 | byte(3);
         const int requestId = byte(4) << 24 | byte(5) << 16 | byte(6) << 8 | byte(7);
         const Answer answer = AnswerFor(operation);
+        const QByteArray proper = Act(operation, requestId, request.body, answer);
         switch (answer) {
             case Answer::Proper:
             case Answer::EmptySuccess:
             case Answer::WithoutState:
-            case Answer::IppRefusal: {
-                const QByteArray body = ProperBody(operation, requestId, answer);
-                if (!SendAll(client, AnswerHead(body.size()) + body, sent_)) return;
+            case Answer::IppRefusal:
+            case Answer::Forbidden:
+            case Answer::NotAuthorized:
+            case Answer::NotFound:
+                if (!SendAll(client, AnswerHead(proper.size()) + proper, sent_)) return;
                 break;
-            }
             case Answer::HttpRefusal:
                 if (!SendAll(client, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", sent_)) return;
                 break;
+            case Answer::HttpForbidden:
+                if (!SendAll(client, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", sent_)) return;
+                break;
+            case Answer::Withheld:
+                // The client gives up and closes the connection, or the
+                // stand-in ends.
+                while (!stop_) {
+                    pollfd p{client, POLLIN, 0};
+                    if (::poll(&p, 1, 20) > 0) return;
+                }
+                return;
             case Answer::Garbage: {
                 QByteArray body;
                 while (body.size() < 300) body += "this is no answer a print server gives; ";
@@ -279,11 +456,9 @@ void StandInPrintServer::Serve(int client) {
                 if (!SendAll(client, AnswerHead(body.size()) + body, sent_)) return;
                 break;
             }
-            case Answer::CutShort: {
-                const QByteArray body = ProperBody(operation, requestId, Answer::Proper);
-                SendAll(client, AnswerHead(body.size()) + body.left(body.size() / 2), sent_);
+            case Answer::CutShort:
+                SendAll(client, AnswerHead(proper.size()) + proper.left(proper.size() / 2), sent_);
                 return;
-            }
             case Answer::Trickle: {
                 constexpr int kBody = 20 * 1024;
                 if (!SendAll(client, AnswerHead(kBody), sent_)) return;

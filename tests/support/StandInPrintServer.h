@@ -3,12 +3,19 @@
 // A stand-in for a print server on a local socket, for the answers a real
 // scheduler cannot be made to give on demand: one that cannot be read, a
 // successful one that lacks what it must hold, one cut short, one that
-// trickles in for minutes, one that never ends. It speaks just enough IPP
-// over HTTP/1.1 for a printer's facts, its job list, one job, the creation
-// of a job and its document, and a cancel: every request gets a proper
-// answer about one queue and one job, pending, unless the test has chosen
-// another answer for that operation. Each connection is served by a thread
-// of the test process; all end with the object.
+// trickles in for minutes, one that never ends, a refusal. It speaks just
+// enough IPP over HTTP/1.1 for a printer's facts, its job list, one job, the
+// creation of a job and its document, and a cancel: every request gets a
+// proper answer about one queue and its one job, unless the test has chosen
+// another answer for that operation. The job is there from the start,
+// pending with its document, unless the test removes it; a Create-Job
+// makes it anew (held, without a document, under the request's name and
+// user), a Send-Document gives it its document, a Cancel-Job cancels it
+// (and is refused, as a scheduler refuses it, once the job has ended).
+// What the request did is done whatever the answer, but for a refusal, and
+// but for a document answered with EmptySuccess, which is not taken. Each
+// connection is served by a thread of the test process; all end with the
+// object.
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +43,11 @@ public:
         EndlessChunks,  // a chunked body of 64 KB pieces, one every 10 ms, that never ends
         IppRefusal,     // server-error-internal-error, "refused by the stand-in"
         HttpRefusal,    // HTTP 500 with no body
+        Forbidden,      // client-error-forbidden, without words
+        NotAuthorized,  // client-error-not-authorized, without words
+        NotFound,       // client-error-not-found, "not found by the stand-in"
+        HttpForbidden,  // HTTP 403 with no body
+        Withheld,       // no answer at all: the connection is kept until the client ends it
     };
 
     // The queue and the job the stand-in tells of.
@@ -64,15 +76,38 @@ public:
     // The bytes of answers sent so far.
     long long BytesSent() const { return sent_; }
 
+    // The queue holds no job until a Create-Job makes one.
+    void RemoveJob();
+    // Its job ends in `state` (an IPP job state), as if it had printed or
+    // failed.
+    void SetJobState(int state);
+    // Every answer that tells the job's state tells `state`, whatever it is.
+    void TellJobStateAs(int state);
+    // The queue's job as it stands: "none", or its id, its state and
+    // whether it holds its document ("job 5: held, without a document").
+    QString JobInQueue() const;
+
 private:
     struct Rule {
         int nth = 1;
         Answer answer = Answer::Proper;
     };
+    // The queue's one job.
+    struct Job {
+        bool there = true;
+        int state = 3;  // pending
+        bool document = true;
+        QByteArray name;
+        QByteArray user;
+        long long created = 0;
+    };
     void Accept();
     void Serve(int client);
     Answer AnswerFor(int operation);
-    QByteArray ProperBody(int operation, int requestId, Answer answer) const;
+    // Does what the request `request` of `operation` asks of the queue and
+    // its job, unless `answer` refuses it, and gives the IPP answer for
+    // `answer` (the proper one for the answers that are not IPP).
+    QByteArray Act(int operation, int requestId, const QByteArray& request, Answer answer);
 
     QByteArray queue_;
     QTemporaryDir folder_;  // where Start(error) listens; outlives the socket's removal
@@ -85,6 +120,9 @@ private:
     std::map<int, int> requests_;
     bool answerAll_ = false;
     Answer all_ = Answer::Proper;
+    Job job_;
+    bool stateTold_ = false;
+    int toldState_ = 0;
     std::thread acceptor_;
     std::list<std::thread> served_;
 };

@@ -209,6 +209,10 @@ JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
         } else if (!host.CancelRequested() && ServerIsSilent(spooler)) {
             if (serverGone()) return serverSilent();
             away = true;
+        } else {
+            // The server answered that the job the hand-off named is not
+            // there yet: it is back, and a later absence counts anew.
+            wasAway = false;
         }
         if (host.CancelRequested()) return cancelledBeforeItCame();
         // A server still away at the end is named, not taken for a job

@@ -58,9 +58,10 @@ struct JobWatchSettings {
     std::chrono::milliseconds pollInterval{100};
     // A print server that cannot be reached (it ends and starts again, as
     // when it restarts) is asked again at every poll until it has been away
-    // this long; one that did not answer in time, or answered what cannot
-    // be read, ends the watch at once (its request had the server's whole
-    // answer limit).
+    // this long, counted from its latest going away (each restart has the
+    // whole of it); one that did not answer in time, or answered what
+    // cannot be read, ends the watch at once (its request had the server's
+    // whole answer limit).
     std::chrono::milliseconds serverAwayLimit{60000};
     // The job the hand-off created, when it told its id: only that job is
     // watched, read by its id, whoever else adds jobs to the queue meanwhile
@@ -104,8 +105,8 @@ std::optional<JOB_INFO_1> FindNewJob(const std::vector<JOB_INFO_1>& before,
 // time, an answer that cannot be read) ends the watch: a list that could
 // not be read is no sign that the job has not come, nor a job that could
 // not be read one that it has left. A server that cannot be reached is
-// asked again until it has been away for `serverAwayLimit` (or the phase's
-// own limit has run out). A read that fails once the host asked to cancel
+// asked again until it has been away for `serverAwayLimit` since it last
+// answered (or the phase's own limit has run out). A read that fails once the host asked to cancel
 // (the spooler may give it up for that) ends it as cancelled.
 JobWatchResult WatchNewJob(Spooler& spooler, PrinterHandle printer,
                            const std::vector<JOB_INFO_1>& before, QueueWaitHost& host,

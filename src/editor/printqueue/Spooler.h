@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <vector>
 
 namespace printqueue {
@@ -94,10 +93,5 @@ public:
         return {};
     }
 };
-
-// A job as test failures and logs show it: "job 5 (status 0x1080)".
-inline void PrintTo(const JOB_INFO_1& job, std::ostream* out) {
-    *out << "job " << job.JobId << " (status 0x" << std::hex << job.Status << std::dec << ')';
-}
 
 }  // namespace printqueue

@@ -1,5 +1,7 @@
 #include "platform/system/CupsConnection.h"
 
+#include "platform/system/CupsClientRules.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -196,19 +199,134 @@ ipp_t* ReadCupsAnswer(http_t* http) {
     return response;
 }
 
-// Cancels the job `jobId` of `printer`, whose submission was not finished,
-// on a connection of its own: the one it was sent on may still wait for
-// the server. The server has only a moment to answer. Says what became of
-// the job, for the submission's error.
-QString CancelUnfinishedJob(const QByteArray& printer, int jobId) {
+// The state of the job `jobId` of `printer` as the server tells it on
+// `http`; nothing when it does not.
+std::optional<int> JobStateOn(http_t* http, const QByteArray& printer, int jobId) {
+    const auto request = [&] {
+        ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+        ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+        return ask;
+    };
+    const IppAnswer response(AskCupsServer(http, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return std::nullopt;
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (state == nullptr) return std::nullopt;
+    return ippGetInteger(state, 0);
+}
+
+// Cancels the job `jobId` of `printer` on `http`, whose requests `limit`
+// bounds, and says what became of the job, for a submission's error: a
+// cancel the server refuses is no word that the job is still there (it may
+// have printed or ended meanwhile): the job's state, as the server tells
+// it, says which.
+QString CancelOn(http_t* http, const CupsWaitLimit& limit, const QByteArray& printer, int jobId,
+                 UnfinishedJob& end) {
+    QString answer;
+    const bool cancelled = CancelCupsJob(http, printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
+    const QString fault = CupsServerFault(http, limit);
+    if (fault.isEmpty() && cancelled) {
+        end = UnfinishedJob::Ended;
+        return QStringLiteral("; job %1 is cancelled").arg(jobId);
+    }
+    if (fault.isEmpty()) {
+        const std::optional<int> state = JobStateOn(http, printer, jobId);
+        if (state == IPP_JSTATE_COMPLETED) {
+            end = UnfinishedJob::Printed;
+            return QStringLiteral("; job %1 had printed already, before it could be cancelled").arg(jobId);
+        }
+        if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
+            end = UnfinishedJob::Ended;
+            return QStringLiteral("; job %1 had ended already, unprinted").arg(jobId);
+        }
+    }
+    end = UnfinishedJob::Left;
+    return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
+}
+
+// The jobs of `printer` not yet finished that this user made under the
+// name `title` at `since` or later, as the server lists them on `http`;
+// nothing when it does not list them.
+std::optional<QList<int>> JobsMadeSince(http_t* http, const QByteArray& printer, const QByteArray& title,
+                                        std::time_t since) {
+    static const char* const kWanted[] = {"job-id", "job-name", "job-originating-user-name", "time-at-creation"};
+    const auto request = [&] {
+        ipp_t* ask = ippNewRequest(IPP_OP_GET_JOBS);
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+        ippAddBoolean(ask, IPP_TAG_OPERATION, "my-jobs", 1);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
+        return ask;
+    };
+    const IppAnswer response(AskCupsServer(http, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return std::nullopt;
+    // One group of attributes per job, the groups parted by a nameless one.
+    struct Listed {
+        int id = 0;
+        QByteArray name;
+        QByteArray user;
+        long long created = -1;
+    } job;
+    QList<int> made;
+    const QByteArray user(cupsUser());
+    const auto take = [&] {
+        if (job.id > 0 && job.name == title && job.user == user && job.created >= since) made << job.id;
+        job = Listed{};
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a != nullptr; a = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(a);
+        if (name == nullptr) {
+            take();
+        } else if (ippGetGroupTag(a) != IPP_TAG_JOB) {
+            continue;
+        } else if (qstrcmp(name, "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+            job.id = ippGetInteger(a, 0);
+        } else if (qstrcmp(name, "job-name") == 0 && ippGetValueTag(a) == IPP_TAG_NAME) {
+            job.name = ippGetString(a, 0, nullptr);
+        } else if (qstrcmp(name, "job-originating-user-name") == 0 && ippGetValueTag(a) == IPP_TAG_NAME) {
+            job.user = ippGetString(a, 0, nullptr);
+        } else if (qstrcmp(name, "time-at-creation") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+            job.created = ippGetInteger(a, 0);
+        }
+    }
+    take();
+    return made;
+}
+
+// Ends the job of a submission that was not finished, on a connection of
+// its own (the one it was sent on may still wait for the server), on which
+// the server has only a moment to answer: the job `jobId` is cancelled; when
+// the server made a job without naming it (`jobId` 0), the one job of this
+// user titled `title` made since `since` is looked for and cancelled, and
+// its id goes to `jobId`. Says what became of the job, for the submission's
+// error, and notes it in `end`.
+QString EndUnfinishedJob(const QByteArray& printer, int& jobId, const QByteArray& title, std::time_t since,
+                         UnfinishedJob& end) {
     CupsWaitLimit limit(CupsWaitLimit::kTidyUp);
     limit.Start();
     const std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
-    QString answer;
-    const bool cancelled = http && CancelCupsJob(http.get(), printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
-    const QString fault = CupsServerFault(http.get(), limit);
-    if (fault.isEmpty() && cancelled) return QStringLiteral("; job %1 is cancelled").arg(jobId);
-    return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(fault.isEmpty() ? answer : fault);
+    if (jobId > 0 && !http) {
+        end = UnfinishedJob::Left;
+        return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(CupsServerFault(nullptr, limit));
+    }
+    if (jobId == 0) {
+        const std::optional<QList<int>> made =
+            http && !title.isEmpty() ? JobsMadeSince(http.get(), printer, title, since) : std::nullopt;
+        if (made && made->isEmpty() && CupsServerFault(http.get(), limit).isEmpty()) return QString();
+        if (!made || made->size() != 1 || !CupsServerFault(http.get(), limit).isEmpty()) {
+            end = UnfinishedJob::MayBeLeft;
+            return QStringLiteral("; the print server may have made the job without naming it: `lpstat -o %1` "
+                                  "lists the jobs of the queue")
+                .arg(QString::fromUtf8(printer));
+        }
+        jobId = made->front();
+        return QStringLiteral("; the print server made job %1 all the same").arg(jobId) +
+               CancelOn(http.get(), limit, printer, jobId, end);
+    }
+    return CancelOn(http.get(), limit, printer, jobId, end);
 }
 
 // Sends `request` (and frees it) to `resource` on `http` and reads the
@@ -270,6 +388,9 @@ QByteArray QueueUri(const QByteArray& printer) {
     return QByteArray(uri);
 }
 
+namespace {
+
+// The request that asks the server for the destination `printer`.
 ipp_t* CupsQueueRequest(const QByteArray& printer) {
     static const char* const kWanted[] = {"printer-name", "printer-uri-supported"};
     ipp_t* lookUp = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -278,8 +399,9 @@ ipp_t* CupsQueueRequest(const QByteArray& printer) {
     return lookUp;
 }
 
+// The destination the successful answer `response` names; nothing when it
+// names none.
 std::optional<CupsQueue> CupsQueueOf(ipp_t* response) {
-    if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) return std::nullopt;
     ipp_attribute_t* name = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
     ipp_attribute_t* uri = ippFindAttribute(response, "printer-uri-supported", IPP_TAG_URI);
     if (name == nullptr || uri == nullptr) return std::nullopt;
@@ -288,14 +410,41 @@ std::optional<CupsQueue> CupsQueueOf(ipp_t* response) {
     return queue;
 }
 
+}  // namespace
+
 std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer) {
     const IppAnswer response(AskCupsServer(http, [&] { return CupsQueueRequest(printer); }, "/"));
+    CupsWaitLimit* limit = LimitOfConnection(http);
+    const QString destination = QString::fromUtf8(printer);
+    if (!response) {
+        // No IPP answer, and not for the server's silence: refused by its
+        // HTTP status, which says nothing of the destination.
+        if (limit != nullptr && CupsServerFault(http, *limit).isEmpty()) {
+            limit->NoteFault(CupsWaitLimit::AnswerFault::Refused,
+                             QStringLiteral("refused the look-up of the destination \"%1\": %2")
+                                 .arg(destination, CupsRefusalText(http, nullptr)));
+        }
+        return std::nullopt;
+    }
+    const int status = ippGetStatusCode(response.get());
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
+    if (status > IPP_STATUS_OK_CONFLICTING) {
+        // Forbidden, not authorized, an internal error ...: the server
+        // would not tell, which is no word that the destination is not there.
+        if (limit != nullptr) {
+            limit->NoteFault(CupsWaitLimit::AnswerFault::Refused,
+                             QStringLiteral("refused the look-up of the destination \"%1\": %2")
+                                 .arg(destination, CupsAnswerText(response.get())));
+        }
+        return std::nullopt;
+    }
     std::optional<CupsQueue> queue = CupsQueueOf(response.get());
     // A successful answer without the destination's name and URI says
     // nothing of the destination: the server is at fault, not the queue
     // missing.
-    if (!queue && response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING) {
-        if (CupsWaitLimit* limit = LimitOfConnection(http)) limit->NoteFault(CupsWaitLimit::AnswerFault::Lacking);
+    if (!queue && limit != nullptr) {
+        limit->NoteFault(CupsWaitLimit::AnswerFault::Lacking,
+                         QStringLiteral("answered without the name and URI of the destination %1").arg(destination));
     }
     return queue;
 }
@@ -305,11 +454,7 @@ bool CupsQueueExists(http_t* http, const QByteArray& printer) { return LookUpCup
 bool SameCupsQueue(const QByteArray& a, const QByteArray& b) {
     const QByteArray first = UriResource(a);
     const QByteArray second = UriResource(b);
-    if (first.isEmpty() || first.size() != second.size()) return false;
-    // The server folds the case of ASCII letters alone.
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(first.begin(), first.end(), second.begin(),
-                      [&](char x, char y) { return fold(x) == fold(y); });
+    return !first.isEmpty() && SameCupsName(first, second);
 }
 
 CupsWaitLimit::CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop)
@@ -398,12 +543,19 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
         case CupsWaitLimit::AnswerFault::Unreadable:
             return QStringLiteral("the print server %1 sent an answer that cannot be read").arg(CupsServerDisplayName());
         case CupsWaitLimit::AnswerFault::Lacking:
+            if (!limit.FaultWords().isEmpty()) break;
             return QStringLiteral("the print server %1 sent a successful answer without what it must hold")
                 .arg(CupsServerDisplayName());
+        case CupsWaitLimit::AnswerFault::Refused:
+            if (!limit.FaultWords().isEmpty()) break;
+            return QStringLiteral("the print server %1 refused the request").arg(CupsServerDisplayName());
         case CupsWaitLimit::AnswerFault::TooLarge:
             return QStringLiteral("the print server %1 sent an answer larger than %2 MB")
                 .arg(CupsServerDisplayName())
                 .arg(kLargestCupsAnswer / (1024 * 1024));
+    }
+    if (!limit.FaultWords().isEmpty()) {
+        return QStringLiteral("the print server %1 %2").arg(CupsServerDisplayName(), limit.FaultWords());
     }
     if (error == 0) return QString();
     return QStringLiteral("the print server %1 cannot be reached (%2)")
@@ -437,14 +589,20 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         return result;
     }
     std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
+    // Whether the server may have made a job that it did not name: the
+    // answer to its creation did not come whole, or named no job.
+    bool unnamedJob = false;
+    // When the job's creation was asked for, on the server's clock when it
+    // is this machine's.
+    std::time_t creationAsked = 0;
     // A job that was created but is not wholly submitted is cancelled: it
     // must neither print part of its document nor wait in the queue for the
     // rest. Its connection is closed first, which ends its document there.
     const auto withdrawn = [&](const QString& why) {
         result.error = why;
-        if (result.jobId > 0) {
+        if (result.jobId > 0 || unnamedJob) {
             http.reset();
-            result.error += CancelUnfinishedJob(printer, result.jobId);
+            result.error += EndUnfinishedJob(printer, result.jobId, title, creationAsked, result.unfinished);
         }
         return result;
     };
@@ -466,6 +624,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     int count = 0;
     for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
     const QByteArray queueResource = EscapedResource(QueueUri(printer));
+    creationAsked = std::time(nullptr);
     const IppAnswer created(AskCupsServer(
         http.get(), [&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData()));
     cupsFreeOptions(count, list);
@@ -478,8 +637,16 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
             }
             // A job made is a job with an id: a success without one is the
             // server's fault.
-            if (result.jobId == 0) limit.NoteFault(CupsWaitLimit::AnswerFault::Lacking);
+            if (result.jobId == 0) {
+                limit.NoteFault(CupsWaitLimit::AnswerFault::Lacking);
+                unnamedJob = true;
+            }
         }
+    } else {
+        // No answer for the server's silence, a broken or unreadable answer
+        // or a stop: the request may have made the job all the same. A
+        // refusal by HTTP status made none.
+        unnamedJob = !CupsServerFault(http.get(), limit).isEmpty();
     }
     if (result.jobId == 0) return failed(creating, CupsRefusalText(http.get(), created.get()));
     if (beforeDocument) {
@@ -516,6 +683,16 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     const IppAnswer finished(written ? ReadCupsAnswer(http.get()) : nullptr);
     if (finished && ippGetStatusCode(finished.get()) > IPP_STATUS_OK_CONFLICTING) {
         result.refusal = ippGetStatusCode(finished.get());
+    } else if (finished) {
+        // The document taken is the job's, in a state: a success that does
+        // not name them does not say that the server took it.
+        ipp_attribute_t* id = ippFindAttribute(finished.get(), "job-id", IPP_TAG_INTEGER);
+        if (id == nullptr || ippGetInteger(id, 0) != result.jobId ||
+            ippFindAttribute(finished.get(), "job-state", IPP_TAG_ENUM) == nullptr) {
+            limit.NoteFault(CupsWaitLimit::AnswerFault::Lacking,
+                            QStringLiteral("answered the document of job %1 without the job's id and state")
+                                .arg(result.jobId));
+        }
     }
     if (!finished || result.refusal >= 0 || !CupsServerFault(http.get(), limit).isEmpty()) {
         return failed(sending, CupsRefusalText(http.get(), finished.get()));

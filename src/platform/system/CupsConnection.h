@@ -34,7 +34,9 @@ struct _ipp_s;
 // It also keeps what was wrong with the last answer read on a connection it
 // bounds, when the server sent one that cannot be taken: every answer is the
 // server's fault that is not read whole, as the server framed it, into an
-// IPP message.
+// IPP message; so is a successful one without what its kind must hold, and a
+// refusal that says nothing of what was asked (noted by the caller that
+// knows what the answer must say).
 class CupsWaitLimit {
 public:
     using Clock = std::chrono::steady_clock;
@@ -48,6 +50,7 @@ public:
         Unreadable,  // not an HTTP answer, or its body is no IPP message
         TooLarge,    // longer than kLargestCupsAnswer
         Lacking,     // successful, without what every answer of its kind holds
+        Refused,     // a refusal that tells nothing of what was asked
     };
 
     explicit CupsWaitLimit(std::chrono::milliseconds limit, std::function<bool()> stop = {});
@@ -69,7 +72,13 @@ public:
     // an answer, however fast the pieces come.
     bool GoOn();
     AnswerFault Fault() const { return fault_; }
-    void NoteFault(AnswerFault fault) { fault_ = fault; }
+    // Notes `fault`; `said`, when given, tells it after the server's name
+    // ("answered without ...", "refused ...: Forbidden").
+    void NoteFault(AnswerFault fault, QString said = {}) {
+        fault_ = fault;
+        said_ = std::move(said);
+    }
+    const QString& FaultWords() const { return said_; }
 
     // libcups's answer to a wait that has gone on for a tenth of a second:
     // 1 to wait on, 0 to give up.
@@ -84,6 +93,7 @@ private:
     bool ranOut_ = false;
     bool stopped_ = false;
     AnswerFault fault_ = AnswerFault::None;
+    QString said_;
 };
 
 // The longest answer the server's is taken to be, far above any real one
@@ -112,9 +122,10 @@ _http_s* ConnectToCupsServer(CupsWaitLimit& limit);
 // in words: its address cannot be used (CupsServerAddressFault), it cannot
 // be reached (`http` null, or the connection broke), it
 // did not answer within the span of `limit`, or its answer could not be
-// taken (cut short, not an IPP answer, larger than kLargestCupsAnswer); or
-// the request was not waited for because the program was asked to stop.
-// Empty when the server answered, whatever its answer.
+// taken (cut short, not an IPP answer, larger than kLargestCupsAnswer,
+// lacking what it must hold, a refusal noted as the server's fault); or the
+// request was not waited for because the program was asked to stop. Empty
+// when the server answered, whatever its answer.
 QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 
 // Whether that fault is a server that cannot be reached: nothing listens
@@ -138,26 +149,24 @@ struct CupsQueue {
 // written in them raw.
 QByteArray QueueUri(const QByteArray& printer);
 
-// The request that asks the server for the destination `printer` by
-// QueueUri, and the destination its answer `response` names; nothing when
-// the answer is a refusal (no such destination) or names none.
-struct _ipp_s* CupsQueueRequest(const QByteArray& printer);
-std::optional<CupsQueue> CupsQueueOf(struct _ipp_s* response);
-
-// The destination `printer` as the server names it, asked on `http` alone
-// (libcups's look-up of a destination by name asks again on a connection
-// that no limit bounds when the server does not answer) and its answer read
-// as AskCupsServer reads it. Nothing when the server does not have it, or
-// did not answer (CupsServerFault says so).
+// The destination `printer` as the server names it, asked by QueueUri on
+// `http` alone (libcups's look-up of a destination by name asks again on a
+// connection that no limit bounds when the server does not answer) and its
+// answer read as AskCupsServer reads it. Nothing when the server does not
+// have it (its answer is "not found") or did not tell: only "not found" says
+// that a destination is not there. Any other refusal (forbidden, not
+// authorized, an internal error, an HTTP status) and a successful answer
+// without the destination's name and URI are the server's fault, noted on
+// the connection's CupsWaitLimit, so that CupsServerFault names them as it
+// names a server that did not answer.
 std::optional<CupsQueue> LookUpCupsQueue(_http_s* http, const QByteArray& printer);
 // Whether the server has the destination `printer` (LookUpCupsQueue).
 bool CupsQueueExists(_http_s* http, const QByteArray& printer);
 
 // Whether the printer URIs `a` and `b` name the same destination, as the
 // server tells its destinations apart: the same kind ("/printers/" or
-// "/classes/") and the same name once unescaped, its ASCII letters in any
-// case; the host part is left aside (the server writes the one each client
-// reached it by).
+// "/classes/") and the same name once unescaped (SameCupsName); the host
+// part is left aside (the server writes the one each client reached it by).
 bool SameCupsQueue(const QByteArray& a, const QByteArray& b);
 
 // Sends the request that `makeRequest` makes to `resource` on `http` and
@@ -195,14 +204,25 @@ QString CupsRefusalText(_http_s* http, struct _ipp_s* response);
 // (CupsRefusalText).
 int CancelCupsJob(_http_s* http, const QByteArray& printer, int jobId, QString& answer);
 
+// What became of a job that a submission made but did not finish, as the
+// server told it.
+enum class UnfinishedJob {
+    None,       // no job is known to be made, or the submission finished
+    Ended,      // cancelled, or ended unprinted before the cancel came
+    Printed,    // it had printed before the cancel came
+    Left,       // in the queue still: its cancel was refused or not answered
+    MayBeLeft,  // the server may have made a job it did not name, and it could not be found
+};
+
 // What became of a file handed to CUPS as a print job.
 struct CupsSubmission {
-    int jobId = 0;           // above 0 once the job was created
+    int jobId = 0;           // above 0 once the job was created (or found, when the server did not name it)
     bool submitted = false;  // the server holds the whole document
     bool serverSilent = false;  // the server did not answer, cannot be reached, or sent an answer that cannot be read
     bool serverUnreachable = false;  // that fault is a server that cannot be reached (CupsServerUnreachable)
     int refusal = -1;        // the IPP status by which the server refused the job or its document; -1 when it did not
-    QString error;           // why it was not submitted
+    UnfinishedJob unfinished = UnfinishedJob::None;
+    QString error;           // why it was not submitted, and what became of its job
 };
 
 // A job just created, before its document is sent: its id, the scheduler
@@ -226,9 +246,17 @@ using BeforeJobDocument = std::function<bool(const CreatedJob& job, QString& err
 // of `limit` that the caller started (its `stop` ends it at any moment, a
 // send that the server does not take included); the answers to the job's
 // creation and to its document are read whole, as AskCupsServer reads
-// them. A job that was created but
-// not wholly submitted is cancelled on a new connection, on which the
-// server has kTidyUp to answer; `error` says when that failed.
+// them. A successful answer to the document must name the job and its
+// state. A job that was created but not wholly submitted is cancelled on a
+// new connection, on which the server has kTidyUp to answer; a cancel the
+// server refuses is followed by a read of the job's state, which tells a job
+// that had printed or ended already from one that is left. When the answer
+// to the job's creation did not come whole, or named no job, the server may
+// have made the job all the same: it is looked for on that connection (a
+// job not yet finished, of this user and title, made since the request)
+// and cancelled when it is the only one; when none can be told for sure,
+// `error` says that a job may be left and how to list it. `error` and
+// `unfinished` say what became of the job.
 CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, const QByteArray& title,
                                 const QList<std::pair<QByteArray, QByteArray>>& options,
                                 const BeforeJobDocument& beforeDocument, CupsWaitLimit& limit);

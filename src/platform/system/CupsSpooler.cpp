@@ -1,5 +1,6 @@
 #include "platform/system/CupsSpooler.h"
 
+#include "platform/system/CupsClientRules.h"
 #include "platform/system/CupsConnection.h"
 
 #include <cups/cups.h>
@@ -10,8 +11,6 @@
 #include <cstdlib>
 
 #include <poll.h>
-#include <pwd.h>
-#include <unistd.h>
 
 using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
@@ -30,6 +29,15 @@ bool HasReason(const QStringList& reasons, const char* stem) {
     });
 }
 
+// Whether `state` is one of the IPP job states, pending (3) .. completed (9).
+bool IsJobState(int state) { return state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_COMPLETED; }
+
+// An answer that gives the job `jobId` the state `state`, which is none, in
+// words.
+QString UnreadableJobState(int jobId, int state) {
+    return QStringLiteral("with %1 as the state of job %2, which is no job state").arg(state).arg(jobId);
+}
+
 // Whether the server has closed the connection `http` while it waited for
 // our next request: its socket then reads as ended (or failed) at once. A
 // connection the server keeps has nothing to read between answers.
@@ -44,8 +52,8 @@ bool ClosedByServer(http_t* http) {
 // `path`, as libcups reads it: a line's words before any "#", the first of
 // them "Default" in any case, the second "queue" or "queue/instance".
 // Empty when the file has none.
-QByteArray OptionsFileDefault(const QByteArray& path) {
-    QFile file(QFile::decodeName(path));
+QByteArray OptionsFileDefault(const QString& path) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     QByteArray text = file.readAll();
     text.replace('\r', '\n');
@@ -57,17 +65,10 @@ QByteArray OptionsFileDefault(const QByteArray& path) {
     return QByteArray();
 }
 
-// The user's folder, where libcups finds the user's lpoptions.
-QByteArray UserHome() {
-    if (const char* home = std::getenv("HOME")) return QByteArray(home);
-    const passwd* user = getpwuid(getuid());
-    return user != nullptr && user->pw_dir != nullptr ? QByteArray(user->pw_dir) : QByteArray();
-}
-
 // The default destination set on this machine, where libcups looks for it
 // before it asks the server: LPDEST when set (even to nothing), else PRINTER
-// when set and not "lp", else the user's lpoptions ("~/.cups/lpoptions"),
-// else the system's ("lpoptions" in CUPS_SERVERROOT, else in /etc/cups).
+// when set and not "lp", else the user's lpoptions, else the system's
+// (CupsClientFiles).
 // The first place that names one is the one that counts, as for lp: a
 // later place is not looked at, even when the destination named first is
 // not there.
@@ -89,15 +90,10 @@ LocalDefault LocallySetDefault() {
         local.written = lpdest != nullptr ? lpdest : printer;
         local.where = QString::fromLatin1(lpdest != nullptr ? "LPDEST" : "PRINTER");
     } else {
-        const QByteArray home = UserHome();
-        const char* serverRoot = std::getenv("CUPS_SERVERROOT");
-        const QByteArray userFile = home.isEmpty() ? QByteArray() : home + "/.cups/lpoptions";
-        const QByteArray systemFile = QByteArray(serverRoot != nullptr ? serverRoot : "/etc/cups") + "/lpoptions";
-        for (const QByteArray& file : {userFile, systemFile}) {
-            if (file.isEmpty()) continue;
+        for (const QString& file : CupsClientFiles("lpoptions")) {
             local.written = OptionsFileDefault(file);
             if (local.written.isEmpty()) continue;
-            local.where = QFile::decodeName(file);
+            local.where = file;
             break;
         }
         if (local.written.isEmpty()) return local;
@@ -163,9 +159,9 @@ ipp_t* CupsSpooler::Ask(const std::function<ipp_t*()>& makeRequest) {
     return response;
 }
 
-void CupsSpooler::NoteMalformedAnswer(const QString& lacking) {
+void CupsSpooler::NoteMalformedAnswer(const QString& answered) {
     serverFailure_ =
-        QStringLiteral("the print server %1 answered without %2").arg(QString::fromUtf8(cupsServer()), lacking);
+        QStringLiteral("the print server %1 answered %2").arg(QString::fromUtf8(cupsServer()), answered);
     serverUnreachable_ = false;
     // What else the connection holds is not to be read as the next answer.
     if (http_ != nullptr) {
@@ -210,7 +206,7 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
     ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
     if (reasons == nullptr) {
         ippDelete(response);
-        NoteMalformedAnswer(QStringLiteral("the printer's state"));
+        NoteMalformedAnswer(QStringLiteral("without the printer's state"));
         return std::nullopt;
     }
     for (int i = 0; i < ippGetCount(reasons); ++i) {
@@ -279,15 +275,31 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
         return ask;
     };
     ipp_t* response = Ask(request);
-    if (response == nullptr) return std::nullopt;
+    if (response == nullptr) {
+        // Only the server's word that there is no such printer says that it
+        // is not there; any other refusal tells nothing of its jobs.
+        if (serverFailure_.isEmpty() && refusal_.status != IPP_STATUS_ERROR_NOT_FOUND) {
+            serverFailure_ = QStringLiteral("the print server %1 would not list the jobs of the printer at %2: %3")
+                                 .arg(QString::fromUtf8(cupsServer()), QString::fromUtf8(uri), refusal_.words);
+        }
+        return std::nullopt;
+    }
     // One group of attributes per job, the groups parted by a nameless one.
     std::vector<ListedJob> jobs;
     ListedJob job;
-    bool stateless = false;  // a job listed without its state
+    bool hasState = false;
+    QString unreadable;  // what is wrong with a job listed
     const auto take = [&] {
-        if (job.id > 0 && job.state == 0) stateless = true;
+        if (job.id > 0 && unreadable.isEmpty()) {
+            if (!hasState) {
+                unreadable = QStringLiteral("without the state of job %1, which it listed").arg(job.id);
+            } else if (!IsJobState(job.state)) {
+                unreadable = UnreadableJobState(job.id, job.state);
+            }
+        }
         if (job.id > 0) jobs.push_back(job);
         job = ListedJob{};
+        hasState = false;
     };
     for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
         const char* attribute = ippGetName(a);
@@ -299,12 +311,13 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
         } else if (ippGetGroupTag(a) == IPP_TAG_JOB && ippGetValueTag(a) == IPP_TAG_ENUM &&
                    qstrcmp(attribute, "job-state") == 0) {
             job.state = ippGetInteger(a, 0);
+            hasState = true;
         }
     }
     take();
     ippDelete(response);
-    if (stateless) {
-        NoteMalformedAnswer(QStringLiteral("the state of a job it listed"));
+    if (!unreadable.isEmpty()) {
+        NoteMalformedAnswer(unreadable);
         return std::nullopt;
     }
     return jobs;
@@ -367,22 +380,26 @@ QString CupsSpooler::DefaultPrinterName() {
         }
         return QString();
     }
-    http_t* http = Http();
-    if (http == nullptr) return QString();
     const auto request = [] {
         ipp_t* ask = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
         return ask;
     };
-    ipp_t* response = AskCupsServer(http, request, "/");
-    NoteServer();
-    QString name;
-    if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {
-            name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    ipp_t* response = Ask(request);
+    if (response == nullptr) {
+        // "Not found" is the server's word that it has no default; any other
+        // refusal tells nothing of it.
+        if (serverFailure_.isEmpty() && refusal_.status != IPP_STATUS_ERROR_NOT_FOUND) {
+            serverFailure_ = QStringLiteral("the print server %1 would not tell its default destination: %2")
+                                 .arg(QString::fromUtf8(cupsServer()), refusal_.words);
         }
+        return QString();
     }
+    ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
+    const QString name = a != nullptr ? QString::fromUtf8(ippGetString(a, 0, nullptr)) : QString();
     ippDelete(response);
+    // A successful answer names the default destination.
+    if (name.isEmpty()) NoteMalformedAnswer(QStringLiteral("without the name of its default destination"));
     return name;
 }
 
@@ -402,14 +419,10 @@ PrinterHandle CupsSpooler::OpenPrinter(const QString& name) {
 }
 
 std::optional<CupsQueue> CupsSpooler::LookUp(const QByteArray& name) {
-    ipp_t* response = Ask([&] { return CupsQueueRequest(name); });
-    std::optional<CupsQueue> queue = CupsQueueOf(response);
-    // Ask keeps only a successful answer: one without the destination's
-    // name and URI is the server's fault, not a destination it lacks.
-    if (response != nullptr && !queue) {
-        NoteMalformedAnswer(QStringLiteral("the name and URI of the destination %1").arg(QString::fromUtf8(name)));
-    }
-    ippDelete(response);
+    http_t* http = Http();
+    if (http == nullptr) return std::nullopt;
+    std::optional<CupsQueue> queue = LookUpCupsQueue(http, name);
+    NoteServer();
     return queue;
 }
 
@@ -479,7 +492,11 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
     const QByteArray uri = printerAttr ? QByteArray(ippGetString(printerAttr, 0, nullptr)) : QByteArray();
     ippDelete(response);
     if (stateAttr == nullptr) {
-        NoteMalformedAnswer(QStringLiteral("the state of job %1").arg(jobId));
+        NoteMalformedAnswer(QStringLiteral("without the state of job %1").arg(jobId));
+        return std::nullopt;
+    }
+    if (!IsJobState(jobState)) {
+        NoteMalformedAnswer(UnreadableJobState(jobId, jobState));
         return std::nullopt;
     }
     if (!SameCupsQueue(uri, entry->uri)) return std::nullopt;

@@ -67,7 +67,8 @@ private:
 
     const OpenPrinterEntry* EntryOf(printqueue::PrinterHandle printer) const;
     // The destination `name` (any spelling the server takes) as the server
-    // names it; nothing when it has none by that name or does not answer.
+    // names it (LookUpCupsQueue); nothing when it has none by that name, or
+    // when it did not tell (ServerFailure() says why).
     std::optional<CupsQueue> LookUp(const QByteArray& name);
     // The connection for the next request, whose answer limit starts now;
     // made on first use; null when the server cannot be reached.
@@ -77,8 +78,9 @@ private:
     // read.
     void NoteServer();
     // Notes a successful answer that lacks what every answer of its kind
-    // holds (`lacking`, in words) as the server's fault.
-    void NoteMalformedAnswer(const QString& lacking);
+    // holds, or holds what no answer can ("without the state of job 5"),
+    // as the server's fault.
+    void NoteMalformedAnswer(const QString& answered);
     // The answer to the request `makeRequest` makes, asked on the
     // connection Http() gives and noted by NoteServer; null when the server
     // cannot be reached, did not answer or refused (an IPP refusal is kept
@@ -92,7 +94,9 @@ private:
     // by one Get-Jobs request, each with its id and state alone (what the
     // server answers from memory, however many jobs it keeps): from the job
     // `firstJobId` on when it is above 0, at most `limit` when it is above
-    // 0. Nothing when the server does not answer or refuses.
+    // 0. Nothing when the server does not answer, refuses (any refusal but
+    // "not found" is named in ServerFailure()) or lists a job without a
+    // job state.
     std::optional<std::vector<ListedJob>> ListJobs(const QByteArray& uri, const char* which, int firstJobId,
                                                    int limit);
     // Every job of the printer from the job `firstJobId` on, page by page.
@@ -121,4 +125,6 @@ private:
 
 // The status bits of a job in the IPP job state `jobState` (3 pending ..
 // 9 completed) on a printer whose printer-state-reasons are `printerReasons`.
+// The spooler takes no other state from the server: an answer with one is
+// the server's fault.
 std::int32_t JobStatusFromCups(int jobState, const QStringList& printerReasons);

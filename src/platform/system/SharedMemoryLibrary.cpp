@@ -1,53 +1,13 @@
 #include "platform/system/SharedMemoryLibrary.h"
 
-#include "TsComMem.h"
 #include "common/Errors.h"
+#include "platform/system/CupsClientRules.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-
-// Whether the client.conf at `path` names a print server ("ServerName", in
-// any case, as libcups reads it).
-bool ClientConfNamesServer(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    while (!file.atEnd()) {
-        const QList<QByteArray> words = file.readLine().simplified().split(' ');
-        if (words.size() >= 2 && words.front().compare("ServerName", Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
-}
-
-// Where libcups took the name of the print server from, as it looks: the
-// variable CUPS_SERVER, else the user's client.conf ("~/.cups/client.conf"),
-// else the system's ("client.conf" in CUPS_SERVERROOT, else in /etc/cups).
-// Empty when none of them names one.
-QString CupsServerNameSource() {
-    if (!qEnvironmentVariableIsEmpty("CUPS_SERVER")) return QStringLiteral("CUPS_SERVER");
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty()) {
-        const passwd* user = getpwuid(getuid());
-        if (user != nullptr && user->pw_dir != nullptr) home = QFile::decodeName(user->pw_dir);
-    }
-    const QString serverRoot = qEnvironmentVariableIsSet("CUPS_SERVERROOT") ? qEnvironmentVariable("CUPS_SERVERROOT")
-                                                                            : QStringLiteral("/etc/cups");
-    for (const QString& file : {home.isEmpty() ? QString() : home + QStringLiteral("/.cups/client.conf"),
-                                serverRoot + QStringLiteral("/client.conf")}) {
-        if (!file.isEmpty() && ClientConfNamesServer(file)) return file;
-    }
-    return QString();
-}
-
-}  // namespace
 
 QString SharedMemoryErrorText(const char* what, std::int32_t code) {
     QString text = QString::fromLatin1(what) + QString::number(code);
-    if (code == TSL_E_SCHEDULER) {
+    if (code == kSharedMemorySchedulerRefused) {
         // What to change is said where the host name was set.
         const QString source = CupsServerNameSource();
         QString where;

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+// The library's code for a binding it refused because the print server is
+// not reached through its local socket: the one code whose words say more
+// than its number (SharedMemoryErrorText).
+inline constexpr std::int32_t kSharedMemorySchedulerRefused = 9004;
+
 // The shared-memory library through which the editor tells the file-writing
 // printer driver where its next page goes (libTsComMem, C entries taking
 // code page 932 texts; each returns 0 on success, else an error code).

@@ -7,6 +7,7 @@
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
 #include "editor/printqueue/PrintQueue.h"
+#include "fakes/SpoolerPrinters.h"
 #include "platform/system/CupsSpooler.h"
 
 #include <QFile>
@@ -64,16 +65,24 @@ TEST(CupsJobStatus, IppStatesMapToStatusBits) {
 }
 
 // Opening a printer on a server whose look-up of the destination cannot be
-// taken: the server is named, never taken for one without the printer.
+// taken or is refused: the server is named, never taken for one without the
+// printer. Only its "not found" says that the printer is not there.
 TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
     using Answer = StandInPrintServer::Answer;
     const struct {
         const char* name;
         Answer answer;
-        const char* said;
+        const char* said;  // the server's failure; null: the printer is not there
     } cases[] = {
         {"garbage", Answer::Garbage, "sent an answer that cannot be read"},
         {"empty successful-ok", Answer::EmptySuccess, "answered without the name and URI of the destination Q"},
+        {"forbidden", Answer::Forbidden, "refused the look-up of the destination \"Q\": client-error-forbidden"},
+        {"not authorized", Answer::NotAuthorized,
+         "refused the look-up of the destination \"Q\": client-error-not-authorized"},
+        {"internal error", Answer::IppRefusal, "refused the look-up of the destination \"Q\": refused by the stand-in"},
+        {"HTTP 403", Answer::HttpForbidden, "refused the look-up of the destination \"Q\": Forbidden"},
+        {"HTTP 500", Answer::HttpRefusal, "refused the look-up of the destination \"Q\": Internal Server Error"},
+        {"not found", Answer::NotFound, nullptr},
     };
     for (const auto& c : cases) {
         StandInPrintServer server;
@@ -83,10 +92,13 @@ TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
         server.AnswerFrom(IPP_OP_GET_PRINTER_ATTRIBUTES, 1, c.answer);
         CupsSpooler spooler(std::chrono::seconds(5));
         EXPECT_EQ(spooler.OpenPrinter(QStringLiteral("Q")), 0) << c.name;
-        EXPECT_TRUE(spooler.ServerFailure().contains(QString::fromUtf8(c.said)))
-            << c.name << ": " << spooler.ServerFailure().toStdString();
-        EXPECT_TRUE(spooler.ServerFailure().contains(server.SocketPath()))
-            << c.name << ": " << spooler.ServerFailure().toStdString();
+        const QString failure = spooler.ServerFailure();
+        if (c.said == nullptr) {
+            EXPECT_EQ(failure, QString()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << c.name << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(server.SocketPath())) << c.name << ": " << failure.toStdString();
     }
 }
 

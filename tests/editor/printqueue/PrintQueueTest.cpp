@@ -301,7 +301,6 @@ TEST(PrintQueueWatch, AStuckJobEndsAtTheTimeLimit) {
 // that stays away past its limit, or is away when the wait for the job
 // runs out, is named.
 TEST(PrintQueueWatch, EachWayAJobEndsIsToldAsTheSpoolerTellsIt) {
-    using Away = std::pair<std::chrono::milliseconds, std::chrono::milliseconds>;
     const struct {
         const char* name;
         std::function<void(ScriptedSpooler&)> script;
@@ -342,25 +341,25 @@ TEST(PrintQueueWatch, EachWayAJobEndsIsToldAsTheSpoolerTellsIt) {
         {"the server restarts while the job waits",
          [](ScriptedSpooler& s) {
              s.SetJobAt(0ms, 13, 0);
-             s.away = Away{1000ms, 3000ms};
+             s.away = {{1000ms, 3000ms}};
              s.SetJobAt(4000ms, 13, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
          },
          1, JobWatchEnd::Finished, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, 4000ms, 4120ms},
         {"the server restarts before the job is read",
          [](ScriptedSpooler& s) {
-             s.away = Away{0ms, 2000ms};
+             s.away = {{0ms, 2000ms}};
              s.SetJobAt(0ms, 13, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
          },
          1, JobWatchEnd::Finished, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, 2000ms, 2120ms},
         {"the server stays away past its limit",
          [](ScriptedSpooler& s) {
              s.SetJobAt(0ms, 13, 0);
-             s.away = Away{1000ms, 100000ms};
+             s.away = {{1000ms, 100000ms}};
          },
          1, JobWatchEnd::ServerSilent, 0, 61000ms, 61120ms},
         {"the server is away when the wait for the job runs out",
          [](ScriptedSpooler& s) {
-             s.away = Away{10000ms, 100000ms};
+             s.away = {{10000ms, 100000ms}};
              s.SetJobAt(50000ms, 13, 0);
          },
          1, JobWatchEnd::ServerSilent, 0, 15000ms, 15120ms},
@@ -380,6 +379,51 @@ TEST(PrintQueueWatch, EachWayAJobEndsIsToldAsTheSpoolerTellsIt) {
             }
             EXPECT_GE(w.clock.Elapsed(), c.from) << name;
             EXPECT_LE(w.clock.Elapsed(), c.to) << name;
+        }
+    }
+}
+
+// A server that restarts again later gets the whole of its away limit
+// again: the time it was away counts from its latest going away, not from
+// the first, whether it goes both times while the job is awaited, both
+// times while it waits to print, or once in each; and only an absence
+// past the limit is named, counted from that latest going away. For a job
+// found in the list and for one followed by its id.
+TEST(PrintQueueWatch, EachRestartOfTheServerGetsItsOwnAwayLimit) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> away;
+        std::chrono::milliseconds listedAt;   // the job, not printed yet
+        std::chrono::milliseconds printedAt;  // never: 0
+        JobWatchEnd end;
+        std::chrono::milliseconds endsAt;
+    } cases[] = {
+        {"twice while the job waits", {{1000ms, 3000ms}, {70000ms, 72000ms}}, 0ms, 73000ms,
+         JobWatchEnd::Finished, 73000ms},
+        {"twice before the job is listed", {{0ms, 2000ms}, {65000ms, 67000ms}}, 68000ms, 69000ms,
+         JobWatchEnd::Finished, 69000ms},
+        {"before the job is listed, then while it waits", {{0ms, 2000ms}, {65000ms, 67000ms}}, 1000ms, 68000ms,
+         JobWatchEnd::Finished, 68000ms},
+        {"the second time past the limit while the job waits", {{1000ms, 3000ms}, {30000ms, 200000ms}}, 0ms, 0ms,
+         JobWatchEnd::ServerSilent, 90000ms},
+        {"the second time past the limit before the job is listed", {{0ms, 2000ms}, {30000ms, 200000ms}}, 100000ms,
+         0ms, JobWatchEnd::ServerSilent, 90000ms},
+    };
+    for (const std::int32_t named : {0, 13}) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.name) + (named != 0 ? ", followed by its id" : ", listed");
+            WatchRun w;
+            // Long enough a wait for the job to come that the server can
+            // restart twice, a minute apart, before it does.
+            w.settings.appearLimit = 120s;
+            w.settings.jobId = named;
+            w.spooler.away = c.away;
+            w.spooler.SetJobAt(c.listedAt, 13, 0);
+            if (c.printedAt > 0ms) w.spooler.SetJobAt(c.printedAt, 13, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+            const auto r = w.Run();
+            EXPECT_EQ(r.end, c.end) << name;
+            EXPECT_GE(w.clock.Elapsed(), c.endsAt) << name;
+            EXPECT_LE(w.clock.Elapsed(), c.endsAt + 120ms) << name;
         }
     }
 }

@@ -26,6 +26,12 @@
 // key names (code page 932). BM_StoreWriteInMemory and BM_ReplaceFile show
 // the two parts of a store write; the *Helpers benchmarks go through the two
 // INI primitives, as the layout reader and writer do.
+//
+//   BM_ParseOneSection/<keys>  the parse of a file whose one section holds
+//                    <keys> keys (each key's name its own), beside the
+//                    same keys in sections of 40: the time of a key must
+//                    not grow with the keys of its section. Reports "ms",
+//                    "spread_ms" and their ratio "x_spread"
 
 #include "common/IniHelpers.h"
 #include "context/EditorContext.h"
@@ -297,5 +303,33 @@ void BM_HelpersRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HelpersRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A file of `keys` keys "Key0" .. in sections of `perSection` keys.
+QByteArray SectionsOfKeys(int keys, int perSection) {
+    QByteArray bytes;
+    for (int k = 0; k < keys; ++k) {
+        if (k % perSection == 0) bytes += "[" + QByteArray::number(k / perSection) + "]\r\n";
+        bytes += "Key" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
+    }
+    return bytes;
+}
+
+void BM_ParseOneSection(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const QByteArray one = SectionsOfKeys(keys, keys);
+    const QByteArray spread = SectionsOfKeys(keys, kKeys);
+    Clocks parsed;
+    Clocks floor;
+    for (auto _ : state) {
+        Timed(floor, [&] { benchmark::DoNotOptimize(IniDocument::Parse(spread).SectionCount()); });
+        Timed(parsed, [&] { benchmark::DoNotOptimize(IniDocument::Parse(one).SectionCount()); });
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ms"] = parsed.cpu / n * 1000.0;
+    state.counters["spread_ms"] = floor.cpu / n * 1000.0;
+    state.counters["x_spread"] = parsed.cpu / floor.cpu;
+}
+BENCHMARK(BM_ParseOneSection)->Arg(3000)->Arg(90000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("max", Largest);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "context/EditorContext.h"
 #include "platform/system/CodePage.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -84,4 +85,50 @@ void ReportUnexpected(EditorContext& ctx, WindowHandle owner, const QString& des
 
 WindowHandle MainWindowHandle(const EditorContext& ctx) {
     return ctx.frmMain.window.hWnd;
+}
+
+QString NoticeName(QStringView name) {
+    if (name.isEmpty()) return QStringLiteral("（名前なし）");
+    QString shown;
+    if (name.size() <= kNoticeNameLength) {
+        shown = name.toString();
+    } else {
+        // The start and the end, neither cut inside a surrogate pair.
+        constexpr qsizetype kTail = 9;
+        qsizetype head = kNoticeNameLength - 1 - kTail;
+        if (name.at(head - 1).isHighSurrogate()) --head;
+        qsizetype tail = name.size() - kTail;
+        if (name.at(tail).isLowSurrogate()) ++tail;
+        shown = name.left(head).toString();
+        shown += u'…';
+        shown += name.mid(tail);
+    }
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0xFFFD);
+    }
+    return shown;
+}
+
+namespace {
+
+template <class Shown>
+QString ListForNotice(const QStringList& items, QStringView separator, Shown&& shown) {
+    QString list;
+    const qsizetype listed = std::min(items.size(), kNoticeNamesListed);
+    for (qsizetype i = 0; i < listed; ++i) {
+        if (i > 0) list += separator;
+        list += shown(items[i]);
+    }
+    if (items.size() > listed) list += QStringLiteral(" ほか %1 個").arg(items.size() - listed);
+    return list;
+}
+
+}  // namespace
+
+QString NoticeList(const QStringList& items, QStringView separator) {
+    return ListForNotice(items, separator, [](const QString& item) { return item; });
+}
+
+QString NoticeNameList(const QStringList& names, QStringView separator) {
+    return ListForNotice(names, separator, [](const QString& name) { return NoticeName(name); });
 }

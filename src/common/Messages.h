@@ -3,6 +3,8 @@
 #include "platform/controls/WindowModel.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -49,6 +51,24 @@ void ShowRestartWarning(EditorContext& ctx, const QString& title);
 // the program title: for what the user must know of the open document that
 // no numbered message says. A failure to show it is ignored.
 void ShowProgramNotice(EditorContext& ctx, const QString& text);
+
+// The most characters of a name from a file that a notice shows, and the
+// most names it lists: a notice fits the screen whatever the file holds.
+inline constexpr qsizetype kNoticeNameLength = 40;
+inline constexpr qsizetype kNoticeNamesListed = 20;
+
+// A name from a file (a section's, a field's) as a notice shows it: a name
+// longer than kNoticeNameLength characters is cut to that many, its start
+// and its end with "…" between them; a control character (a NUL, say) shows
+// as U+FFFD (the replacement character), and an empty name as "（名前なし）".
+QString NoticeName(QStringView name);
+
+// The items `items` as a notice lists them, joined by `separator`: the
+// first kNoticeNamesListed, and " ほか N 個" for the N others.
+QString NoticeList(const QStringList& items, QStringView separator);
+
+// The same of names, each as NoticeName shows it.
+QString NoticeNameList(const QStringList& names, QStringView separator);
 
 // The main window's handle: the owner of the messages of module code.
 WindowHandle MainWindowHandle(const EditorContext& ctx);

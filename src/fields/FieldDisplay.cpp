@@ -3,6 +3,7 @@
 #include "common/ErrorConvention.h"
 #include "common/FieldGeometry.h"
 #include "common/FieldNames.h"
+#include "common/Messages.h"
 #include "common/Rounding.h"
 #include "common/ToolIds.h"
 #include "common/VbNumeric.h"
@@ -213,7 +214,7 @@ struct ShowRefusals {
 // in whole millimetres from the page's top-left corner.
 QString FieldLabel(const LayoutFieldModel& e, const FieldShowPos& p) {
     const QString at = QStringLiteral("(%1, %2 mm)").arg(Vb::ToInt32(p.x)).arg(Vb::ToInt32(p.y));
-    return e.FieldName.isEmpty() ? at : QStringLiteral("「%1」%2").arg(e.FieldName, at);
+    return e.FieldName.isEmpty() ? at : QStringLiteral("「%1」%2").arg(NoticeName(e.FieldName), at);
 }
 
 // Field n as it was last shown, shown again in place of a change it cannot
@@ -311,16 +312,16 @@ QString RefusalNotice(const ShowRefusals& refusals) {
     QStringList parts;
     if (!refusals.keptAsBefore.isEmpty()) {
         parts << QStringLiteral("次のフィールドは変更後の内容では表示できないため、変更前の状態に戻しました。\n%1")
-                     .arg(refusals.keptAsBefore.join(u'\n'));
+                     .arg(NoticeList(refusals.keptAsBefore, u"\n"));
     }
     if (!refusals.removedShown.isEmpty()) {
         parts << QStringLiteral("次のフィールドは表示できないため削除しました。\n%1\n"
                                 "保存すると、これらのフィールドはファイルに残りません。")
-                     .arg(refusals.removedShown.join(u'\n'));
+                     .arg(NoticeList(refusals.removedShown, u"\n"));
     }
     if (!refusals.removedNew.isEmpty()) {
         parts << QStringLiteral("次のフィールドは表示できないため追加しませんでした。\n%1")
-                     .arg(refusals.removedNew.join(u'\n'));
+                     .arg(NoticeList(refusals.removedNew, u"\n"));
     }
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -1,7 +1,6 @@
 #include "layoutfile/LayoutConfig.h"
 
 #include "common/ErrorConvention.h"
-#include "common/IniHelpers.h"
 #include "common/Messages.h"
 #include "common/TextHelpers.h"
 #include "common/VbNumeric.h"
@@ -53,6 +52,12 @@ bool Refuse(EditorContext& ctx, std::int32_t message, const QString& text) {
                        MainWindowHandle(ctx));
 }
 
+// Whether no reader reaches the section named `name` by it: the readers
+// ask for names that are neither empty nor hold a NUL.
+bool Unreachable(const QString& name) {
+    return name.isEmpty() || name.contains(QChar(0));
+}
+
 // The field sections among the section names `names`, by number, ascending:
 // two names of one number ("7" and "07") give one field, and at most the
 // kMaxFieldSections smallest are kept. A name that is no number throws as
@@ -61,13 +66,19 @@ bool Refuse(EditorContext& ctx, std::int32_t message, const QString& text) {
 // What the readers will not reach goes to `notLoaded`: the sections of the
 // numbers not kept, those named otherwise than their kept number in
 // decimal (the reader reads the section of that name, if the file has one),
-// and the sections `repeated` (each named as an earlier one).
+// those no reader can name (empty, or holding a NUL), and the sections
+// `repeated` (each named as an earlier one).
 std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names, const QStringList& repeated,
                                               LayoutNotLoaded& notLoaded) {
     std::vector<std::int16_t> numbers;
-    std::vector<std::pair<QString, std::int16_t>> fieldNames;
+    // The names in file order, each with its number (none: unreachable).
+    std::vector<std::pair<QString, std::optional<std::int16_t>>> fieldNames;
     for (const QString& name : names) {
         if (IsNamedSection(name)) continue;
+        if (Unreachable(name)) {
+            fieldNames.emplace_back(name, std::nullopt);
+            continue;
+        }
         const std::int16_t number = Vb::TextToInt16(name);
         numbers.push_back(number);
         fieldNames.emplace_back(name, number);
@@ -81,9 +92,11 @@ std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names, const QS
     notLoaded.UnreadFieldSections.clear();
     notLoaded.UnreadOtherSections.clear();
     for (const auto& [name, number] : fieldNames) {
-        if (!std::binary_search(numbers.begin(), numbers.end(), number)) {
+        if (!number) {
+            notLoaded.UnreadFieldSections << name;
+        } else if (!std::binary_search(numbers.begin(), numbers.end(), *number)) {
             ++notLoaded.FieldsPastLimit;
-        } else if (name != LayoutSection::Field(number)) {
+        } else if (name != LayoutSection::Field(*number)) {
             notLoaded.UnreadFieldSections << name;
         }
     }
@@ -95,8 +108,21 @@ std::vector<std::int16_t> FieldSectionNumbers(const QStringList& names, const QS
     return numbers;
 }
 
-// The most section names a text lists; the others are counted.
-constexpr qsizetype kNamesListed = 20;
+// The names of the sections of the layout file `layoutPath`, in file order,
+// each whole (a name may hold a NUL, which the INI primitive's list of
+// names, separated by NULs, would split into names the file does not have);
+// false when the file has no section "config": when that list would not
+// hold the text "config", which holds no NUL and so stands in one name.
+bool SectionNamesOf(EditorContext& ctx, const QString& layoutPath, QStringList& names) {
+    names = ctx.services.ini.SectionNames(layoutPath);
+    for (const QString& name : names) {
+        bool hasConfig = false;
+        QString checked;
+        Require(CheckLayoutItem(ctx, name, LytCheckFlag::HasConfig, hasConfig, checked));
+        if (hasConfig) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -112,8 +138,7 @@ QStringList NotLoadedParagraphs(const QString& name, std::int32_t loaded, const 
     const QStringList unread = notLoaded.UnreadFieldSections + notLoaded.UnreadOtherSections;
     if (!unread.isEmpty()) {
         const qsizetype count = unread.size();
-        QString names = unread.mid(0, kNamesListed).join(QStringLiteral(", "));
-        if (count > kNamesListed) names += QStringLiteral(" ほか %1 個").arg(count - kNamesListed);
+        const QString names = NoticeNameList(unread, u", ");
         parts << QStringLiteral("レイアウト「%1」の次の %2 個のセクションは読み込めませんでした。"
                                 "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
                                 "セクション名: %3")
@@ -134,18 +159,11 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
     return Guarded(ctx, "LoadConfig", [&] {
         // One check of the file for changes for all its keys.
         IniStore::Batch batch(ctx.services.ini);
-        // The section names, NUL-separated as the INI primitive lists them.
-        QString list;
-        Require(GetLytWholeString(ctx, std::nullopt, std::nullopt, layoutPath, list));
-        bool listOk = false;
-        QString checkedList;
-        Require(CheckLayoutItem(ctx, list, LytCheckFlag::HasConfig, listOk, checkedList));
-        if (!listOk) {
+        QStringList names;
+        if (!SectionNamesOf(ctx, layoutPath, names)) {
             Require(Refuse(ctx, 1202, kNoConfigSection));
             return;
         }
-        QStringList names = checkedList.split(QChar(0));
-        names.removeAll(QString());
 
         QString imageName = imageOverride;
         if (imageName.isEmpty()) {
@@ -198,14 +216,8 @@ bool LoadConfig(EditorContext& ctx, const QString& layoutPath, const QString& im
 
 bool ListFieldSections(EditorContext& ctx, const QString& layoutPath, std::vector<std::int16_t>& sectionNos) {
     return Guarded(ctx, "ListFieldSections", [&] {
-        QString list;
-        Require(GetLytWholeString(ctx, std::nullopt, std::nullopt, layoutPath, list));
-        bool listOk = false;
-        QString checkedList;
-        Require(CheckLayoutItem(ctx, list, LytCheckFlag::HasConfig, listOk, checkedList));
-        if (!listOk) throw AlreadyReported{};
-        QStringList names = checkedList.split(QChar(0));
-        names.removeAll(QString());
+        QStringList names;
+        if (!SectionNamesOf(ctx, layoutPath, names)) throw AlreadyReported{};
         LayoutNotLoaded notLoaded;
         sectionNos = FieldSectionNumbers(names, QStringList(), notLoaded);
     });

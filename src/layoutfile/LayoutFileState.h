@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The view settings of the open layout: the in-memory form of the section
 // "config". The five switches hold 1 and 0, not truth values. (The base
@@ -30,7 +31,8 @@ struct LayoutNotLoaded {
     std::int32_t FieldsPastLimit = 0;
     // The names of the field sections the field reader never reaches: those
     // named otherwise than their number in decimal ("07", "+7", "7.6"; the
-    // section of that number is read, if any), then those named as an
+    // section of that number is read, if any) and those no reader can name
+    // (an empty name, or one that holds a NUL), then those named as an
     // earlier section (the first is read), each in file order.
     QStringList UnreadFieldSections;
     // The other sections named as an earlier one ("config", "guideline",
@@ -40,10 +42,13 @@ struct LayoutNotLoaded {
     // or past the guideline limit, or named otherwise than "ガイドライン" and
     // a number below it in decimal.
     std::int32_t GuidelinesNotRead = 0;
+    // The field sections that were read but could not be shown, by number:
+    // the open removed their fields.
+    std::vector<std::int16_t> FieldsNotShown;
 
     bool Any() const {
         return FieldsPastLimit > 0 || !UnreadFieldSections.isEmpty() || !UnreadOtherSections.isEmpty() ||
-               GuidelinesNotRead > 0;
+               GuidelinesNotRead > 0 || !FieldsNotShown.empty();
     }
 };
 

@@ -99,27 +99,27 @@ std::optional<QString> PrepareBaseImage(EditorContext& ctx, bool& checkIt) {
 }
 
 // What the user is told of a layout that loaded short of its file: what of
-// the file was not loaded (`notLoaded`; `loaded` field sections were) and
-// the fields that could not be shown (by section number). Empty when it
-// loaded whole.
+// the file was not loaded (`notLoaded`; `loaded` field sections were read),
+// the fields that could not be shown among it, and that Save asks for a
+// file. Empty when it loaded whole.
 QString LeftOutNotice(EditorContext& ctx, const QString& layoutPath, std::int32_t loaded,
-                      const LayoutNotLoaded& notLoaded, const std::vector<std::int16_t>& notShown) {
+                      const LayoutNotLoaded& notLoaded) {
     const QString name = FileNameOf(layoutPath);
     QStringList parts = NotLoadedParagraphs(name, loaded, notLoaded, ctx.overlays.GuidelineLimit);
+    if (!notLoaded.FieldsNotShown.empty()) {
+        QStringList numbers;
+        for (const std::int16_t n : notLoaded.FieldsNotShown) numbers << QString::number(n);
+        parts << QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
+                                "セクション番号: %2\n"
+                                "保存先のファイルには、これらのフィールドは残りません。")
+                     .arg(name, numbers.join(QStringLiteral(", ")));
+    }
     if (!parts.isEmpty()) {
         const bool fieldsAlone = notLoaded.UnreadFieldSections.isEmpty() && notLoaded.UnreadOtherSections.isEmpty() &&
-                                 notLoaded.GuidelinesNotRead == 0;
+                                 notLoaded.GuidelinesNotRead == 0 && notLoaded.FieldsNotShown.empty();
         parts.last() += fieldsAlone
                             ? QStringLiteral("\n元のファイルから残りのフィールドが失われないよう、上書き保存でも保存先を尋ねます。")
                             : QStringLiteral("\n元のファイルからこれらが失われないよう、上書き保存でも保存先を尋ねます。");
-    }
-    if (!notShown.empty()) {
-        QStringList numbers;
-        for (const std::int16_t n : notShown) numbers << QString::number(n);
-        parts << QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
-                                "セクション番号: %2\n"
-                                "保存すると、これらのフィールドはファイルに残りません。")
-                     .arg(name, numbers.join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral("\n\n"));
 }
@@ -217,8 +217,9 @@ bool SetLayoutFileData(EditorContext& ctx, const QString& layoutPath, const QStr
         ctx.editor.LayoutModified = false;
         ctx.layoutFile.CurrentLayoutPath = layoutPath;
         ok = true;
-        const QString notice =
-            LeftOutNotice(ctx, layoutPath, sectionCount, ctx.layoutFile.NotLoaded, notShown);
+        // The file keeps the fields the editor removed: Save asks for a file.
+        ctx.layoutFile.NotLoaded.FieldsNotShown = std::move(notShown);
+        const QString notice = LeftOutNotice(ctx, layoutPath, sectionCount, ctx.layoutFile.NotLoaded);
         if (!notice.isEmpty()) ShowProgramNotice(ctx, notice);
     });
 }

@@ -167,4 +167,49 @@ TEST(ShowRestartWarning, ShowsItsTwoLinesUnderTheGivenTitle) {
     EXPECT_EQ(t.boxes->calls[0].text, kRestartText);
 }
 
+// A name from a file as a notice shows it: whole up to 40 characters, else
+// its first 30 and last 9 around "…", never half a surrogate pair; every
+// control character (a NUL, a line break) as U+FFFD; an empty name named so.
+TEST(NoticeName, CutsALongNameAndMarksWhatCannotBeShown) {
+    const QString face = QStringLiteral("\U0001F600");  // two units
+    const struct {
+        const char* name;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"short", "07", "07"},
+        {"empty", "", QStringLiteral("（名前なし）")},
+        {"40 characters", QString(40, u'x'), QString(40, u'x')},
+        {"41 characters", QString(40, u'x') + u'y', QString(30, u'x') + u'…' + QString(8, u'x') + u'y'},
+        {"a megabyte", QString(1 << 20, u'0') + u'7', QString(30, u'0') + u'…' + QStringLiteral("000000007")},
+        {"a NUL", QString("7") + QChar(0) + "8", QStringLiteral("7\uFFFD8")},
+        {"line breaks and a tab", "a\r\nb\tc", QStringLiteral("a\uFFFD\uFFFDb\uFFFDc")},
+        {"a NUL at either end of a long name", QChar(0) + QString(50, u'k') + QChar(0),
+         QStringLiteral("\uFFFD") + QString(29, u'k') + u'…' + QString(8, u'k') + QStringLiteral("\uFFFD")},
+        {"a pair across the start's end", QString(29, u'a') + face + QString(20, u'b'),
+         QString(29, u'a') + u'…' + QString(9, u'b')},
+        {"a pair across the end's start", QString(40, u'a') + face + QString(8, u'b'),
+         QString(30, u'a') + u'…' + QString(8, u'b')},
+        {"a pair inside", QString(10, u'a') + face + QString(40, u'b'),
+         QString(10, u'a') + face + QString(18, u'b') + u'…' + QString(9, u'b')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NoticeName(c.stored), c.shown) << c.name;
+        EXPECT_LE(NoticeName(c.stored).size(), 40) << c.name;
+    }
+}
+
+// A list in a notice names at most 20 items and counts the others.
+TEST(NoticeName, AListNamesTwentyAndCountsTheRest) {
+    QStringList names;
+    for (int n = 0; n < 25; ++n) names << QString(45, QChar(u'a' + n));
+    const QString shown = NoticeNameList(names, u", ");
+    EXPECT_EQ(shown.count(u'…'), 20);
+    EXPECT_TRUE(shown.startsWith(QString(30, u'a') + u'…' + QString(9, u'a') + QStringLiteral(", ")));
+    EXPECT_TRUE(shown.endsWith(QString(9, u't') + QStringLiteral(" ほか 5 個")));
+    EXPECT_EQ(NoticeList(names.mid(0, 20), u"\n").count(u'\n'), 19);
+    EXPECT_EQ(NoticeList(names.mid(0, 21), u"\n"), names.mid(0, 20).join(u'\n') + QStringLiteral(" ほか 1 個"));
+    EXPECT_EQ(NoticeList({}, u", "), QString());
+}
+
 }  // namespace

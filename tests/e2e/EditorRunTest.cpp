@@ -270,4 +270,82 @@ TEST_F(EditorRun, OmbrelOnADisplayShowsTheEnginesBoxAndEndsWithItsResult) {
     EXPECT_EQ(ombrel.exitCode(), 1) << "the engine's result: the job file cannot be read";
 }
 
+// quessa started on a display with a job whose layout holds sections no
+// reader reaches by their names, one named by a megabyte of zeros and a 7
+// and one without a name: the preview engine's warning box names them, each
+// cut to a readable length, lies on the screen whole and closes on Return;
+// the preview window follows, and quessa ends with 0 once it is closed.
+TEST_F(EditorRun, QuessaOnADisplayTellsSectionsOfAnyNameInABoxThatFitsTheScreen) {
+    QString text = kLayoutText;
+    text.insert(text.indexOf(QStringLiteral("[Print]")),
+                u'[' + QString(1 << 20, u'0') +
+                    QStringLiteral("7]\n属性=円\n[]\n属性=四角\n位置X=10\n位置Y=200\n幅=5\n高さ=5\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteFiles(text));
+    const QString job = work + QStringLiteral("/LAY/moved.xml");
+    QFile jobFile(job);
+    ASSERT_TRUE(jobFile.open(QIODevice::WriteOnly));
+    jobFile.write("<?xml version=\"1.0\" encoding=\"shift-jis\"?>\r\n<Plot>\r\n<DrawingList>\r\n<Drawing>\r\n"
+                  "<SerialNo>1</SerialNo>\r\n<FileName Type=\"0\">\"TIFF\\page.tif\"</FileName>\r\n"
+                  "<Copies>1</Copies>\r\n<Layout>moved</Layout>\r\n</Drawing>\r\n</DrawingList>\r\n"
+                  "<PrintJobList Mode=\"1\" />\r\n</Plot>\r\n");
+    jobFile.close();
+    ASSERT_TRUE(StartScreen());
+
+    QProcess quessa;
+    QProcessEnvironment environment = screen.Environment();
+    environment.insert("VELMORA_REGISTRY", dir.filePath("registry.ini"));
+    quessa.setProcessEnvironment(environment);
+    quessa.start(QStringLiteral(VELMORA_BIN_DIR "/quessa"), {"/x" + job, "/c" + work + "/LAY"});
+    ASSERT_TRUE(quessa.waitForStarted(kStepMs)) << Text(quessa.errorString());
+
+    QByteArray found;
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^印刷プレビュー$"}, &found)) << "no box came";
+    const QString box = QString::fromLatin1(found.trimmed().split('\n').front());
+    QByteArray geometry;
+    ASSERT_TRUE(Xdotool({"getwindowgeometry", "--shell", box}, &geometry));
+    std::map<QByteArray, int> place;
+    for (const QByteArray& line : geometry.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0) place[line.left(eq)] = line.mid(eq + 1).toInt();
+    }
+    const QRect onScreen(place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]);
+    EXPECT_TRUE(QRect(0, 0, VirtualScreen::kWidth, VirtualScreen::kHeight).contains(onScreen))
+        << "the box lies at " << onScreen.x() << ", " << onScreen.y() << ", " << onScreen.width() << " x "
+        << onScreen.height() << " pixels, beyond the screen";
+    EXPECT_LT(onScreen.height(), 400) << "a box of " << onScreen.height() << " pixels for two names";
+
+    // The box takes the focus itself; Return presses its OK, and the
+    // preview window, a dialog, closes on Esc.
+    const auto pressOn = [&](const QString& window, const char* key) {
+        QElapsedTimer focusing;
+        focusing.start();
+        QByteArray focused;
+        while (Xdotool({"getwindowfocus"}, &focused) && QString::fromLatin1(focused.trimmed()) != window &&
+               focusing.elapsed() < kStepMs) {
+            QThread::msleep(50);
+        }
+        ASSERT_EQ(QString::fromLatin1(focused.trimmed()), window) << "the window never took the focus";
+        ASSERT_TRUE(Xdotool({"key", key}));
+    };
+    ASSERT_NO_FATAL_FAILURE(pressOn(box, "Return"));
+    // The preview window bears the box's title.
+    QString preview;
+    QElapsedTimer waited;
+    waited.start();
+    while (preview.isEmpty() && waited.elapsed() < kStepMs) {
+        QByteArray ids;
+        if (Xdotool({"search", "--onlyvisible", "--name", "^印刷プレビュー$"}, &ids)) {
+            for (const QByteArray& id : ids.trimmed().split('\n')) {
+                if (QString::fromLatin1(id) != box) preview = QString::fromLatin1(id);
+            }
+        }
+        if (preview.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(preview.isEmpty()) << "no preview window came";
+    ASSERT_NO_FATAL_FAILURE(pressOn(preview, "Escape"));
+    ASSERT_TRUE(quessa.waitForFinished(kStepMs)) << "quessa did not end when its window was closed";
+    EXPECT_EQ(quessa.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quessa.exitCode(), 0);
+}
+
 }  // namespace

@@ -1682,11 +1682,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The one box of the program at the start, showing `text`, answered.
+    // The one box of the program at the start, showing `text`, answered:
+    // it lies on the screen whole, its button within reach.
     void TheBoxSays(const QString& text) {
         QString why;
         const std::optional<ScreenWindow> box = WaitForMessageBox(kWindowShownMs, why);
         ASSERT_TRUE(box) << Text(why);
+        EXPECT_TRUE(QRect(0, 0, VirtualScreen::kWidth, VirtualScreen::kHeight).contains(box->place))
+            << "the box lies at " << box->place.x() << ", " << box->place.y() << ", " << box->place.width()
+            << " x " << box->place.height() << " pixels, beyond the screen";
         EXPECT_TRUE(ShowsNotice(*box, text));
         ASSERT_TRUE(Answer(*box));
     }
@@ -1779,24 +1783,42 @@ TEST_F(EditorOpening, SectionsAndGuidelinesTheReadersDoNotReachAreToldAndCtrlSAs
 // A field that cannot be shown (a text of 1 MB sized by its text): one box
 // names the layout and the field's section and nothing follows it, no
 // unexpected error, no restart warning; the rest of the layout is on the
-// page, and the editor ends without asking to save.
-TEST_F(EditorOpening, AFieldThatCannotBeShownIsNamedInOneBoxAndNothingFollows) {
+// page, and Ctrl+S asks for a file, so that the file keeps the field.
+TEST_F(EditorOpening, AFieldThatCannotBeShownIsToldAndCtrlSAsksForAFile) {
     ASSERT_NO_FATAL_FAILURE(WriteFiles());
     ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
         text.replace(QStringLiteral("文字列=移動"), QStringLiteral("文字列=") + QString(1 << 20, u'a'));
         text.replace(QStringLiteral("優先サイズ=0"), QStringLiteral("優先サイズ=2"));
     }));
-    ASSERT_TRUE(StartScreen());
-    ASSERT_NO_FATAL_FAILURE(StartEditor({"/l", layout}));
-    ASSERT_NO_FATAL_FAILURE(TheBoxSays(QStringLiteral("レイアウト「moved.lay」の次のフィールドは表示できないため削除しました。\n"
-                                                      "セクション番号: 0\n"
-                                                      "保存すると、これらのフィールドはファイルに残りません。")));
-    EXPECT_TRUE(NoMessageBoxFollows());
-    ASSERT_TRUE(WaitForLayout());
-    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
-    EXPECT_TRUE(NoMessageBoxFollows());
-    EXPECT_TRUE(ExitsWithoutSavePrompt());
-    EXPECT_EQ(LayoutBytes(), original);
+    ASSERT_NO_FATAL_FAILURE(ToldAndCtrlSAsksForAFile(
+        QStringLiteral("レイアウト「moved.lay」の次のフィールドは表示できないため削除しました。\n"
+                       "セクション番号: 0\n"
+                       "保存先のファイルには、これらのフィールドは残りません。\n"
+                       "元のファイルからこれらが失われないよう、上書き保存でも保存先を尋ねます。")));
+}
+
+// Sections that no reader reaches by their names, whatever the names hold:
+// one named by a megabyte of zeros and a 7, one without a name holding a
+// field's keys, one whose name holds a NUL and one of a blank name (the
+// name of the nameless one again, so named last, among the repeats). The
+// box names each, cut to a readable length, fits the screen and is answered
+// with its button; then Ctrl+S asks for a file.
+TEST_F(EditorOpening, SectionsOfAnyNameAreToldInABoxThatFitsTheScreenAndCtrlSAsksForAFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    ASSERT_NO_FATAL_FAILURE(RewriteLayout([](QString& text) {
+        const QString square = QStringLiteral("属性=四角\n位置X=10\n位置Y=200\n幅=5\n高さ=5\n");
+        text.insert(text.indexOf(QStringLiteral("[Print]")),
+                    u'[' + QString(1 << 20, u'0') + QStringLiteral("7]\n属性=円\n[]\n") + square +
+                        QStringLiteral("[7") + QChar(0) + QStringLiteral("8]\n") + square + QStringLiteral("[ ]\n") +
+                        square);
+    }));
+    ASSERT_NO_FATAL_FAILURE(ToldAndCtrlSAsksForAFile(
+        QStringLiteral("レイアウト「moved.lay」の次の 4 個のセクションは読み込めませんでした。"
+                       "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                       "セクション名: ") +
+        QString(30, u'0') +
+        QStringLiteral("…000000007, （名前なし）, 7\uFFFD8, （名前なし）\n"
+                       "元のファイルからこれらが失われないよう、上書き保存でも保存先を尋ねます。")));
 }
 
 // A layout whose reading fails part-way (a zoom that is no number) from the

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 std::int32_t FakeMessageLibrary::PublicShowMessage(std::int32_t number, const char* title,
                                                    const char* text, std::int32_t owner) {
@@ -215,6 +217,13 @@ FontReport Face(const QString& name, std::uint8_t charSet, std::uint32_t type = 
 }  // namespace
 
 TestContext::TestContext() {
+    // Every path of a test lies in its own folder. Without one, Path() is
+    // empty, which QDir reads as the current folder: a test that clears a
+    // folder of its own would clear the one it was started in.
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make the test's temporary folder: %s\n", qPrintable(dir.errorString()));
+        std::abort();
+    }
     auto messageLibrary = std::make_unique<FakeMessageLibrary>(ctx.frmMain.window);
     messages = messageLibrary.get();
     ctx.services.messageLibrary = std::move(messageLibrary);

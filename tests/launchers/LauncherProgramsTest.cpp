@@ -348,49 +348,73 @@ TEST_F(SampleJob, OmbrelPrintsThePageWithoutADisplay) {
     EXPECT_GT(PixelsOf(printed, 2), 0) << "blue";
 }
 
-// A job whose layout holds more field sections than the engines read (the
-// sample's six and 295 more): quessa and ombrel, on a platform that shows
-// nothing, say on standard error that the page leaves the rest out, and end
-// with 0 as for any page shown or printed; ombrel's page goes to the
-// printer.
-TEST_F(SampleJob, ALayoutOfMoreFieldsThanTheEnginesReadIsToldByBothPrograms) {
+// A job whose layout holds field sections the engines do not read: more
+// than they hold (the sample's six and 295 more), or sections no reader
+// asks for by their names (one named by a megabyte of zeros and a 7, one
+// without a name, one whose name holds a NUL): quessa and ombrel, on a
+// platform that shows nothing, say on standard error what the page leaves
+// out, each name cut to a readable length, and end with 0 as for any page
+// shown or printed; ombrel's page goes to the printer.
+TEST_F(SampleJob, ALayoutOfSectionsTheEnginesDoNotReadIsToldByBothPrograms) {
+    const auto square = [](const QString& name) {
+        return CodePage::ToSystem(u'[' + name + QStringLiteral("]\r\n属性=四角\r\n位置X=190\r\n位置Y=280\r\n幅=5\r\n高さ=5\r\n"));
+    };
+    QByteArray past300;
+    for (int n = 6; n <= 300; ++n) past300 += square(QString::number(n));
+    const struct {
+        const char* name;
+        QByteArray more;  // after the sample layout
+        QString told;
+    } cases[] = {
+        {"301 fields", past300,
+         QStringLiteral("レイアウト「sample.lay」には 301 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
+                        "番号の小さいものから 300 個だけを読み込みました。\n")},
+        {"sections of any name",
+         square(QString(1 << 20, u'0') + u'7') + square(QString()) + square(QString("7") + QChar(0) + "8"),
+         QStringLiteral("レイアウト「sample.lay」の次の 3 個のセクションは読み込めませんでした。"
+                        "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                        "セクション名: ") +
+             QString(30, u'0') + QStringLiteral("…000000007, （名前なし）, 7\uFFFD8\n")},
+    };
     QFile sample(folder + "/sample.lay");
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    QByteArray layout = sample.readAll();
-    for (int n = 6; n <= 300; ++n) {
-        layout += CodePage::ToSystem(QStringLiteral("[%1]\r\n属性=四角\r\n位置X=190\r\n位置Y=280\r\n幅=5\r\n高さ=5\r\n").arg(n));
-    }
-    QFile big(dir.filePath("sample.lay"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write(layout);
-    big.close();
+    const QByteArray layout = sample.readAll();
     ASSERT_TRUE(QFile::copy(job, dir.filePath("sample.xml")));
-    const QString told = QStringLiteral("レイアウト「sample.lay」には 301 個のフィールドがありますが、読み込めるのは 300 個までです。\n"
-                                        "番号の小さいものから 300 個だけを読み込みました。\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile big(dir.filePath("sample.lay"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        big.write(layout + c.more);
+        big.close();
 
-    PrivateCupsServer cups;
-    QString error;
-    ASSERT_TRUE(cups.Start(error)) << error.toStdString();
-    auto printEnv = QProcessEnvironment::systemEnvironment();  // with the scheduler's variables
-    for (const QString& name : env.keys()) printEnv.insert(name, env.value(name));
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) printEnv.remove(QString::fromLatin1(name));
-    const ProgramRun printed =
-        RunProgram(QStringLiteral(OMBREL_PATH), {"/x", dir.filePath("sample.xml"), "/c", dir.path(), "/p"}, printEnv);
-    EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
-    EXPECT_TRUE(printed.err.contains(told + QStringLiteral("印刷したページには、読み込んだフィールドだけがあります。")))
-        << printed.err.toStdString();
-    EXPECT_EQ(cups.AllJobIds(error).size(), 1) << "the page did not go to the printer " << error.toStdString();
+        PrivateCupsServer cups;
+        QString error;
+        ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+        auto printEnv = QProcessEnvironment::systemEnvironment();  // with the scheduler's variables
+        for (const QString& name : env.keys()) printEnv.insert(name, env.value(name));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) printEnv.remove(QString::fromLatin1(name));
+        const ProgramRun printed =
+            RunProgram(QStringLiteral(OMBREL_PATH), {"/x", dir.filePath("sample.xml"), "/c", dir.path(), "/p"}, printEnv);
+        EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
+        EXPECT_TRUE(printed.err.contains(c.told + QStringLiteral("印刷したページには、読み込んだフィールドだけがあります。")))
+            << printed.err.toStdString();
+        EXPECT_LT(printed.err.size(), 4096) << "what ombrel told is " << printed.err.size() << " characters long";
+        EXPECT_EQ(cups.AllJobIds(error).size(), 1) << "the page did not go to the printer " << error.toStdString();
 
-    const QString shot = dir.filePath("preview.png");
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PRELOAD));
-    env.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
-    const ProgramRun shown =
-        RunProgram(QStringLiteral(QUESSA_PATH), {"/x", dir.filePath("sample.xml"), "/c", dir.path()}, env);
-    EXPECT_EQ(shown.status, 0) << shown.err.toStdString();
-    EXPECT_TRUE(shown.err.contains(told + QStringLiteral("印刷プレビューには、読み込んだフィールドだけを表示します。")))
-        << shown.err.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(shot)) << "no preview window was shown";
+        const QString shot = dir.filePath("preview.png");
+        QFile::remove(shot);
+        QProcessEnvironment shownEnv = env;
+        shownEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        shownEnv.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PREVIEW_CLOSER_PRELOAD));
+        shownEnv.insert(QStringLiteral("VELMORA_CLOSER_SHOT"), shot);
+        const ProgramRun shown =
+            RunProgram(QStringLiteral(QUESSA_PATH), {"/x", dir.filePath("sample.xml"), "/c", dir.path()}, shownEnv);
+        EXPECT_EQ(shown.status, 0) << shown.err.toStdString();
+        EXPECT_TRUE(shown.err.contains(c.told + QStringLiteral("印刷プレビューには、読み込んだフィールドだけを表示します。")))
+            << shown.err.toStdString();
+        EXPECT_LT(shown.err.size(), 4096) << "what quessa told is " << shown.err.size() << " characters long";
+        EXPECT_TRUE(QFileInfo::exists(shot)) << "no preview window was shown";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "layoutfile/LayoutConfig.h"
+#include "layoutfile/LayoutFileState.h"
 #include "layoutfile/LayoutFixture.h"
+#include "platform/system/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,69 @@ TEST_F(LayoutConfigTest, FieldSectionsAreListedByNumberOnceEachAtMost300) {
     // A section name that is no number fails the load.
     EXPECT_FALSE(Load("[0]\r\n[print]\r\n"));
     EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>({301}));
+}
+
+// Sections no reader can name: one whose name is empty or blank ("[]",
+// "[ ]"), or holds a NUL. They give no field number (a NUL does not split a
+// name into two numbers) and are listed, as written, among the field
+// sections the reader does not reach, with a repeat of any of them; the
+// list of field sections for a layout known to be whole is the same.
+TEST_F(LayoutConfigTest, SectionsNoReaderCanNameAreListedAsNotReached) {
+    const auto nul = [](const char* a, const char* b) { return QByteArray(a) + '\0' + QByteArray(b); };
+    const struct {
+        const char* name;
+        QByteArray sections;  // the file after its section "config"
+        std::vector<std::int16_t> numbers;
+        QStringList unread;
+    } cases[] = {
+        {"empty", "[]\r\nk=1\r\n[1]\r\nk=1\r\n", {1}, {""}},
+        {"blank", "[1]\r\n[ \t]\r\nk=1\r\n", {1}, {""}},
+        {"a NUL between numbers", "[1]\r\n" + nul("[7", "8]\r\nk=1\r\n"), {1}, {QString("7") + QChar(0) + "8"}},
+        {"a NUL after a number", nul("[7", "]\r\n") + "[1]\r\n", {1}, {QString("7") + QChar(0)}},
+        {"a NUL alone", nul("[", "]\r\n"), {}, {QString(QChar(0))}},
+        {"a NUL in config's name", nul("[con", "fig]\r\n") + "[2]\r\n", {2}, {QString("con") + QChar(0) + "fig"}},
+        {"empty twice", "[]\r\n[0]\r\n[]\r\n", {0}, {"", ""}},
+        {"with the others", "[+3]\r\n[]\r\n[3]\r\n[3]\r\n", {3}, {"+3", "", "3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutFixture fresh;
+        const QString file = fresh.t.WriteBytes(
+            "a.lay", CodePage::ToSystem(QStringLiteral("[config]\r\n画像名=TIFF\\base.tif\r\n")) + c.sections);
+        ASSERT_TRUE(LoadConfig(fresh.ctx, file, {}, sections, sectionCount, ok));
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(fresh.t.messages->calls.empty());
+        EXPECT_EQ(sections, c.numbers);
+        const LayoutNotLoaded& notLoaded = fresh.ctx.layoutFile.NotLoaded;
+        EXPECT_EQ(notLoaded.UnreadFieldSections, c.unread);
+        EXPECT_TRUE(notLoaded.UnreadOtherSections.isEmpty());
+        EXPECT_EQ(notLoaded.FieldsPastLimit, 0);
+        EXPECT_TRUE(notLoaded.Any());
+
+        std::vector<std::int16_t> listed;
+        ASSERT_TRUE(ListFieldSections(fresh.ctx, file, listed));
+        EXPECT_EQ(listed, c.numbers);
+    }
+}
+
+// What was not loaded is told with each section name as a notice shows it:
+// cut to a readable length, whatever the name's length, and with a mark
+// for a name that is empty or holds a NUL; at most 20 names, the others
+// counted.
+TEST_F(LayoutConfigTest, ANoticeShowsEachNameCut) {
+    const QString megabyte = QString(1 << 20, u'0') + u'7';
+    LayoutNotLoaded notLoaded;
+    notLoaded.UnreadFieldSections = {megabyte, QString(), QString("7") + QChar(0) + "8", "07"};
+    for (int n = 0; n < 20; ++n) notLoaded.UnreadOtherSections << megabyte;
+    const QStringList parts = NotLoadedParagraphs("form.lay", 3, notLoaded, 10);
+    ASSERT_EQ(parts.size(), 1);
+    const QString cut = QString(30, u'0') + u'…' + QStringLiteral("000000007");
+    QStringList names = {cut, QStringLiteral("（名前なし）"), QStringLiteral("7\uFFFD8"), "07"};
+    for (int n = 0; n < 16; ++n) names << cut;
+    EXPECT_EQ(parts[0], QStringLiteral("レイアウト「form.lay」の次の 24 個のセクションは読み込めませんでした。"
+                                       "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                                       "セクション名: ") +
+                            names.join(", ") + QStringLiteral(" ほか 4 個"));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ QStringList Numbers(int from, int count) {
 QString NotShownText(const QString& file, const QString& sections) {
     return QStringLiteral("レイアウト「%1」の次のフィールドは表示できないため削除しました。\n"
                           "セクション番号: %2\n"
-                          "保存すると、これらのフィールドはファイルに残りません。")
+                          "保存先のファイルには、これらのフィールドは残りません。")
         .arg(file, sections);
 }
 
@@ -331,13 +331,13 @@ TEST_P(TooManyFields, OneBoxSaysWhatWasLeftOut) {
 
     EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
     EXPECT_FALSE(RestartWarned());
-    QStringList told;
-    if (c.leftOut > 0) told << TooManyText(QStringLiteral("big.lay"), c.sections);
-    if (c.firstNotShown) told << NotShownText(QStringLiteral("big.lay"), QStringLiteral("0"));
-    if (told.isEmpty()) {
-        EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+    if (c.firstNotShown) {
+        ExpectOneNotice(PastTheLimitText(QStringLiteral("big.lay"), c.sections) + "\n\n" +
+                        NotShownText(QStringLiteral("big.lay"), QStringLiteral("0")) + kSaveAsksForAFile);
+    } else if (c.leftOut > 0) {
+        ExpectOneNotice(TooManyText(QStringLiteral("big.lay"), c.sections));
     } else {
-        ExpectOneNotice(told.join(QStringLiteral("\n\n")));
+        EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
     }
     EXPECT_EQ(t.ctx.fields.FieldCount, c.loaded);
     EXPECT_EQ(t.ctx.layoutFile.NotLoaded.FieldsPastLimit, c.leftOut);
@@ -390,6 +390,10 @@ const LoadedCase kLoaded[] = {
     {"ASectionNamedOtherwise", NamedLayoutText(QStringList{"0", "1", "2", "07"}, GuidelineLines(1)), 3},
     {"ASectionTwice", NamedLayoutText(QStringList{"0", "1", "2", "2"}, GuidelineLines(1)), 3},
     {"GuidelinesPastTheLimit", NamedLayoutText(Numbers(0, 3), GuidelineLines(15)), 3},
+    {"ASectionWithoutAName", NamedLayoutText(QStringList{"0", "1", "2", ""}, GuidelineLines(1)), 3},
+    {"ASectionNamedWithANul", NamedLayoutText(QStringList{"0", "1", "2", QString("7") + QChar(0) + "8"}, GuidelineLines(1)),
+     3},
+    {"AFieldNotShown", LayoutText({Rectangle(0), StringField(kHugeText), Rectangle(2)}), 2},
 };
 
 class SaveWays : public LeftOut, public ::testing::WithParamInterface<std::tuple<SaveWayCase, LoadedCase>> {
@@ -516,6 +520,42 @@ TEST_F(LeftOut, TheNextLayoutSavesInPlaceAgain) {
     EXPECT_EQ(t.thumbnails->calls.size(), 1u);
 }
 
+// A layout opened again after another program changed its file is told
+// what the file holds now: a section named twice and then once, or once
+// and then twice. The file read first leaves nothing behind.
+TEST_F(LeftOut, ALayoutOpenedAgainAfterItsFileChangedIsToldWhatItHoldsNow) {
+    const QString twice = NamedLayoutText(QStringList{"0", "1", "1"}, GuidelineLines(1));
+    const QString once = NamedLayoutText(QStringList{"0", "1", "2", "3"}, GuidelineLines(1));
+    const struct {
+        const char* name;
+        QString first, then;
+    } cases[] = {{"the repeat removed", twice, once}, {"a repeat added", once, twice}};
+    bool started = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = t.WriteBytes(QStringLiteral("LAY/form.lay"), CodePage::ToSystem(c.first));
+        if (!started) {
+            ASSERT_NO_FATAL_FAILURE(Open(OpenWay::FileOpen, file));
+            started = true;
+        } else {
+            t.fileDialog->Choose(file);
+            Toolbar().UserClick(ToolId::Open);
+        }
+        ASSERT_EQ(t.boxes->calls.size(), c.first == twice ? 1u : 0u);
+        t.boxes->calls.clear();
+        t.WriteBytes(QStringLiteral("LAY/form.lay"), CodePage::ToSystem(c.then));
+        t.fileDialog->Choose(file);
+        Toolbar().UserClick(ToolId::Open);
+        if (c.then == twice) {
+            ExpectOneNotice(UnreadText(QStringLiteral("form.lay"), 1, QStringLiteral("1")) + kSaveAsksForAFile);
+        } else {
+            EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
+        }
+        EXPECT_EQ(t.ctx.layoutFile.NotLoaded.Any(), c.then == twice);
+        t.boxes->calls.clear();
+    }
+}
+
 // ------------------------------------------------ sections and guidelines the readers do not reach
 
 // A file the readers do not read whole, each way it can be: field sections
@@ -552,6 +592,19 @@ const UnreadCase kUnread[] = {
      1, GuidelinesText(kForm, 1) + kSaveAsksForAFile},
     {"TheGuidelineSectionTwice", {"0", "1"}, GuidelineLines(1), QStringLiteral("[guideline]\r\nガイドライン1=1,40\r\n"),
      2, 1, UnreadText(kForm, 1, "guideline") + kSaveAsksForAFile},
+    // Names no reader asks for: empty, blank, holding a NUL (not the
+    // sections "7" and "8"); told as they can be shown.
+    {"NoName", {"0", "1", ""}, GuidelineLines(1), {}, 2, 1,
+     UnreadText(kForm, 1, QStringLiteral("（名前なし）")) + kSaveAsksForAFile},
+    {"ABlankName", {"0", " ", "1"}, GuidelineLines(1), {}, 2, 1,
+     UnreadText(kForm, 1, QStringLiteral("（名前なし）")) + kSaveAsksForAFile},
+    {"ANulInAName", {"0", QString("7") + QChar(0) + "8", "1"}, GuidelineLines(1), {}, 2, 1,
+     UnreadText(kForm, 1, QStringLiteral("7\uFFFD8")) + kSaveAsksForAFile},
+    {"NoNameTwice", {"0", "", "1", ""}, GuidelineLines(1), {}, 2, 1,
+     UnreadText(kForm, 2, QStringLiteral("（名前なし）, （名前なし）")) + kSaveAsksForAFile},
+    // A name of a megabyte is shown cut; number 7 has no section "7".
+    {"AMegabyteName", {"0", QString(1 << 20, u'0') + u'7'}, GuidelineLines(1), {}, 1, 1,
+     UnreadText(kForm, 1, QString(30, u'0') + u'…' + QStringLiteral("000000007")) + kSaveAsksForAFile},
     {"AllAtOnce", Numbers(0, 301) << "+7", GuidelineLines(12), QStringLiteral("[CONFIG]\r\nズーム=50\r\n"), 300, 10,
      PastTheLimitText(kForm, 301) + "\n\n" + UnreadText(kForm, 2, "+7, CONFIG") + "\n\n" + GuidelinesText(kForm, 2) +
          kSaveAsksForAFile},
@@ -646,10 +699,12 @@ class NotShown : public LeftOut, public ::testing::WithParamInterface<std::tuple
 // A field that cannot be shown is named in one box with the layout's file
 // name and says that a save leaves it out; no unexpected error, no restart
 // warning. The rest of the layout is there and the editor goes on: Ctrl+S
-// saves it into its file, without the named fields.
+// asks for a file, so that the layout's own file keeps the named fields,
+// and saves the rest where the user says.
 TEST_P(NotShown, IsNamedInOneBoxAndTheRestLoads) {
     const auto [c, way] = GetParam();
     const QString file = Write(QStringLiteral("form.lay"), {c.field0, Rectangle(1), c.field2});
+    const QByteArray before = t.ReadBytes(QStringLiteral("LAY/form.lay"));
     ASSERT_NO_FATAL_FAILURE(Open(way, file));
 
     EXPECT_TRUE(t.messages->calls.empty()) << t.messages->Numbers().front();
@@ -658,7 +713,7 @@ TEST_P(NotShown, IsNamedInOneBoxAndTheRestLoads) {
     if (named.isEmpty()) {
         EXPECT_TRUE(t.boxes->calls.empty()) << t.boxes->calls[0].text.toStdString();
     } else {
-        ExpectOneNotice(NotShownText(QStringLiteral("form.lay"), c.named));
+        ExpectOneNotice(NotShownText(QStringLiteral("form.lay"), c.named) + kSaveAsksForAFile);
     }
     EXPECT_EQ(t.ctx.fields.FieldCount, 3 - named.size());
     EXPECT_TRUE(t.ctx.overlays.VagueAreaTable[0].Used());
@@ -672,12 +727,25 @@ TEST_P(NotShown, IsNamedInOneBoxAndTheRestLoads) {
 
     t.boxes->calls.clear();
     ASSERT_NO_FATAL_FAILURE(Nudge());
+    t.fileDialog->Cancel();
     ASSERT_NO_FATAL_FAILURE(CtrlS());
-    EXPECT_TRUE(t.fileDialog->saveRequests.empty());
     EXPECT_TRUE(t.messages->calls.empty());
     EXPECT_TRUE(t.boxes->calls.empty());
+    QString savedAs = QStringLiteral("LAY/form.lay");
+    if (!named.isEmpty()) {
+        ASSERT_EQ(t.fileDialog->saveRequests.size(), 1u);
+        EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before) << "the file lost the fields not shown";
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+        savedAs = QStringLiteral("LAY/copy.lay");
+        t.fileDialog->Choose(t.Path(savedAs));
+        ASSERT_NO_FATAL_FAILURE(CtrlS());
+        EXPECT_EQ(t.fileDialog->saveRequests.size(), 2u);
+        EXPECT_EQ(t.ReadBytes(QStringLiteral("LAY/form.lay")), before);
+    } else {
+        EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+    }
     EXPECT_FALSE(t.ctx.editor.LayoutModified);
-    const QMap<int, QString> saved = FieldSections(t.ReadBytes(QStringLiteral("LAY/form.lay")));
+    const QMap<int, QString> saved = FieldSections(t.ReadBytes(savedAs));
     EXPECT_EQ(saved.size(), 3 - named.size());
     if (QString(c.name) == QStringLiteral("UnreadableImage")) {
         EXPECT_TRUE(saved.value(0).contains(QStringLiteral("表示画像=IMAGE\\broken.bmp"))) << saved.value(0).toStdString();

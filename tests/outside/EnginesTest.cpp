@@ -74,6 +74,7 @@ struct FailureBoxes {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* owner = nullptr;
+    QRect place;  // where the last box stood, frame and all
     ModalWatch watch{[this](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
         if (box == nullptr) {
@@ -86,6 +87,7 @@ struct FailureBoxes {
         text = box->text();
         icon = box->icon();
         owner = box->parentWidget();
+        place = box->frameGeometry();
         box->button(QMessageBox::Ok)->click();
     }};
 };
@@ -1003,6 +1005,13 @@ TEST_F(Engines, FieldsTheReaderDoesNotReachAreToldAndTheRestIsDrawn) {
                         "セクション名: 0")},
         // A section "config" twice draws nothing the page lacks.
         {"whole", first + small("1") + QStringLiteral("[Config]\r\n画像名=TIFF\\other.tif\r\n"), QString()},
+        // Names no reader asks for, and one of a megabyte: each shown cut.
+        {"sections of any name", first + small(QString(1 << 20, u'0') + u'7') + small(QString()) +
+                                     small(QString("7") + QChar(0) + "8"),
+         QStringLiteral("レイアウト「TempToDll.lay」の次の 3 個のセクションは読み込めませんでした。"
+                        "フィールドのセクションは番号だけの名前のもの、同じ名前のセクションは最初のものだけを読み込みます。\n"
+                        "セクション名: ") +
+             QString(30, u'0') + QStringLiteral("…000000007, （名前なし）, 7\uFFFD8")},
     };
     for (const Case& c : cases) {
         for (const bool print : {true, false}) {
@@ -1025,6 +1034,11 @@ TEST_F(Engines, FieldsTheReaderDoesNotReachAreToldAndTheRestIsDrawn) {
                 EXPECT_EQ(boxes.text, c.told + (print ? QStringLiteral("\n印刷したページには、読み込んだフィールドだけがあります。")
                                                       : QStringLiteral("\n印刷プレビューには、読み込んだフィールドだけを表示します。")));
                 EXPECT_EQ(boxes.owner, &mainWindow) << "the box is not the main window's";
+                const QRect screen = mainWindow.screen()->availableGeometry();
+                EXPECT_TRUE(screen.contains(boxes.place))
+                    << "the box is " << boxes.place.width() << " x " << boxes.place.height() << " pixels at "
+                    << boxes.place.x() << ", " << boxes.place.y() << " on a screen of " << screen.width() << " x "
+                    << screen.height();
             }
             if (print) {
                 EXPECT_EQ(cups.AllJobIds(error).size(), 1) << "the page did not go to the printer " << error.toStdString();

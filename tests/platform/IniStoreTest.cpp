@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <functional>
 
 #include <fcntl.h>
@@ -643,6 +645,36 @@ TEST_F(IniStoreTest, ABatchChecksAFileOnceAndTheNextBatchReadsAnotherProgramsCha
     }
 }
 
+// A file read again after another program changed it lists the sections
+// it repeats now, not those of the read before: through the store, which
+// reads the changed file into the document it kept, and through a document
+// read again.
+TEST_F(IniStoreTest, AFileReadAgainListsTheSectionsItRepeatsNow) {
+    const struct {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+        QStringList repeated;  // after the change
+    } cases[] = {
+        {"repeat removed", "[a]\r\nk=1\r\n[b]\r\n[A]\r\nk=2\r\n", "[a]\r\nk=1\r\n[b]\r\n", {}},
+        {"repeat added", "[a]\r\n[b]\r\n", "[a]\r\n[b]\r\n[B]\r\n", {"B"}},
+        {"another repeat", "[a]\r\n[a]\r\n[c]\r\n", "[a]\r\n[c]\r\n[C]\r\n[c]\r\n", {"C", "c"}},
+        {"same names, one repeat fewer", "[7]\r\n[7]\r\n[7]\r\n", "[7]\r\n[7]\r\n", {"7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = t.WriteBytes("again.ini", c.before);
+        store.RepeatedSectionNames(file);
+        t.WriteBytes("again.ini", c.after);
+        EXPECT_EQ(store.RepeatedSectionNames(file), c.repeated);
+
+        IniDocument doc = IniDocument::Parse(c.before);
+        doc.Reload(c.after);
+        EXPECT_EQ(doc.RepeatedSectionNames(), c.repeated);
+        EXPECT_EQ(doc.SectionCount(), IniDocument::Parse(c.after).SectionCount());
+    }
+}
+
 // Memory the allocator has handed out.
 size_t AllocatedBytes() {
     const struct mallinfo2 info = ::mallinfo2();
@@ -673,6 +705,59 @@ TEST(IniDocument, HoldsAFileInASmallMultipleOfItsSize) {
         EXPECT_LE(extra, c.limit) << c.name;
         EXPECT_EQ(doc.SectionNames().size(), 1000) << c.name;
     }
+}
+
+// The processor time of this thread, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The keys of a section are read in time in proportion to their number,
+// however many one section holds: 40,000 keys in one section parse in
+// about the time of the same keys spread over 40 sections (each key's name
+// is its own, so that no section takes the hashes of the one before). Each key is
+// there twice, the second time in capitals, and only the first counts;
+// a small section after the large one keeps its keys apart from it.
+TEST(IniDocument, ASectionOfManyKeysIsReadInTimeInProportionToThem) {
+    constexpr int kKeys = 40000;
+    const auto file = [](int sections) {
+        QByteArray bytes;
+        const int perSection = kKeys / sections;
+        for (int s = 0; s < sections; ++s) {
+            bytes += "[S" + QByteArray::number(s) + "]\r\n";
+            const int first = s * perSection;
+            for (int k = first; k < first + perSection; ++k) {
+                bytes += "Key" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
+            }
+            for (int k = first; k < first + perSection; ++k) bytes += "KEY" + QByteArray::number(k) + "=again\r\n";
+        }
+        return bytes + "[after]\r\nKey1=a\r\nkey1=b\r\nKey2=c\r\n";
+    };
+    const QByteArray one = file(1);
+    const QByteArray spread = file(40);
+    // The fastest of three parses of each, so that another process's load
+    // on the machine counts as little as it can.
+    double oneSeconds = 1e9;
+    double spreadSeconds = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        double start = ThreadSeconds();
+        const IniDocument doc = IniDocument::Parse(one);
+        oneSeconds = std::min(oneSeconds, ThreadSeconds() - start);
+        start = ThreadSeconds();
+        const std::uint32_t sections = IniDocument::Parse(spread).SectionCount();
+        spreadSeconds = std::min(spreadSeconds, ThreadSeconds() - start);
+        EXPECT_EQ(sections, 41u);
+        if (run > 0) continue;
+        EXPECT_EQ(doc.KeyNames("S0").size(), kKeys);
+        for (const int k : {0, 255, 256, 20000, kKeys - 1}) {
+            EXPECT_EQ(doc.Value("s0", "key" + QString::number(k)), QString::number(k)) << k;
+        }
+        EXPECT_EQ(doc.KeyNames("after"), QStringList({"Key1", "Key2"}));
+        EXPECT_EQ(doc.Value("after", "KEY1"), "a");
+    }
+    EXPECT_LT(oneSeconds, 4 * spreadSeconds) << oneSeconds << " s for one section, " << spreadSeconds << " s for 40";
 }
 
 TEST(IniDocument, MatchesNamesWithoutCaseBeyondAscii) {

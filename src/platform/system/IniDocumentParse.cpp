@@ -5,10 +5,64 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 // Reading a file's bytes into an INI document: its sections and keys.
+
+namespace {
+
+// The keys kept so far of the section being read, by their hashes: open
+// addressing over entry numbers, each slot the number + 1 (0: free). A slot
+// whose entry is of an earlier section counts as free, so that a section
+// starts without the table being cleared, and the table grows with the
+// largest section alone.
+class SectionKeys {
+public:
+    // Whether section `section` holds a key of hash `hash` for which `same`
+    // (given its entry number) is true; if not, entry `entry` is put in
+    // under `hash`. `entries` are the entries kept, each with its hash and
+    // its section.
+    template <class Entries, class Same>
+    bool FindOrAdd(const Entries& entries, std::uint32_t section, std::uint32_t hash, std::uint32_t entry,
+                   Same&& same) {
+        if (section != section_) {
+            section_ = section;
+            count_ = 0;
+        }
+        if ((count_ + 1) * 2 > slots_.size()) Grow(entries);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            std::uint32_t& slot = slots_[i];
+            if (slot == 0 || entries[slot - 1].section != section_) {
+                slot = entry + 1;
+                ++count_;
+                return false;
+            }
+            if (entries[slot - 1].hash == hash && same(slot - 1)) return true;
+        }
+    }
+
+private:
+    // Twice the slots, the keys of this section placed anew.
+    template <class Entries>
+    void Grow(const Entries& entries) {
+        std::vector<std::uint32_t> old(std::max<size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const std::uint32_t slot : old) {
+            if (slot == 0 || entries[slot - 1].section != section_) continue;
+            size_t i = entries[slot - 1].hash & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
+    size_t count_ = 0;
+    std::uint32_t section_ = 0;
+};
+
+}  // namespace
 
 IniDocument IniDocument::Parse(QByteArray bytes, RepeatedSections repeated) {
     IniDocument doc;
@@ -49,25 +103,21 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
     Folded folded;
     Folded earlierFolded;
     // Of the lines of one key in a section only the first counts: the
-    // others are not kept. A key whose hash no earlier key of its section
-    // may share (a bit per hash value, 256 of them) is no repeat; only the
-    // others are looked for among the earlier keys.
-    std::uint64_t seen[4] = {};
+    // others are not kept. The keys kept of the section being read are
+    // found by their hashes, so that a section of any number of keys is
+    // read in time in proportion to them.
+    SectionKeys sectionKeys;
     const auto repeatsEarlierKey = [&](ini::Span key, std::uint32_t hash) {
-        std::uint64_t& word = seen[(hash >> 6) & 3];
-        const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
-        if ((word & bit) == 0) {
-            word |= bit;
-            return false;
-        }
-        ini::FoldBytes(data, key, folded);
-        for (std::uint32_t e = doc.sections_[current].firstEntry; e < doc.EntryCount(); ++e) {
+        bool keyFolded = false;
+        return sectionKeys.FindOrAdd(doc.entries_, current, hash, doc.EntryCount(), [&](std::uint32_t e) {
+            if (!keyFolded) {
+                ini::FoldBytes(data, key, folded);
+                keyFolded = true;
+            }
             const Entry& earlier = doc.entries_[e];
-            if (earlier.hash != hash) continue;
             ini::FoldBytes(data, ini::TrimBlankBytes(data, ini::Span{earlier.begin, earlier.eq}), earlierFolded);
-            if (ini::SameFolded(earlierFolded, folded)) return true;
-        }
-        return false;
+            return ini::SameFolded(earlierFolded, folded);
+        });
     };
     // The sections of a layout hold the same keys in the same order: a key
     // whose bytes are those of the key at its place in the section before
@@ -96,7 +146,6 @@ void IniDocument::Reload(QByteArray bytes, RepeatedSections repeated) {
         const ini::Span trimmed = ini::TrimBlankBytes(data, text);
         if (!trimmed.empty() && data[trimmed.begin] == '[') {
             closeCurrent();
-            std::fill(std::begin(seen), std::end(seen), 0);
             const QString name = ini::HeaderName(CodePage::FromSystem(ini::Bytes(data, text)));
             ini::Fold(name, folded);
             const std::uint32_t hash = ini::HashOf(folded);

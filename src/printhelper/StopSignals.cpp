@@ -1,6 +1,7 @@
 #include "printhelper/StopSignals.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -12,7 +13,10 @@ namespace {
 
 constexpr std::array<int, 3> kStopSignals{SIGTERM, SIGINT, SIGHUP};
 
-volatile std::sig_atomic_t g_received = 0;
+// Set in the handler and read by the waits, from any thread (a request's
+// watch has one of its own): a lock-free atomic is safe for both.
+std::atomic<int> g_received{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int g_pipe[2] = {-1, -1};
 std::array<struct sigaction, kStopSignals.size()> g_previous{};
 std::array<bool, kStopSignals.size()> g_installed{};

@@ -13,6 +13,7 @@
 #include "ThrowawayUser.h"
 #include "TiffDriver.h"
 #include "TsComMem.h"
+#include "platform/system/CupsConnection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,18 +23,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <cups/ipp.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using velmora::testsupport::BlockHolder;
 using velmora::testsupport::FileDigest;
@@ -373,6 +382,123 @@ TEST_F(TiffDriverQueue, ATicketReadFromTheJobListWritesNothingForAnotherJob) {
     EXPECT_TRUE(holder.Release());
 }
 
+// The ticket is anyone's to write, and the driver runs as root: another
+// user's ticket that names no block, whatever its path names (a file only
+// root may read, nothing, a folder, a link, a way through "..", a path of a
+// block's form), gets the same words and the same end from the driver, and
+// the same message where every user sees it (lpstat -l -p), so that no one
+// learns what exists where they cannot look.
+TEST_F(TiffDriverQueue, ATicketNamingNoBlockIsToldAlikeWhateverItsPathNames) {
+    QTemporaryDir closed;
+    QTemporaryDir open;
+    ASSERT_TRUE(closed.isValid() && open.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(closed.path()).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(open.path()).constData(), 0755), 0);
+    const std::string secret = QFile::encodeName(closed.filePath(QStringLiteral("secret"))).toStdString();
+    ASSERT_TRUE(velmora::testsupport::WriteFile(QString::fromStdString(secret), "only its owner reads this"));
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    const std::string link = QFile::encodeName(open.filePath(QStringLiteral("link"))).toStdString();
+    ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+    // A folder of the blocks' form of the test's own, with a link named as a
+    // block that leads to the secret.
+    std::string blocks = tscommem::SharedBlockFolder("/dev/shm", geteuid()) + "-XXXXXX";
+    ASSERT_NE(mkdtemp(blocks.data()), nullptr);
+    struct Remove {
+        std::string folder;
+        ~Remove() { QDir(QString::fromStdString(folder)).removeRecursively(); }
+    } removeBlocks{blocks};
+    ASSERT_EQ(symlink(secret.c_str(), (blocks + "/block-1-LnkLnk").c_str()), 0);
+
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a file only its owner reads", secret},
+        {"nothing", QFile::encodeName(closed.filePath(QStringLiteral("missing"))).toStdString()},
+        {"a folder", QFile::encodeName(closed.path()).toStdString()},
+        {"a link", link},
+        {"a way through ..", tscommem::SharedBlockFolder("/dev/shm", Owner()) + "/../../.." + secret},
+        {"a system file", "/etc/shadow"},
+        {"no block at a block's path", tscommem::SharedBlockFolder("/dev/shm", Owner()) + "/block-1-AbC123"},
+        {"a link at a block's path", blocks + "/block-1-LnkLnk"},
+    };
+    const QString said = QStringLiteral("the job's ticket names no output file announced for it; nothing written");
+    const QString someone = user_->Available() ? user_->Name() : QStringLiteral("intruder");
+    for (const auto& c : cases) {
+        const QByteArray ticket = "00112233445566778899aabbccddeeff:" + QByteArray::fromStdString(c.path);
+        // The driver as its scheduler starts it.
+        QProcess driver;
+        driver.start(QStringLiteral(VELMORA_TIFF_BACKEND),
+                     {QStringLiteral("41"), someone, QStringLiteral("page"), QStringLiteral("1"),
+                      QStringLiteral(TSL_TICKET_OPTION "=") + QString::fromLatin1(ticket), pdf_});
+        ASSERT_TRUE(driver.waitForFinished(20000)) << c.name;
+        EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(driver.exitCode(), 1) << c.name << " (CUPS_BACKEND_FAILED)";
+        EXPECT_EQ(QString::fromLocal8Bit(driver.readAllStandardError()).toStdString(),
+                  (QStringLiteral("ERROR: ") + said + u'\n').toStdString())
+            << c.name;
+
+        // The same ticket on the queue, from another user.
+        const auto id = Submit(pdf_, ticket, nullptr, someone);
+        ASSERT_TRUE(id) << c.name;
+        EXPECT_EQ(EndOf(id), IPP_JSTATE_ABORTED) << c.name << ": " << server_->LogTail().toStdString();
+        QProcess lpstat;
+        if (const auto takeOn = user_->TakeOn()) lpstat.setChildProcessModifier(takeOn);
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), QString::fromLatin1(kQueue)});
+        ASSERT_TRUE(lpstat.waitForFinished(20000)) << c.name;
+        const QStringList shown = QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(u'\n');
+        ASSERT_GE(shown.size(), 2) << c.name << ": " << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown[1].trimmed().toStdString(), said.toStdString()) << c.name << ": " << shown.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
+}
+
+// The block is bound to the scheduler on whose socket the job was created,
+// as that socket's listener names it: not to whatever the name the program
+// was given leads to when it binds. Here the name is a link, turned to
+// another socket between the job's creation and the binding; the job is
+// still the one its scheduler runs, and its page is written.
+TEST_F(TiffDriverQueue, TheBlockIsBoundToTheSocketTheJobWasCreatedOn) {
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QByteArray name = QFile::encodeName(links.filePath(QStringLiteral("cups.sock")));
+    ASSERT_EQ(symlink(QFile::encodeName(server_->SocketPath()).constData(), name.constData()), 0);
+    const std::string otherPath = QFile::encodeName(links.filePath(QStringLiteral("other.sock"))).toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, otherPath.c_str(), otherPath.size() + 1);
+    const int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(other, 1), 0);
+
+    OwnBlock block;
+    ASSERT_TRUE(block.created && block.Announce(out_.path() + u'/', "page"));
+    char ticket[TSL_TICKET_BYTES];
+    ASSERT_EQ(TSLGetCommonMemoryTicket(ticket, sizeof ticket), 0);
+    std::int32_t bound = -1;
+    {
+        const velmora::testsupport::CupsServerScope throughTheLink(name);
+        CupsWaitLimit limit(std::chrono::seconds(20));
+        limit.Start();
+        const CupsSubmission submitted = SubmitFileToCups(
+            kQueue, pdf_, "page", {{TSL_TICKET_OPTION, QByteArray(ticket)}},
+            [&](const CreatedJob& job, QString&) {
+                EXPECT_EQ(unlink(name.constData()), 0);
+                EXPECT_EQ(symlink(otherPath.c_str(), name.constData()), 0);
+                bound = TSLSetCommonMemoryJob(job.id, job.scheduler.constData(),
+                                              reinterpret_cast<const unsigned char*>(job.documentDigest.constData()));
+                return true;
+            },
+            limit);
+        ASSERT_TRUE(submitted.submitted) << submitted.error.toStdString();
+        EXPECT_EQ(bound, 0);
+        EXPECT_EQ(EndOf(submitted.jobId), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    }
+    close(other);
+    EXPECT_EQ(Written(), QStringList{QStringLiteral("page.tif")});
+}
+
 // The id of a job created on `server`'s driver queue and cancelled before
 // it had a document: so the scheduler's next job has the id after it.
 int FillerJob(PrivateCupsServer& server, const QString& pdf) {
@@ -509,8 +635,12 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
             squatted << folder;
         }
     } else {
-        // One user only: the runtime folder is one that others could
-        // create in.
+        // One user only: no one else can take the folder's name. Said, and
+        // not taken for checked; the runtime folder is one that others
+        // could create in, which is not used either.
+        std::printf("[ NOTE     ] a folder name taken by another user not checked: %s\n",
+                    qPrintable(user_->Reason()));
+        RecordProperty("not_checked", user_->Reason().toStdString());
         ASSERT_TRUE(open.isValid());
         chmod(QFile::encodeName(open.path()).constData(), 0777);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), open.path());
@@ -527,7 +657,9 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
     EXPECT_TRUE(QFileInfo::exists(Out("page.tif")));
     EXPECT_TRUE(holder.Release());
     // The block's own folder goes with it.
-    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    if (user_->Available()) {
+        EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    }
     for (const QString& folder : squatted) QDir(folder).removeRecursively();
 }
 
@@ -705,6 +837,89 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
             EXPECT_EQ(server.Requests(c.operation), 1) << c.name;
         }
         EXPECT_EQ(server.JobInQueue().toStdString(), c.left) << c.name;
+    }
+    unsetenv("VELMORA_REGISTRY");
+}
+
+// The print engine's hand-off on a print server whose answer's head never
+// ends (a header line every 10 ms, or a byte every 90 ms), or that answers
+// 401 with a body that never ends and, asked again with the client's
+// credentials, with a head that never ends, at each of the hand-off's
+// requests (the look-up of the queue, the job's creation, its document): the
+// hand-off gives up once its limit of a minute has run out, within a second,
+// and names a server that did not answer in time (5014). The cases run side
+// by side, each on a stand-in of its own.
+TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit) {
+    using Answer = velmora::testsupport::StandInPrintServer::Answer;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLimit = std::chrono::seconds(60);
+    const struct {
+        const char* name;
+        int operation;
+    } requests[] = {
+        {"the look-up", IPP_OP_GET_PRINTER_ATTRIBUTES},
+        {"the job's creation", IPP_OP_CREATE_JOB},
+        {"the job's document", IPP_OP_SEND_DOCUMENT},
+    };
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {
+        {"head trickling", Answer::HeadTrickle},
+        {"head dripping", Answer::HeadDrip},
+        {"401, endless, then head trickling", Answer::Unauthorized},
+    };
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString registry = work.filePath(QStringLiteral("registry.ini"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
+                                                "[Print]\r\nDrvNameTessaline=Q\r\n"));
+    const QString pdf = work.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+    setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
+    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
+    using Entry = std::int32_t (*)(const char*, const char*);
+    const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
+    ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+    struct Run {
+        std::string name;
+        std::unique_ptr<velmora::testsupport::StandInPrintServer> server;
+        std::future<std::pair<std::int32_t, Clock::duration>> handOff;
+    };
+    std::vector<Run> runs;
+    for (const auto& r : requests) {
+        for (const auto& a : answers) {
+            Run run{std::string(a.name) + " for " + r.name,
+                    std::make_unique<velmora::testsupport::StandInPrintServer>(), {}};
+            QString error;
+            ASSERT_TRUE(run.server->Start(error)) << error.toStdString();
+            run.server->AnswerFrom(r.operation, 1, a.answer);
+            // The print server is a setting of each thread's own.
+            const QByteArray socket = QFile::encodeName(run.server->SocketPath());
+            run.handOff = std::async(std::launch::async, [socket, pdf, lxPdfToTiff] {
+                cupsSetServer(socket.constData());
+                const auto start = Clock::now();
+                const std::int32_t message = lxPdfToTiff(QFile::encodeName(pdf).constData(), "");
+                return std::pair{message, Clock::now() - start};
+            });
+            runs.push_back(std::move(run));
+        }
+    }
+    // A wait that is not given up ends when its stand-in does.
+    const auto deadline = Clock::now() + kLimit + std::chrono::seconds(10);
+    for (Run& run : runs) {
+        const bool ended = run.handOff.wait_until(deadline) == std::future_status::ready;
+        EXPECT_TRUE(ended) << run.name << ": still waiting 10 s past the limit";
+        if (!ended) run.server.reset();
+        const auto [message, took] = run.handOff.get();
+        if (!ended) continue;
+        std::cout << run.name << ": given up after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+        EXPECT_EQ(message, 5014) << run.name;
+        EXPECT_GE(took, kLimit) << run.name;
+        EXPECT_LT(took, kLimit + std::chrono::seconds(1)) << run.name;
     }
     unsetenv("VELMORA_REGISTRY");
 }

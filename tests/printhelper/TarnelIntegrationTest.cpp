@@ -6,12 +6,14 @@
 // not answer, from the start or part-way, is named as such; and a page for
 // the file-writing driver counts as printed only once it is written.
 
+#include "CommonMemoryBlock.h"
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
+#include "fakes/EnvironmentScope.h"
 #include "editor/printqueue/QueueWait.h"
 #include "platform/system/CupsConnection.h"
 #include "platform/system/CupsSpooler.h"
@@ -36,10 +38,13 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,8 +65,10 @@ const QString kData = QStringLiteral(VELMORA_PRINT_DATA);
 // Where tarnel keeps its LibreOffice profile between runs: a folder of the
 // test's own, so that every test run starts without one.
 QString g_cacheHome;
-// Its runtime folder, where its shared blocks for the driver live.
+// Its runtime folder.
 QString g_runtimeHome;
+// The tarnel processes the test started, whose shared blocks it looks for.
+QList<qint64> g_tarnelPids;
 
 QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     auto env = QProcessEnvironment::systemEnvironment();
@@ -77,8 +84,10 @@ QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
 
 TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString(),
                     const QString& workingDirectory = QString()) {
-    return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, TarnelEnvironment(printer),
-                                                  workingDirectory);
+    TarnelRun run = velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args,
+                                                           TarnelEnvironment(printer), workingDirectory);
+    g_tarnelPids << run.pid;
+    return run;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -146,6 +155,7 @@ protected:
         g_cacheHome = cache_.path();
         ASSERT_TRUE(runtime_.isValid());
         g_runtimeHome = runtime_.path();
+        g_tarnelPids.clear();
         ASSERT_TRUE(server_.Start(error)) << error.toStdString();
     }
     void TearDown() override {
@@ -159,6 +169,7 @@ protected:
         tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
                                                    QStringLiteral("/p") + outFolder + QStringLiteral("/page.tif")});
         ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        g_tarnelPids << tarnel.processId();
     }
     // The driver's queue "VelmoraTiff" on the private scheduler, its jobs run
     // by `backend`, held until the queue is enabled unless `enabled`.
@@ -171,9 +182,32 @@ protected:
             ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
         }
     }
-    // The shared blocks tarnel has left.
+    // The shared blocks that tarnel holds or has left, run by the test or in
+    // its process: the files named for those processes in the user's
+    // folders for blocks.
     QStringList Blocks() const {
-        return QDir(runtime_.filePath(QStringLiteral("velmora-blocks"))).entryList(QDir::Files | QDir::Hidden);
+        const uid_t me = geteuid();
+        QStringList folders{QFile::decodeName(tscommem::RuntimeBlockFolder(me).c_str())};
+        for (const char* base : tscommem::kSharedBlockBases) {
+            const QFileInfo own(QFile::decodeName(tscommem::SharedBlockFolder(base, me).c_str()));
+            folders << own.filePath();
+            // The folders made beside it when another user took its name.
+            for (const QString& beside : QDir(own.path()).entryList({own.fileName() + QStringLiteral("-*")},
+                                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                folders << own.path() + u'/' + beside;
+            }
+        }
+        QStringList names;
+        for (const qint64 pid : g_tarnelPids + QList<qint64>{getpid()}) {
+            names << QStringLiteral("%1%2-*").arg(QLatin1String(tscommem::kBlockNamePrefix)).arg(pid);
+        }
+        QStringList held;
+        for (const QString& folder : folders) {
+            for (const QString& file : QDir(folder).entryList(names, QDir::Files | QDir::Hidden)) {
+                held << folder + u'/' + file;
+            }
+        }
+        return held;
     }
     // The one job the queue printed since `known` jobs, and its PDF.
     QString OnlyNewOutput(int known) {
@@ -1077,6 +1111,117 @@ TEST(TarnelOnAStandInServer, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByASto
     }
 }
 
+// A server whose answer's head never ends (a header line every 10 ms, or a
+// byte every 90 ms), and one that answers 401 with a body that never ends
+// and, asked again with the client's credentials, with a head that never
+// ends, at each request of a PDF's run with /o1: the look-up of the default
+// printer, the job's creation, its document and the job's read in the
+// wait. tarnel's run (its own CUPS back-ends, with an answer limit of a
+// second) gives up once the limit has run out, within a second, and names
+// the server (3025); the program ends by SIGTERM within a second of it,
+// sent while the server keeps the head coming.
+TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySigterm) {
+    using Answer = StandInPrintServer::Answer;
+    using Clock = std::chrono::steady_clock;
+    const struct {
+        const char* name;
+        int operation;
+    } requests[] = {
+        {"the look-up", IPP_OP_GET_PRINTER_ATTRIBUTES},
+        {"the job's creation", IPP_OP_CREATE_JOB},
+        {"the job's document", IPP_OP_SEND_DOCUMENT},
+        {"the job's read", IPP_OP_GET_JOB_ATTRIBUTES},
+    };
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {
+        {"head trickling", Answer::HeadTrickle},
+        {"head dripping", Answer::HeadDrip},
+        {"401, endless, then head trickling", Answer::Unauthorized},
+    };
+    constexpr auto kLimit = 1000ms;
+    const QString pdf = kData + QStringLiteral("/hello.pdf");
+    const EnvironmentScope toQueueQ(
+        {{"LPDEST", "Q"}, {"PRINTER", "Q"}, {"VELMORA_REGISTRY", "/nonexistent/registry.ini"}});
+    for (const auto& r : requests) {
+        for (const auto& a : answers) {
+            for (const bool signalled : {false, true}) {
+                const std::string name = std::string(a.name) + " for " + r.name + (signalled ? ", SIGTERM" : "");
+                auto server = std::make_unique<StandInPrintServer>();
+                QString error;
+                ASSERT_TRUE(server->Start(error)) << error.toStdString();
+                server->AnswerFrom(r.operation, 1, a.answer);
+                const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server->SocketPath()));
+                const auto start = Clock::now();
+                if (!signalled) {
+                    // A wait that is not given up ends when the stand-in does.
+                    QString errText;
+                    std::future<std::int32_t> run = std::async(std::launch::async, [&] {
+                        tarnel::LibreOfficeConverter office;
+                        tarnel::CupsPrintSubmission printProgram(kLimit);
+                        CupsSpooler spooler(kLimit);
+                        tarnel::TsComMemLibrary memory;
+                        printqueue::SystemQueueWait wait;
+                        tarnel::PopplerPdfReader reader;
+                        QTextStream err(&errText);
+                        tarnel::TarnelServices services{office, printProgram, spooler, memory, wait,
+                                                        tarnel::ProgramLimits(), err, reader};
+                        return tarnel::TarnelMain({pdf, QStringLiteral("/o1")}, services);
+                    });
+                    const bool ended = run.wait_for(10s) == std::future_status::ready;
+                    EXPECT_TRUE(ended) << name << ": still waiting after 10 s";
+                    if (!ended) server.reset();
+                    const std::int32_t code = run.get();
+                    const auto took = Clock::now() - start;
+                    if (!ended) continue;
+                    std::cout << name << ": given up after "
+                              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+                    EXPECT_EQ(code, 3025) << name << ": " << errText.toStdString();
+                    EXPECT_TRUE(errText.contains(QStringLiteral("did not answer within 1 s")))
+                        << name << ": " << errText.toStdString();
+                    EXPECT_GE(took, kLimit) << name;
+                    EXPECT_LT(took, kLimit + 1s) << name << ": " << errText.toStdString();
+                    continue;
+                }
+                auto env = TarnelEnvironment(QStringLiteral("Q"));
+                env.insert(QStringLiteral("CUPS_SERVER"), server->SocketPath());
+                QProcess tarnel;
+                tarnel.setProcessEnvironment(env);
+                tarnel.start(QStringLiteral(TARNEL_PATH), {pdf, QStringLiteral("/o1")});
+                ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+                // The signal comes once the server has kept the head coming
+                // for a while.
+                std::optional<Clock::time_point> asked;
+                std::optional<Clock::time_point> signalledAt;
+                while (!tarnel.waitForFinished(20)) {
+                    const auto now = Clock::now();
+                    if (!asked && server->Requests(r.operation) > 0) asked = now;
+                    if (asked && !signalledAt && now - *asked >= 500ms) {
+                        ASSERT_EQ(::kill(static_cast<pid_t>(tarnel.processId()), SIGTERM), 0);
+                        signalledAt = now;
+                    }
+                    if (now - start > 20s) {
+                        tarnel.kill();
+                        tarnel.waitForFinished(5000);
+                        break;
+                    }
+                }
+                const auto end = Clock::now();
+                const QString err = QString::fromLocal8Bit(tarnel.readAllStandardError());
+                ASSERT_TRUE(signalledAt) << name << ": the request was never made: " << err.toStdString();
+                std::cout << name << ": ended "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(end - *signalledAt).count()
+                          << " ms after the signal\n";
+                EXPECT_EQ(tarnel.exitStatus(), QProcess::CrashExit) << name << ": " << err.toStdString();
+                EXPECT_EQ(tarnel.exitCode(), SIGTERM) << name << ": " << err.toStdString();
+                EXPECT_LT(end - *signalledAt, 1s) << name << ": " << err.toStdString();
+                EXPECT_TRUE(err.contains(QStringLiteral("asked to stop"))) << name << ": " << err.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
     QString error;
     ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));
@@ -1117,6 +1262,7 @@ TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
             tarnel.setProcessEnvironment(env);
             tarnel.start(QStringLiteral(TARNEL_PATH), args);
             ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+            g_tarnelPids << tarnel.processId();
 
             // The moment: the upload held (and the send or the answer
             // waited for a while), or the job waiting in the queue with

@@ -308,7 +308,8 @@ QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArra
         default:
             break;
     }
-    const bool refused = status != IPP_STATUS_OK || answer == Answer::HttpRefusal || answer == Answer::HttpForbidden;
+    const bool refused = status != IPP_STATUS_OK || answer == Answer::HttpRefusal ||
+                         answer == Answer::HttpForbidden || answer == Answer::Unauthorized;
     const bool ours = IntegerOf(request, "job-id", kJobId) == kJobId;
     // What the request does to the queue and its job, and the proper
     // answer's refusal where a scheduler would refuse it.
@@ -423,7 +424,10 @@ void StandInPrintServer::Serve(int client) {
         const auto byte = [&](int i) { return static_cast<unsigned char>(request.body[i]); };
         const int operation = byte(2) << 8 | byte(3);
         const int requestId = byte(4) << 24 | byte(5) << 16 | byte(6) << 8 | byte(7);
-        const Answer answer = AnswerFor(operation);
+        Answer answer = AnswerFor(operation);
+        const bool authorized = request.head.toLower().contains("\r\nauthorization:");
+        if (authorized) ++authorized_;
+        if (answer == Answer::Unauthorized && authorized) answer = Answer::HeadTrickle;
         const QByteArray proper = Act(operation, requestId, request.body, answer);
         switch (answer) {
             case Answer::Proper:
@@ -475,6 +479,33 @@ void StandInPrintServer::Serve(int client) {
                     return;
                 }
                 const QByteArray piece = "10000\r\n" + QByteArray(64 * 1024, '\x01') + "\r\n";
+                while (!stop_) {
+                    if (!SendAll(client, piece, sent_)) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                return;
+            }
+            case Answer::HeadTrickle:
+            case Answer::HeadDrip: {
+                // Header lines that libcups knows no field of, so that it
+                // keeps none of them.
+                if (!SendAll(client, "HTTP/1.1 200 OK\r\n", sent_)) return;
+                const QByteArray line = "X-Stand-In: still answering\r\n";
+                const bool drip = answer == Answer::HeadDrip;
+                for (qsizetype at = 0; !stop_; at = (at + 1) % line.size()) {
+                    if (!SendAll(client, drip ? line.mid(at, 1) : line, sent_)) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(drip ? 90 : 10));
+                }
+                return;
+            }
+            case Answer::Unauthorized: {
+                if (!SendAll(client,
+                             "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: PeerCred\r\n"
+                             "Content-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n",
+                             sent_)) {
+                    return;
+                }
+                const QByteArray piece = "10000\r\n" + QByteArray(64 * 1024, 'x') + "\r\n";
                 while (!stop_) {
                     if (!SendAll(client, piece, sent_)) return;
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,19 +3,20 @@
 // A stand-in for a print server on a local socket, for the answers a real
 // scheduler cannot be made to give on demand: one that cannot be read, a
 // successful one that lacks what it must hold, one cut short, one that
-// trickles in for minutes, one that never ends, a refusal. It speaks just
-// enough IPP over HTTP/1.1 for a printer's facts, its job list, one job, the
-// creation of a job and its document, and a cancel: every request gets a
-// proper answer about one queue and its one job, unless the test has chosen
-// another answer for that operation. The job is there from the start,
-// pending with its document, unless the test removes it; a Create-Job
-// makes it anew (held, without a document, under the request's name and
-// user), a Send-Document gives it its document, a Cancel-Job cancels it
-// (and is refused, as a scheduler refuses it, once the job has ended).
-// What the request did is done whatever the answer, but for a refusal, and
-// but for a document answered with EmptySuccess, which is not taken. Each
-// connection is served by a thread of the test process; all end with the
-// object.
+// trickles in for minutes, one that never ends, one whose head never ends,
+// one that asks who is asking and then never answers, a refusal. It speaks
+// just enough IPP over HTTP/1.1 for a printer's facts, its job list, one
+// job, the creation of a job and its document, and a cancel: every request
+// gets a proper answer about one queue and its one job, unless the test has
+// chosen another answer for that operation. The job is there from the
+// start, pending with its document, unless the test removes it; a
+// Create-Job makes it anew (held, without a document, under the request's
+// name and user), a Send-Document gives it its document, a Cancel-Job
+// cancels it (and is refused, as a scheduler refuses it, once the job has
+// ended). What the request did is done whatever the answer, but for a
+// refusal (a 401 included), and but for a document answered with
+// EmptySuccess, which is not taken. Each connection is served by a thread
+// of the test process; all end with the object.
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,12 @@ public:
         CutShort,       // the proper answer's head and half its body, then the connection closes
         Trickle,        // HTTP 200 with a 20 KB body sent 4 bytes at a time, 20 ms apart
         EndlessChunks,  // a chunked body of 64 KB pieces, one every 10 ms, that never ends
+        HeadTrickle,    // "HTTP/1.1 200 OK", then a header line every 10 ms, and never the head's end
+        HeadDrip,       // "HTTP/1.1 200 OK", then header lines 1 byte every 90 ms, and never the head's end
+        // HTTP 401 asking for the client's local credentials ("PeerCred"),
+        // with a chunked body that never ends; a request that tells who asks
+        // (an Authorization field) gets HeadTrickle.
+        Unauthorized,
         IppRefusal,     // server-error-internal-error, "refused by the stand-in"
         HttpRefusal,    // HTTP 500 with no body
         Forbidden,      // client-error-forbidden, without words
@@ -75,6 +82,8 @@ public:
     int Requests(int operation) const;
     // The bytes of answers sent so far.
     long long BytesSent() const { return sent_; }
+    // The requests read so far that told who asks (an Authorization field).
+    int Authorized() const { return authorized_; }
 
     // The queue holds no job until a Create-Job makes one.
     void RemoveJob();
@@ -115,6 +124,7 @@ private:
     int listener_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<long long> sent_{0};
+    std::atomic<int> authorized_{0};
     mutable std::mutex mutex_;
     std::map<int, Rule> rules_;
     std::map<int, int> requests_;

@@ -9,11 +9,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,8 +30,28 @@ namespace {
 constexpr qint64 kSubmissionPiece = 64 * 1024;
 // How often a wait for the server looks at its limit and the stop request.
 constexpr double kLookSeconds = 0.1;
+// How often a request's watch looks at them (SocketWatch).
+constexpr std::chrono::milliseconds kWatchLook{50};
 
 QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
+
+static_assert(kLongestCupsSocketPath == sizeof(sockaddr_un::sun_path) - 1);
+
+// The path of the local socket that the connection `http` reached, as its
+// listener bound it (the name the scheduler gives its backends too); empty
+// when the connection is not to a named local socket (a host name, an
+// abstract socket).
+QByteArray PeerSocketPath(http_t* http) {
+    sockaddr_un peer{};
+    socklen_t size = sizeof peer;
+    const int fd = httpGetFd(http);
+    if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX ||
+        size <= offsetof(sockaddr_un, sun_path) || peer.sun_path[0] == '\0') {
+        return QByteArray();
+    }
+    const std::size_t length = std::min<std::size_t>(size - offsetof(sockaddr_un, sun_path), sizeof peer.sun_path);
+    return QByteArray(peer.sun_path, static_cast<qsizetype>(strnlen(peer.sun_path, length)));
+}
 
 // The limit each connection ConnectToCupsServer made waits by, so that the
 // reading of an answer on it looks at that limit between its pieces. A
@@ -49,8 +78,82 @@ QByteArray DocumentDigest(QFile& document) {
     return document.seek(0) && read ? hash.result() : QByteArray();
 }
 
-struct CupsConnectionCloser {
-    void operator()(http_t* http) const { httpClose(http); }
+// Closes `http`, which no limit bounds from then on.
+void CloseCupsConnection(http_t* http) {
+    if (http == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> lock(ConnectionLimitsMutex());
+        ConnectionLimits().erase(http);
+    }
+    httpClose(http);
+}
+
+// A connection of a caller's own, closed with it. A request asked on it
+// (AskCupsServer) may put a new connection in `http`.
+struct CupsConnection {
+    explicit CupsConnection(http_t* made) : http(made) {}
+    ~CupsConnection() { CloseCupsConnection(http); }
+    CupsConnection(const CupsConnection&) = delete;
+    CupsConnection& operator=(const CupsConnection&) = delete;
+    void Close() {
+        CloseCupsConnection(http);
+        http = nullptr;
+    }
+    http_t* http;
+};
+
+// Ends the socket of a connection from outside the calls that read and
+// write on it, as soon as its limit says that the wait is over (the span
+// has run out, or the stop says so), for as long as a request is under way
+// on it. libcups calls the limit back only when the server has been silent
+// for a tenth of a second: while the server keeps sending (an answer's head
+// that trickles in line by line, a refusal's body that it reads to the end)
+// it never asks, and the read goes on for as long as the server likes. A
+// socket ended so fails every read and write on it at once. The watch ends
+// a copy of the socket of its own, so that it never touches a file that
+// has since taken the number of a socket libcups closed.
+class SocketWatch {
+public:
+    SocketWatch(http_t* http, CupsWaitLimit* limit) {
+        if (limit == nullptr || httpGetFd(http) < 0) return;
+        socket_ = ::fcntl(httpGetFd(http), F_DUPFD_CLOEXEC, 0);
+        if (socket_ < 0) return;
+        try {
+            thread_ = std::thread([this, limit] { Watch(*limit); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the waits are left to libcups's calls
+            // back alone.
+        }
+    }
+    ~SocketWatch() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        if (socket_ >= 0) ::close(socket_);
+    }
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+private:
+    void Watch(CupsWaitLimit& limit) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            if (!limit.GoOn()) {
+                ::shutdown(socket_, SHUT_RDWR);
+                return;
+            }
+            wake_.wait_for(lock, kWatchLook, [this] { return done_; });
+        }
+    }
+
+    int socket_ = -1;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
 };
 
 // The resource part of the printer URI `uri`, unescaped ("/printers/Q%41"
@@ -95,12 +198,19 @@ using IppAnswer = std::unique_ptr<ipp_t, IppDeleter>;
 
 // Sends `request` (and frees it) to `resource` on `http`, its head and body
 // at once: with no "Expect: 100-continue" there is no go-ahead to wait for,
-// a wait of libcups's own that nothing cuts short. False when it could not
-// be sent.
-bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource) {
+// a wait of libcups's own that nothing cuts short. With `documentFollows`
+// the body is sent in chunks and left open for a document. What libcups
+// has found to tell the server of who asks (after a 401, AskCupsServer)
+// goes along. False when it could not be sent.
+bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource, bool documentFollows) {
     httpClearFields(http);
     httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-    httpSetLength(http, ippLength(request));
+    // A length of 0 is libcups's word for a chunked body.
+    httpSetLength(http, documentFollows ? 0 : ippLength(request));
+    const char* authorization = httpGetAuthString(http);
+    if (authorization != nullptr && *authorization != '\0') {
+        httpSetField(http, HTTP_FIELD_AUTHORIZATION, authorization);
+    }
     ipp_state_t state = httpPost(http, resource) == 0 ? IPP_STATE_IDLE : IPP_STATE_ERROR;
     while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
     ippDelete(request);
@@ -115,7 +225,10 @@ bool PostCupsRequest(http_t* http, ipp_t* request, const char* resource) {
 // or at the stop as one that sends nothing is. The answer, or null when
 // none came whole: the server was at fault (CupsServerFault; an answer that
 // cannot be taken is noted on the limit), refused the request by its HTTP
-// status, or no request was waiting for an answer.
+// status, or no request was waiting for an answer. A refusal's body is not
+// read: it holds nothing that is taken, and a server may send it without
+// end. The connection is then not ready for another request
+// (ReadyForRequest).
 ipp_t* ReadCupsAnswer(http_t* http) {
     CupsWaitLimit* limit = LimitOfConnection(http);
     const auto goOn = [limit] { return limit == nullptr || limit->GoOn(); };
@@ -139,10 +252,7 @@ ipp_t* ReadCupsAnswer(http_t* http) {
         if (!given && (error == 0 || error == EINVAL)) return fault(CupsWaitLimit::AnswerFault::Unreadable);
         return nullptr;
     }
-    if (status != HTTP_STATUS_OK) {
-        httpFlush(http);
-        return nullptr;
-    }
+    if (status != HTTP_STATUS_OK) return nullptr;
     // The whole body first, piece by piece, each within the limit.
     QByteArray body;
     char piece[8192];
@@ -180,7 +290,7 @@ ipp_t* ReadCupsAnswer(http_t* http) {
 
 // The state of the job `jobId` of `printer` as the server tells it on
 // `http`; nothing when it does not.
-std::optional<int> JobStateOn(http_t* http, const QByteArray& printer, int jobId) {
+std::optional<int> JobStateOn(http_t*& http, const QByteArray& printer, int jobId) {
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
@@ -201,7 +311,7 @@ std::optional<int> JobStateOn(http_t* http, const QByteArray& printer, int jobId
 // cancel the server refuses is no word that the job is still there (it may
 // have printed or ended meanwhile): the job's state, as the server tells
 // it, says which.
-QString CancelOn(http_t* http, const CupsWaitLimit& limit, const QByteArray& printer, int jobId,
+QString CancelOn(http_t*& http, const CupsWaitLimit& limit, const QByteArray& printer, int jobId,
                  UnfinishedJob& end) {
     QString answer;
     const bool cancelled = CancelCupsJob(http, printer, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
@@ -228,7 +338,7 @@ QString CancelOn(http_t* http, const CupsWaitLimit& limit, const QByteArray& pri
 // The jobs of `printer` not yet finished that this user made under the
 // name `title` at `since` or later, as the server lists them on `http`;
 // nothing when it does not list them.
-std::optional<QList<int>> JobsMadeSince(http_t* http, const QByteArray& printer, const QByteArray& title,
+std::optional<QList<int>> JobsMadeSince(http_t*& http, const QByteArray& printer, const QByteArray& title,
                                         std::time_t since) {
     static const char* const kWanted[] = {"job-id", "job-name", "job-originating-user-name", "time-at-creation"};
     const auto request = [&] {
@@ -286,16 +396,16 @@ QString EndUnfinishedJob(const QByteArray& printer, int& jobId, const QByteArray
                          UnfinishedJob& end) {
     CupsWaitLimit limit(CupsWaitLimit::kTidyUp);
     limit.Start();
-    const std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
-    if (jobId > 0 && !http) {
+    CupsConnection http(ConnectToCupsServer(limit));
+    if (jobId > 0 && http.http == nullptr) {
         end = UnfinishedJob::Left;
         return QStringLiteral("; job %1 could not be cancelled: %2").arg(jobId).arg(CupsServerFault(nullptr, limit));
     }
     if (jobId == 0) {
         const std::optional<QList<int>> made =
-            http && !title.isEmpty() ? JobsMadeSince(http.get(), printer, title, since) : std::nullopt;
-        if (made && made->isEmpty() && CupsServerFault(http.get(), limit).isEmpty()) return QString();
-        if (!made || made->size() != 1 || !CupsServerFault(http.get(), limit).isEmpty()) {
+            http.http != nullptr && !title.isEmpty() ? JobsMadeSince(http.http, printer, title, since) : std::nullopt;
+        if (made && made->isEmpty() && CupsServerFault(http.http, limit).isEmpty()) return QString();
+        if (!made || made->size() != 1 || !CupsServerFault(http.http, limit).isEmpty()) {
             end = UnfinishedJob::MayBeLeft;
             return QStringLiteral("; the print server may have made the job without naming it: `lpstat -o %1` "
                                   "lists the jobs of the queue")
@@ -303,32 +413,69 @@ QString EndUnfinishedJob(const QByteArray& printer, int& jobId, const QByteArray
         }
         jobId = made->front();
         return QStringLiteral("; the print server made job %1 all the same").arg(jobId) +
-               CancelOn(http.get(), limit, printer, jobId, end);
+               CancelOn(http.http, limit, printer, jobId, end);
     }
-    return CancelOn(http.get(), limit, printer, jobId, end);
+    return CancelOn(http.http, limit, printer, jobId, end);
 }
 
-// Sends `request` (and frees it) to `resource` on `http` and reads the
-// answer whole; null when none came.
-ipp_t* SendCupsRequest(http_t* http, ipp_t* request, const char* resource) {
-    return PostCupsRequest(http, request, resource) ? ReadCupsAnswer(http) : nullptr;
+// Whether a request can be posted on `http` as it is. libcups posts on a
+// connection that failed, whose last answer was a refusal or was not read
+// to its end only after it has made a new one by itself, with a wait for the
+// server of its own that no limit bounds, and whose socket no SocketWatch
+// knows.
+bool ReadyForRequest(http_t* http) {
+    const http_status_t status = httpGetStatus(http);
+    return httpGetFd(http) >= 0 && httpGetState(http) == HTTP_STATE_WAITING && status != HTTP_STATUS_ERROR &&
+           status < HTTP_STATUS_BAD_REQUEST;
+}
+
+// Puts a new connection to the server, bounded by `limit`, in the place of
+// `http`, which is closed; what libcups has found to tell the server of who
+// asks goes along. False, with `http` null, when the server cannot be
+// reached.
+bool RenewCupsConnection(http_t*& http, CupsWaitLimit& limit) {
+    const char* authorization = httpGetAuthString(http);
+    const QByteArray told(authorization != nullptr ? authorization : "");
+    CloseCupsConnection(http);
+    http = ConnectToCupsServer(limit);
+    if (http != nullptr && !told.isEmpty()) httpSetAuthString(http, told.constData(), nullptr);
+    return http != nullptr;
+}
+
+// Sends `request` (and frees it) to `resource` on `http`, then the document
+// `document` writes (when given), and reads the answer whole, while a
+// SocketWatch holds the connection to its limit; null when none came.
+ipp_t* ExchangeOnce(http_t* http, ipp_t* request, const char* resource, const CupsDocumentWriter& document) {
+    const SocketWatch watch(http, LimitOfConnection(http));
+    if (!PostCupsRequest(http, request, resource, static_cast<bool>(document))) return nullptr;
+    if (document && !document(http)) return nullptr;
+    return ReadCupsAnswer(http);
 }
 
 }  // namespace
 
-ipp_t* AskCupsServer(http_t* http, const std::function<ipp_t*()>& makeRequest, const char* resource) {
-    ipp_t* response = SendCupsRequest(http, makeRequest(), resource);
-    if (response != nullptr || httpGetStatus(http) != HTTP_STATUS_UNAUTHORIZED) return response;
-    // A server that wants to know who asks (over the network) is asked
-    // again by libcups, which can tell it.
-    response = cupsDoRequest(http, makeRequest(), resource);
-    if (response == nullptr && httpError(http) == 0) {
-        // Refused all the same: libcups's words for it, as the answer.
-        response = ippNew();
-        ippSetStatusCode(response, cupsLastError());
-        ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr, cupsLastErrorString());
+ipp_t* AskCupsServer(http_t*& http, const std::function<ipp_t*()>& makeRequest, const char* resource,
+                     const CupsDocumentWriter& document) {
+    CupsWaitLimit* limit = LimitOfConnection(http);
+    const auto givenUp = [limit] { return limit != nullptr && (limit->RanOut() || limit->Stopped()); };
+    for (bool askedAgain = false;; askedAgain = true) {
+        if (limit != nullptr && !ReadyForRequest(http) && !RenewCupsConnection(http, *limit)) return nullptr;
+        ipp_t* response = ExchangeOnce(http, makeRequest(), resource, document);
+        if (response != nullptr || givenUp() || askedAgain || httpGetStatus(http) != HTTP_STATUS_UNAUTHORIZED) {
+            return response;
+        }
+        // A server that wants to know who asks (one reached over the
+        // network, or a policy that asks) is asked once more, with what
+        // libcups can tell it, on a new connection.
+        if (cupsDoAuthentication(http, "POST", resource) != 0) {
+            // Refused all the same: libcups's words for it, as the answer.
+            response = ippNew();
+            ippSetStatusCode(response, IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED);
+            ippAddString(response, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr,
+                         httpStatus(HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED));
+            return response;
+        }
     }
-    return response;
 }
 
 QString CupsAnswerText(ipp_t* response) {
@@ -345,7 +492,7 @@ QString CupsRefusalText(http_t* http, ipp_t* response) {
     return QStringLiteral("its answer cannot be read");
 }
 
-int CancelCupsJob(http_t* http, const QByteArray& printer, int jobId, QString& answer) {
+int CancelCupsJob(http_t*& http, const QByteArray& printer, int jobId, QString& answer) {
     const auto request = [&] {
         ipp_t* cancel = ippNewRequest(IPP_OP_CANCEL_JOB);
         ippAddString(cancel, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
@@ -391,7 +538,7 @@ std::optional<CupsQueue> CupsQueueOf(ipp_t* response) {
 
 }  // namespace
 
-std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer) {
+std::optional<CupsQueue> LookUpCupsQueue(http_t*& http, const QByteArray& printer) {
     const IppAnswer response(AskCupsServer(http, [&] { return CupsQueueRequest(printer); }, "/"));
     CupsWaitLimit* limit = LimitOfConnection(http);
     const QString destination = QString::fromUtf8(printer);
@@ -428,7 +575,7 @@ std::optional<CupsQueue> LookUpCupsQueue(http_t* http, const QByteArray& printer
     return queue;
 }
 
-bool CupsQueueExists(http_t* http, const QByteArray& printer) { return LookUpCupsQueue(http, printer).has_value(); }
+bool CupsQueueExists(http_t*& http, const QByteArray& printer) { return LookUpCupsQueue(http, printer).has_value(); }
 
 bool SameCupsQueue(const QByteArray& a, const QByteArray& b) {
     const QByteArray first = UriResource(a);
@@ -473,7 +620,19 @@ bool CupsWaitLimit::GoOn() {
 
 int CupsWaitLimit::KeepWaiting(http_t*, void* data) { return static_cast<CupsWaitLimit*>(data)->GoOn() ? 1 : 0; }
 
+QString CupsServerAddressFault() {
+    const QByteArray address(cupsServer());
+    if (!address.startsWith('/') || static_cast<std::size_t>(address.size()) <= kLongestCupsSocketPath) return QString();
+    return QStringLiteral("the print server's socket path %1 is %2 bytes long, longer than the %3 bytes a local "
+                          "socket's address holds: another socket, at the path cut short, would be reached")
+        .arg(QString::fromLocal8Bit(address))
+        .arg(address.size())
+        .arg(kLongestCupsSocketPath);
+}
+
 http_t* ConnectToCupsServer(CupsWaitLimit& limit) {
+    // libcups would connect to such a path cut short.
+    if (!CupsServerAddressFault().isEmpty()) return nullptr;
     const int ms = static_cast<int>(std::clamp<long long>(limit.Left().count(), 1, INT32_MAX));
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms, nullptr);
     // Every wait on the connection, for an answer or for the server to take
@@ -488,7 +647,11 @@ http_t* ConnectToCupsServer(CupsWaitLimit& limit) {
 }
 
 QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
-    if (http == nullptr) return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
+    if (http == nullptr) {
+        const QString address = CupsServerAddressFault();
+        if (!address.isEmpty()) return address;
+        return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
+    }
     if (limit.Stopped()) {
         return QStringLiteral("the print server %1 was not waited for: asked to stop").arg(CupsServerDisplayName());
     }
@@ -526,7 +689,9 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
 }
 
 bool CupsServerUnreachable(http_t* http, const CupsWaitLimit& limit) {
-    if (http == nullptr) return true;
+    // An address that cannot be used is no server away: asking again does
+    // not mend it.
+    if (http == nullptr) return CupsServerAddressFault().isEmpty();
     if (limit.Stopped() || limit.RanOut()) return false;
     // An answer broken off is what a server that ends (or restarts) in the
     // middle of it leaves.
@@ -549,7 +714,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         result.error = QStringLiteral("asked to stop before the print job was created");
         return result;
     }
-    std::unique_ptr<http_t, CupsConnectionCloser> http(ConnectToCupsServer(limit));
+    CupsConnection http(ConnectToCupsServer(limit));
     // Whether the server may have made a job that it did not name: the
     // answer to its creation did not come whole, or named no job.
     bool unnamedJob = false;
@@ -562,7 +727,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     const auto withdrawn = [&](const QString& why) {
         result.error = why;
         if (result.jobId > 0 || unnamedJob) {
-            http.reset();
+            http.Close();
             result.error += EndUnfinishedJob(printer, result.jobId, title, creationAsked, result.unfinished);
         }
         return result;
@@ -570,13 +735,13 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     // Says why a request failed: the server's silence or the stop, else
     // `refused`, its refusal in words.
     const auto failed = [&](const QString& what, const QString& refused) {
-        const QString fault = CupsServerFault(http.get(), limit);
+        const QString fault = CupsServerFault(http.http, limit);
         result.serverSilent = !fault.isEmpty() && !limit.Stopped();
-        result.serverUnreachable = result.serverSilent && CupsServerUnreachable(http.get(), limit);
+        result.serverUnreachable = result.serverSilent && CupsServerUnreachable(http.http, limit);
         return withdrawn(what + QStringLiteral(": ") + (fault.isEmpty() ? refused : fault));
     };
     const QString creating = QStringLiteral("cannot create the print job");
-    if (!http) return failed(creating, QString());
+    if (http.http == nullptr) return failed(creating, QString());
 
     // The job is created on this connection: libcups's own cupsCreateJob
     // first looks the queue up, and when that look-up fails asks again on a
@@ -587,7 +752,7 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     const QByteArray queueResource = EscapedResource(QueueUri(printer));
     creationAsked = std::time(nullptr);
     const IppAnswer created(AskCupsServer(
-        http.get(), [&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData()));
+        http.http, [&] { return CreateJobRequest(printer, title, count, list); }, queueResource.constData()));
     cupsFreeOptions(count, list);
     if (created) {
         result.refusal = ippGetStatusCode(created.get());
@@ -607,35 +772,53 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
         // No answer for the server's silence, a broken or unreadable answer
         // or a stop: the request may have made the job all the same. A
         // refusal by HTTP status made none.
-        unnamedJob = !CupsServerFault(http.get(), limit).isEmpty();
+        unnamedJob = !CupsServerFault(http.http, limit).isEmpty();
     }
-    if (result.jobId == 0) return failed(creating, CupsRefusalText(http.get(), created.get()));
+    if (result.jobId == 0) return failed(creating, CupsRefusalText(http.http, created.get()));
     if (beforeDocument) {
         QString error;
-        if (!beforeDocument({result.jobId, cupsServer(), DocumentDigest(document)}, error)) return withdrawn(error);
+        // The scheduler is the socket this connection reached, as its
+        // listener names it: the name libcups was given may lead elsewhere
+        // by now (a link changed since), or may never have been the one
+        // reached.
+        if (!beforeDocument({result.jobId, PeerSocketPath(http.http), DocumentDigest(document)}, error)) {
+            return withdrawn(error);
+        }
     }
 
     const QString sending = QStringLiteral("cannot send the document of job %1").arg(result.jobId);
     const QByteArray name = QFile::encodeName(file);
-    if (cupsStartDocument(http.get(), printer.constData(), result.jobId, name.constData(), CUPS_FORMAT_AUTO, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        return failed(sending, QString::fromUtf8(cupsLastErrorString()));
-    }
-    bool written = true;
-    bool read = true;
-    while (written && read && !document.atEnd()) {
-        const QByteArray piece = document.read(kSubmissionPiece);
-        read = !piece.isEmpty();
-        written = read && cupsWriteRequestData(http.get(), piece.constData(), static_cast<size_t>(piece.size())) ==
-                              HTTP_STATUS_CONTINUE;
-    }
-    if (!read) return withdrawn(QStringLiteral("cannot read %1: %2").arg(file, document.errorString()));
-    // A server that did not take the document in time, or a stop, is not
-    // waited for again; after any other failed write its answer says why
-    // (libcups has read it by then: its HTTP status).
-    if (!written && (limit.RanOut() || limit.Stopped())) return failed(sending, QString());
-    // The server's answer to the document, read whole as every answer is.
-    const IppAnswer finished(written ? ReadCupsAnswer(http.get()) : nullptr);
+    const auto sendDocument = [&] {
+        ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(printer).constData());
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", result.jobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, name.constData());
+        // Its type is left to the server to tell.
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_AUTO);
+        ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+        return request;
+    };
+    // The document follows the request in pieces, each within the limit.
+    bool unreadable = false;
+    const auto writeDocument = [&](http_t* to) {
+        if (!document.seek(0)) {
+            unreadable = true;
+            return false;
+        }
+        while (!document.atEnd()) {
+            if (!limit.GoOn()) return false;
+            const QByteArray piece = document.read(kSubmissionPiece);
+            if (piece.isEmpty()) {
+                unreadable = true;
+                return false;
+            }
+            if (httpWrite2(to, piece.constData(), static_cast<size_t>(piece.size())) < 0) return false;
+        }
+        return true;
+    };
+    const IppAnswer finished(AskCupsServer(http.http, sendDocument, queueResource.constData(), writeDocument));
+    if (unreadable) return withdrawn(QStringLiteral("cannot read %1: %2").arg(file, document.errorString()));
     if (finished && ippGetStatusCode(finished.get()) > IPP_STATUS_OK_CONFLICTING) {
         result.refusal = ippGetStatusCode(finished.get());
     } else if (finished) {
@@ -649,8 +832,8 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
                                 .arg(result.jobId));
         }
     }
-    if (!finished || result.refusal >= 0 || !CupsServerFault(http.get(), limit).isEmpty()) {
-        return failed(sending, CupsRefusalText(http.get(), finished.get()));
+    if (!finished || result.refusal >= 0 || !CupsServerFault(http.http, limit).isEmpty()) {
+        return failed(sending, CupsRefusalText(http.http, finished.get()));
     }
     result.submitted = true;
     return result;

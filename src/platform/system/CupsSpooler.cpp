@@ -131,7 +131,7 @@ http_t* CupsSpooler::Http() {
         http_ = ConnectToCupsServer(limit_);
         if (http_ == nullptr) {
             serverFailure_ = CupsServerFault(nullptr, limit_);
-            serverUnreachable_ = true;
+            serverUnreachable_ = CupsServerUnreachable(nullptr, limit_);
         }
     }
     return http_;
@@ -139,13 +139,12 @@ http_t* CupsSpooler::Http() {
 
 ipp_t* CupsSpooler::Ask(const std::function<ipp_t*()>& makeRequest) {
     refusal_ = Refusal{};
-    http_t* http = Http();
-    if (http == nullptr) return nullptr;
-    ipp_t* response = AskCupsServer(http, makeRequest, "/");
+    if (Http() == nullptr) return nullptr;
+    ipp_t* response = AskCupsServer(http_, makeRequest, "/");
     // Refused by its HTTP status: no IPP answer, and so none that says
     // anything of the printer or its jobs.
-    const bool httpRefusal = response == nullptr && CupsServerFault(http, limit_).isEmpty();
-    const QString httpWords = httpRefusal ? CupsRefusalText(http, nullptr) : QString();
+    const bool httpRefusal = response == nullptr && CupsServerFault(http_, limit_).isEmpty();
+    const QString httpWords = httpRefusal ? CupsRefusalText(http_, nullptr) : QString();
     NoteServer();
     if (httpRefusal) {
         serverFailure_ = QStringLiteral("the print server %1 refused the request: %2")
@@ -419,9 +418,8 @@ PrinterHandle CupsSpooler::OpenPrinter(const QString& name) {
 }
 
 std::optional<CupsQueue> CupsSpooler::LookUp(const QByteArray& name) {
-    http_t* http = Http();
-    if (http == nullptr) return std::nullopt;
-    std::optional<CupsQueue> queue = LookUpCupsQueue(http, name);
+    if (Http() == nullptr) return std::nullopt;
+    std::optional<CupsQueue> queue = LookUpCupsQueue(http_, name);
     NoteServer();
     return queue;
 }
@@ -514,13 +512,12 @@ bool CupsSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& 
         why = QStringLiteral("the printer is not open");
         return false;
     }
-    _http_s* http = Http();
-    if (http == nullptr) {
+    if (Http() == nullptr) {
         why = serverFailure_;
         return false;
     }
     QString answer;
-    const bool cancelled = CancelCupsJob(http, entry->name, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
+    const bool cancelled = CancelCupsJob(http_, entry->name, jobId, answer) <= IPP_STATUS_OK_CONFLICTING;
     NoteServer();
     // The server's own words, unless it did not answer.
     if (!cancelled) why = serverFailure_.isEmpty() ? answer : serverFailure_;

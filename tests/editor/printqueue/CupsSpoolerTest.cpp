@@ -6,6 +6,7 @@
 #include "PeakMemory.h"
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
+#include "fakes/EnvironmentScope.h"
 #include "editor/printqueue/PrintQueue.h"
 #include "fakes/SpoolerPrinters.h"
 #include "platform/system/CupsSpooler.h"
@@ -17,11 +18,15 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
-#include <iostream>
 #include <future>
-#include <thread>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using velmora::testsupport::PrivateCupsServer;
 using velmora::testsupport::SilencingProxy;
@@ -219,6 +224,107 @@ TEST(CupsSpoolerAnswers, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByAStop) {
                   << " MB above the start\n";
         // What was read is held once, never more than the cap and a piece.
         EXPECT_LT(*peak - *before, 64 * 1024) << c.name;
+    }
+}
+
+// A server whose answer's head never ends (a header line every 10 ms, or a
+// byte every 90 ms), and one that answers 401 with a body that never ends
+// and, asked again with the client's credentials, with a head that never
+// ends: at each request of the spooler, the wait is given up once the
+// answer limit has run out, or at once on a stop, within a second either
+// way, and the server is named. The spooler then asks again as before.
+TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
+    using Answer = StandInPrintServer::Answer;
+    using Clock = std::chrono::steady_clock;
+    // A request of the spooler, made on an open printer (the look-up and the
+    // default printer on none).
+    struct Request {
+        const char* name;
+        int operation;
+        bool opened;
+        std::function<bool(CupsSpooler&, PrinterHandle)> ask;  // true when it was answered
+    };
+    const Request requests[] = {
+        {"the look-up", IPP_OP_GET_PRINTER_ATTRIBUTES, false,
+         [](CupsSpooler& s, PrinterHandle) { return s.OpenPrinter(QStringLiteral("Q")) != 0; }},
+        {"the printer's state", IPP_OP_GET_PRINTER_ATTRIBUTES, true,
+         [](CupsSpooler& s, PrinterHandle p) { return s.GetPrinter(p).has_value(); }},
+        {"the job", IPP_OP_GET_JOB_ATTRIBUTES, true,
+         [](CupsSpooler& s, PrinterHandle p) { return s.GetJob(p, StandInPrintServer::kJobId).has_value(); }},
+        {"the job list", IPP_OP_GET_JOBS, true,
+         [](CupsSpooler& s, PrinterHandle p) { return s.EnumJobs(p).has_value(); }},
+        {"the cancel", IPP_OP_CANCEL_JOB, true,
+         [](CupsSpooler& s, PrinterHandle p) {
+             QString why;
+             return s.CancelJob(p, StandInPrintServer::kJobId, why);
+         }},
+        {"the default printer", IPP_OP_CUPS_GET_DEFAULT, false,
+         [](CupsSpooler& s, PrinterHandle) { return !s.DefaultPrinterName().isEmpty(); }},
+    };
+    const Answer answers[] = {Answer::HeadTrickle, Answer::HeadDrip, Answer::Unauthorized};
+    const char* const answerNames[] = {"head trickling", "head dripping", "401, endless, then head trickling"};
+    // No default printer set on this side: the server is asked for it.
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    const QByteArray folder = QFile::encodeName(nowhere.path());
+    const EnvironmentScope noLocalDefault({{"LPDEST", nullptr},
+                                           {"PRINTER", nullptr},
+                                           {"HOME", folder.constData()},
+                                           {"CUPS_SERVERROOT", folder.constData()}});
+    constexpr auto kLimit = 1000ms;
+    constexpr auto kStopAfter = 400ms;
+    for (const Request& r : requests) {
+        for (std::size_t a = 0; a < std::size(answers); ++a) {
+            for (const bool stopped : {false, true}) {
+                const std::string name = std::string(answerNames[a]) + " for " + r.name + (stopped ? ", stopped" : "");
+                auto server = std::make_unique<StandInPrintServer>();
+                QString error;
+                ASSERT_TRUE(server->Start(error)) << error.toStdString();
+                const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server->SocketPath()));
+                // The stop, once armed, says so kStopAfter later; it is also
+                // asked from the request's watch.
+                std::atomic<Clock::rep> stopAt{0};
+                const auto stop = [&] {
+                    const Clock::rep at = stopAt.load();
+                    return at != 0 && Clock::now().time_since_epoch().count() >= at;
+                };
+                CupsSpooler spooler(kLimit, stop);
+                const PrinterHandle printer = r.opened ? spooler.OpenPrinter(QStringLiteral("Q")) : 0;
+                ASSERT_TRUE(!r.opened || printer != 0) << name << ": " << spooler.ServerFailure().toStdString();
+                server->AnswerFrom(r.operation, server->Requests(r.operation) + 1, answers[a]);
+                const auto start = Clock::now();
+                if (stopped) stopAt = (start + kStopAfter).time_since_epoch().count();
+                // A wait that is not given up ends when the stand-in does.
+                std::future<bool> asked = std::async(std::launch::async, [&] { return r.ask(spooler, printer); });
+                const bool ended = asked.wait_for(10s) == std::future_status::ready;
+                EXPECT_TRUE(ended) << name << ": still waiting after 10 s";
+                if (!ended) server.reset();
+                EXPECT_FALSE(asked.get()) << name;
+                const auto took = Clock::now() - start;
+                if (!ended) continue;
+                std::cout << name << ": given up after "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+                const QString said = stopped ? QStringLiteral("was not waited for: asked to stop")
+                                             : QStringLiteral("did not answer within 1 s");
+                EXPECT_TRUE(spooler.ServerFailure().contains(said))
+                    << name << ": " << spooler.ServerFailure().toStdString();
+                EXPECT_TRUE(spooler.ServerFailure().contains(server->SocketPath()))
+                    << name << ": " << spooler.ServerFailure().toStdString();
+                EXPECT_GE(took, stopped ? kStopAfter : kLimit) << name;
+                EXPECT_LT(took, (stopped ? kStopAfter : kLimit) + 1s) << name;
+                if (answers[a] == Answer::Unauthorized) {
+                    EXPECT_EQ(server->Authorized(), 1) << name << ": asked again with the credentials once";
+                }
+                // The way out: the server answers properly again, and so
+                // does the spooler (on an open printer, the job's read: the
+                // cancel that was not answered has been done).
+                server->AnswerAll(Answer::Proper);
+                const bool answered = printer != 0 ? spooler.GetJob(printer, StandInPrintServer::kJobId).has_value()
+                                                   : r.ask(spooler, printer);
+                EXPECT_TRUE(answered) << name << ": " << spooler.ServerFailure().toStdString();
+                if (printer != 0) spooler.ClosePrinter(printer);
+            }
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 #include "context/EditorContext.h"
 
 bool ShowFieldSizeErrMsg(EditorContext& ctx, WindowHandle owner) {
+    // The size asked for is refused (or cut to the limit), which the
+    // message tells.
+    ++ctx.common.ValuesRefused;
     return Guarded(ctx, "ShowFieldSizeErrMsg", [&] {
         const SizeMm& str = ctx.editor.StringFieldMaxSize;
         const SizeMm& img = ctx.editor.ImageFieldMaxSize;

@@ -26,7 +26,6 @@ bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
     // disabled for the outer one. Enabled there, it would take input under
     // the outer message, and the widgets the window's widget had not
     // disabled yet would stay disabled.
-    ++ctx.common.MessagesShown;
     std::optional<std::int32_t> shown;
     const bool wasEnabled = ctx.frmMain.window.Enabled();
     ctx.frmMain.window.SetEnabled(false);

@@ -35,7 +35,7 @@ inline constexpr std::int32_t PdfDriverMissing = 5012;     // the converting pri
 // window disabled while it is shown (and left as it was found afterwards, so
 // that a message shown inside another keeps it disabled). True with the
 // pressed button in `result`; false when the fallback box was shown instead
-// (`result` untouched). Either way it counts in ctx.common.MessagesShown.
+// (`result` untouched).
 bool ShowMessage(EditorContext& ctx, std::int32_t number, std::int32_t& result,
                  const QString& title, const QString& text, WindowHandle owner);
 

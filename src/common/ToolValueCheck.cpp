@@ -48,6 +48,13 @@ void ShowValueMessage(EditorContext& ctx, const QString& text, WindowHandle owne
     Require(ShowMessage(ctx, kValueMessage, ctx.common.MsgResult, kProgramTitle, text, owner));
 }
 
+// The value is refused, and its message says why. (A text cut to its
+// length is told with the same message, but taken.)
+void RefuseValue(EditorContext& ctx, const QString& text, WindowHandle owner) {
+    ++ctx.common.ValuesRefused;
+    ShowValueMessage(ctx, text, owner);
+}
+
 std::int32_t TextLength(EditorContext& ctx, const QString& value) {
     std::int32_t length = 0;
     Require(GetStringSize(ctx, value, length, false));
@@ -88,11 +95,11 @@ bool NormaliseComboNumber(EditorContext& ctx, const QString& toolId, QString& va
 
     const double normalised = ToDouble(value);
     if (info.Lower && normalised < *info.Lower) {
-        ShowValueMessage(ctx, kBelowLower, info.hWnd);
+        RefuseValue(ctx, kBelowLower, info.hWnd);
         return false;
     }
     if (info.Upper && normalised > *info.Upper) {
-        ShowValueMessage(ctx, kAboveUpper, info.hWnd);
+        RefuseValue(ctx, kAboveUpper, info.hWnd);
         return false;
     }
     return true;
@@ -127,7 +134,7 @@ bool CheckCboDataProp(EditorContext& ctx, const QString& toolId, QString& value,
                 if (!NormaliseComboNumber(ctx, toolId, value, info)) return;
             } else if (info.Kind == ValueKind::Text) {
                 if (TextLength(ctx, value) > kMaxTextLength) {
-                    ShowValueMessage(ctx, kTooLong, info.hWnd);
+                    RefuseValue(ctx, kTooLong, info.hWnd);
                     return;
                 }
             }
@@ -153,14 +160,14 @@ bool CheckTxtDataProp(EditorContext& ctx, QString& value, const TextCheckInfo& i
             value = Vb::NumberToText(r);
             const double normalised = ToDouble(value);
             if (info.Lower && normalised < *info.Lower) {
-                if (!info.SizeMessage) ShowValueMessage(ctx, kBelowLower, info.hWnd);
+                if (!info.SizeMessage) RefuseValue(ctx, kBelowLower, info.hWnd);
                 return;
             }
             if (info.Upper && normalised > *info.Upper) {
                 if (info.SizeMessage) {
                     Require(ShowFieldSizeErrMsg(ctx, info.hWnd));
                 } else {
-                    ShowValueMessage(ctx, kAboveUpper, info.hWnd);
+                    RefuseValue(ctx, kAboveUpper, info.hWnd);
                 }
                 return;
             }

@@ -127,13 +127,16 @@ struct MainForm {
     MeasuringFont Font{QStringLiteral("ＭＳ Ｐゴシック"), 9.0f, false, false};
 
     // The window's flags: a toolbar menu is open, a menu header was
-    // clicked; a combo's close-up applied its value, a key was typed in a
-    // tool since the last value applied, and which tool that was.
+    // clicked; a combo's close-up applied its value, the user edited a
+    // tool's text (a key, a paste, a drop, an undo) since the last value
+    // applied, and which tool that was; the pending value last applied was
+    // refused with its message, or applying it failed.
     bool ToolMenuOpen = false;
     bool MenuHeaderOpen = false;
     bool ComboClosedUp = false;
     bool ToolEditPending = false;
     QString ToolEditPendingId;
+    bool ToolEditRefused = false;
 
     // The window's size as designed, in twips: where it opens when no
     // rectangle is kept.

@@ -164,6 +164,7 @@ bool CheckStringFieldInBaseImg(EditorContext& ctx, const std::vector<std::int16_
                            useFieldSize ? static_cast<double>(e.FontSize) : toolPixels, text, w, h);
         if (!LeavesImage(ctx, e.RotationAngle, p.x, p.y, w, h)) continue;
         PutBackSizeTools(ctx);
+        ++ctx.common.ValuesRefused;
         Require(ShowMessage(ctx, kLeavesBaseImage, ctx.common.MsgResult, kProgramTitle, QString(),
                             MainWindowHandle(ctx)));
         result = false;

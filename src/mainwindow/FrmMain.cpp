@@ -1,6 +1,5 @@
 #include "mainwindow/FrmMain.h"
 
-#include "common/ToolIds.h"
 #include "common/ErrorConvention.h"
 #include "context/EditorContext.h"
 #include "platform/system/NamedWindows.h"
@@ -66,11 +65,9 @@ FrmMain::FrmMain(EditorContext& ctx, QWidget* parent) : QMainWindow(parent), ctx
     ConnectWorkAreaEvents(ctx_);
     // Every tool, menu item and value of the toolbar control runs its command.
     ConnectToolbarEvents(ctx_);
-    // Ctrl+S saves as a click on the Save tool does; while that tool is
-    // disabled the key does nothing either.
+    // Ctrl+S does what File > Save does.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this,
-            [this] { ctx_.frmMain.SSActiveToolBars1.UserClick(ToolId::Save); });
+    connect(save, &QShortcut::activated, this, [this] { SaveShortcut_Activated(ctx_); });
 }
 
 FrmMain::~FrmMain() {

@@ -308,6 +308,14 @@ bool ApplyToolValue(EditorContext& ctx, const QString& id, std::uint8_t event) {
     return true;
 }
 
+// The user edited the tool's text: its loss of focus, or a command that
+// takes a typed value first, applies it; a close-up before is forgotten.
+void MarkToolEdit(EditorContext& ctx, const Tool& tool) {
+    ctx.frmMain.ToolEditPending = true;
+    ctx.frmMain.ToolEditPendingId = tool.ID();
+    ctx.frmMain.ComboClosedUp = false;
+}
+
 std::vector<std::int16_t> SelectedFields(EditorContext& ctx) {
     std::vector<std::int16_t> fieldNos;
     std::int16_t count = 0;
@@ -334,15 +342,26 @@ std::span<const ToolValueRoute> MainWindowValueRoutes() { return kValueRoutes; }
 bool ApplyTypedToolValue(EditorContext& ctx) {
     if (!ctx.frmMain.ToolEditPending) return true;
     // The box loses the keyboard focus to the window, and its loss of focus
-    // applies what it holds; a message meanwhile told of a refusal.
-    const std::uint32_t shown = ctx.common.MessagesShown;
+    // applies what it holds and notes whether the value was refused. Any
+    // other message meanwhile (a text cut to its length and taken) is no
+    // refusal.
+    ctx.frmMain.ToolEditRefused = false;
     ctx.frmMain.window.SetFocus();
     // A window that is not the active one moves its focus without telling
     // the box (and a box ignores losing the focus to another program): the
     // box that was typed into is then left here, as its loss of focus would
     // be, so the value is applied or refused all the same.
     if (ctx.frmMain.ToolEditPending) ctx.frmMain.SSActiveToolBars1.UserLeaveTool(ctx.frmMain.ToolEditPendingId);
-    return ctx.common.MessagesShown == shown;
+    return !ctx.frmMain.ToolEditRefused;
+}
+
+void SaveShortcut_Activated(EditorContext& ctx) {
+    if (ctx.editor.reentry.PdfConverting) return;
+    // As File > Save: the menu opening applies a typed value (which may
+    // enable Save on a layout unchanged until then), then Save runs if it
+    // is enabled.
+    if (!ApplyTypedToolValue(ctx)) return;
+    ctx.frmMain.SSActiveToolBars1.UserClick(Id::Save);
 }
 
 void SSActiveToolBars1_ToolClick(EditorContext& ctx, Tool& tool) {
@@ -404,9 +423,7 @@ void SSActiveToolBars1_ComboCloseUp(EditorContext& ctx, Tool& tool) {
 void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t keyCode, std::int16_t /*shift*/) {
     if (ctx.editor.reentry.PdfConverting) return;
     Guarded(ctx, "SSActiveToolBars1_ToolKeyDown", [&] {
-        ctx.frmMain.ToolEditPending = true;
-        ctx.frmMain.ToolEditPendingId = tool.ID();
-        ctx.frmMain.ComboClosedUp = false;
+        MarkToolEdit(ctx, tool);
         // Enter in the zoom box applies the zoom typed, in the list or not,
         // as the arrow keys apply theirs; in any other box Enter only marks
         // the edit, which the box's loss of focus applies.
@@ -436,6 +453,11 @@ void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t 
     });
 }
 
+void SSActiveToolBars1_ToolChange(EditorContext& ctx, Tool& tool) {
+    if (ctx.editor.reentry.PdfConverting) return;
+    MarkToolEdit(ctx, tool);
+}
+
 void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool) {
     if (ctx.editor.reentry.PdfConverting || !ctx.frmMain.ToolEditPending) return;
     // The window disabled: a command of the program is putting up its
@@ -445,7 +467,8 @@ void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool) {
     // message. The edit stays pending for the box's next loss of focus.
     if (!ctx.frmMain.window.Enabled()) return;
     const QString id = tool.ID();
-    Guarded(ctx, "SSActiveToolBars1_ToolLostFocus", [&] {
+    const std::uint32_t refusals = ctx.common.ValuesRefused;
+    const bool ok = Guarded(ctx, "SSActiveToolBars1_ToolLostFocus", [&] {
         ctx.frmMain.ToolEditPending = false;
         if (ctx.frmMain.ComboClosedUp) {
             ctx.frmMain.ComboClosedUp = false;
@@ -456,6 +479,7 @@ void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool) {
         Require(ApplyToolValue(ctx, id, ApplyEvent::FocusLoss));
         DefaultPropertyStep(ctx, &fieldNos);
     });
+    ctx.frmMain.ToolEditRefused = !ok || ctx.common.ValuesRefused != refusals;
 }
 
 void cmdRefer_Click(EditorContext& ctx) {
@@ -477,6 +501,7 @@ void ConnectToolbarEvents(EditorContext& ctx) {
     events.ToolKeyDown = [&ctx](Tool& tool, std::int16_t key, std::int16_t shift) {
         SSActiveToolBars1_ToolKeyDown(ctx, tool, key, shift);
     };
+    events.ToolChange = [&ctx](Tool& tool) { SSActiveToolBars1_ToolChange(ctx, tool); };
     events.ToolLostFocus = [&ctx](Tool& tool) { SSActiveToolBars1_ToolLostFocus(ctx, tool); };
     events.ToolBarModified = [&ctx](std::int32_t code) { RefreshMenuOnToolbarEvent(ctx, code); };
 }

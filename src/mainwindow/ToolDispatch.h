@@ -45,13 +45,19 @@ struct ToolValueRoute {
 // the property tools' values go to their apply commands.
 std::span<const ToolValueRoute> MainWindowValueRoutes();
 
-// Applies a value typed into a tool box and not applied yet, as leaving the
-// box does: the window takes the keyboard focus, and when that did not reach
-// the box (the window is not the active one) the box is left directly. False when the value was
-// refused with a message (or applying it failed, reported): a command that
-// saves, closes or replaces the layout then does not go on. True when
-// nothing was pending.
+// Applies a value the user typed, pasted or dropped into a tool box and not
+// applied yet, as leaving the box does: the window takes the keyboard focus,
+// and when that did not reach the box (the window is not the active one) the
+// box is left directly. False when the value itself was refused with its
+// message (or applying it failed, reported): a command that saves, closes or
+// replaces the layout then does not go on. Any other message meanwhile does
+// not stop it. True when nothing was pending.
 bool ApplyTypedToolValue(EditorContext& ctx);
+
+// Ctrl+S: what File > Save does. A value pending in a box is applied first
+// (a refusal ends it there), which may enable Save on a layout unchanged
+// until then; then Save runs if it is enabled.
+void SaveShortcut_Activated(EditorContext& ctx);
 
 // The handlers of the toolbar control's events.
 void SSActiveToolBars1_ToolClick(EditorContext& ctx, Tool& tool);
@@ -59,6 +65,7 @@ void RefreshMenuOnToolbarEvent(EditorContext& ctx, std::int32_t code);
 void ShowToolDropDownMenu(EditorContext& ctx, Tool& tool, float x, float y);
 void SSActiveToolBars1_ComboCloseUp(EditorContext& ctx, Tool& tool);
 void SSActiveToolBars1_ToolKeyDown(EditorContext& ctx, Tool& tool, std::int16_t keyCode, std::int16_t shift);
+void SSActiveToolBars1_ToolChange(EditorContext& ctx, Tool& tool);
 void SSActiveToolBars1_ToolLostFocus(EditorContext& ctx, Tool& tool);
 
 // "ID_Refer": asks for a picture file and applies it to the selected image

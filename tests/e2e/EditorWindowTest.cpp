@@ -2,7 +2,8 @@
 // the pointer stays free for every other window and program, modal windows
 // included; a drawing tool clicked again goes up; a value typed into a
 // toolbar box and not applied yet is taken by Print, by a menu that opens
-// and by every command that saves, closes or replaces the layout; a zoom
+// and by every command that saves, closes or replaces the layout, and so is
+// one pasted, dropped or undone in the box; a zoom
 // typed into the zoom box is applied however the box is left;
 // a PDF page too large is refused with its reason and the editor goes on.
 //
@@ -965,6 +966,7 @@ protected:
 
     // ---- Commands that save, close or replace the layout ----
 
+public:
     // The commands a user runs on a layout with a value typed into a box and
     // not applied yet: the buttons lie on the standard bar beside the
     // rectangle tool, where a click leaves the keys in the box. The window
@@ -985,13 +987,29 @@ protected:
         return "no such command";
     }
 
+    // The ways a user puts a value into a box: typed; pasted from the box's
+    // menu (Select All, Paste) or with Ctrl+V, from the clipboard; pasted
+    // with the middle button, from the X selection, into the box emptied
+    // with its menu (Select All, Cut); dragged from another program's
+    // window into the box so emptied; or pasted from its menu, then more
+    // pasted into it with the middle button and undone with the box's menu,
+    // so that the box holds the value again. (A value the program writes
+    // into a box, as it does once it applies one, leaves the box nothing to
+    // undo.)
+    enum class Edit { Typed, PastedFromItsMenu, PastedWithCtrlV, PastedWithTheMiddleButton, DroppedIntoIt, UndoneInIt };
+
     struct TypedFirstCase {
         Command command;
         const char* typed;
         const char* saved;     // the key's value in the file the command saves; nullptr: refused
         const QString* limit;  // a refused value: the text of message 1203
+        Edit edit = Edit::Typed;
+        // The layout changed before the value (the field nudged), or left
+        // as the last save or the opening left it.
+        bool changed = true;
     };
 
+protected:
     // Where the table types and clicks: the box, and the buttons right of
     // the rectangle tool in the order of CommandBar.
     struct CommandPlaces {
@@ -1166,13 +1184,12 @@ protected:
 
     void RunCommandOnce(const TypedFirstCase& c, const CommandPlaces& places, const QString& section,
                         const QString& key, QString& current, int& saves, int zoom) {
-        // The layout changed first, as a user's layout is when it is saved
-        // (Save and Save As are enabled only then): the string field
-        // selected and nudged right and back.
+        // The string field selected. The layout changed first, as a user's
+        // layout is when it is saved (Save and Save As are enabled only
+        // then): the field nudged right and back.
         ASSERT_TRUE(Click(StringFieldAt(zoom)));
-        ASSERT_TRUE(Xdotool({"key", "Right", "sleep", "0.2", "key", "Left", "sleep", "0.2"}));
-        ASSERT_TRUE(Click(InEditField(places.box)));
-        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", c.typed}));
+        if (c.changed) ASSERT_TRUE(Xdotool({"key", "Right", "sleep", "0.2", "key", "Left", "sleep", "0.2"}));
+        ASSERT_NO_FATAL_FAILURE(EditTheBox(c.edit, places.box, QString::fromUtf8(c.typed)));
         const std::vector<ScreenWindow> known = EditorWindows();
         const ino_t before = FileId(current);
         const QByteArray bytesBefore = [&] {
@@ -1251,7 +1268,119 @@ protected:
         EXPECT_EQ(Text(value.value_or(QStringLiteral("(no such key)"))), c.saved) << "key " << Text(key);
     }
 
+    // Puts `text` into the box as `edit` says, the keys left in the box.
+    void EditTheBox(Edit edit, const QRect& box, const QString& text) {
+        const QPoint inside = InEditField(box);
+        QRect source;
+        switch (edit) {
+            case Edit::Typed:
+                ASSERT_TRUE(Click(inside));
+                ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", text}));
+                return;
+            case Edit::PastedFromItsMenu:
+                ASSERT_TRUE(HoldText(text, source));
+                ASSERT_TRUE(ChooseFromTheBoxMenu(inside, {"Up", "Return"})) << "(Select All)";
+                ASSERT_TRUE(ChooseFromTheBoxMenu(inside, {"p"})) << "(Paste)";
+                return;
+            case Edit::PastedWithCtrlV:
+                ASSERT_TRUE(HoldText(text, source));
+                ASSERT_TRUE(Click(inside));
+                ASSERT_TRUE(Xdotool({"key", "ctrl+a", "key", "ctrl+v", "sleep", "0.3"}));
+                return;
+            case Edit::PastedWithTheMiddleButton:
+                ASSERT_TRUE(EmptyTheBox(inside));
+                ASSERT_TRUE(HoldText(text, source));
+                ASSERT_TRUE(Click(inside, 2));
+                return;
+            case Edit::DroppedIntoIt: {
+                ASSERT_TRUE(EmptyTheBox(inside));
+                ASSERT_TRUE(HoldText(text, source));
+                // Pressed on the selected text (left in its field), moved
+                // past the distance that starts a drag, then over the box in
+                // steps, and let go there.
+                const QPoint from(source.left() + 8, source.center().y());
+                QStringList drag{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.3",
+                                 "mousedown", "1", "sleep", "0.3"};
+                constexpr int kSteps = 8;
+                for (int step = 1; step <= kSteps; ++step) {
+                    const QPoint at = from + (inside - from) * step / kSteps;
+                    drag << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep" << "0.15";
+                }
+                drag << "mousemove" << QString::number(inside.x() + 1) << QString::number(inside.y()) << "sleep"
+                     << "0.5" << "mouseup" << "1" << "sleep" << "0.5";
+                ASSERT_TRUE(Xdotool(drag));
+                // The keys back to the editor (the other program took them).
+                ASSERT_TRUE(Click(inside));
+                return;
+            }
+            case Edit::UndoneInIt:
+                ASSERT_NO_FATAL_FAILURE(EditTheBox(Edit::PastedFromItsMenu, box, text));
+                ASSERT_TRUE(Click(inside, 2));
+                ASSERT_TRUE(ChooseFromTheBoxMenu(inside, {"u"})) << "(Undo)";
+                return;
+        }
+    }
+
+    // The box's own menu opened with the right button at `inside`, and
+    // `keys` pressed in it; it closes.
+    ::testing::AssertionResult ChooseFromTheBoxMenu(const QPoint& inside, const QStringList& keys) {
+        const std::vector<ScreenWindow> known = EditorWindows();
+        if (!Click(inside, 3)) return ::testing::AssertionFailure() << "the box could not be clicked";
+        QString why;
+        const std::optional<ScreenWindow> menu = WaitForNewWindow(known, kDialogMs, why);
+        if (!menu) return ::testing::AssertionFailure() << Text(why) << " (the box's menu)";
+        for (const QString& key : keys) {
+            if (!Xdotool({"key", key, "sleep", "0.2"})) return ::testing::AssertionFailure() << "no key " << Text(key);
+        }
+        if (!WaitUntilGone(*menu, kStepMs)) return ::testing::AssertionFailure() << "the box's menu stayed";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The box emptied with its menu: Select All, then Cut.
+    ::testing::AssertionResult EmptyTheBox(const QPoint& inside) {
+        if (::testing::AssertionResult all = ChooseFromTheBoxMenu(inside, {"Up", "Return"}); !all) {
+            return all << " (Select All)";
+        }
+        if (::testing::AssertionResult cut = ChooseFromTheBoxMenu(inside, {"t"}); !cut) return cut << " (Cut)";
+        return ::testing::AssertionSuccess();
+    }
+
+    // `text` held by another program (text_source): the clipboard's and
+    // the X selection's, and selected in its window `window`, in the
+    // screen's bottom-left corner below the editor's window.
+    ::testing::AssertionResult HoldText(const QString& text, QRect& window) {
+        EndTextSource();
+        window = QRect(10, VirtualScreen::kHeight - 40, 160, 30);
+        if (window.intersects(main.place)) {
+            return ::testing::AssertionFailure() << "no room for the other program's window below the editor's";
+        }
+        textSource.setProcessEnvironment(screen.Environment());
+        textSource.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        textSource.start(QStringLiteral(TEXT_SOURCE), {text, QString::number(window.x()), QString::number(window.y())});
+        if (!textSource.waitForStarted(kStepMs)) {
+            return ::testing::AssertionFailure() << "text_source cannot start: " << Text(textSource.errorString());
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!textSource.canReadLine() && textSource.state() == QProcess::Running && waited.elapsed() < kStepMs) {
+            textSource.waitForReadyRead(100);
+        }
+        if (!textSource.canReadLine() || textSource.readLine().trimmed() != "ready") {
+            return ::testing::AssertionFailure() << "text_source did not hold the text within " << kStepMs << " ms";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    void EndTextSource() {
+        if (textSource.state() == QProcess::NotRunning) return;
+        textSource.kill();
+        textSource.waitForFinished(kExitMs);
+    }
+
+    void TearDown() override { EndTextSource(); }
+
     ScreenWindow main;
+    QProcess textSource;
 };
 
 // The message that a field too tall brings up closes on a click of its
@@ -1693,6 +1822,69 @@ TEST_F(EditorWindow, ASizeTypedBeforeTurningToAnotherProgramIsAppliedByTheClose)
     };
     RunEachCommand(ToolId::Size, QStringLiteral("文字"), QStringLiteral("表示フォントサイズ"), cases);
 }
+
+// A size put into its box without typing it is applied as a typed one is, by
+// every command that saves, closes or replaces the layout: pasted from the
+// box's menu, with Ctrl+V or with the middle button, dropped from another
+// program, or undone in the box. Each way has a table on a changed layout
+// and, where the layout's state matters (Ctrl+S, New, Open, the close), one
+// on a layout left unchanged by the save or the opening before: the value
+// makes it changed, so Ctrl+S saves it, as File > Save does, and New, Open
+// and the close ask to save it. One editor each (the close ends it).
+struct SizeEditTable {
+    const char* name;
+    EditorWindow::Edit edit;
+    bool changed;
+    std::vector<EditorWindow::TypedFirstCase> rows;
+    friend void PrintTo(const SizeEditTable& table, std::ostream* os) { *os << table.name; }
+};
+
+class ASizeEditedIntoItsBox : public EditorWindow, public ::testing::WithParamInterface<SizeEditTable> {};
+
+TEST_P(ASizeEditedIntoItsBox, IsAppliedByEveryCommandThatSavesClosesOrReplacesTheLayout) {
+    std::vector<TypedFirstCase> rows = GetParam().rows;
+    for (TypedFirstCase& row : rows) {
+        row.edit = GetParam().edit;
+        row.changed = GetParam().changed;
+    }
+    RunEachCommand(ToolId::Size, QStringLiteral("文字"), QStringLiteral("表示フォントサイズ"), rows);
+}
+
+using Cmd = EditorWindow::Command;
+using Way = EditorWindow::Edit;
+
+// On a changed layout, a size refused by Save, then one of each
+// command; on an unchanged one, Ctrl+S (with a refused size too), New, Open
+// and the close.
+const std::vector<EditorWindow::TypedFirstCase> kOnAChangedLayout = {
+    {Cmd::CtrlS, "20", "20", nullptr},     {Cmd::SaveButton, "999", nullptr, &kUpperLimit},
+    {Cmd::SaveButton, "22", "22", nullptr}, {Cmd::SaveAsButton, "18", "18", nullptr},
+    {Cmd::NewButton, "16", "16", nullptr}, {Cmd::OpenButton, "14", "14", nullptr},
+    {Cmd::Close, "12", "12", nullptr},
+};
+const std::vector<EditorWindow::TypedFirstCase> kOnAnUnchangedLayout = {
+    {Cmd::CtrlS, "20", "20", nullptr}, {Cmd::CtrlS, "0", nullptr, &kLowerLimit},
+    {Cmd::NewButton, "16", "16", nullptr}, {Cmd::OpenButton, "18", "18", nullptr},
+    {Cmd::Close, "12", "12", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ASizeEditedIntoItsBox,
+    ::testing::Values(
+        SizeEditTable{"PastedFromItsMenuOnAChangedLayout", Way::PastedFromItsMenu, true, kOnAChangedLayout},
+        SizeEditTable{"PastedFromItsMenuOnAnUnchangedLayout", Way::PastedFromItsMenu, false, kOnAnUnchangedLayout},
+        SizeEditTable{"PastedWithCtrlVOnAChangedLayout", Way::PastedWithCtrlV, true, kOnAChangedLayout},
+        SizeEditTable{"PastedWithCtrlVOnAnUnchangedLayout", Way::PastedWithCtrlV, false, kOnAnUnchangedLayout},
+        SizeEditTable{"PastedWithTheMiddleButtonOnAChangedLayout", Way::PastedWithTheMiddleButton, true,
+                      kOnAChangedLayout},
+        SizeEditTable{"PastedWithTheMiddleButtonOnAnUnchangedLayout", Way::PastedWithTheMiddleButton, false,
+                      kOnAnUnchangedLayout},
+        SizeEditTable{"DroppedIntoItOnAChangedLayout", Way::DroppedIntoIt, true, kOnAChangedLayout},
+        SizeEditTable{"DroppedIntoItOnAnUnchangedLayout", Way::DroppedIntoIt, false, kOnAnUnchangedLayout},
+        SizeEditTable{"UndoneInItOnAChangedLayout", Way::UndoneInIt, true, kOnAChangedLayout},
+        SizeEditTable{"UndoneInItOnAnUnchangedLayout", Way::UndoneInIt, false, kOnAnUnchangedLayout},
+        SizeEditTable{"TypedIntoItOnAnUnchangedLayout", Way::Typed, false, kOnAnUnchangedLayout}),
+    [](const ::testing::TestParamInfo<SizeEditTable>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------ layouts that do not load whole
 

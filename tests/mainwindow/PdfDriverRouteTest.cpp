@@ -1042,6 +1042,90 @@ TEST_F(PdfDriverRoute, AQueueThatTakesNoJobIsToldOnceAndNotWaitedFor) {
     EXPECT_EQ(server.AllJobIds(error), known) << error.toStdString();
 }
 
+// A local socket's path longer than a socket address holds (107 bytes):
+// libcups would connect to the path cut short, which here leads to the
+// scheduler. Every route that connects refuses it before any request,
+// naming the path and the limit, and nothing is made in any queue; a path
+// of 107 bytes is used as it is.
+TEST_F(PdfDriverRoute, ASocketPathLongerThanASocketAddressHoldsIsRefusedBeforeAnyRequest) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // The longest path a socket address holds, a link to the scheduler's
+    // socket, and a path that goes on past it.
+    const QByteArray folder = QFile::encodeName(home.path());
+    const QByteArray fits = folder + '/' + QByteArray(107 - folder.size() - 1, 'l');
+    ASSERT_EQ(fits.size(), 107);
+    ASSERT_EQ(symlink(QFile::encodeName(server.SocketPath()).constData(), fits.constData()), 0);
+    const QByteArray tooLong = fits + "/beyond";
+    const QString named = QString::fromLocal8Bit(tooLong);
+    const QString page = home.filePath(QStringLiteral("page.tif"));
+    const QString pdf = kPrintData + QStringLiteral("/hello.pdf");
+    // What the routes say names the path, its length and the limit.
+    const auto namesThePath = [&](const QString& said) {
+        return said.contains(named) && said.contains(QStringLiteral("%1 bytes").arg(tooLong.size())) &&
+               said.contains(QStringLiteral("107 bytes"));
+    };
+
+    const RouteRun routes[] = {
+        {"tarnel's PDF",
+         [&] {
+             const auto run = RunTarnel({pdf}, QString::fromLatin1(kQueue), home.path());
+             EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
+             EXPECT_TRUE(namesThePath(run.err)) << run.err.toStdString();
+         }},
+        {"tarnel's PDF for the driver",
+         [&] {
+             const auto run =
+                 RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p") + page}, QString::fromLatin1(kQueue), home.path());
+             EXPECT_EQ(run.status, 3025 & 0xFF) << run.err.toStdString();
+             EXPECT_TRUE(namesThePath(run.err)) << run.err.toStdString();
+         }},
+        {"the spooler",
+         [&] {
+             CupsSpooler spooler;
+             EXPECT_EQ(spooler.OpenPrinter(QString::fromLatin1(kQueue)), 0);
+             EXPECT_TRUE(namesThePath(spooler.ServerFailure())) << spooler.ServerFailure().toStdString();
+             // Not a server away that a later read may find again.
+             EXPECT_FALSE(spooler.ServerUnreachable());
+             EXPECT_TRUE(spooler.DefaultPrinterName().isEmpty());
+             EXPECT_TRUE(namesThePath(spooler.ServerFailure())) << spooler.ServerFailure().toStdString();
+         }},
+        {"the print engine's hand-off",
+         [&] {
+             // The server cannot be reached.
+             EXPECT_EQ(ctx.services.engines->LxPdfToTiff(QFile::encodeName(sample).constData(), ""), 5013);
+         }},
+        {"the editor's check for its driver's printer",
+         [&] { EXPECT_EQ(CupsPrinterList().InstalledPrinters(), QStringList()); }},
+        {"the editor's driver route",
+         [&] {
+             EXPECT_TRUE(ChoosePdf(sample));
+             EXPECT_EQ(t.messages->Numbers(), std::vector<std::int32_t>{5013})
+                 << t.messages->Texts().join(u'\n').toStdString();
+         }},
+    };
+    QString error;
+    for (const RouteRun& route : routes) {
+        SCOPED_TRACE(route.name);
+        const QList<int> jobs = server.AllJobIds(error);
+        const qsizetype answered = server.AnsweredRequests().size();
+        {
+            const velmora::testsupport::CupsServerScope cutShort(tooLong);
+            route.run();
+        }
+        EXPECT_EQ(server.AnsweredRequests().size(), answered) << server.AnsweredRequests().join(u'\n').toStdString();
+        EXPECT_EQ(server.AllJobIds(error), jobs) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(page));
+    }
+
+    // The longest path that fits: tarnel's page through it.
+    const velmora::testsupport::CupsServerScope longest(fits);
+    const auto run = RunTarnel({pdf, QStringLiteral("/o1"), QStringLiteral("/p") + page}, QString::fromLatin1(kQueue),
+                               home.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString() << server.LogTail().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(page));
+}
+
 // A scheduler reached by host name (CUPS_SERVER=localhost:<port>) cannot be
 // told apart from another one on the machine: the driver route refuses to
 // bind its block to a job there, and says why and what to do, in tarnel's

@@ -505,62 +505,125 @@ TEST_F(ToolDispatch, TheFocusTheBoxLosesToAMessageAppliesNothing) {
     t.ctx.frmMain.window.enabledChanged = nullptr;
 }
 
-// A size typed into its box and pending when a command that saves, closes
-// or replaces the layout starts, while moving the focus reaches no box (the
-// window is not the active one; here the window takes no focus at all): the
-// command applies the size first and goes on to its prompt or its dialog
-// (both cancelled), or, the size refused, gives only the size's message and
-// does not go on.
-TEST_F(ToolDispatch, APendingTypedValueIsAppliedByEveryCommandThoughTheFocusStepReachesNoBox) {
+// A value pending in a box when a command that saves, closes or replaces
+// the layout starts, while moving the focus reaches no box (the window is
+// not the active one; here the window takes no focus at all): the command
+// applies the value first and goes on to its prompt or its dialog (both
+// cancelled), or, the value refused, gives only the value's message and does
+// not go on. The value was typed (a key went down in the box) or came
+// without a key (a paste, a drop, an undo); a text cut to its length is
+// taken with its message, and the command goes on. Ctrl+S does what File >
+// Save does, also on a layout unchanged until the value is applied.
+TEST_F(ToolDispatch, APendingValueIsAppliedByEveryCommandThoughTheFocusStepReachesNoBox) {
     struct Way {
         const char* name;
         std::function<void(EditorContext&)> run;
         bool prompts;  // asks to save first (message 1101); otherwise the Save As dialog
+        bool onUnchanged;  // runs on a layout not changed before the value
     };
     const Way ways[] = {
-        {"SaveTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::Save); }, false},
-        {"SaveAsTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::SaveAs); }, false},
-        {"NewTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::New); }, true},
-        {"OpenTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::Open); }, true},
+        {"SaveTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::Save); }, false, false},
+        {"SaveAsTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::SaveAs); }, false, false},
+        {"CtrlS", SaveShortcut_Activated, false, true},
+        {"NewTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::New); }, true, true},
+        {"OpenTool", [](EditorContext& ctx) { ctx.frmMain.SSActiveToolBars1.UserClick(Id::Open); }, true, true},
         {"Close",
          [](EditorContext& ctx) {
              bool cancel = false;
              FormQueryUnload(ctx, ClosingWindow{}, cancel);
              EXPECT_TRUE(cancel);
          },
-         true},
+         true, true},
     };
-    struct Typed {
-        const char* text;
-        std::optional<float> applied;  // none: refused with the size's message
+    enum class Outcome { Taken, Refused };
+    // Each row takes another value than the row before, so that a value
+    // not applied shows.
+    struct Value {
+        const char* name;
+        const QString* box;
+        std::function<QString(int row)> text;
+        std::function<QString()> read;  // the first field's value
+        qsizetype kept;                 // how much of the text is taken; -1: all
+        Outcome outcome;
+        std::vector<std::int32_t> messages;  // the value's own
     };
-    const Typed typed[] = {{"20", 20.0f}, {"9999", std::nullopt}};
+    const auto size = [this] { return QString::number(E(a).DispFontSize); };
+    const Value values[] = {
+        {"a size", &Id::Size, [](int row) { return QString::number(10 + row % 2); }, size, -1, Outcome::Taken, {}},
+        {"a size out of range", &Id::Size, [](int) { return QStringLiteral("9999"); }, size, -1, Outcome::Refused,
+         {1203}},
+        {"a text cut to 128 characters", &Id::DispString,
+         [](int row) { return QString::number(row).leftJustified(129, u'a'); }, [this] { return E(a).DispString; },
+         128, Outcome::Taken, {1203}},
+        {"a width past the string field's limit", &Id::Width, [](int) { return QStringLiteral("700"); },
+         [this] { return QString::number(Place(a).w); }, -1, Outcome::Refused, {1208}},
+    };
+    int row = 0;
     ASSERT_FALSE(t.ctx.frmMain.window.focusRequested);
-    for (const Typed& value : typed) {
+    for (const Value& value : values) {
         for (const Way& way : ways) {
-            SCOPED_TRACE(std::string(way.name) + " " + value.text);
-            ASSERT_NO_FATAL_FAILURE(Select({a, b}));
-            t.ctx.editor.LayoutModified = true;
-            ASSERT_TRUE(CtlMenuBar(t.ctx));
-            const float before = E(a).DispFontSize;
-            t.messages->calls.clear();
-            t.messages->answers = {std::optional<std::int32_t>(MsgButton::Cancel)};
-            t.fileDialog->saveRequests.clear();
-            t.fileDialog->answers.clear();
-            t.fileDialog->Cancel();
-            ASSERT_NO_FATAL_FAILURE(Type(Id::Size, QString::fromUtf8(value.text)));
-            Bars().UserKeyDown(Id::Size, '0', 0);
-            way.run(t.ctx);
-            EXPECT_EQ(E(a).DispFontSize, value.applied.value_or(before));
-            EXPECT_EQ(E(b).DispFontSize, value.applied.value_or(before));
-            EXPECT_FALSE(t.ctx.frmMain.ToolEditPending);
-            const bool goesOn = value.applied.has_value();
-            EXPECT_EQ(Messages(), goesOn ? (way.prompts ? std::vector<std::int32_t>{1101} : std::vector<std::int32_t>{})
-                                         : std::vector<std::int32_t>{1203});
-            EXPECT_EQ(t.fileDialog->saveRequests.size(), goesOn && !way.prompts ? 1u : 0u);
+            for (const bool changed : {true, false}) {
+                if (!changed && !way.onUnchanged) continue;
+                for (const bool key : {true, false}) {
+                    SCOPED_TRACE(std::string(way.name) + ", " + value.name + (changed ? ", changed" : ", unchanged") +
+                                 (key ? ", typed" : ", without a key"));
+                    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+                    t.ctx.frmMain.ToolEditPending = false;  // whatever a failed row left
+                    t.ctx.editor.LayoutModified = changed;
+                    ASSERT_TRUE(CtlMenuBar(t.ctx));
+                    const QString before = value.read();
+                    const QString typed = value.text(++row);
+                    t.messages->calls.clear();
+                    t.messages->answers = {std::optional<std::int32_t>(MsgButton::Cancel)};
+                    t.fileDialog->saveRequests.clear();
+                    t.fileDialog->answers.clear();
+                    t.fileDialog->Cancel();
+                    ASSERT_NO_FATAL_FAILURE(Type(*value.box, typed));
+                    if (key) Bars().UserKeyDown(*value.box, '0', 0);
+                    EXPECT_TRUE(t.ctx.frmMain.ToolEditPending) << "the edit is not marked";
+                    way.run(t.ctx);
+                    const bool goesOn = value.outcome == Outcome::Taken;
+                    EXPECT_EQ(value.read(), goesOn ? typed.left(value.kept < 0 ? typed.size() : value.kept) : before);
+                    EXPECT_FALSE(t.ctx.frmMain.ToolEditPending);
+                    std::vector<std::int32_t> expected = value.messages;
+                    if (goesOn && way.prompts) expected.push_back(1101);
+                    EXPECT_EQ(Messages(), expected);
+                    EXPECT_EQ(t.fileDialog->saveRequests.size(), goesOn && !way.prompts ? 1u : 0u);
+                }
+            }
         }
     }
     t.messages->answers.clear();
+    t.fileDialog->answers.clear();
+}
+
+// A message that a command's first step brings up, and that tells of
+// something other than the value pending in a box, does not stop the
+// command: the value is applied and the save goes on to its dialog.
+TEST_F(ToolDispatch, AMessageMeanwhileThatIsNotTheValuesOwnDoesNotStopTheCommand) {
+    t.ctx.editor.LayoutModified = true;
+    ASSERT_TRUE(CtlMenuBar(t.ctx));
+    t.ctx.frmMain.window.focusRequested = [this] { ShowMainMessage(t.ctx, MessageNo::BaseImageMissing); };
+    t.fileDialog->Cancel();
+    ASSERT_NO_FATAL_FAILURE(Type(Id::Size, QStringLiteral("20")));
+    Bars().UserKeyDown(Id::Size, '0', 0);
+    Bars().UserClick(Id::Save);
+    t.ctx.frmMain.window.focusRequested = nullptr;
+    EXPECT_EQ(E(a).DispFontSize, 20.0f);
+    EXPECT_EQ(Messages(), std::vector<std::int32_t>{MessageNo::BaseImageMissing});
+    EXPECT_EQ(t.fileDialog->saveRequests.size(), 1u);
+    t.fileDialog->answers.clear();
+}
+
+// Ctrl+S with nothing pending on an unchanged layout does what File > Save
+// does there: nothing (Save is disabled).
+TEST_F(ToolDispatch, CtrlSOnAnUnchangedLayoutWithNothingPendingSavesNothing) {
+    t.ctx.editor.LayoutModified = false;
+    ASSERT_TRUE(CtlMenuBar(t.ctx));
+    t.fileDialog->Cancel();
+    SaveShortcut_Activated(t.ctx);
+    EXPECT_TRUE(t.fileDialog->saveRequests.empty());
+    EXPECT_TRUE(Messages().empty());
     t.fileDialog->answers.clear();
 }
 

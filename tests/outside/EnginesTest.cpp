@@ -31,10 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -881,7 +883,24 @@ TEST_F(Engines, AFailedPrintSaysWhatFailedBeforeItReturns) {
         std::function<QStringList(EngineWork&, PrivateCupsServer&)> says;
     };
     const auto image = [](EngineWork& e) { return e.work.filePath("TIFF/page.tif"); };
+    // The print server named by a socket path longer than a socket address
+    // holds, which cut short leads to the scheduler.
+    QTemporaryDir sockets;
+    ASSERT_TRUE(sockets.isValid());
+    const QByteArray fits = QFile::encodeName(sockets.path()) + '/' +
+                            QByteArray(107 - QFile::encodeName(sockets.path()).size() - 1, 'l');
+    const QByteArray tooLong = fits + "/beyond";
+    std::optional<velmora::testsupport::CupsServerScope>* cutShort = nullptr;
     const Case cases[] = {
+        {"the scheduler's socket path is longer than a socket address holds",
+         [&](EngineWork&, PrivateCupsServer& cups) {
+             ASSERT_EQ(symlink(QFile::encodeName(cups.SocketPath()).constData(), fits.constData()), 0);
+             cutShort->emplace(tooLong);
+         },
+         LayoutPage::Failure::Printer,
+         [&](EngineWork&, PrivateCupsServer&) {
+             return QStringList{"印刷サーバーのソケットのパス", QString::fromLocal8Bit(tooLong), "107 バイト"};
+         }},
         {"the scheduler stopped", [](EngineWork&, PrivateCupsServer& cups) { cups.Halt(); },
          LayoutPage::Failure::Printer,
          [](EngineWork&, PrivateCupsServer& cups) {
@@ -931,6 +950,8 @@ TEST_F(Engines, AFailedPrintSaysWhatFailedBeforeItReturns) {
         PrivateCupsServer cups;
         QString error;
         ASSERT_TRUE(cups.Start(error)) << error.toStdString();
+        std::optional<velmora::testsupport::CupsServerScope> server;
+        cutShort = &server;
         c.make(e, cups);
         FailureBoxes boxes;
         EXPECT_EQ(e.Print(), static_cast<std::int32_t>(c.code));

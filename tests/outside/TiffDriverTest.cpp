@@ -13,6 +13,7 @@
 #include "ThrowawayUser.h"
 #include "TiffDriver.h"
 #include "TsComMem.h"
+#include "platform/system/CupsConnection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,7 +28,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -379,6 +382,123 @@ TEST_F(TiffDriverQueue, ATicketReadFromTheJobListWritesNothingForAnotherJob) {
     EXPECT_TRUE(holder.Release());
 }
 
+// The ticket is anyone's to write, and the driver runs as root: another
+// user's ticket that names no block, whatever its path names (a file only
+// root may read, nothing, a folder, a link, a way through "..", a path of a
+// block's form), gets the same words and the same end from the driver, and
+// the same message where every user sees it (lpstat -l -p), so that no one
+// learns what exists where they cannot look.
+TEST_F(TiffDriverQueue, ATicketNamingNoBlockIsToldAlikeWhateverItsPathNames) {
+    QTemporaryDir closed;
+    QTemporaryDir open;
+    ASSERT_TRUE(closed.isValid() && open.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(closed.path()).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(open.path()).constData(), 0755), 0);
+    const std::string secret = QFile::encodeName(closed.filePath(QStringLiteral("secret"))).toStdString();
+    ASSERT_TRUE(velmora::testsupport::WriteFile(QString::fromStdString(secret), "only its owner reads this"));
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    const std::string link = QFile::encodeName(open.filePath(QStringLiteral("link"))).toStdString();
+    ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+    // A folder of the blocks' form of the test's own, with a link named as a
+    // block that leads to the secret.
+    std::string blocks = tscommem::SharedBlockFolder("/dev/shm", geteuid()) + "-XXXXXX";
+    ASSERT_NE(mkdtemp(blocks.data()), nullptr);
+    struct Remove {
+        std::string folder;
+        ~Remove() { QDir(QString::fromStdString(folder)).removeRecursively(); }
+    } removeBlocks{blocks};
+    ASSERT_EQ(symlink(secret.c_str(), (blocks + "/block-1-LnkLnk").c_str()), 0);
+
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a file only its owner reads", secret},
+        {"nothing", QFile::encodeName(closed.filePath(QStringLiteral("missing"))).toStdString()},
+        {"a folder", QFile::encodeName(closed.path()).toStdString()},
+        {"a link", link},
+        {"a way through ..", tscommem::SharedBlockFolder("/dev/shm", Owner()) + "/../../.." + secret},
+        {"a system file", "/etc/shadow"},
+        {"no block at a block's path", tscommem::SharedBlockFolder("/dev/shm", Owner()) + "/block-1-AbC123"},
+        {"a link at a block's path", blocks + "/block-1-LnkLnk"},
+    };
+    const QString said = QStringLiteral("the job's ticket names no output file announced for it; nothing written");
+    const QString someone = user_->Available() ? user_->Name() : QStringLiteral("intruder");
+    for (const auto& c : cases) {
+        const QByteArray ticket = "00112233445566778899aabbccddeeff:" + QByteArray::fromStdString(c.path);
+        // The driver as its scheduler starts it.
+        QProcess driver;
+        driver.start(QStringLiteral(VELMORA_TIFF_BACKEND),
+                     {QStringLiteral("41"), someone, QStringLiteral("page"), QStringLiteral("1"),
+                      QStringLiteral(TSL_TICKET_OPTION "=") + QString::fromLatin1(ticket), pdf_});
+        ASSERT_TRUE(driver.waitForFinished(20000)) << c.name;
+        EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(driver.exitCode(), 1) << c.name << " (CUPS_BACKEND_FAILED)";
+        EXPECT_EQ(QString::fromLocal8Bit(driver.readAllStandardError()).toStdString(),
+                  (QStringLiteral("ERROR: ") + said + u'\n').toStdString())
+            << c.name;
+
+        // The same ticket on the queue, from another user.
+        const auto id = Submit(pdf_, ticket, nullptr, someone);
+        ASSERT_TRUE(id) << c.name;
+        EXPECT_EQ(EndOf(id), IPP_JSTATE_ABORTED) << c.name << ": " << server_->LogTail().toStdString();
+        QProcess lpstat;
+        if (const auto takeOn = user_->TakeOn()) lpstat.setChildProcessModifier(takeOn);
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), QString::fromLatin1(kQueue)});
+        ASSERT_TRUE(lpstat.waitForFinished(20000)) << c.name;
+        const QStringList shown = QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(u'\n');
+        ASSERT_GE(shown.size(), 2) << c.name << ": " << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown[1].trimmed().toStdString(), said.toStdString()) << c.name << ": " << shown.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(Written().isEmpty()) << Written().join(u' ').toStdString();
+}
+
+// The block is bound to the scheduler on whose socket the job was created,
+// as that socket's listener names it: not to whatever the name the program
+// was given leads to when it binds. Here the name is a link, turned to
+// another socket between the job's creation and the binding; the job is
+// still the one its scheduler runs, and its page is written.
+TEST_F(TiffDriverQueue, TheBlockIsBoundToTheSocketTheJobWasCreatedOn) {
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QByteArray name = QFile::encodeName(links.filePath(QStringLiteral("cups.sock")));
+    ASSERT_EQ(symlink(QFile::encodeName(server_->SocketPath()).constData(), name.constData()), 0);
+    const std::string otherPath = QFile::encodeName(links.filePath(QStringLiteral("other.sock"))).toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, otherPath.c_str(), otherPath.size() + 1);
+    const int other = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(other, 1), 0);
+
+    OwnBlock block;
+    ASSERT_TRUE(block.created && block.Announce(out_.path() + u'/', "page"));
+    char ticket[TSL_TICKET_BYTES];
+    ASSERT_EQ(TSLGetCommonMemoryTicket(ticket, sizeof ticket), 0);
+    std::int32_t bound = -1;
+    {
+        const velmora::testsupport::CupsServerScope throughTheLink(name);
+        CupsWaitLimit limit(std::chrono::seconds(20));
+        limit.Start();
+        const CupsSubmission submitted = SubmitFileToCups(
+            kQueue, pdf_, "page", {{TSL_TICKET_OPTION, QByteArray(ticket)}},
+            [&](const CreatedJob& job, QString&) {
+                EXPECT_EQ(unlink(name.constData()), 0);
+                EXPECT_EQ(symlink(otherPath.c_str(), name.constData()), 0);
+                bound = TSLSetCommonMemoryJob(job.id, job.scheduler.constData(),
+                                              reinterpret_cast<const unsigned char*>(job.documentDigest.constData()));
+                return true;
+            },
+            limit);
+        ASSERT_TRUE(submitted.submitted) << submitted.error.toStdString();
+        EXPECT_EQ(bound, 0);
+        EXPECT_EQ(EndOf(submitted.jobId), IPP_JSTATE_COMPLETED) << server_->LogTail().toStdString();
+    }
+    close(other);
+    EXPECT_EQ(Written(), QStringList{QStringLiteral("page.tif")});
+}
+
 // The id of a job created on `server`'s driver queue and cancelled before
 // it had a document: so the scheduler's next job has the id after it.
 int FillerJob(PrivateCupsServer& server, const QString& pdf) {
@@ -515,8 +635,12 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
             squatted << folder;
         }
     } else {
-        // One user only: the runtime folder is one that others could
-        // create in.
+        // One user only: no one else can take the folder's name. Said, and
+        // not taken for checked; the runtime folder is one that others
+        // could create in, which is not used either.
+        std::printf("[ NOTE     ] a folder name taken by another user not checked: %s\n",
+                    qPrintable(user_->Reason()));
+        RecordProperty("not_checked", user_->Reason().toStdString());
         ASSERT_TRUE(open.isValid());
         chmod(QFile::encodeName(open.path()).constData(), 0777);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), open.path());
@@ -533,7 +657,9 @@ TEST_F(TiffDriverQueue, ASquattedFolderNameDoesNotStopTheConversion) {
     EXPECT_TRUE(QFileInfo::exists(Out("page.tif")));
     EXPECT_TRUE(holder.Release());
     // The block's own folder goes with it.
-    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    if (user_->Available()) {
+        EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path.left(path.lastIndexOf('/')))));
+    }
     for (const QString& folder : squatted) QDir(folder).removeRecursively();
 }
 

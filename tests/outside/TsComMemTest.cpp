@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -135,14 +137,39 @@ const unsigned char* JobDigest() {
     return digest.data();
 }
 
-// Blocks made under a private runtime folder of the test's own, bound to
-// jobs of the scheduler that listens on `scheduler_`.
+// The folders of the fixed form that a test made itself, removed at its end.
+std::vector<std::string> g_madeFolders;
+
+// A new folder "<base>/velmora-blocks-<uid>-XXXXXX" of the test's own, named
+// for `uid`, with `mode`.
+std::string MakeBlockFolder(uid_t uid, mode_t mode, const char* base = "/dev/shm") {
+    std::string folder = tscommem::SharedBlockFolder(base, uid) + "-XXXXXX";
+    EXPECT_NE(mkdtemp(folder.data()), nullptr) << folder;
+    EXPECT_EQ(chmod(folder.c_str(), mode), 0) << folder;
+    g_madeFolders.push_back(folder);
+    return folder;
+}
+
+// Blocks made where a user without a session has them (no runtime folder),
+// bound to jobs of the scheduler that listens on `scheduler_` in a private
+// folder of the test's own.
 class Blocks : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runtime_.isValid());
         ASSERT_TRUE(QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         ASSERT_TRUE(scheduler_.Listening()) << scheduler_.Path();
+    }
+    void TearDown() override {
+        for (const std::string& folder : g_madeFolders) {
+            // A link goes, not what it leads to.
+            if (LinkStat(folder).exists && S_ISLNK(LinkStat(folder).st.st_mode)) {
+                unlink(folder.c_str());
+            } else {
+                QDir(QFile::decodeName(folder.c_str())).removeRecursively();
+            }
+        }
+        g_madeFolders.clear();
     }
     // Makes a block announcing `base` in /tmp/out/ for the job `job` (none
     // for 0); its handle.
@@ -176,7 +203,7 @@ protected:
     }
 
     QTemporaryDir runtime_;
-    RuntimeFolder env_{runtime_.path()};
+    RuntimeFolder env_{std::nullopt};
     ListeningSocket scheduler_{QFile::encodeName(runtime_.filePath(QStringLiteral("scheduler.sock"))).toStdString()};
 };
 
@@ -189,10 +216,12 @@ TEST_F(Blocks, EachCreateMakesAPrivateBlockOfItsOwn) {
     EXPECT_NE(ta.blockPath, tb.blockPath);
     EXPECT_NE(ta.token, tb.token);
 
-    // Both in the runtime folder's own sub-folder, which only the user may
+    // Both in the user's own folder for blocks, which only the user may
     // enter, each a file only the user may read.
-    const std::string folder = QFile::encodeName(runtime_.path()).toStdString() + "/velmora-blocks";
-    EXPECT_EQ(FolderOf(ta.blockPath), folder);
+    const std::string folder = FolderOf(ta.blockPath);
+    EXPECT_TRUE(folder == tscommem::SharedBlockFolder("/dev/shm", geteuid()) ||
+                folder == tscommem::SharedBlockFolder("/tmp", geteuid()))
+        << folder;
     EXPECT_EQ(FolderOf(tb.blockPath), folder);
     const Stat f = LinkStat(folder);
     ASSERT_TRUE(f.exists);
@@ -282,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"TheRightTicket", true, nullptr, ClaimResult::Claimed},
         ClaimCase{"AWrongToken", true, [](tscommem::Ticket& t) { t.token[7] ^= 1; }, ClaimResult::WrongToken},
         ClaimCase{"NothingAnnouncedYet", false, nullptr, ClaimResult::NoBlock},
-        ClaimCase{"NoSuchBlock", true, [](tscommem::Ticket& t) { t.blockPath += "x"; }, ClaimResult::NoBlock},
+        ClaimCase{"NoSuchBlock", true,
+                  [](tscommem::Ticket& t) { t.blockPath.back() = t.blockPath.back() == 'Z' ? 'Y' : 'Z'; },
+                  ClaimResult::NoBlock},
         // The ticket is public: a job of anyone's that carries it is not the
         // one the holder bound, nor is any job before the holder bound one.
         ClaimCase{"AnotherJobWithTheTicket", true, nullptr, ClaimResult::OtherJob, kBoundJob, kBoundJob + 1},
@@ -307,8 +338,14 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"ReadableByOthers", true,
                   [](tscommem::Ticket& t) { ASSERT_EQ(chmod(t.blockPath.c_str(), 0644), 0); },
                   ClaimResult::NotPrivate},
+        // The block (the same file) in a folder of the user's that others
+        // may enter.
         ClaimCase{"InAnOpenFolder", true,
-                  [](tscommem::Ticket& t) { ASSERT_EQ(chmod(FolderOf(t.blockPath).c_str(), 0755), 0); },
+                  [](tscommem::Ticket& t) {
+                      const std::string open = MakeBlockFolder(geteuid(), 0755) + t.blockPath.substr(t.blockPath.rfind('/'));
+                      ASSERT_EQ(link(t.blockPath.c_str(), open.c_str()), 0) << open;
+                      t.blockPath = open;
+                  },
                   ClaimResult::NotPrivate}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -371,8 +408,105 @@ INSTANTIATE_TEST_SUITE_P(
                        QFile::link(scratch + QStringLiteral("/real"), scratch + QStringLiteral("/link"));
                        return scratch + QStringLiteral("/link");
                    }},
-        FolderCase{"Relative", [](const QString&) { return QStringLiteral("run/user"); }}),
+        FolderCase{"Relative", [](const QString&) { return QStringLiteral("run/user"); }},
+        // The driver looks for blocks at fixed places only: a runtime folder
+        // anywhere else is not used, private as it is.
+        FolderCase{"APrivateFolderElsewhere",
+                   [](const QString& scratch) {
+                       chmod(QFile::encodeName(scratch).constData(), 0700);
+                       return scratch;
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whose block a ticket's path names, as the driver finds it (as root,
+// before it takes on that user): only a path of a block's own form, at the
+// places blocks are made, is looked up at all; there, only a regular file
+// of mode 0600 in a folder of mode 0700, both of the user the folder is
+// named for, neither a link. Whatever is refused before the block is found
+// is told in the same words.
+TEST_F(Blocks, ATicketsPathIsLookedUpOnlyWhereBlocksAreMade) {
+    const std::int32_t handle = Make("page");
+    const std::string block = LastTicket().blockPath;
+    const std::string name = block.substr(block.rfind('/') + 1);
+    const std::string own = FolderOf(block);
+    const std::string uid = std::to_string(geteuid());
+    // A private folder of the user's and a copy of the block in it, elsewhere.
+    const std::string elsewhere = QFile::encodeName(runtime_.filePath(QStringLiteral("velmora-blocks"))).toStdString();
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    const std::string copy = elsewhere + '/' + name;
+    ASSERT_TRUE(QFile::copy(QFile::decodeName(block.c_str()), QFile::decodeName(copy.c_str())));
+    ASSERT_EQ(chmod(copy.c_str(), 0600), 0);
+
+    const struct {
+        const char* name;
+        std::function<std::string()> path;
+        ClaimResult result;
+    } cases[] = {
+        {"the block", [&] { return block; }, ClaimResult::Claimed},
+        // Refused by their form, before anything is looked up.
+        {"a private block-like file elsewhere", [&] { return copy; }, ClaimResult::NotABlock},
+        {"a system file", [] { return std::string("/etc/passwd"); }, ClaimResult::NotABlock},
+        {"a folder of the form", [&] { return own; }, ClaimResult::NotABlock},
+        {"a way through \"..\"", [&] { return own + "/../" + own.substr(own.rfind('/') + 1) + '/' + name; },
+         ClaimResult::NotABlock},
+        {"a way through \".\"", [&] { return own + "/./" + name; }, ClaimResult::NotABlock},
+        {"a doubled slash", [&] { return "/" + block; }, ClaimResult::NotABlock},
+        {"a name cut short", [&] { return block.substr(0, block.size() - 1); }, ClaimResult::NotABlock},
+        {"a name grown", [&] { return block + "x"; }, ClaimResult::NotABlock},
+        {"another base", [&] { return "/var/tmp/velmora-blocks-" + uid + '/' + name; }, ClaimResult::NotABlock},
+        {"a folder named for no one", [&] { return "/dev/shm/velmora-blocks-/" + name; }, ClaimResult::NotABlock},
+        {"a user number with a leading zero", [&] { return "/dev/shm/velmora-blocks-0" + uid + '/' + name; },
+         ClaimResult::NotABlock},
+        {"the number of no user", [&] { return "/dev/shm/velmora-blocks-4294967295/" + name; }, ClaimResult::NotABlock},
+        {"the shared form in the runtime folder", [&] { return "/run/user/" + uid + "/velmora-blocks-" + uid + '/' + name; },
+         ClaimResult::NotABlock},
+        // Of the form, and looked up there.
+        {"no such block", [&] { return own + "/block-1-Zz9Zz9"; }, ClaimResult::NoBlock},
+        {"no such runtime folder", [&] { return "/run/user/" + uid + "/velmora-blocks/block-1-Zz9Zz9"; },
+         ClaimResult::NoBlock},
+        {"a link named as a block",
+         [&] {
+             const std::string link = MakeBlockFolder(geteuid(), 0700) + "/block-1-LnkLnk";
+             EXPECT_EQ(symlink(block.c_str(), link.c_str()), 0);
+             return link;
+         },
+         ClaimResult::NotPrivate},
+        {"a folder named as a block",
+         [&] {
+             const std::string folder = MakeBlockFolder(geteuid(), 0700) + "/block-1-DirDir";
+             EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+             return folder;
+         },
+         ClaimResult::NotPrivate},
+        {"a link in place of the folder",
+         [&] {
+             std::string link = tscommem::SharedBlockFolder("/dev/shm", geteuid()) + "-LnkDir";
+             EXPECT_EQ(symlink(own.c_str(), link.c_str()), 0);
+             g_madeFolders.push_back(link);
+             return link + '/' + name;
+         },
+         ClaimResult::NotPrivate},
+        // The user's own block, in a folder of theirs named for someone else.
+        {"a folder named for another user",
+         [&] {
+             const std::string other = MakeBlockFolder(geteuid() + 1, 0700) + '/' + name;
+             EXPECT_EQ(link(block.c_str(), other.c_str()), 0);
+             return other;
+         },
+         ClaimResult::NotPrivate},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.path();
+        uid_t owner = 12345;
+        EXPECT_EQ(tscommem::FindBlockOwner(path, owner), c.result) << c.name << ": " << path;
+        EXPECT_EQ(owner, c.result == ClaimResult::Claimed ? geteuid() : 12345u) << c.name;
+        if (c.result != ClaimResult::Claimed) {
+            EXPECT_STREQ(tscommem::ClaimResultText(c.result), "the job's ticket names no output file announced for it")
+                << c.name;
+        }
+    }
+    EXPECT_EQ(TSLFreeCommonMemory(handle), 0);
+}
 
 TEST_F(Blocks, WrongCallsAreRefused) {
     EXPECT_EQ(TSLCreateCommonMemory(nullptr), TSL_E_ARGUMENT);
@@ -432,6 +566,8 @@ struct SchedulerCase {
                               std::unique_ptr<ListeningSocket>& other)>
         change;
     ClaimResult result;
+    // Needs a second user (one that only root can make).
+    bool secondUser = false;
 };
 void PrintTo(const SchedulerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -449,6 +585,13 @@ public:
 // another scheduler, whose job of the same number is another job.
 TEST_P(SchedulerIdentity, AJobTakesItsBlockOnlyOnTheSchedulerItWasBoundOn) {
     const SchedulerCase& c = GetParam();
+    if (c.secondUser && !user_->Available()) {
+        // Said, in the output and in the test's record, and not taken for
+        // a case that was checked.
+        std::printf("[ NOTE     ] %s not checked: %s\n", c.name, qPrintable(user_->Reason()));
+        RecordProperty("not_checked", user_->Reason().toStdString());
+        return;
+    }
     const std::int32_t handle = Make("page");
     const tscommem::Ticket ticket = LastTicket();
     const std::string folder = QFile::encodeName(runtime_.path()).toStdString();
@@ -501,12 +644,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](ListeningSocket& bound, const std::string&, std::unique_ptr<ListeningSocket>&) {
                           EXPECT_TRUE(bound.Restart()) << bound.Path();
                           // The socket another user made there: its file is that user's.
-                          const auto& user = *SchedulerIdentity::user_;
-                          EXPECT_TRUE(user.Available()) << user.Reason().toStdString();
-                          EXPECT_TRUE(user.Give(QFile::decodeName(bound.Path().c_str()))) << bound.Path();
+                          EXPECT_TRUE(SchedulerIdentity::user_->Give(QFile::decodeName(bound.Path().c_str())))
+                              << bound.Path();
                           return bound.Path();
                       },
-                      ClaimResult::OtherScheduler}),
+                      ClaimResult::OtherScheduler, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SchedulerAt, NamesOnlyALocalSocketByAnAbsolutePath) {

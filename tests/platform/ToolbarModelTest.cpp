@@ -47,6 +47,10 @@ protected:
         e.ToolKeyDown = [this](Tool& tool, std::int16_t key, std::int16_t shift) {
             log.events << QStringLiteral("keydown %1 %2 %3").arg(tool.ID()).arg(key).arg(shift);
         };
+        e.ToolChange = [this](Tool& tool) {
+            const QString text = tool.Kind() == ToolKind::ComboBox ? tool.ComboBox().Text() : tool.Edit().Text();
+            log.events << "change " + tool.ID() + " " + text;
+        };
         e.ToolLostFocus = [this](Tool& tool) { log.events << "lostfocus " + tool.ID(); };
         e.ToolBarModified = [this](std::int32_t code) {
             log.events << QStringLiteral("modified %1").arg(code);
@@ -240,7 +244,9 @@ TEST_F(ToolbarModelTest, UserActionsRaiseTheirEvents) {
     toolbar.UserClick("ID_mnuView");  // opening a menu
     toolbar.UserDropDown("ID_CompPattern", 120, 48);
     toolbar.UserChooseItem("ID_Zoom", 2);
-    toolbar.UserEditText("ID_DispString", "abc");  // typing itself raises nothing
+    toolbar.UserEditText("ID_DispString", "abc");
+    toolbar.UserEditText("ID_DispString", "abc");  // no change, no event
+    toolbar.UserEditText("ID_Size", "20");
     toolbar.UserKeyDown("ID_DispString", 65, 1);
     toolbar.UserLeaveTool("ID_DispString");
     toolbar.UserSetBarVisible("標準", false);
@@ -251,6 +257,7 @@ TEST_F(ToolbarModelTest, UserActionsRaiseTheirEvents) {
     toolbar.UserPlaceBar("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", floating);
     EXPECT_EQ(log.events, QStringList({"click ID_Copy", "click ID_mnuView",
                                        "dropdown ID_CompPattern 120 48", "closeup ID_Zoom 50%",
+                                       "change ID_DispString abc", "change ID_Size 20",
                                        "keydown ID_DispString 65 1", "lostfocus ID_DispString",
                                        "modified 0", "modified 3"}));
     EXPECT_EQ(T("ID_DispString").Edit().Text(), "abc");
@@ -265,6 +272,7 @@ TEST_F(ToolbarModelTest, ADisabledToolTakesNoClickButStillReportsItsFocusLoss) {
     toolbar.UserClick("ID_NewStr");
     toolbar.UserChooseItem("ID_Zoom", 0);
     toolbar.UserKeyDown("ID_Zoom", 40, 0);
+    toolbar.UserEditText("ID_Zoom", "50");
     EXPECT_EQ(State("ID_NewStr"), 0);
     EXPECT_EQ(T("ID_Zoom").ComboBox().ListIndex(), -1);
     toolbar.UserLeaveTool("ID_Zoom");

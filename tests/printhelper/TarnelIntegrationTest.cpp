@@ -6,6 +6,7 @@
 // not answer, from the start or part-way, is named as such; and a page for
 // the file-writing driver counts as printed only once it is written.
 
+#include "CommonMemoryBlock.h"
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
@@ -66,8 +67,10 @@ const QString kData = QStringLiteral(VELMORA_PRINT_DATA);
 // Where tarnel keeps its LibreOffice profile between runs: a folder of the
 // test's own, so that every test run starts without one.
 QString g_cacheHome;
-// Its runtime folder, where its shared blocks for the driver live.
+// Its runtime folder.
 QString g_runtimeHome;
+// The tarnel processes the test started, whose shared blocks it looks for.
+QList<qint64> g_tarnelPids;
 
 QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
     auto env = QProcessEnvironment::systemEnvironment();
@@ -83,8 +86,10 @@ QProcessEnvironment TarnelEnvironment(const QString& printer = QString()) {
 
 TarnelRun RunTarnel(const QStringList& args, const QString& printer = QString(),
                     const QString& workingDirectory = QString()) {
-    return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, TarnelEnvironment(printer),
-                                                  workingDirectory);
+    TarnelRun run = velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args,
+                                                           TarnelEnvironment(printer), workingDirectory);
+    g_tarnelPids << run.pid;
+    return run;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -152,6 +157,7 @@ protected:
         g_cacheHome = cache_.path();
         ASSERT_TRUE(runtime_.isValid());
         g_runtimeHome = runtime_.path();
+        g_tarnelPids.clear();
         ASSERT_TRUE(server_.Start(error)) << error.toStdString();
     }
     void TearDown() override {
@@ -165,6 +171,7 @@ protected:
         tarnel.start(QStringLiteral(TARNEL_PATH), {kData + QStringLiteral("/hello.pdf"), QStringLiteral("/o1"),
                                                    QStringLiteral("/p") + outFolder + QStringLiteral("/page.tif")});
         ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+        g_tarnelPids << tarnel.processId();
     }
     // The driver's queue "VelmoraTiff" on the private scheduler, its jobs run
     // by `backend`, held until the queue is enabled unless `enabled`.
@@ -177,9 +184,32 @@ protected:
             ASSERT_TRUE(server_.SetQueueEnabled(QStringLiteral("VelmoraTiff"), false, error)) << error.toStdString();
         }
     }
-    // The shared blocks tarnel has left.
+    // The shared blocks that tarnel holds or has left, run by the test or in
+    // its process: the files named for those processes in the user's
+    // folders for blocks.
     QStringList Blocks() const {
-        return QDir(runtime_.filePath(QStringLiteral("velmora-blocks"))).entryList(QDir::Files | QDir::Hidden);
+        const uid_t me = geteuid();
+        QStringList folders{QFile::decodeName(tscommem::RuntimeBlockFolder(me).c_str())};
+        for (const char* base : tscommem::kSharedBlockBases) {
+            const QFileInfo own(QFile::decodeName(tscommem::SharedBlockFolder(base, me).c_str()));
+            folders << own.filePath();
+            // The folders made beside it when another user took its name.
+            for (const QString& beside : QDir(own.path()).entryList({own.fileName() + QStringLiteral("-*")},
+                                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                folders << own.path() + u'/' + beside;
+            }
+        }
+        QStringList names;
+        for (const qint64 pid : g_tarnelPids + QList<qint64>{getpid()}) {
+            names << QStringLiteral("%1%2-*").arg(QLatin1String(tscommem::kBlockNamePrefix)).arg(pid);
+        }
+        QStringList held;
+        for (const QString& folder : folders) {
+            for (const QString& file : QDir(folder).entryList(names, QDir::Files | QDir::Hidden)) {
+                held << folder + u'/' + file;
+            }
+        }
+        return held;
     }
     // The one job the queue printed since `known` jobs, and its PDF.
     QString OnlyNewOutput(int known) {
@@ -1244,6 +1274,7 @@ TEST_P(TarnelIntegrationInParts, AStopSignalWhileTheServerStallsEndsTarnelAtOnce
             tarnel.setProcessEnvironment(env);
             tarnel.start(QStringLiteral(TARNEL_PATH), args);
             ASSERT_TRUE(tarnel.waitForStarted(10000)) << tarnel.errorString().toStdString();
+            g_tarnelPids << tarnel.processId();
 
             // The moment: the upload held (and the send or the answer
             // waited for a while), or the job waiting in the queue with

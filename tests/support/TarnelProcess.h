@@ -17,6 +17,7 @@ namespace velmora::testsupport {
 struct TarnelRun {
     int status = -1;
     QString err;
+    qint64 pid = 0;  // its process id, once it started
 };
 
 inline TarnelRun RunTarnelProcess(const QString& tarnel, const QStringList& args, const QProcessEnvironment& env,
@@ -31,6 +32,7 @@ inline TarnelRun RunTarnelProcess(const QString& tarnel, const QStringList& args
         run.err = QStringLiteral("tarnel did not start: ") + p.errorString();
         return run;
     }
+    run.pid = p.processId();
     if (!p.waitForFinished(static_cast<int>(limit.count()))) {
         p.kill();
         p.waitForFinished(5000);

@@ -105,6 +105,14 @@ LayoutPage::Failure PrintPage(const QString& jobFile, const QString& folder, QSt
     }
     leftOut = page->LeftOut();
 
+    // Qt's printing reaches the server through libcups, which would take
+    // such a socket path cut short and print on whatever listens there.
+    if (!CupsServerAddressFault().isEmpty()) {
+        reason = QStringLiteral("印刷サーバーのソケットのパス %1 は、ソケットのアドレスに入る %2 バイトより長いため使えません。")
+                     .arg(QString::fromLocal8Bit(cupsServer()))
+                     .arg(kLongestCupsSocketPath);
+        return Failure::Printer;
+    }
     const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
     if (destination.isNull()) {
         reason = NoPrinterReason();
@@ -233,9 +241,12 @@ LX_EXPORT std::int32_t LxPdfToTiff(const char* pdfPath, const char* unused) {
         const bool queueThere = http != nullptr && CupsQueueExists(http, queue);
         // A server that did not tell is named, never taken for one without
         // the queue.
-        const std::int32_t serverFault = CupsServerFault(http, limit).isEmpty()
-                                             ? 0
-                                             : ServerFaultMessage(CupsServerUnreachable(http, limit), limit);
+        // No connection at all (nothing listens, or an address that cannot
+        // be used) is a server that cannot be reached.
+        const std::int32_t serverFault =
+            CupsServerFault(http, limit).isEmpty()
+                ? 0
+                : ServerFaultMessage(http == nullptr || CupsServerUnreachable(http, limit), limit);
         if (http != nullptr) httpClose(http);
         if (serverFault != 0) return serverFault;
         if (!queueThere) return kNoDriverMessage;

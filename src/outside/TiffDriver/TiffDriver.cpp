@@ -290,22 +290,28 @@ int RunBackend(const std::vector<std::string>& args, std::FILE* log) {
     cups_option_t* options = nullptr;
     const int optionCount = cupsParseOptions(args[5].c_str(), 0, &options);
     const char* ticketText = cupsGetOption(TSL_TICKET_OPTION, optionCount, options);
+    const bool hasTicket = ticketText != nullptr;
     tscommem::Ticket ticket;
-    const bool hasTicket = ticketText != nullptr && tscommem::ParseTicket(ticketText, ticket);
+    const bool readable = hasTicket && tscommem::ParseTicket(ticketText, ticket);
     cupsFreeOptions(optionCount, options);
     if (!hasTicket) {
         Log(log, QStringLiteral("the job carries no ticket of a program that announced an output file; nothing written"));
         return CUPS_BACKEND_FAILED;
     }
+    // Anyone can write a ticket, and the job's messages are shown to every
+    // local user: a ticket whose block is not found is refused in the same
+    // words and with the same end whatever its path names (nothing, a file
+    // or folder of anyone's, a link), so that the driver, which runs as root,
+    // tells no one what exists where they cannot look.
+    const QString noBlock = QString::fromLatin1(tscommem::ClaimResultText(tscommem::ClaimResult::NoBlock)) +
+                            QStringLiteral("; nothing written");
     uid_t owner = 0;
-    if (const tscommem::ClaimResult found = tscommem::FindBlockOwner(ticket.blockPath, owner);
-        found != tscommem::ClaimResult::Claimed) {
-        Log(log, QString::fromLatin1(tscommem::ClaimResultText(found)) + QStringLiteral("; nothing written"));
-        return CUPS_BACKEND_FAILED;
+    const passwd* found = nullptr;
+    if (readable && tscommem::FindBlockOwner(ticket.blockPath, owner) == tscommem::ClaimResult::Claimed) {
+        found = getpwuid(owner);
     }
-    const passwd* found = getpwuid(owner);
     if (found == nullptr) {
-        Log(log, QStringLiteral("the owner %1 of the announced block is not known here; nothing written").arg(owner));
+        Log(log, noBlock);
         return CUPS_BACKEND_FAILED;
     }
     const passwd user = *found;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -29,6 +30,68 @@ bool SameToken(const Token& a, const Token& b) {
     unsigned char difference = 0;
     for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+// The decimal digits of a number at the start of `text` (no sign, no
+// leading zero but for "0" itself) and their value, when it is not above
+// `largest`; how many characters it took, 0 when none.
+std::size_t LeadingNumber(std::string_view text, std::uint64_t largest, std::uint64_t& value) {
+    std::size_t used = 0;
+    value = 0;
+    while (used < text.size() && text[used] >= '0' && text[used] <= '9') {
+        if (used == 1 && text[0] == '0') return 0;
+        value = value * 10 + static_cast<std::uint64_t>(text[used] - '0');
+        if (value > largest) return 0;
+        ++used;
+    }
+    return used;
+}
+
+// "XXXXXX" as mkstemp and mkdtemp fill it: six letters or digits.
+bool IsTemplateFill(std::string_view text) {
+    if (text.size() != 6) return false;
+    for (const char c : text) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// `text` without `prefix` when it starts with it.
+bool Consume(std::string_view& text, std::string_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// A user id as a folder's name holds it; `text` then without it.
+bool ConsumeUid(std::string_view& text, uid_t& uid) {
+    std::uint64_t value = 0;
+    // (uid_t)-1 is no user.
+    const std::size_t used = LeadingNumber(text, std::numeric_limits<uid_t>::max() - 1, value);
+    if (used == 0) return false;
+    uid = static_cast<uid_t>(value);
+    text.remove_prefix(used);
+    return true;
+}
+
+// Whether `folder` is one where blocks of a user are made; `uid` that user.
+bool IsBlockFolder(std::string_view folder, uid_t& uid) {
+    std::string_view rest = folder;
+    if (Consume(rest, kRuntimeFolders) && Consume(rest, "/")) {
+        return ConsumeUid(rest, uid) && Consume(rest, "/") && rest == kBlockFolderName;
+    }
+    for (const char* base : kSharedBlockBases) {
+        rest = folder;
+        if (!Consume(rest, base) || !Consume(rest, "/") || !Consume(rest, kBlockFolderName) || !Consume(rest, "-") ||
+            !ConsumeUid(rest, uid)) {
+            continue;
+        }
+        // The user's own, or one made beside it under a new name.
+        if (rest.empty()) return true;
+        return Consume(rest, "-") && IsTemplateFill(rest);
+    }
+    return false;
 }
 
 // Closes a descriptor and unmaps a mapping on every way out.
@@ -83,6 +146,28 @@ std::size_t CutAtCharBoundary(const char* text, std::size_t limit) {
         i += width;
     }
     return i;
+}
+
+std::string RuntimeFolderOf(uid_t uid) { return std::string(kRuntimeFolders) + '/' + std::to_string(uid); }
+
+std::string RuntimeBlockFolder(uid_t uid) { return RuntimeFolderOf(uid) + '/' + kBlockFolderName; }
+
+std::string SharedBlockFolder(std::string_view base, uid_t uid) {
+    return std::string(base) + '/' + kBlockFolderName + '-' + std::to_string(uid);
+}
+
+bool IsBlockPath(std::string_view path, uid_t& user) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return false;
+    // "block-<pid>-XXXXXX"
+    std::string_view name = path.substr(slash + 1);
+    std::uint64_t pid = 0;
+    if (!Consume(name, kBlockNamePrefix)) return false;
+    const std::size_t digits = LeadingNumber(name, std::numeric_limits<std::int32_t>::max(), pid);
+    if (digits == 0) return false;
+    name.remove_prefix(digits);
+    if (!Consume(name, "-") || !IsTemplateFill(name)) return false;
+    return IsBlockFolder(path.substr(0, slash), user);
 }
 
 bool IsTicketPath(std::string_view path) {
@@ -140,8 +225,9 @@ bool ParseTicket(std::string_view text, Ticket& ticket) {
 const char* ClaimResultText(ClaimResult result) {
     switch (result) {
         case ClaimResult::Claimed: return "the block is the job's";
-        case ClaimResult::NoBlock: return "no output file is announced under the job's ticket";
-        case ClaimResult::NotPrivate: return "the block of the job's ticket is not private to one user";
+        case ClaimResult::NotABlock:
+        case ClaimResult::NoBlock:
+        case ClaimResult::NotPrivate: return "the job's ticket names no output file announced for it";
         case ClaimResult::HolderGone: return "the program that announced the output file has ended";
         case ClaimResult::WrongToken: return "the job's ticket does not match the announced block";
         case ClaimResult::NoJobBound: return "the announced block is not bound to a print job yet";
@@ -156,17 +242,25 @@ const char* ClaimResultText(ClaimResult result) {
 }
 
 ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner) {
-    struct stat block {};
-    if (lstat(blockPath.c_str(), &block) != 0) return ClaimResult::NoBlock;
-    if (!S_ISREG(block.st_mode) || !OwnerOnly(block)) return ClaimResult::NotPrivate;
+    uid_t named = 0;
+    if (!IsBlockPath(blockPath, named)) return ClaimResult::NotABlock;
+    // The folder is opened without following a link, and the block looked
+    // at inside that very folder, so that neither can lead elsewhere.
     const std::size_t slash = blockPath.rfind('/');
-    const std::string folder = slash == 0 ? std::string("/") : blockPath.substr(0, slash);
+    const std::string folder = blockPath.substr(0, slash);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return errno == ENOENT ? ClaimResult::NoBlock : ClaimResult::NotPrivate;
     struct stat parent {};
-    if (lstat(folder.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode) || parent.st_uid != block.st_uid ||
-        !OwnerOnly(parent)) {
-        return ClaimResult::NotPrivate;
-    }
-    owner = block.st_uid;
+    struct stat block {};
+    const bool folderPrivate = fstat(dir, &parent) == 0 && S_ISDIR(parent.st_mode) && parent.st_uid == named &&
+                               OwnerOnly(parent);
+    const int found = folderPrivate ? fstatat(dir, blockPath.c_str() + slash + 1, &block, AT_SYMLINK_NOFOLLOW) : -1;
+    const int lookUpError = errno;
+    close(dir);
+    if (!folderPrivate) return ClaimResult::NotPrivate;
+    if (found != 0) return lookUpError == ENOENT ? ClaimResult::NoBlock : ClaimResult::NotPrivate;
+    if (!S_ISREG(block.st_mode) || block.st_uid != named || !OwnerOnly(block)) return ClaimResult::NotPrivate;
+    owner = named;
     return ClaimResult::Claimed;
 }
 

@@ -36,12 +36,43 @@ inline constexpr std::size_t kLongestBlockPath = 512;
 using Token = std::array<unsigned char, kTokenBytes>;
 using Digest = std::array<unsigned char, kDigestBytes>;
 
+// Where blocks are made, and the only places the driver looks for one: the
+// folder "velmora-blocks" in the user's runtime folder /run/user/<uid>,
+// else "velmora-blocks-<uid>" under /dev/shm or /tmp, or, when another user
+// has taken that name, a folder "velmora-blocks-<uid>-XXXXXX" beside it;
+// each block in one of them is a file "block-<pid>-XXXXXX". A ticket is
+// public and anyone's to write: the driver, which runs as root, looks up no
+// path that is not of this form, so that a ticket cannot have it tell which
+// files exist elsewhere.
+inline constexpr char kRuntimeFolders[] = "/run/user";
+inline constexpr char kBlockFolderName[] = "velmora-blocks";
+inline constexpr std::array<const char*, 2> kSharedBlockBases = {"/dev/shm", "/tmp"};
+inline constexpr char kBlockNamePrefix[] = "block-";
+
+// "/run/user/<uid>": the runtime folder of user `uid` at its fixed place.
+std::string RuntimeFolderOf(uid_t uid);
+// "<runtime folder>/velmora-blocks", and "<base>/velmora-blocks-<uid>".
+std::string RuntimeBlockFolder(uid_t uid);
+std::string SharedBlockFolder(std::string_view base, uid_t uid);
+
+// Whether `path` names a block in one of those places, by its form alone
+// (nothing is looked up): no "." or ".." part, no doubled "/". `user`
+// receives the user whose folder it names.
+bool IsBlockPath(std::string_view path, uid_t& user);
+
 // A scheduler, known by the local socket it listens on: the socket's
-// canonical path and the user who owns the socket file. A scheduler that
-// restarts makes its socket anew at the same path and stays the same
-// scheduler; only that user (root for the system's scheduler) can make a
-// socket there again, so another local user's scheduler, or one at another
-// path, is another scheduler.
+// canonical path and the user who owns the socket file, as the file system
+// shows them to the one who looks. A scheduler that restarts makes its
+// socket anew at the same path and stays the same scheduler. Only its owner
+// (root for the system's scheduler) can make a socket at that path again,
+// unless the folder lets others create in it; a socket another user made
+// there is that user's file, and so another scheduler, as is one at another
+// path. Inside a user namespace the file system shows the owners mapped:
+// a socket the namespace's user made reads as root's there, and one of a
+// user outside the mapping as the overflow user. The driver, which its
+// scheduler runs outside any such namespace, sees the true owner: a block
+// bound inside a namespace whose user ids are not the machine's own names a
+// scheduler the driver does not run on, and its job writes nothing.
 struct Scheduler {
     std::string path;
     std::uint32_t owner = 0;
@@ -118,8 +149,9 @@ struct JobIdentity {
 
 enum class ClaimResult {
     Claimed,      // the ticket matches: the block is the job's, for this job only
+    NotABlock,    // the ticket's path is not of a block's form (IsBlockPath)
     NoBlock,      // no block at the path, or nothing announced in it yet
-    NotPrivate,   // not a file of mode 0600 in a folder of mode 0700 of one user
+    NotPrivate,   // not a file of mode 0600 in a folder of mode 0700 of the user it is named for
     HolderGone,   // the process that made it has ended
     WrongToken,   // the job's token is not the block's
     NoJobBound,   // the holder has not bound a print job to the block yet
@@ -128,11 +160,16 @@ enum class ClaimResult {
     OtherDocument,   // the job's document is not the one its holder sends
     AlreadyUsed,  // another job has taken the block
 };
+// In words, for the job's user: whatever of a ticket is refused before its
+// block is found (NotABlock, NoBlock, NotPrivate) is told in the same words,
+// so that a job tells no one whether a path exists or whose it is.
 const char* ClaimResultText(ClaimResult result);
 
-// The user whose block the ticket names: the owner of a regular file of
-// mode 0600 (no more) in a folder of that user's of mode 0700 (no more).
-// Looked at before the driver takes on that user.
+// The user whose block the ticket names: a path of a block's form whose
+// folder (not a link) and file (a regular file, not a link) that user owns,
+// of modes 0700 and 0600 (no more), the folder named for that user.
+// Looked at, as root, before the driver takes on that user; a path of any
+// other form is refused before anything is looked up.
 ClaimResult FindBlockOwner(const std::string& blockPath, uid_t& owner);
 
 // Takes the block for the print job `job` when the ticket's token is the

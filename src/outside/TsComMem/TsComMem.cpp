@@ -60,20 +60,23 @@ bool PrivateFolder(const std::string& path) {
            (st.st_mode & 077) == 0;
 }
 
-// The runtime folder when it is private, else "velmora-blocks-<uid>" under
-// /dev/shm (or /tmp); when another user took that name first, or it is not
-// a private folder, a new folder of this process's own beside it.
+// The runtime folder when the session names the user's own at its fixed
+// place and it is private, else "velmora-blocks-<uid>" under /dev/shm (or
+// /tmp); when another user took that name first, or it is not a private
+// folder, a new folder of this process's own beside it. These are the only
+// places the driver looks for a block (tscommem::IsBlockPath).
 std::optional<BlockFolder> ChooseFolder(int& error) {
+    const uid_t me = geteuid();
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && tscommem::IsTicketPath(runtime) && PrivateFolder(runtime)) {
-        const std::string folder = std::string(runtime) + "/velmora-blocks";
+        runtime != nullptr && runtime == tscommem::RuntimeFolderOf(me) && PrivateFolder(runtime)) {
+        const std::string folder = tscommem::RuntimeBlockFolder(me);
         mkdir(folder.c_str(), 0700);
         if (PrivateFolder(folder)) return BlockFolder{folder, false};
     }
-    for (const char* base : {"/dev/shm", "/tmp"}) {
+    for (const char* base : tscommem::kSharedBlockBases) {
         struct stat st {};
         if (lstat(base, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const std::string folder = std::string(base) + "/velmora-blocks-" + std::to_string(geteuid());
+        const std::string folder = tscommem::SharedBlockFolder(base, me);
         if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
             if (PrivateFolder(folder)) return BlockFolder{folder, false};
         }
@@ -90,7 +93,7 @@ void RemoveDeadBlocks(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
-        if (std::strncmp(entry->d_name, "block-", 6) != 0) continue;
+        if (std::strncmp(entry->d_name, tscommem::kBlockNamePrefix, sizeof tscommem::kBlockNamePrefix - 1) != 0) continue;
         const std::string path = folder + '/' + entry->d_name;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -143,7 +146,7 @@ extern "C" std::int32_t TSLCreateCommonMemory(std::int32_t* handle) {
         return error;
     }
     // A name of its own, made exclusively with mode 0600.
-    std::string path = folder->path + "/block-" + std::to_string(getpid()) + "-XXXXXX";
+    std::string path = folder->path + '/' + tscommem::kBlockNamePrefix + std::to_string(getpid()) + "-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) {
         error = errno;

@@ -3,8 +3,9 @@
 // The shared block through which a program tells the file-writing printer
 // driver where its next job's output goes. Each Create makes a block of its
 // own: a file of mode 0600 under a new name, made exclusively in a folder
-// that only the calling user can create in (its runtime folder when that is
-// private, else a private folder of its own under /dev/shm or /tmp). The
+// that only the calling user can create in (its runtime folder when the
+// session names /run/user/<uid> and that is private, else a private folder
+// of its own under /dev/shm or /tmp: the places the driver looks in). The
 // block holds a random token and the calling process. The program then
 // creates its print job carrying the block's ticket (TSL_TICKET_OPTION) and,
 // before it sends the job's document, binds the block to that job: its id,
@@ -50,7 +51,8 @@ __attribute__((visibility("default"))) std::int32_t TSLGetCommonMemoryTicket(cha
                                                                              std::int32_t size);
 // Binds the block created last to the print job `jobId` (above 0) that
 // the calling program has created for it on the scheduler whose local
-// socket is at `scheduler` (the address libcups names it by), before the
+// socket is at `scheduler` (the path of the socket the job was created
+// through, as its listener bound it), before the
 // job's document is sent, so that no job can be run for it yet;
 // `documentDigest` is the SHA-256 digest (TSL_DIGEST_BYTES bytes) of the
 // document the program then sends. Once per block. TSL_E_SCHEDULER when no

@@ -243,8 +243,15 @@ void ToolbarModel::UserChooseItem(const QString& id, std::int16_t index) {
 void ToolbarModel::UserEditText(const QString& id, const QString& text) {
     Tool* tool = Find(id);
     if (tool == nullptr || !tool->Enabled()) return;
-    if (tool->Kind() == ToolKind::ComboBox) tool->ComboBox().SetText(text);
-    if (tool->Kind() == ToolKind::Edit) tool->Edit().SetText(text);
+    bool changed = false;
+    if (tool->Kind() == ToolKind::ComboBox) {
+        changed = tool->ComboBox().Text() != text;
+        tool->ComboBox().SetText(text);
+    } else if (tool->Kind() == ToolKind::Edit) {
+        changed = tool->Edit().Text() != text;
+        tool->Edit().SetText(text);
+    }
+    if (changed && events.ToolChange) events.ToolChange(*tool);
 }
 
 void ToolbarModel::UserKeyDown(const QString& id, std::int16_t keyCode, std::int16_t shift) {

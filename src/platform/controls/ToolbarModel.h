@@ -77,6 +77,10 @@ struct ToolbarEvents {
     // A key went down in a combo or edit box (Windows key codes; shift 1,
     // ctrl 2, alt 4).
     std::function<void(Tool&, std::int16_t keyCode, std::int16_t shift)> ToolKeyDown;
+    // The user changed the text of a combo or edit box, by a key or without
+    // one (a paste from the box's menu or with the middle button, a drop, an
+    // undo); the tool already holds the new text.
+    std::function<void(Tool&)> ToolChange;
     // A combo or edit box lost the keyboard focus.
     std::function<void(Tool&)> ToolLostFocus;
     // The user changed the bars (ToolBarModifiedCode).

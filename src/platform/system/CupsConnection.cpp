@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,24 @@ constexpr double kLookSeconds = 0.1;
 constexpr std::chrono::milliseconds kWatchLook{50};
 
 QString CupsServerDisplayName() { return QString::fromUtf8(cupsServer()); }
+
+static_assert(kLongestCupsSocketPath == sizeof(sockaddr_un::sun_path) - 1);
+
+// The path of the local socket that the connection `http` reached, as its
+// listener bound it (the name the scheduler gives its backends too); empty
+// when the connection is not to a named local socket (a host name, an
+// abstract socket).
+QByteArray PeerSocketPath(http_t* http) {
+    sockaddr_un peer{};
+    socklen_t size = sizeof peer;
+    const int fd = httpGetFd(http);
+    if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX ||
+        size <= offsetof(sockaddr_un, sun_path) || peer.sun_path[0] == '\0') {
+        return QByteArray();
+    }
+    const std::size_t length = std::min<std::size_t>(size - offsetof(sockaddr_un, sun_path), sizeof peer.sun_path);
+    return QByteArray(peer.sun_path, static_cast<qsizetype>(strnlen(peer.sun_path, length)));
+}
 
 // The limit each connection ConnectToCupsServer made waits by, so that the
 // reading of an answer on it looks at that limit between its pieces. A
@@ -600,7 +620,19 @@ bool CupsWaitLimit::GoOn() {
 
 int CupsWaitLimit::KeepWaiting(http_t*, void* data) { return static_cast<CupsWaitLimit*>(data)->GoOn() ? 1 : 0; }
 
+QString CupsServerAddressFault() {
+    const QByteArray address(cupsServer());
+    if (!address.startsWith('/') || static_cast<std::size_t>(address.size()) <= kLongestCupsSocketPath) return QString();
+    return QStringLiteral("the print server's socket path %1 is %2 bytes long, longer than the %3 bytes a local "
+                          "socket's address holds: another socket, at the path cut short, would be reached")
+        .arg(QString::fromLocal8Bit(address))
+        .arg(address.size())
+        .arg(kLongestCupsSocketPath);
+}
+
 http_t* ConnectToCupsServer(CupsWaitLimit& limit) {
+    // libcups would connect to such a path cut short.
+    if (!CupsServerAddressFault().isEmpty()) return nullptr;
     const int ms = static_cast<int>(std::clamp<long long>(limit.Left().count(), 1, INT32_MAX));
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms, nullptr);
     // Every wait on the connection, for an answer or for the server to take
@@ -615,7 +647,11 @@ http_t* ConnectToCupsServer(CupsWaitLimit& limit) {
 }
 
 QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
-    if (http == nullptr) return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
+    if (http == nullptr) {
+        const QString address = CupsServerAddressFault();
+        if (!address.isEmpty()) return address;
+        return QStringLiteral("the print server %1 cannot be reached").arg(CupsServerDisplayName());
+    }
     if (limit.Stopped()) {
         return QStringLiteral("the print server %1 was not waited for: asked to stop").arg(CupsServerDisplayName());
     }
@@ -653,7 +689,9 @@ QString CupsServerFault(http_t* http, const CupsWaitLimit& limit) {
 }
 
 bool CupsServerUnreachable(http_t* http, const CupsWaitLimit& limit) {
-    if (http == nullptr) return true;
+    // An address that cannot be used is no server away: asking again does
+    // not mend it.
+    if (http == nullptr) return CupsServerAddressFault().isEmpty();
     if (limit.Stopped() || limit.RanOut()) return false;
     // An answer broken off is what a server that ends (or restarts) in the
     // middle of it leaves.
@@ -739,7 +777,13 @@ CupsSubmission SubmitFileToCups(const QByteArray& printer, const QString& file, 
     if (result.jobId == 0) return failed(creating, CupsRefusalText(http.http, created.get()));
     if (beforeDocument) {
         QString error;
-        if (!beforeDocument({result.jobId, cupsServer(), DocumentDigest(document)}, error)) return withdrawn(error);
+        // The scheduler is the socket this connection reached, as its
+        // listener names it: the name libcups was given may lead elsewhere
+        // by now (a link changed since), or may never have been the one
+        // reached.
+        if (!beforeDocument({result.jobId, PeerSocketPath(http.http), DocumentDigest(document)}, error)) {
+            return withdrawn(error);
+        }
     }
 
     const QString sending = QStringLiteral("cannot send the document of job %1").arg(result.jobId);

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -105,14 +106,26 @@ private:
 // sends more is at fault, not waited for to the end.
 inline constexpr long long kLargestCupsAnswer = 16LL * 1024 * 1024;
 
+// The longest path of a local socket that a socket address holds, without
+// its terminating zero.
+inline constexpr std::size_t kLongestCupsSocketPath = 107;
+
+// Why the address of the CUPS server that libcups names cannot be used,
+// naming it: a local socket's path longer than a socket address holds (107
+// bytes), which libcups would reach cut short, at another socket. Empty when
+// it can be used.
+QString CupsServerAddressFault();
+
 // A connection to the CUPS server that libcups names (CUPS_SERVER, else the
 // system's) whose waits `limit` bounds (it must outlive the connection):
 // Start() it before the requests it is to bound. Null when the server
-// cannot be reached.
+// cannot be reached, or its address cannot be used (CupsServerAddressFault:
+// then nothing is sent anywhere).
 _http_s* ConnectToCupsServer(CupsWaitLimit& limit);
 
 // Why the last request on `http` failed when the print server was at fault,
-// in words: it cannot be reached (`http` null, or the connection broke), it
+// in words: its address cannot be used (CupsServerAddressFault), it cannot
+// be reached (`http` null, or the connection broke), it
 // did not answer within the span of `limit`, or its answer could not be
 // taken (cut short, not an IPP answer, larger than kLargestCupsAnswer,
 // lacking what it must hold, a refusal noted as the server's fault); or the
@@ -123,7 +136,8 @@ QString CupsServerFault(_http_s* http, const CupsWaitLimit& limit);
 // Whether that fault is a server that cannot be reached: nothing listens
 // at its address, or the connection broke before its answer was whole, as
 // when the server ends or restarts. False for a server that sent what
-// cannot be taken or did not answer in time, and for a stop.
+// cannot be taken or did not answer in time, for an address that cannot be
+// used, and for a stop.
 bool CupsServerUnreachable(_http_s* http, const CupsWaitLimit& limit);
 
 // A destination as the server names it: its own name (in its own case,
@@ -229,9 +243,9 @@ struct CupsSubmission {
 };
 
 // A job just created, before its document is sent: its id, the scheduler
-// that holds it (the address libcups reached it at: the path of its local
-// socket, or a host name) and the SHA-256 digest of the document about to be
-// sent.
+// that holds it (the path of the local socket its connection reached, as
+// the socket's listener bound it; empty when it was reached by host name)
+// and the SHA-256 digest of the document about to be sent.
 struct CreatedJob {
     int id = 0;
     QByteArray scheduler;

@@ -1,8 +1,13 @@
 #include "platform/system/CupsPrinterList.h"
 
+#include "platform/system/CupsConnection.h"
+
 #include <cups/cups.h>
 
 QStringList CupsPrinterList::InstalledPrinters() {
+    // libcups would list the printers of whatever listens at such a socket
+    // path cut short: none are known.
+    if (!CupsServerAddressFault().isEmpty()) return QStringList();
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     QStringList names;

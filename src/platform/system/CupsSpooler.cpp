@@ -131,7 +131,7 @@ http_t* CupsSpooler::Http() {
         http_ = ConnectToCupsServer(limit_);
         if (http_ == nullptr) {
             serverFailure_ = CupsServerFault(nullptr, limit_);
-            serverUnreachable_ = true;
+            serverUnreachable_ = CupsServerUnreachable(nullptr, limit_);
         }
     }
     return http_;

@@ -6,6 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -436,6 +439,60 @@ TEST_F(ToolbarViewTest, ABoxShowsTheModelsValueAfterTheUsersInput) {
     text->setText("別");
     QApplication::sendEvent(text, &out);
     EXPECT_EQ(text->text(), "見出し");
+}
+
+// Every edit of a box without a key reaches the model as a change, with the
+// text it leaves: a paste from the box's menu or the clipboard, a drop, an
+// undo and a delete, in a combo box and in an edit box alike. The program's
+// own writes are no change.
+TEST_F(ToolbarViewTest, AnEditWithoutAKeyReachesTheModelAsAChange) {
+    QStringList changes;
+    model.events.ToolChange = [&](Tool& tool) {
+        const QString text = tool.Kind() == ToolKind::ComboBox ? tool.ComboBox().Text() : tool.Edit().Text();
+        changes << tool.ID() + " " + text;
+    };
+    struct Box {
+        const char* id;
+        QLineEdit* line;
+    };
+    auto* size = OnBar<QComboBox>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 文字", "ID_Size");
+    auto* posX = OnBar<QLineEdit>("ﾌｨｰﾙﾄﾞﾌﾟﾛﾊﾟﾃｨ 共通", "ID_PosX");
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(posX, nullptr);
+    const Box boxes[] = {{"ID_Size", size->lineEdit()}, {"ID_PosX", posX}};
+    const auto drop = [](QLineEdit* line, const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        const QPointF at(line->width() - 2, line->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &dropped);
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.id);
+        Tool& tool = T(box.id);
+        const auto setByProgram = [&](const QString& text) {
+            if (tool.Kind() == ToolKind::ComboBox) {
+                tool.ComboBox().SetText(text);
+            } else {
+                tool.Edit().SetText(text);
+            }
+        };
+        setByProgram("14");
+        ASSERT_EQ(box.line->text(), "14");
+        changes.clear();
+        QApplication::clipboard()->setText("20");
+        box.line->selectAll();
+        box.line->paste();
+        box.line->undo();
+        box.line->selectAll();
+        box.line->del();
+        drop(box.line, "16");
+        setByProgram("18");
+        EXPECT_EQ(changes, QStringList({QString("%1 20").arg(box.id), QString("%1 14").arg(box.id),
+                                        QString("%1 ").arg(box.id), QString("%1 16").arg(box.id)}));
+    }
 }
 
 // A command run by the user's click may write a tool many times (a list once

@@ -154,7 +154,8 @@ protected:
         ASSERT_TRUE(PointerAway());
         up = Picture();
         ASSERT_TRUE(up);
-        ASSERT_TRUE(Xdotool({"key", "alt+d", "sleep", "0.5", "key", "q", "sleep", "0.3"}));
+        ASSERT_TRUE(ChooseFromMenu("d", "q"));
+        ASSERT_TRUE(Xdotool({"sleep", "0.3"}));
         const std::optional<Frame> down = Picture();
         ASSERT_TRUE(down);
         ASSERT_TRUE(OneToolChanged(*up, *down, button)) << "(the rectangle tool pressed from the Field menu)";
@@ -171,12 +172,19 @@ protected:
     }
 
     // The button along the bottom of a message box: the rightmost thing on
-    // its bottom row that is not the box's background.
-    std::optional<QPoint> ButtonOf(const ScreenWindow& box) {
-        const std::optional<Frame> frame = Picture();
+    // its bottom row that is not the box's background, once the box is
+    // drawn (a box is mapped before it is painted, and a slow editor, a
+    // sanitized one, leaves it black for a while).
+    std::optional<QPoint> ButtonOf(const ScreenWindow& box, QString& why) {
+        const std::optional<Frame> frame = SettledWithDrawn(box, kStepMs, why);
         if (!frame) return std::nullopt;
-        const QRect row(box.place.left() + 2, box.place.bottom() - kButtonRowHeight, box.place.width() - 4,
-                        kButtonRowHeight - 2);
+        // Where the box is once drawn: it may have been placed again since
+        // it was first seen.
+        QRect place = box.place;
+        for (const ScreenWindow& w : EditorWindows()) {
+            if (w.id == box.id) place = w.place;
+        }
+        const QRect row(place.left() + 2, place.bottom() - kButtonRowHeight, place.width() - 4, kButtonRowHeight - 2);
         const quint32 background = frame->Pixel(row.left(), row.bottom());
         const auto columnUsed = [&](int x) {
             for (int y = row.top(); y <= row.bottom(); ++y) {
@@ -186,7 +194,10 @@ protected:
         };
         int right = row.right();
         while (right >= row.left() && !columnUsed(right)) --right;
-        if (right < row.left()) return std::nullopt;
+        if (right < row.left()) {
+            why = QStringLiteral("the box's bottom row is all background");
+            return std::nullopt;
+        }
         int left = right;
         while (left > row.left() && columnUsed(left - 1)) --left;
         int top = row.bottom(), bottom = row.top();
@@ -210,15 +221,14 @@ protected:
         ASSERT_TRUE(dialog) << Text(why) << " (" << what << ")";
         ASSERT_TRUE(Picture());
         EXPECT_TRUE(PointerFree()) << "while " << what << " is up";
-        ASSERT_TRUE(Xdotool({"key", "Escape"}));
-        EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << what << " did not close on Esc";
+        EXPECT_TRUE(CloseWithEscape(*dialog, what));
     }
 
     // Closes the window from the File menu: true when it closed without
     // asking to save (the layout is as it was opened).
     ::testing::AssertionResult ExitsWithoutSavePrompt() {
-        if (!Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"})) {
-            return ::testing::AssertionFailure() << "the File menu's Exit could not be chosen";
+        if (::testing::AssertionResult chosen = ChooseFromMenu("f", "x"); !chosen) {
+            return chosen << " (the File menu's Exit)";
         }
         if (!editor.waitForFinished(kExitMs)) {
             Xdotool({"key", "n"});
@@ -434,8 +444,9 @@ protected:
 
     // Answers a message box with a click on its (rightmost) button.
     ::testing::AssertionResult Answer(const ScreenWindow& box) {
-        const std::optional<QPoint> button = ButtonOf(box);
-        if (!button) return ::testing::AssertionFailure() << "no button along the message box's bottom";
+        QString why;
+        const std::optional<QPoint> button = ButtonOf(box, why);
+        if (!button) return ::testing::AssertionFailure() << "no button along the message box's bottom: " << Text(why);
         if (!Click(*button)) return ::testing::AssertionFailure() << "the button could not be clicked";
         if (!WaitUntilGone(box, kStepMs)) return ::testing::AssertionFailure() << "the box did not close";
         return ::testing::AssertionSuccess();
@@ -1032,6 +1043,29 @@ protected:
 
     // Waits until the window has the keyboard focus (no window manager
     // gives it; a window takes it a moment after it is shown).
+    // Chooses an item of a menu of the menu bar by its keys (Alt+`menu`,
+    // then `item`) once the menu is on the screen: a slow editor (a
+    // sanitized one) may not have opened it after a fixed pause.
+    ::testing::AssertionResult ChooseFromMenu(const QString& menu, const QString& item) {
+        const std::vector<ScreenWindow> known = EditorWindows();
+        if (!Xdotool({"key", QStringLiteral("alt+") + menu})) return ::testing::AssertionFailure() << "no Alt+" << Text(menu);
+        QString why;
+        if (!WaitForNewWindow(known, kDialogMs, why)) {
+            return ::testing::AssertionFailure() << Text(why) << " (the menu of Alt+" << Text(menu) << ")";
+        }
+        return Xdotool({"key", item});
+    }
+
+    // Closes a dialog or a box with Esc once it has the keys: a window is
+    // mapped before it takes them, and a slow editor (a sanitized one)
+    // leaves a while between the two.
+    ::testing::AssertionResult CloseWithEscape(const ScreenWindow& window, const char* what) {
+        if (::testing::AssertionResult focused = WaitForFocus(window); !focused) return focused << " (" << what << ")";
+        if (!Xdotool({"key", "Escape"})) return ::testing::AssertionFailure() << "no Esc for " << what;
+        if (!WaitUntilGone(window, kStepMs)) return ::testing::AssertionFailure() << what << " did not close on Esc";
+        return ::testing::AssertionSuccess();
+    }
+
     ::testing::AssertionResult WaitForFocus(const ScreenWindow& window) {
         QElapsedTimer waited;
         waited.start();
@@ -1219,9 +1253,7 @@ protected:
                 // Then the command's own dialog, closed.
                 const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
                 ASSERT_TRUE(dialog) << Text(why) << " (the dialog of " << NameOf(c.command) << ")";
-                ASSERT_TRUE(WaitForFocus(*dialog));
-                ASSERT_TRUE(Xdotool({"key", "Escape"}));
-                ASSERT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the dialog stayed after Esc";
+                ASSERT_TRUE(CloseWithEscape(*dialog, NameOf(c.command)));
                 break;
             }
             case Command::Close:
@@ -1357,7 +1389,8 @@ protected:
 TEST_F(EditorWindow, ASizeLimitMessageClosesOnAClickOfItsButtonAndLeavesThePointerFree) {
     ASSERT_NO_FATAL_FAILURE(StartOnLayout());
     ASSERT_TRUE(PointerAway());
-    ASSERT_TRUE(Xdotool({"key", "alt+d", "sleep", "0.5", "key", "s", "sleep", "0.3"}));  // the string tool
+    ASSERT_TRUE(ChooseFromMenu("d", "s"));  // the string tool
+    ASSERT_TRUE(Xdotool({"sleep", "0.3"}));
     ASSERT_TRUE(Hover(AtMm(150, 40)));
     const std::vector<ScreenWindow> known = EditorWindows();
     // 125 mm tall: a string field may be 104 mm at most.
@@ -1366,8 +1399,8 @@ TEST_F(EditorWindow, ASizeLimitMessageClosesOnAClickOfItsButtonAndLeavesThePoint
     const std::optional<ScreenWindow> message = WaitForNewWindow(known, kDialogMs, why);
     ASSERT_TRUE(message) << Text(why) << " (the size-limit message)";
     EXPECT_TRUE(PointerFree()) << "while the message is up";
-    const std::optional<QPoint> button = ButtonOf(*message);
-    ASSERT_TRUE(button) << "no button along the message's bottom";
+    const std::optional<QPoint> button = ButtonOf(*message, why);
+    ASSERT_TRUE(button) << "no button along the message's bottom: " << Text(why);
     ASSERT_TRUE(Click(*button));
     EXPECT_TRUE(WaitUntilGone(*message, kStepMs)) << "the message did not close on a click of its button";
     EXPECT_TRUE(PointerFree()) << "after the message";
@@ -1513,12 +1546,11 @@ TEST_F(EditorWindow, AZoomTypedIntoTheZoomBoxIsAppliedWhenTheBoxIsLeft) {
     // Closing asks to save (Esc keeps the window); Ctrl+S saves the zoom
     // last typed, and the window then closes without asking.
     const std::vector<ScreenWindow> known = EditorWindows();
-    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    ASSERT_TRUE(ChooseFromMenu("f", "x"));
     QString why;
     const std::optional<ScreenWindow> prompt = WaitForNewWindow(known, kDialogMs, why);
     ASSERT_TRUE(prompt) << Text(why) << " (the save prompt: the layout was not marked modified)";
-    ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    ASSERT_TRUE(WaitUntilGone(*prompt, kStepMs)) << "the save prompt did not close on Esc";
+    ASSERT_TRUE(CloseWithEscape(*prompt, "the save prompt"));
     // With no window manager the window gets the keys again once clicked.
     ASSERT_TRUE(Click(StatusBarPoint()));
     ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
@@ -1725,7 +1757,7 @@ TEST_F(EditorWindow, APdfPageTooLargeChosenAsBaseImageIsRefusedAndTheLayoutKept)
     ASSERT_NO_FATAL_FAILURE(FindMainWindow());
 
     const std::vector<ScreenWindow> known = EditorWindows();
-    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "b"}));
+    ASSERT_TRUE(ChooseFromMenu("f", "b"));
     QString why;
     const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
     ASSERT_TRUE(dialog) << Text(why) << " (the file dialog of Load base image)";
@@ -1916,12 +1948,11 @@ void EditorOpening::ToldAndCtrlSAsksForAFile(const QString& told) {
     ASSERT_TRUE(dialog) << Text(why) << " (Ctrl+S brought up no dialog)";
     EXPECT_EQ(Text(WindowName(*dialog)), Text(QStringLiteral("レイアウトファイルの保存")));
     EXPECT_EQ(LayoutBytes(), original) << "the file was written before the dialog was answered";
-    ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the Save As dialog did not close on Esc";
+    EXPECT_TRUE(CloseWithEscape(*dialog, "the Save As dialog"));
 
     // Exit asks to save the changed layout: No.
     ASSERT_TRUE(Click(StatusBarPoint()));
-    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "x"}));
+    ASSERT_TRUE(ChooseFromMenu("f", "x"));
     const std::optional<ScreenWindow> prompt = WaitForMessageBox(kStepMs, why);
     ASSERT_TRUE(prompt) << Text(why) << " (the save prompt at the exit)";
     ASSERT_TRUE(KeyOnBox(*prompt, QStringLiteral("n")));
@@ -2058,12 +2089,11 @@ TEST_F(EditorOpening, ALayoutThatFailsToReadLeavesTheEmptyLayoutInThePlacedWindo
     ASSERT_TRUE(Click(StatusBarPoint()));
 
     const std::vector<ScreenWindow> known = EditorWindows();
-    ASSERT_TRUE(Xdotool({"key", "alt+f", "sleep", "0.5", "key", "o"}));
+    ASSERT_TRUE(ChooseFromMenu("f", "o"));
     const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
     ASSERT_TRUE(dialog) << Text(why) << " (File > Open brought up no dialog)";
     EXPECT_EQ(Text(WindowName(*dialog)), Text(QStringLiteral("レイアウトファイルを開く")));
-    ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    EXPECT_TRUE(WaitUntilGone(*dialog, kStepMs)) << "the open dialog did not close on Esc";
+    EXPECT_TRUE(CloseWithEscape(*dialog, "the open dialog"));
     EXPECT_TRUE(NoMessageBoxFollows());
 
     ASSERT_TRUE(Click(StatusBarPoint()));

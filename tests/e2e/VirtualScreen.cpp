@@ -9,12 +9,18 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kToolMs = 10000;
+// How long Xvfb may take to end once asked to.
+constexpr int kEndMs = 5000;
 constexpr int kSettleStepMs = 100;
 
 quint32 BigEndian(const QByteArray& bytes, int index) {
@@ -94,10 +100,13 @@ std::optional<QRect> Frame::ChangedFrom(const Frame& other, const QRect& area) c
 VirtualScreen::VirtualScreen(QString folder) : folder_(std::move(folder)) {}
 
 VirtualScreen::~VirtualScreen() {
-    if (xvfb_.state() != QProcess::NotRunning) {
-        xvfb_.kill();
-        xvfb_.waitForFinished(5000);
-    }
+    if (xvfb_.state() == QProcess::NotRunning) return;
+    // Asked to end (SIGTERM), Xvfb removes its socket from /tmp/.X11-unix
+    // and its lock file /tmp/.X<n>-lock; killed, it leaves both behind.
+    xvfb_.terminate();
+    if (xvfb_.waitForFinished(kEndMs)) return;
+    xvfb_.kill();
+    xvfb_.waitForFinished(kEndMs);
 }
 
 bool VirtualScreen::Start(QString& why, int waitMs) {
@@ -105,6 +114,15 @@ bool VirtualScreen::Start(QString& why, int waitMs) {
     xvfb_.setArguments({"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
                         "-fbdir", folder_, "-nolisten", "tcp", "-noreset"});
     xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+    // Xvfb also ends, cleaning up as on SIGTERM, when the program that
+    // started it ends in any other way (a crash, or ctest's kill at its time
+    // limit). The signal follows the thread that starts Xvfb: a screen is
+    // started on a thread that outlives it.
+    const pid_t starter = ::getpid();
+    xvfb_.setChildProcessModifier([starter] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != starter) ::raise(SIGTERM);
+    });
     // One bound for the start and the display's name together.
     QElapsedTimer waited;
     waited.start();

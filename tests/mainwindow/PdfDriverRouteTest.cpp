@@ -22,6 +22,7 @@
 #include "platform/system/SharedMemoryLibrary.h"
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
+#include "TableParts.h"
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "TiffDriver.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -164,6 +166,10 @@ protected:
     EditorContext& ctx = f.ctx;
     int pumps = 0;
 };
+
+// The long tables, each run as four cases side by side.
+class PdfDriverRouteInParts : public PdfDriverRoute, public velmora::testsupport::TableParts<4> {};
+INSTANTIATE_TEST_SUITE_P(Part, PdfDriverRouteInParts, ::testing::Range(0, PdfDriverRouteInParts::kParts));
 
 // A PDF named on the command line while "PrintInfo.ini" chooses the driver
 // route: start-up has the driver write page 1 to "TEMP/dummy.tif", tests and
@@ -482,7 +488,7 @@ TEST_F(PdfDriverRoute, AServerThatStallsDuringTheUploadIsGivenUpWithinTheLimit) 
 // job to its end and gives 0 and the page. tarnel prints a PDF and an office
 // document on the PDF queue and writes a page through the driver, and the
 // editor turns a PDF into its base image through the driver.
-TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
+TEST_P(PdfDriverRouteInParts, EveryRouteGivesItsPagePastALongJobHistory) {
     QString error;
     for (const QString& queue : {server.QueueName(), QString::fromLatin1(kQueue)}) {
         ASSERT_TRUE(server.FillJobHistory(505, error, queue)) << queue.toStdString() << ": " << error.toStdString();
@@ -520,9 +526,10 @@ TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
              EXPECT_TRUE(QFileInfo(t.Path(QStringLiteral("TEMP/dummy.tif"))).size() > 0);
          }},
     };
-    for (const auto& route : routes) {
-        SCOPED_TRACE(route.name);
-        route.run();
+    for (int index = 0; index < static_cast<int>(std::size(routes)); ++index) {
+        if (!TakesRow(index)) continue;
+        SCOPED_TRACE(routes[index].name);
+        routes[index].run();
     }
 }
 
@@ -535,7 +542,7 @@ TEST_F(PdfDriverRoute, EveryRouteGivesItsPagePastALongJobHistory) {
 // the driver (/p); the editor finds its driver's printer among the printers
 // and turns a PDF into its page through it. Each PDF queue writes into a
 // folder of its own, so that a job printed elsewhere is seen.
-TEST_F(PdfDriverRoute, EveryRouteTakesTheQueueAsTheServerNamesIt) {
+TEST_P(PdfDriverRouteInParts, EveryRouteTakesTheQueueAsTheServerNamesIt) {
     QString error;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid() && QDir(home.path()).mkpath(QStringLiteral(".cups")));
@@ -603,7 +610,10 @@ TEST_F(PdfDriverRoute, EveryRouteTakesTheQueueAsTheServerNamesIt) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         return velmora::testsupport::RunTarnelProcess(QStringLiteral(TARNEL_PATH), args, env);
     };
+    // The driver's rows follow the PDF queues' in the table's order.
+    int index = 0;
     for (const Spelling& spelling : pdfSpellings) {
+        if (!TakesRow(index++)) continue;
         SCOPED_TRACE(std::string("a PDF queue named in ") + spelling.name + ": " + spelling.written);
         const QString written = QString::fromUtf8(spelling.written);
         {
@@ -633,6 +643,7 @@ TEST_F(PdfDriverRoute, EveryRouteTakesTheQueueAsTheServerNamesIt) {
     }
     ctx.services.printers = std::make_unique<CupsPrinterList>();
     for (const Spelling& spelling : driverSpellings) {
+        if (!TakesRow(index++)) continue;
         SCOPED_TRACE(std::string("the driver's queue named in ") + spelling.name + ": " + spelling.written);
         const QString written = QString::fromUtf8(spelling.written);
         {
@@ -686,7 +697,7 @@ TEST_F(PdfDriverRoute, EveryRouteTakesTheQueueAsTheServerNamesIt) {
 // look-up of a queue, and the default printer wherever it is set: the
 // environment (LPDEST, else PRINTER unless "lp"), the user's lpoptions, the
 // system's, else the server's default, as libcups finds it.
-TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
+TEST_P(PdfDriverRouteInParts, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
     QString error;
     SilencingProxy proxy;
     ASSERT_TRUE(proxy.StartInPlaceOf(server.SocketPath(), error)) << error.toStdString();
@@ -912,7 +923,9 @@ TEST_F(PdfDriverRoute, ABusySchedulersAnswersInPiecesGiveWhatAQuickOnesDo) {
         {"the default printer, set nowhere: the server's", defaultPrinter({nullptr, nullptr, nullptr, nullptr}), {},
          QStringLiteral("VelmoraPDF")},
     };
-    for (const Row& row : rows) {
+    for (int index = 0; index < static_cast<int>(std::size(rows)); ++index) {
+        if (!TakesRow(index)) continue;
+        const Row& row = rows[index];
         for (const bool pieces : {false, true}) {
             inPieces = pieces;
             SCOPED_TRACE(std::string(row.name) + (inPieces ? ", the answers in pieces" : ", the answers whole"));

@@ -10,6 +10,7 @@
 #include "PrivateCupsServer.h"
 #include "SilencingProxy.h"
 #include "StandInPrintServer.h"
+#include "TableParts.h"
 #include "TarnelProcess.h"
 #include "TestPdf.h"
 #include "ThrowawayUser.h"
@@ -40,6 +41,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -590,7 +592,11 @@ TEST_F(TarnelIntegration, FailuresEndWithTheLowByteAndTellTheFullCode) {
         << run.err.toStdString();
 }
 
-TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
+// The long tables, each run as three cases side by side.
+class TarnelIntegrationInParts : public TarnelIntegration, public velmora::testsupport::TableParts<3> {};
+INSTANTIATE_TEST_SUITE_P(Part, TarnelIntegrationInParts, ::testing::Range(0, TarnelIntegrationInParts::kParts));
+
+TEST_P(TarnelIntegrationInParts, OfficeDocumentsArePrintedThroughLibreOffice) {
     struct Doc {
         const char* file;
         const char* text;
@@ -605,7 +611,9 @@ TEST_F(TarnelIntegration, OfficeDocumentsArePrintedThroughLibreOffice) {
     // The first run keeps its LibreOffice profile for the next ones.
     const QString kept = g_cacheHome + QStringLiteral("/velmora/tarnel-office-profile/user");
     int known = 0;
-    for (const auto& d : docs) {
+    for (int index = 0; index < static_cast<int>(std::size(docs)); ++index) {
+        if (!TakesRow(index)) continue;
+        const Doc& d = docs[index];
         const auto run = RunTarnel({kData + QLatin1Char('/') + QLatin1String(d.file)});
         ASSERT_EQ(run.status, 0) << d.file << ": " << run.err.toStdString();
         const QString output = OnlyNewOutput(known++);
@@ -691,7 +699,7 @@ TEST_F(TarnelIntegration, DocumentsThatCannotBeReadAreRefusedAndNothingIsQueued)
 
 // A real document under another name of its family prints, as the office
 // programs open it, by what it is.
-TEST_F(TarnelIntegration, AMisnamedDocumentIsPrintedByItsContent) {
+TEST_P(TarnelIntegrationInParts, AMisnamedDocumentIsPrintedByItsContent) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
@@ -706,7 +714,9 @@ TEST_F(TarnelIntegration, AMisnamedDocumentIsPrintedByItsContent) {
          "table check"},
     };
     int known = 0;
-    for (const auto& c : cases) {
+    for (int index = 0; index < static_cast<int>(std::size(cases)); ++index) {
+        if (!TakesRow(index)) continue;
+        const auto& c = cases[index];
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(WriteAll(path, c.bytes));
         const auto run = RunTarnel({path});
@@ -1222,7 +1232,7 @@ TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySi
     }
 }
 
-TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
+TEST_P(TarnelIntegrationInParts, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
     QString error;
     ASSERT_NO_FATAL_FAILURE(AddDriverQueue(QStringLiteral(VELMORA_TIFF_BACKEND), false));
     QTemporaryDir documents;
@@ -1242,8 +1252,10 @@ TEST_F(TarnelIntegration, AStopSignalWhileTheServerStallsEndsTarnelAtOnce) {
         {"a PDF for the driver, the server silent during the wait", kData + QStringLiteral("/hello.pdf"), true,
          Stall::WholeServerDuringTheWait},
     };
+    int row = 0;
     for (const auto& c : cases) {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            if (!TakesRow(row++)) continue;
             const std::string name = std::string(c.name) + ", signal " + std::to_string(signal);
             SilencingProxy proxy;
             ASSERT_TRUE(proxy.Start(server_.SocketPath(), server_.RootDir() + QStringLiteral("/proxy"), error))

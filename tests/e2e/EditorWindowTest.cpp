@@ -1188,7 +1188,9 @@ protected:
         // layout is when it is saved (Save and Save As are enabled only
         // then): the field nudged right and back.
         ASSERT_TRUE(Click(StringFieldAt(zoom)));
-        if (c.changed) ASSERT_TRUE(Xdotool({"key", "Right", "sleep", "0.2", "key", "Left", "sleep", "0.2"}));
+        if (c.changed) {
+            ASSERT_TRUE(Xdotool({"key", "Right", "sleep", "0.2", "key", "Left", "sleep", "0.2"}));
+        }
         ASSERT_NO_FATAL_FAILURE(EditTheBox(c.edit, places.box, QString::fromUtf8(c.typed)));
         const std::vector<ScreenWindow> known = EditorWindows();
         const ino_t before = FileId(current);

@@ -910,7 +910,9 @@ TEST_P(ReachedByAnEdit, IsNamedInOneBoxAndNothingIsLostUntold) {
         EXPECT_TRUE(e.Visible()) << "field " << n;
     }
     EXPECT_EQ(hugeThere, c.hugeKept);
-    if (!c.hugeKept) EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    if (!c.hugeKept) {
+        EXPECT_TRUE(t.ctx.editor.LayoutModified);
+    }
     // The tool shows what the field has again, not the value refused.
     if (c.reach == Reach::PriorityChosen || c.reach == Reach::PriorityTyped) {
         EXPECT_EQ(Toolbar().Tools().Item(ToolId::PrioritySize).ComboBox().Text(), QStringLiteral("なし"));

@@ -760,6 +760,33 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{"NoPrintInfo", nullptr, true, false, 5012, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The print engine's hand-off, bound from its library, on a work folder of
+// its own whose print settings name the driver's queue "Q", with a one-page
+// PDF to hand off; the registry names the folder while the object lives.
+struct HandOffOnQueueQ {
+    using Entry = std::int32_t (*)(const char*, const char*);
+    QTemporaryDir work;
+    QString pdf;
+    QLibrary engine{QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage")};
+    Entry lxPdfToTiff = nullptr;
+
+    void Prepare() {
+        ASSERT_TRUE(work.isValid());
+        const QString registry = work.filePath(QStringLiteral("registry.ini"));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(
+            registry,
+            "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
+                                                    "[Print]\r\nDrvNameTessaline=Q\r\n"));
+        pdf = work.filePath(QStringLiteral("page.pdf"));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+        setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
+        lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
+        ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+    }
+    ~HandOffOnQueueQ() { unsetenv("VELMORA_REGISTRY"); }
+};
+
 // The print engine's hand-off on a print server that cannot be reached or
 // that answers one of its requests (the look-up of the queue, the creation
 // of the job, its document) with what cannot be taken or with a refusal
@@ -804,20 +831,10 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
         {"the document answered without the job", true, IPP_OP_SEND_DOCUMENT, Answer::EmptySuccess, 5014,
          "job 5: canceled, without a document"},
     };
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString registry = work.filePath(QStringLiteral("registry.ini"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(
-        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
-                                                "[Print]\r\nDrvNameTessaline=Q\r\n"));
-    const QString pdf = work.filePath(QStringLiteral("page.pdf"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
-    setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
-    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
-    using Entry = std::int32_t (*)(const char*, const char*);
-    const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
-    ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+    HandOffOnQueueQ handOff;
+    ASSERT_NO_FATAL_FAILURE(handOff.Prepare());
+    const QString pdf = handOff.pdf;
+    const auto lxPdfToTiff = handOff.lxPdfToTiff;
     for (const auto& c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
@@ -838,7 +855,6 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
         }
         EXPECT_EQ(server.JobInQueue().toStdString(), c.left) << c.name;
     }
-    unsetenv("VELMORA_REGISTRY");
 }
 
 // The print engine's hand-off on a print server whose answer's head never
@@ -869,20 +885,10 @@ TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit)
         {"head dripping", Answer::HeadDrip},
         {"401, endless, then head trickling", Answer::Unauthorized},
     };
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString registry = work.filePath(QStringLiteral("registry.ini"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(
-        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
-                                                "[Print]\r\nDrvNameTessaline=Q\r\n"));
-    const QString pdf = work.filePath(QStringLiteral("page.pdf"));
-    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
-    setenv("VELMORA_REGISTRY", QFile::encodeName(registry).constData(), 1);
-    QLibrary engine(QStringLiteral(LX_LIBRARY_DIR "/libLxPrintImage"));
-    using Entry = std::int32_t (*)(const char*, const char*);
-    const auto lxPdfToTiff = reinterpret_cast<Entry>(engine.resolve("LxPdfToTiff"));
-    ASSERT_NE(lxPdfToTiff, nullptr) << engine.errorString().toStdString();
+    HandOffOnQueueQ handOff;
+    ASSERT_NO_FATAL_FAILURE(handOff.Prepare());
+    const QString pdf = handOff.pdf;
+    const auto lxPdfToTiff = handOff.lxPdfToTiff;
     struct Run {
         std::string name;
         std::unique_ptr<velmora::testsupport::StandInPrintServer> server;
@@ -921,7 +927,6 @@ TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit)
         EXPECT_GE(took, kLimit) << run.name;
         EXPECT_LT(took, kLimit + std::chrono::seconds(1)) << run.name;
     }
-    unsetenv("VELMORA_REGISTRY");
 }
 
 // Where a block's texts send the page.

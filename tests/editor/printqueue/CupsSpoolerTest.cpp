@@ -173,7 +173,9 @@ TEST(CupsSpoolerAnswers, AnAnswerThatCannotBeTakenIsTheServersFaultNeverTheJobsE
             EXPECT_EQ(spooler.ServerUnreachable(), a.away) << name;
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_LT(took, a.away ? 2500ms : 500ms) << name;
-            if (a.away) EXPECT_GE(took, settings.serverAwayLimit) << name;
+            if (a.away) {
+                EXPECT_GE(took, settings.serverAwayLimit) << name;
+            }
             spooler.ClosePrinter(printer);
         }
     }
@@ -532,7 +534,9 @@ TEST_F(CupsSpoolerTest, EachWayAJobEndsInTheSchedulerIsToldAsItIs) {
                                 << server_.LogTail().toStdString();
         ASSERT_TRUE(r.job.has_value()) << c.name;
         EXPECT_EQ(r.job->JobId, id) << c.name;
-        if (c.end == JobWatchEnd::Finished) EXPECT_TRUE(server_.WaitForJob(id).completed) << c.name;
+        if (c.end == JobWatchEnd::Finished) {
+            EXPECT_TRUE(server_.WaitForJob(id).completed) << c.name;
+        }
         if (c.end == JobWatchEnd::TimedOut) {
             ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), id, 0), IPP_STATUS_OK) << c.name;
         }

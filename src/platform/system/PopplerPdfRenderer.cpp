@@ -1,17 +1,15 @@
 #include "platform/system/PopplerPdfRenderer.h"
 
+#include "platform/system/WorkBeside.h"
+
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <atomic>
 #include <cmath>
-#include <future>
-#include <thread>
 
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-// How long the waiting thread sleeps between two deliveries of repaints.
-constexpr auto kPaintSlice = std::chrono::milliseconds(10);
 
 // Poppler asks this while it renders: true stops the rendering.
 bool RenderingStopped(const QVariant& flag) {
@@ -44,19 +42,16 @@ public:
 
         std::atomic<bool> stop{false};
         const QVariant stopFlag = QVariant::fromValue(reinterpret_cast<quintptr>(&stop));
-        std::packaged_task<QImage()> render([&] {
-            return page->renderToImage(dpi, dpi, 0, 0, widthPx, heightPx, Poppler::Page::Rotate0, nullptr, nullptr,
-                                       RenderingStopped, stopFlag);
-        });
-        std::future<QImage> rendered = render.get_future();
-        std::thread worker(std::move(render));
         const auto deadline = std::chrono::steady_clock::now() + renderLimit_;
-        while (rendered.wait_for(kPaintSlice) != std::future_status::ready) {
-            if (paintPending_) paintPending_();
-            if (std::chrono::steady_clock::now() >= deadline) stop = true;
-        }
-        worker.join();
-        QImage image = rendered.get();
+        QImage image = RunBeside(
+            [&] {
+                return page->renderToImage(dpi, dpi, 0, 0, widthPx, heightPx, Poppler::Page::Rotate0, nullptr,
+                                           nullptr, RenderingStopped, stopFlag);
+            },
+            [&] {
+                if (paintPending_) paintPending_();
+                if (std::chrono::steady_clock::now() >= deadline) stop = true;
+            });
         if (stop || image.isNull() || image.width() != widthPx || image.height() != heightPx) return {};
         const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
         image.setDotsPerMeterX(dotsPerMetre);

@@ -29,8 +29,10 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -40,6 +42,16 @@ namespace {
 QString InstanceName() {
     const QString name = qEnvironmentVariable("VELMORA_INSTANCE_NAME");
     return name.isEmpty() ? LocalInstanceLock::DefaultName() : name;
+}
+
+// How long the print server has to answer each request of the spooler: 60 s,
+// unless the environment gives a shorter time in milliseconds (tests that
+// start the program wait for a server that does not answer no longer).
+std::chrono::milliseconds SpoolerAnswerLimit() {
+    bool number = false;
+    const long long ms = qEnvironmentVariable("VELMORA_SPOOLER_LIMIT_MS").toLongLong(&number);
+    const std::chrono::milliseconds given(ms);
+    return number && ms > 0 && given < CupsModule::kAnswerLimit ? given : CupsModule::kAnswerLimit;
 }
 
 }  // namespace
@@ -57,8 +69,11 @@ int RunEditor(int argc, char* argv[], EditorRun run) {
         std::make_unique<DynamicMessageLibrary>(QCoreApplication::applicationDirPath());
     ctx.services.messageBoxes = std::make_unique<QtMessageBoxes>();
     // The printers and the print queues through the CUPS module, loaded on
-    // their first use.
-    const auto cups = std::make_shared<CupsModule>(QCoreApplication::applicationDirPath());
+    // their first use. While the print server is asked something in a
+    // conversion (a queue read, the engine's hand-off of a PDF), the request
+    // runs beside the window thread, which only repaints the windows.
+    const auto cups =
+        std::make_shared<CupsModule>(QCoreApplication::applicationDirPath(), SpoolerAnswerLimit(), PumpPaintEvents);
     ctx.services.printers = std::make_unique<DynamicPrinterList>(cups);
     ctx.services.registry = std::make_unique<RegistryStore>(RegistryStore::DefaultFile());
     ctx.services.fileDialog = std::make_unique<QtFileDialog>();
@@ -73,8 +88,8 @@ int RunEditor(int argc, char* argv[], EditorRun run) {
     ctx.services.pdfDocuments =
         std::make_unique<DynamicPdfDocuments>(QCoreApplication::applicationDirPath());
     ctx.services.keyboardHook = std::make_unique<QtKeyboardHook>();
-    ctx.services.engines =
-        std::make_unique<DynamicImageEngines>(QCoreApplication::applicationDirPath());
+    ctx.services.engines = std::make_unique<DynamicImageEngines>(
+        QCoreApplication::applicationDirPath(), [cups](const std::function<void()>& step) { cups->RunBeside(step); });
     ctx.services.spooler = std::make_unique<DynamicSpooler>(cups);
     ctx.services.sharedMemory =
         std::make_unique<DynamicSharedMemoryLibrary>(QCoreApplication::applicationDirPath());

@@ -1,17 +1,21 @@
 // The libraries the editor maps only when it needs them: the PDF renderer
 // module (poppler) and the CUPS module, reached through the program's own
-// classes that load them from the program's folder (with the real renderer
-// and a private CUPS scheduler), and the answers the program gives when a
-// module is missing or is not one.
+// classes that load them from the program's folder (with the real renderer,
+// a private CUPS scheduler and stand-in print servers), and the answers the
+// program gives when a module is missing or is not one.
 
 #include "editor/PdfConversion.h"
+#include "fakes/EnvironmentScope.h"
 #include "fakes/ImageInk.h"
 #include "fakes/TestContext.h"
 #include "platform/controls/widgets/QtImageCodec.h"
 #include "platform/system/CupsModule.h"
+#include "platform/system/ImageEngines.h"
 #include "platform/system/PopplerRenderProbe.h"
 #include "platform/system/RenderedPdfDocuments.h"
 #include "PrivateCupsServer.h"
+#include "StandInPrintServer.h"
+#include "TestPdf.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +24,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cups/cups.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -311,6 +321,75 @@ TEST(CupsModule, AMissingOrForeignModuleAnswersLikeAnUnreachableServer) {
         EXPECT_FALSE(spooler.GetJob(1, 1));
         spooler.ClosePrinter(1);
     }
+}
+
+// With a `whileWaiting` given (the editor's repaint), the module's spooler
+// and the work handed to its RunBeside (the print engine's hand-off of a
+// PDF) ask the print server on a thread of their own while the calling
+// thread only does its `whileWaiting`; that thread reaches the server the
+// calling thread names, as the user it names, not those of the environment
+// (libcups keeps both for each thread). The stand-in this thread names has
+// the queue and gets the job, made as this thread's user. A request whose
+// answer's head never ends is given up at the spooler's limit, the calling
+// thread doing its `whileWaiting` throughout.
+TEST(CupsModule, AsksBesideTheCallerWithItsServerAndUserWhileTheCallerWaits) {
+    using velmora::testsupport::StandInPrintServer;
+    StandInPrintServer named;
+    StandInPrintServer elsewhere("Elsewhere");
+    QString error;
+    ASSERT_TRUE(named.Start(error)) << error.toStdString();
+    ASSERT_TRUE(elsewhere.Start(error)) << error.toStdString();
+    named.RemoveJob();
+    // The hand-off's queue is "Q", named in the work folder's print settings.
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString registry = work.filePath(QStringLiteral("registry.ini"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(
+        registry, "[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + QFile::encodeName(work.path()) + "\r\n"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(work.filePath(QStringLiteral("PrintInfo.ini")),
+                                                "[Print]\r\nDrvNameTessaline=Q\r\n"));
+    const QString pdf = work.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+    const EnvironmentScope environment{{"VELMORA_REGISTRY", QFile::encodeName(registry).constData()}};
+    // The environment names one server; this thread another, and its user.
+    const velmora::testsupport::CupsServerScope server(QFile::encodeName(elsewhere.SocketPath()));
+    const QByteArray user(cupsUser());
+    cupsSetServer(QFile::encodeName(named.SocketPath()).constData());
+    cupsSetUser("velmora-beside");
+
+    const std::thread::id caller = std::this_thread::get_id();
+    int whileWaiting = 0;
+    bool onTheCaller = true;
+    const auto cups = std::make_shared<CupsModule>(ProgramFolder(), std::chrono::seconds(1), [&] {
+        ++whileWaiting;
+        onTheCaller = onTheCaller && std::this_thread::get_id() == caller;
+    });
+    DynamicSpooler spooler(cups);
+    DynamicImageEngines engines(ProgramFolder(), [cups](const std::function<void()>& step) { cups->RunBeside(step); });
+
+    const printqueue::PrinterHandle printer = spooler.OpenPrinter(QStringLiteral("Q"));
+    EXPECT_NE(printer, 0) << spooler.ServerFailure().toStdString();
+    EXPECT_EQ(named.LastUser().toStdString(), "velmora-beside");
+    EXPECT_EQ(engines.LxPdfToTiff(QFile::encodeName(pdf).constData(), ""), 0);
+    EXPECT_EQ(named.JobInQueue().toStdString(), "job 5: pending, with its document");
+    EXPECT_EQ(named.LastUser().toStdString(), "velmora-beside");
+    for (const int operation : {IPP_OP_GET_PRINTER_ATTRIBUTES, IPP_OP_GET_JOBS, IPP_OP_CREATE_JOB}) {
+        EXPECT_EQ(elsewhere.Requests(operation), 0) << "the environment's server was asked " << operation;
+    }
+
+    named.AnswerFrom(IPP_OP_GET_JOB_ATTRIBUTES, 1, StandInPrintServer::Answer::HeadTrickle);
+    whileWaiting = 0;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(spooler.GetJob(printer, StandInPrintServer::kJobId));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(spooler.ServerFailure().contains(QStringLiteral("did not answer within 1 s")))
+        << spooler.ServerFailure().toStdString();
+    EXPECT_GE(took, std::chrono::seconds(1));
+    EXPECT_LT(took, std::chrono::seconds(2));
+    // Every tenth of a second at least, however loaded the machine.
+    EXPECT_GE(whileWaiting, 10);
+    EXPECT_TRUE(onTheCaller);
+    cupsSetUser(user.constData());
 }
 
 // The editor itself links neither poppler nor libcups: the loader does not

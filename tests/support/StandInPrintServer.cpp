@@ -227,6 +227,11 @@ void StandInPrintServer::TellJobStateAs(int state) {
     toldState_ = state;
 }
 
+QByteArray StandInPrintServer::LastUser() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return lastUser_;
+}
+
 QString StandInPrintServer::JobInQueue() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!job_.there) return QStringLiteral("none");
@@ -353,6 +358,7 @@ QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArra
                 break;
         }
     }
+    if (const QByteArray user = StringOf(request, "requesting-user-name"); !user.isEmpty()) lastUser_ = user;
     const QByteArray which = StringOf(request, "which-jobs");
     const int firstJob = IntegerOf(request, "first-job-id", 0);
     ippDelete(request);
@@ -372,6 +378,7 @@ QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArra
     switch (operation) {
         case IPP_OP_GET_PRINTER_ATTRIBUTES:
         case IPP_OP_CUPS_GET_DEFAULT:
+        case IPP_OP_CUPS_GET_PRINTERS:
             ippAddString(ipp, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, queue_.constData());
             ippAddString(ipp, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr, uri.constData());
             if (withState) {

@@ -5,8 +5,9 @@
 // successful one that lacks what it must hold, one cut short, one that
 // trickles in for minutes, one that never ends, one whose head never ends,
 // one that asks who is asking and then never answers, a refusal. It speaks
-// just enough IPP over HTTP/1.1 for a printer's facts, its job list, one
-// job, the creation of a job and its document, and a cancel: every request
+// just enough IPP over HTTP/1.1 for a printer's facts, the list of the
+// server's printers (its one queue), its job list, one job, the creation of
+// a job and its document, and a cancel: every request
 // gets a proper answer about one queue and its one job, unless the test has
 // chosen another answer for that operation. The job is there from the
 // start, pending with its document, unless the test removes it; a
@@ -84,6 +85,9 @@ public:
     long long BytesSent() const { return sent_; }
     // The requests read so far that told who asks (an Authorization field).
     int Authorized() const { return authorized_; }
+    // The user named by the last request that named one
+    // ("requesting-user-name"); empty before any did.
+    QByteArray LastUser() const;
 
     // The queue holds no job until a Create-Job makes one.
     void RemoveJob();
@@ -131,6 +135,7 @@ private:
     bool answerAll_ = false;
     Answer all_ = Answer::Proper;
     Job job_;
+    QByteArray lastUser_;
     bool stateTold_ = false;
     int toldState_ = 0;
     std::thread acceptor_;

@@ -1,6 +1,6 @@
 #include "platform/system/CupsModule.h"
 
-#include "platform/system/ModuleEntries.h"
+#include "platform/system/WorkBeside.h"
 
 #include <QLibrary>
 
@@ -8,7 +8,8 @@ using printqueue::JOB_INFO_1;
 using printqueue::PrinterHandle;
 using printqueue::PrinterInfo;
 
-CupsModule::CupsModule(QString folder) : folder_(std::move(folder)) {}
+CupsModule::CupsModule(QString folder, std::chrono::milliseconds answerLimit, std::function<void()> whileWaiting)
+    : folder_(std::move(folder)), answerLimit_(answerLimit), whileWaiting_(std::move(whileWaiting)) {}
 
 // The objects are destroyed while the module stays mapped: it is never
 // unloaded.
@@ -22,9 +23,11 @@ void CupsModule::Load() {
     if (!module.load()) return;
     const auto makeSpooler = reinterpret_cast<SpoolerFactory>(module.resolve(kSpoolerEntry));
     const auto makePrinters = reinterpret_cast<PrinterListFactory>(module.resolve(kPrinterListEntry));
-    if (makeSpooler == nullptr || makePrinters == nullptr) return;
-    spooler_.reset(makeSpooler());
+    const auto threadSettings = reinterpret_cast<ThreadSettingsEntry>(module.resolve(kThreadSettingsEntry));
+    if (makeSpooler == nullptr || makePrinters == nullptr || threadSettings == nullptr) return;
+    spooler_.reset(makeSpooler(answerLimit_.count()));
     printers_.reset(makePrinters());
+    threadSettings_ = threadSettings;
 }
 
 printqueue::Spooler* CupsModule::Spooler() {
@@ -37,16 +40,41 @@ PrinterList* CupsModule::Printers() {
     return printers_.get();
 }
 
+void CupsModule::RunBeside(const std::function<void()>& work) {
+    Load();
+    // Without the module the settings cannot be handed over: the step runs
+    // here, with this thread's.
+    if (!whileWaiting_ || threadSettings_ == nullptr) {
+        work();
+        return;
+    }
+    std::function<void()> settingsOfThisThread;
+    threadSettings_(&settingsOfThisThread);
+    ::RunBeside(
+        [&] {
+            settingsOfThisThread();
+            work();
+        },
+        whileWaiting_);
+}
+
 DynamicSpooler::DynamicSpooler(std::shared_ptr<CupsModule> module) : module_(std::move(module)) {}
 
-QString DynamicSpooler::DefaultPrinterName() {
+template <class Result, class Ask>
+Result DynamicSpooler::Asked(Result none, Ask ask) {
     printqueue::Spooler* spooler = module_->Spooler();
-    return spooler ? spooler->DefaultPrinterName() : QString();
+    if (spooler == nullptr) return none;
+    Result result = none;
+    module_->RunBeside([&] { result = ask(*spooler); });
+    return result;
+}
+
+QString DynamicSpooler::DefaultPrinterName() {
+    return Asked(QString(), [](printqueue::Spooler& spooler) { return spooler.DefaultPrinterName(); });
 }
 
 PrinterHandle DynamicSpooler::OpenPrinter(const QString& name) {
-    printqueue::Spooler* spooler = module_->Spooler();
-    return spooler ? spooler->OpenPrinter(name) : 0;
+    return Asked(PrinterHandle{0}, [&](printqueue::Spooler& spooler) { return spooler.OpenPrinter(name); });
 }
 
 void DynamicSpooler::ClosePrinter(PrinterHandle printer) {
@@ -54,18 +82,18 @@ void DynamicSpooler::ClosePrinter(PrinterHandle printer) {
 }
 
 std::optional<PrinterInfo> DynamicSpooler::GetPrinter(PrinterHandle printer) {
-    printqueue::Spooler* spooler = module_->Spooler();
-    return spooler ? spooler->GetPrinter(printer) : std::nullopt;
+    return Asked(std::optional<PrinterInfo>(),
+                 [&](printqueue::Spooler& spooler) { return spooler.GetPrinter(printer); });
 }
 
 std::optional<std::vector<JOB_INFO_1>> DynamicSpooler::EnumJobs(PrinterHandle printer) {
-    printqueue::Spooler* spooler = module_->Spooler();
-    return spooler ? spooler->EnumJobs(printer) : std::nullopt;
+    return Asked(std::optional<std::vector<JOB_INFO_1>>(),
+                 [&](printqueue::Spooler& spooler) { return spooler.EnumJobs(printer); });
 }
 
 std::optional<JOB_INFO_1> DynamicSpooler::GetJob(PrinterHandle printer, std::int32_t jobId) {
-    printqueue::Spooler* spooler = module_->Spooler();
-    return spooler ? spooler->GetJob(printer, jobId) : std::nullopt;
+    return Asked(std::optional<JOB_INFO_1>(),
+                 [&](printqueue::Spooler& spooler) { return spooler.GetJob(printer, jobId); });
 }
 
 QString DynamicSpooler::ServerFailure() {
@@ -84,17 +112,15 @@ QString DynamicSpooler::MissingDefault() {
 }
 
 bool DynamicSpooler::CancelJob(PrinterHandle printer, std::int32_t jobId, QString& why) {
-    printqueue::Spooler* spooler = module_->Spooler();
-    if (spooler == nullptr) {
+    if (module_->Spooler() == nullptr) {
         why = QStringLiteral("the print system's module cannot be loaded");
         return false;
     }
-    return spooler->CancelJob(printer, jobId, why);
+    return Asked(false, [&](printqueue::Spooler& spooler) { return spooler.CancelJob(printer, jobId, why); });
 }
 
 QString DynamicSpooler::JobStatusText(PrinterHandle printer, std::int32_t jobId) {
-    printqueue::Spooler* spooler = module_->Spooler();
-    return spooler ? spooler->JobStatusText(printer, jobId) : QString();
+    return Asked(QString(), [&](printqueue::Spooler& spooler) { return spooler.JobStatusText(printer, jobId); });
 }
 
 DynamicPrinterList::DynamicPrinterList(std::shared_ptr<CupsModule> module) : module_(std::move(module)) {}

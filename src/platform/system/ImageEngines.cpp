@@ -4,7 +4,8 @@
 
 #include <QDir>
 
-DynamicImageEngines::DynamicImageEngines(QString folder) : folder_(std::move(folder)) {}
+DynamicImageEngines::DynamicImageEngines(QString folder, StepRunner handOff)
+    : folder_(std::move(folder)), handOff_(std::move(handOff)) {}
 
 QFunctionPointer DynamicImageEngines::Resolve(std::unique_ptr<QLibrary>& library, const QString& name,
                                               const char* entry) {
@@ -41,6 +42,9 @@ std::int32_t DynamicImageEngines::LxPrintImage(const char* jobFile, const char* 
 
 std::int32_t DynamicImageEngines::LxPdfToTiff(const char* pdfPath, const char* unused) {
     using Entry = std::int32_t (*)(const char*, const char*);
-    return reinterpret_cast<Entry>(Resolve(print_, QStringLiteral("LxPrintImage"), "LxPdfToTiff"))(
-        pdfPath, unused);
+    const auto entry = reinterpret_cast<Entry>(Resolve(print_, QStringLiteral("LxPrintImage"), "LxPdfToTiff"));
+    if (!handOff_) return entry(pdfPath, unused);
+    std::int32_t result = 0;
+    handOff_([&] { result = entry(pdfPath, unused); });
+    return result;
 }

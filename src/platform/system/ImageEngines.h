@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The preview and print engines, C entries taking code page 932 texts:
@@ -25,10 +26,17 @@ public:
 };
 
 // Binds each library by name on its first call and keeps it loaded; looked
-// for in `folder` first, then on the system's search path.
+// for in `folder` first, then on the system's search path (on the calling
+// thread). The hand-off of a PDF to the driver's queue, which only talks to
+// the print server, is made by `handOff` when given (the editor's runs it
+// beside its window thread, CupsModule::RunBeside); the preview and print
+// engines show windows and print through Qt, and run on the calling thread.
 class DynamicImageEngines final : public ImageEngines {
 public:
-    explicit DynamicImageEngines(QString folder);
+    // Makes the step it is given, returning once it has.
+    using StepRunner = std::function<void(const std::function<void()>& step)>;
+
+    explicit DynamicImageEngines(QString folder, StepRunner handOff = {});
     std::int32_t LxPreviewImage(const char* jobFile, const char* folder, std::int32_t ownerWindow,
                                 std::int32_t flags) override;
     std::int32_t LxPrintImage(const char* jobFile, const char* folder, std::int32_t flags) override;
@@ -38,6 +46,7 @@ private:
     QFunctionPointer Resolve(std::unique_ptr<QLibrary>& library, const QString& name, const char* entry);
 
     QString folder_;
+    StepRunner handOff_;
     std::unique_ptr<QLibrary> preview_;
     std::unique_ptr<QLibrary> print_;
 };

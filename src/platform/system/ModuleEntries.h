@@ -24,12 +24,19 @@ inline constexpr char kPdfRendererEntry[] = "VelmoraCreatePdfRenderer";
 // longer than `limitMs` milliseconds is stopped.
 using PdfRendererFactory = PdfRenderer* (*)(const std::function<void()>* paintPending, long long limitMs);
 
-// The CUPS spooler and printer list.
+// The CUPS spooler and printer list. The spooler's server has
+// `answerLimitMs` milliseconds to answer each request.
 inline constexpr char kCupsModule[] = "velmora_cups";
 inline constexpr char kSpoolerEntry[] = "VelmoraCreateSpooler";
 inline constexpr char kPrinterListEntry[] = "VelmoraCreatePrinterList";
-using SpoolerFactory = printqueue::Spooler* (*)();
+using SpoolerFactory = printqueue::Spooler* (*)(long long answerLimitMs);
 using PrinterListFactory = PrinterList* (*)();
+// Puts into `applyElsewhere` a function that gives the thread that calls it
+// the CUPS client settings (server, port, user, encryption) that the thread
+// calling the entry has now: libcups keeps them for each thread
+// (CupsThreadSettings).
+inline constexpr char kThreadSettingsEntry[] = "VelmoraCupsThreadSettings";
+using ThreadSettingsEntry = void (*)(std::function<void()>* applyElsewhere);
 
 // The file of module `name` in `folder`.
 inline QString ModuleFile(const QString& folder, const char* name) {

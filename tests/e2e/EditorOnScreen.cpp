@@ -120,11 +120,13 @@ void EditorOnScreen::WriteFiles(const QString& layoutText) {
     return ::testing::AssertionSuccess();
 }
 
-void EditorOnScreen::StartEditor(const QStringList& arguments) {
+void EditorOnScreen::StartEditor(const QStringList& arguments,
+                                 const std::vector<std::pair<QString, QString>>& added) {
     QProcessEnvironment environment = screen.Environment();
     environment.insert("VELMORA_REGISTRY", dir.filePath("registry.ini"));
     environment.insert("VELMORA_INSTANCE_NAME",
                        QStringLiteral("velmora-e2e-%1").arg(QCoreApplication::applicationPid()));
+    for (const auto& [name, value] : added) environment.insert(name, value);
     editor.setProcessEnvironment(environment);
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VELMORA_BIN_DIR "/velmora"), arguments);

@@ -60,8 +60,10 @@ protected:
     // Another X client (of the Debian package `package`) on the screen.
     ::testing::AssertionResult XTool(const QString& program, const QString& package, const QStringList& arguments,
                                      QByteArray* out = nullptr);
-    // The editor with these arguments, on the screen.
-    void StartEditor(const QStringList& arguments);
+    // The editor with these arguments, on the screen; `environment` adds
+    // to (or replaces) the variables it is given.
+    void StartEditor(const QStringList& arguments,
+                     const std::vector<std::pair<QString, QString>>& environment = {});
 
     // Waits until the screen shows the magenta outline and `accept` takes
     // it; nothing when the time runs out, with where it was last seen. The

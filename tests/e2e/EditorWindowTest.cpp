@@ -5,7 +5,9 @@
 // and by every command that saves, closes or replaces the layout, and so is
 // one pasted, dropped or undone in the box; a zoom
 // typed into the zoom box is applied however the box is left;
-// a PDF page too large is refused with its reason and the editor goes on.
+// a PDF page too large is refused with its reason and the editor goes on;
+// while a PDF is converted through a print server that keeps an answer
+// coming, the window keeps its picture and the conversion ends at the limit.
 //
 // The test finds the tools it clicks as a user does, by sight: a tool pressed
 // from the Field menu is the one button of the bars that changes, the
@@ -13,6 +15,7 @@
 
 #include "EditorOnScreen.h"
 #include "ForeignWindow.h"
+#include "StandInPrintServer.h"
 #include "TestPdf.h"
 
 #include "common/ToolCatalogue.h"
@@ -24,10 +27,14 @@
 #include <QFile>
 #include <QThread>
 
+#include <cups/ipp.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <span>
 #include <vector>
@@ -317,13 +324,14 @@ protected:
     }
 
     // The PDF component installed (its registry key) and the editor's own
-    // PDF route chosen ("PdfMode=1" in the work folder's print settings).
-    void OfferThePdfRoute() {
+    // PDF route chosen ("PdfMode=1" in the work folder's print settings), or
+    // the route `printInfo` chooses.
+    void OfferThePdfRoute(const QByteArray& printInfo = "[PDF]\r\nPdfMode=1\r\n") {
         QFile registry(dir.filePath("registry.ini"));
         ASSERT_TRUE(registry.open(QIODevice::Append));
         registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Quorrin]\r\nVersion=1.0.0\r\n");
         registry.close();
-        ASSERT_TRUE(velmora::testsupport::WriteFile(work + "/PrintInfo.ini", "[PDF]\r\nPdfMode=1\r\n"));
+        ASSERT_TRUE(velmora::testsupport::WriteFile(work + "/PrintInfo.ini", printInfo));
     }
 
     // A PDF whose page is too large to be a base image: 14,400 points
@@ -2102,5 +2110,139 @@ TEST_F(EditorOpening, ALayoutThatFailsToReadLeavesTheEmptyLayoutInThePlacedWindo
     EXPECT_TRUE(ExitsWithoutSavePrompt());
     EXPECT_EQ(LayoutBytes(), original);
 }
+
+// One request of the printer-driver route whose answer's head never ends
+// (the stand-in's HeadTrickle): the print server's operation, the limit that
+// ends the route's wait for it, and the box that then says so (a numbered
+// message and the text added to it).
+struct TrickledRequest {
+    const char* name;
+    int operation;
+    std::chrono::milliseconds limit;
+    std::int32_t message;
+    const char* text;
+    friend void PrintTo(const TrickledRequest& request, std::ostream* os) { *os << request.name; }
+};
+
+// The spooler's limit for each answer, shortened for the tests.
+constexpr std::chrono::milliseconds kSpoolerLimit{10000};
+// The print engine's limit for its whole hand-off, which no one shortens.
+constexpr std::chrono::milliseconds kHandOffLimit{60000};
+const char* const kServerSilent = "PDF の変換に失敗しました。印刷サーバーが応答しませんでした。";
+
+// The spooler's look-up of the driver's queue and its read of the job in the
+// watch, the print engine's creation of the job and its document.
+const TrickledRequest kTrickledRequests[] = {
+    {"TheLookUpOfTheDriversQueue", IPP_OP_GET_PRINTER_ATTRIBUTES, kSpoolerLimit, 1206, kServerSilent},
+    {"TheCreationOfTheJob", IPP_OP_CREATE_JOB, kHandOffLimit, 5014, " KickDllProc"},
+    {"TheDocumentOfTheJob", IPP_OP_SEND_DOCUMENT, kHandOffLimit, 5014, " KickDllProc"},
+    {"TheReadOfTheJobInTheWatch", IPP_OP_GET_JOB_ATTRIBUTES, kSpoolerLimit, 1206, kServerSilent},
+};
+
+class EditorOnATricklingPrintServer : public EditorWindow, public ::testing::WithParamInterface<TrickledRequest> {
+protected:
+    // Waits up to `ms` for `done`, looking every 20 ms.
+    static bool WaitFor(int ms, const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() >= ms) return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+};
+
+// A PDF chosen as the base image (File > Load base image) is converted by
+// the printer-driver route on a print server, a stand-in of the test's own,
+// that answers one request of the route with "HTTP/1.1 200 OK" and then a
+// header line every 10 ms, and never the head's end. While the route waits
+// for that answer the window keeps its picture: a part of it that another
+// program's window covered and then uncovered is whole again within two
+// seconds, the wait still under way. The route then ends with its message
+// once the limit of that request has run out (the spooler's, shortened here,
+// or the print engine's minute for its hand-off), and the layout is as it
+// was, its page still on show.
+TEST_P(EditorOnATricklingPrintServer, KeepsItsWindowDrawnAndEndsTheRouteAtTheLimit) {
+    using velmora::testsupport::StandInPrintServer;
+    const TrickledRequest& request = GetParam();
+    StandInPrintServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(why)) << Text(why);
+    ASSERT_NO_FATAL_FAILURE(WriteFiles());
+    // The driver's route, on the stand-in's queue.
+    ASSERT_NO_FATAL_FAILURE(
+        OfferThePdfRoute("[Print]\r\nDrvNameTessaline=Q\r\n[PDF]\r\nPdfMode=1\r\nPdfToTiffConvert=1\r\n"));
+    const QString pdf = work + QStringLiteral("/form.pdf");
+    ASSERT_TRUE(velmora::testsupport::WriteFile(pdf, velmora::testsupport::SquarePdf()));
+    ASSERT_TRUE(StartScreen());
+    ASSERT_NO_FATAL_FAILURE(StartEditor(
+        {"/l", layout}, {{"CUPS_SERVER", server.SocketPath()},
+                         {"VELMORA_SPOOLER_LIMIT_MS", QString::number(kSpoolerLimit.count())}}));
+    ASSERT_TRUE(WaitForLayout());
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow());
+
+    // The route's next request of that kind trickles; those after it are
+    // answered properly.
+    const int trickled = server.Requests(request.operation) + 1;
+    server.AnswerFrom(request.operation, trickled, StandInPrintServer::Answer::HeadTrickle);
+    const std::vector<ScreenWindow> known = EditorWindows();
+    ASSERT_TRUE(ChooseFromMenu("f", "b"));
+    const std::optional<ScreenWindow> dialog = WaitForNewWindow(known, kDialogMs, why);
+    ASSERT_TRUE(dialog) << Text(why) << " (the file dialog of Load base image)";
+    ASSERT_TRUE(Picture());
+    ASSERT_TRUE(Xdotool({"type", "--delay", "20", pdf}));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(WaitFor(kStepMs, [&] { return server.Requests(request.operation) >= trickled; }))
+        << "the route did not come to the request";
+    QElapsedTimer waiting;
+    waiting.start();
+    server.AnswerFrom(request.operation, trickled + 1, StandInPrintServer::Answer::Proper);
+    // The pointer off the window, where it hides nothing of it.
+    ASSERT_TRUE(MoveTo(QPoint(VirtualScreen::kWidth - 2, VirtualScreen::kHeight - 2)));
+
+    // The page with its rectangle, as the window shows it while it waits.
+    ASSERT_TRUE(WaitForField(kStepMs, [&](const QRect& r) { return r == field; }, why))
+        << Text(why) << " (while the route waits)";
+    const std::optional<Frame> before = Picture();
+    ASSERT_TRUE(before);
+    const QRect covered = field.adjusted(-20, -20, 20, 20);
+    {
+        ForeignWindow other;
+        std::string failed;
+        ASSERT_TRUE(other.Show(Text(screen.Display()), covered.x(), covered.y(), covered.width(), covered.height(),
+                               kStepMs, failed))
+            << failed;
+        ASSERT_TRUE(WaitFor(kStepMs, [&] {
+            const std::optional<Frame> now = screen.Read(why);
+            return now && now->Around(kFieldColour) != field;
+        })) << "the other window did not cover the rectangle";
+    }
+    const bool redrawn = WaitFor(2000, [&] {
+        const std::optional<Frame> now = screen.Read(why);
+        return now && !now->ChangedFrom(*before, covered);
+    });
+    const qint64 redrawnAt = waiting.elapsed();
+    EXPECT_TRUE(redrawn) << "the part uncovered was not drawn again within 2 s";
+    EXPECT_LT(redrawnAt, request.limit.count()) << "the route no longer waited";
+
+    const std::optional<ScreenWindow> box = WaitForMessageBox(static_cast<int>(request.limit.count()) + kStepMs, why);
+    const qint64 ended = waiting.elapsed();
+    ASSERT_TRUE(box) << Text(why);
+    std::cout << request.name << ": the box came " << ended << " ms after the request began\n";
+    // The engine's limit began with its hand-off, a moment before the
+    // request; the box comes after the page's wait of half a second.
+    EXPECT_GT(ended, request.limit.count() - 1000);
+    EXPECT_LT(ended, request.limit.count() + 3000);
+    EXPECT_TRUE(ShowsMessage(*box, request.message, QString::fromUtf8(request.text)));
+    ASSERT_TRUE(Answer(*box));
+    EXPECT_TRUE(NoMessageBoxFollows());
+    EXPECT_TRUE(WaitForField(kStepMs, [&](const QRect& r) { return r == field; }, why)) << Text(why);
+    ASSERT_TRUE(Click(StatusBarPoint()));
+    EXPECT_TRUE(ExitsWithoutSavePrompt());
+}
+
+INSTANTIATE_TEST_SUITE_P(At, EditorOnATricklingPrintServer, ::testing::ValuesIn(kTrickledRequests),
+                         [](const ::testing::TestParamInfo<TrickledRequest>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,9 +13,10 @@
 #include <string>
 #include <thread>
 
-namespace {
-
+namespace workbesidetest {
 using namespace std::chrono_literals;
+
+namespace {
 
 // The step ends only once the caller has done its `meanwhile` three times,
 // which it could not do were it waiting for the step, or making it itself.
@@ -73,3 +74,5 @@ TEST(RunBeside, ReturnsOnlyOnceTheStepHasEndedWhateverThrows) {
 }
 
 }  // namespace
+
+}  // namespace workbesidetest

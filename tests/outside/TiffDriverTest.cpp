@@ -866,7 +866,6 @@ TEST(LxPdfToTiffOnAStandInServer, AServerThatCannotBeReachedOrReadIsNamed) {
 // and names a server that did not answer in time (5014). The cases run side
 // by side, each on a stand-in of its own.
 TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit) {
-    using Answer = velmora::testsupport::StandInPrintServer::Answer;
     using Clock = std::chrono::steady_clock;
     constexpr auto kLimit = std::chrono::seconds(60);
     const struct {
@@ -876,14 +875,6 @@ TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit)
         {"the look-up", IPP_OP_GET_PRINTER_ATTRIBUTES},
         {"the job's creation", IPP_OP_CREATE_JOB},
         {"the job's document", IPP_OP_SEND_DOCUMENT},
-    };
-    const struct {
-        const char* name;
-        Answer answer;
-    } answers[] = {
-        {"head trickling", Answer::HeadTrickle},
-        {"head dripping", Answer::HeadDrip},
-        {"401, endless, then head trickling", Answer::Unauthorized},
     };
     HandOffOnQueueQ handOff;
     ASSERT_NO_FATAL_FAILURE(handOff.Prepare());
@@ -896,7 +887,7 @@ TEST(LxPdfToTiffOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimit)
     };
     std::vector<Run> runs;
     for (const auto& r : requests) {
-        for (const auto& a : answers) {
+        for (const auto& a : velmora::testsupport::kEndlessHeads) {
             Run run{std::string(a.name) + " for " + r.name,
                     std::make_unique<velmora::testsupport::StandInPrintServer>(), {}};
             QString error;

@@ -1131,7 +1131,6 @@ TEST(TarnelOnAStandInServer, AnAnswerThatKeepsComingIsBoundedInTimeSizeAndByASto
 // the server (3025); the program ends by SIGTERM within a second of it,
 // sent while the server keeps the head coming.
 TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySigterm) {
-    using Answer = StandInPrintServer::Answer;
     using Clock = std::chrono::steady_clock;
     const struct {
         const char* name;
@@ -1142,20 +1141,12 @@ TEST(TarnelOnAStandInServer, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrBySi
         {"the job's document", IPP_OP_SEND_DOCUMENT},
         {"the job's read", IPP_OP_GET_JOB_ATTRIBUTES},
     };
-    const struct {
-        const char* name;
-        Answer answer;
-    } answers[] = {
-        {"head trickling", Answer::HeadTrickle},
-        {"head dripping", Answer::HeadDrip},
-        {"401, endless, then head trickling", Answer::Unauthorized},
-    };
     constexpr auto kLimit = 1000ms;
     const QString pdf = kData + QStringLiteral("/hello.pdf");
     const EnvironmentScope toQueueQ(
         {{"LPDEST", "Q"}, {"PRINTER", "Q"}, {"VELMORA_REGISTRY", "/nonexistent/registry.ini"}});
     for (const auto& r : requests) {
-        for (const auto& a : answers) {
+        for (const auto& a : velmora::testsupport::kEndlessHeads) {
             for (const bool signalled : {false, true}) {
                 const std::string name = std::string(a.name) + " for " + r.name + (signalled ? ", SIGTERM" : "");
                 auto server = std::make_unique<StandInPrintServer>();

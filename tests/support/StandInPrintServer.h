@@ -142,4 +142,16 @@ private:
     std::list<std::thread> served_;
 };
 
+// The answers whose head never ends, each named for a test's rows: a client
+// that waits for the head's end waits forever on each of them.
+struct EndlessHead {
+    const char* name;
+    StandInPrintServer::Answer answer;
+};
+inline constexpr EndlessHead kEndlessHeads[] = {
+    {"head trickling", StandInPrintServer::Answer::HeadTrickle},
+    {"head dripping", StandInPrintServer::Answer::HeadDrip},
+    {"401, endless, then head trickling", StandInPrintServer::Answer::Unauthorized},
+};
+
 }  // namespace velmora::testsupport

@@ -263,8 +263,6 @@ TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
         {"the default printer", IPP_OP_CUPS_GET_DEFAULT, false,
          [](CupsSpooler& s, PrinterHandle) { return !s.DefaultPrinterName().isEmpty(); }},
     };
-    const Answer answers[] = {Answer::HeadTrickle, Answer::HeadDrip, Answer::Unauthorized};
-    const char* const answerNames[] = {"head trickling", "head dripping", "401, endless, then head trickling"};
     // No default printer set on this side: the server is asked for it.
     QTemporaryDir nowhere;
     ASSERT_TRUE(nowhere.isValid());
@@ -276,9 +274,9 @@ TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
     constexpr auto kLimit = 1000ms;
     constexpr auto kStopAfter = 400ms;
     for (const Request& r : requests) {
-        for (std::size_t a = 0; a < std::size(answers); ++a) {
+        for (const auto& a : velmora::testsupport::kEndlessHeads) {
             for (const bool stopped : {false, true}) {
-                const std::string name = std::string(answerNames[a]) + " for " + r.name + (stopped ? ", stopped" : "");
+                const std::string name = std::string(a.name) + " for " + r.name + (stopped ? ", stopped" : "");
                 auto server = std::make_unique<StandInPrintServer>();
                 QString error;
                 ASSERT_TRUE(server->Start(error)) << error.toStdString();
@@ -293,7 +291,7 @@ TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
                 CupsSpooler spooler(kLimit, stop);
                 const PrinterHandle printer = r.opened ? spooler.OpenPrinter(QStringLiteral("Q")) : 0;
                 ASSERT_TRUE(!r.opened || printer != 0) << name << ": " << spooler.ServerFailure().toStdString();
-                server->AnswerFrom(r.operation, server->Requests(r.operation) + 1, answers[a]);
+                server->AnswerFrom(r.operation, server->Requests(r.operation) + 1, a.answer);
                 const auto start = Clock::now();
                 if (stopped) stopAt = (start + kStopAfter).time_since_epoch().count();
                 // A wait that is not given up ends when the stand-in does.
@@ -314,7 +312,7 @@ TEST(CupsSpoolerAnswers, AnAnswerWhoseHeadNeverEndsIsGivenUpAtTheLimitOrAStop) {
                     << name << ": " << spooler.ServerFailure().toStdString();
                 EXPECT_GE(took, stopped ? kStopAfter : kLimit) << name;
                 EXPECT_LT(took, (stopped ? kStopAfter : kLimit) + 1s) << name;
-                if (answers[a] == Answer::Unauthorized) {
+                if (a.answer == Answer::Unauthorized) {
                     EXPECT_EQ(server->Authorized(), 1) << name << ": asked again with the credentials once";
                 }
                 // The way out: the server answers properly again, and so

@@ -227,6 +227,11 @@ void StandInPrintServer::TellJobStateAs(int state) {
     toldState_ = state;
 }
 
+void StandInPrintServer::TellJobOfClass(const QByteArray& className) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    jobClass_ = className;
+}
+
 QByteArray StandInPrintServer::LastUser() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return lastUser_;
@@ -374,6 +379,7 @@ QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArra
     const bool withState = answer != Answer::WithoutState;
     const int jobState = stateTold_ ? toldState_ : job_.state;
     const QByteArray uri = "ipp://localhost/printers/" + queue_;
+    const QByteArray jobUri = jobClass_.isEmpty() ? uri : "ipp://localhost/classes/" + jobClass_;
     const bool jobUnderWay = job_.there && job_.state >= IPP_JSTATE_PENDING && job_.state <= IPP_JSTATE_STOPPED;
     switch (operation) {
         case IPP_OP_GET_PRINTER_ATTRIBUTES:
@@ -389,7 +395,7 @@ QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArra
             break;
         case IPP_OP_GET_JOB_ATTRIBUTES:
             ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobId);
-            ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, uri.constData());
+            ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, jobUri.constData());
             if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", jobState);
             break;
         case IPP_OP_CREATE_JOB:
@@ -405,6 +411,7 @@ QByteArray StandInPrintServer::Act(int operation, int requestId, const QByteArra
                                 (which == "completed" ? ended : which == "all" || !ended);
             if (!listed) break;
             ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobId);
+            ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, jobUri.constData());
             if (withState) ippAddInteger(ipp, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", jobState);
             if (!job_.name.isEmpty()) {
                 ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, job_.name.constData());

@@ -96,6 +96,10 @@ public:
     void SetJobState(int state);
     // Every answer that tells the job's state tells `state`, whatever it is.
     void TellJobStateAs(int state);
+    // Every answer that names the job's destination names the class
+    // `className` instead of the queue, as a scheduler names the job of a
+    // class that the queue, one of its members, prints.
+    void TellJobOfClass(const QByteArray& className);
     // The queue's job as it stands: "none", or its id, its state and
     // whether it holds its document ("job 5: held, without a document").
     QString JobInQueue() const;
@@ -136,6 +140,7 @@ private:
     Answer all_ = Answer::Proper;
     Job job_;
     QByteArray lastUser_;
+    QByteArray jobClass_;  // the class the job is told to be of; empty: the queue's
     bool stateTold_ = false;
     int toldState_ = 0;
     std::thread acceptor_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <poll.h>
 
@@ -186,7 +187,8 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(std::size(kWanted)), nullptr,
+                      kWanted);
         return ask;
     };
     ipp_t* response = Ask(request);
@@ -262,7 +264,7 @@ const CupsSpooler::OpenPrinterEntry* CupsSpooler::EntryOf(PrinterHandle printer)
 
 std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const QByteArray& uri, const char* which,
                                                                          int firstJobId, int limit) {
-    static const char* const kWanted[] = {"job-id", "job-state"};
+    static const char* const kWanted[] = {"job-id", "job-state", "job-printer-uri"};
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOBS);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
@@ -270,7 +272,8 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
         if (firstJobId > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstJobId);
         if (limit > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", limit);
-        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(std::size(kWanted)), nullptr,
+                      kWanted);
         return ask;
     };
     ipp_t* response = Ask(request);
@@ -311,6 +314,9 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
                    qstrcmp(attribute, "job-state") == 0) {
             job.state = ippGetInteger(a, 0);
             hasState = true;
+        } else if (ippGetGroupTag(a) == IPP_TAG_JOB && ippGetValueTag(a) == IPP_TAG_URI &&
+                   qstrcmp(attribute, "job-printer-uri") == 0) {
+            job.printerUri = ippGetString(a, 0, nullptr);
         }
     }
     take();
@@ -449,9 +455,14 @@ std::optional<std::vector<JOB_INFO_1>> CupsSpooler::EnumJobs(PrinterHandle print
     if (!active) return std::nullopt;
     const auto recent = JobsFrom(entry->uri, entry->firstNewJob);
     if (!recent) return std::nullopt;
+    // The server lists under a printer also the job of a class that one of
+    // the class's members is printing; the job is the class's, as the server
+    // names it when asked for the job (GetJob), and is not listed here.
     std::map<int, int> states;
     for (const auto* list : {&*active, &*recent}) {
-        for (const ListedJob& job : *list) states[job.id] = job.state;
+        for (const ListedJob& job : *list) {
+            if (SameCupsQueue(job.printerUri, entry->uri)) states[job.id] = job.state;
+        }
     }
     std::vector<JOB_INFO_1> list;
     list.reserve(states.size());
@@ -467,7 +478,8 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, entry->uri.constData());
         ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(std::size(kWanted)), nullptr,
+                      kWanted);
         return ask;
     };
     ipp_t* response = Ask(request);

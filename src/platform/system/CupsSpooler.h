@@ -63,6 +63,7 @@ private:
     struct ListedJob {
         int id = 0;
         int state = 0;
+        QByteArray printerUri;  // the destination the server names as the job's
     };
 
     const OpenPrinterEntry* EntryOf(printqueue::PrinterHandle printer) const;

@@ -107,6 +107,44 @@ TEST(CupsSpoolerAnswers, ALookUpThatCannotBeTakenNamesTheServer) {
     }
 }
 
+// The job a printer prints for a class it is a member of is the class's:
+// the server lists it under the printer while the printer prints it, but
+// names the class as its destination, and the spooler neither lists it nor
+// reads it as the printer's. The printer's own job, under way or printed,
+// is listed and read.
+TEST(CupsSpoolerAnswers, AJobAMemberPrintsForItsClassIsNotThePrinters) {
+    const struct {
+        const char* name;
+        QByteArray jobClass;  // empty: the printer's own job
+        int state;
+    } cases[] = {
+        {"own, printing", "", IPP_JSTATE_PROCESSING},
+        {"own, pending", "", IPP_JSTATE_PENDING},
+        {"the class's, printing", "Pool", IPP_JSTATE_PROCESSING},
+        {"the class's, pending", "Pool", IPP_JSTATE_PENDING},
+    };
+    for (const auto& c : cases) {
+        StandInPrintServer server;
+        QString error;
+        ASSERT_TRUE(server.Start(error)) << error.toStdString();
+        const velmora::testsupport::CupsServerScope toTheStandIn(QFile::encodeName(server.SocketPath()));
+        server.SetJobState(c.state);
+        server.TellJobOfClass(c.jobClass);
+        CupsSpooler spooler(std::chrono::seconds(5));
+        const PrinterHandle printer = spooler.OpenPrinter(QStringLiteral("Q"));
+        ASSERT_NE(printer, 0) << c.name << ": " << spooler.ServerFailure().toStdString();
+        const bool own = c.jobClass.isEmpty();
+        const auto listed = spooler.EnumJobs(printer);
+        ASSERT_TRUE(listed.has_value()) << c.name << ": " << spooler.ServerFailure().toStdString();
+        std::vector<std::int32_t> ids;
+        for (const JOB_INFO_1& job : *listed) ids.push_back(job.JobId);
+        EXPECT_EQ(ids, own ? std::vector<std::int32_t>{StandInPrintServer::kJobId} : std::vector<std::int32_t>{})
+            << c.name;
+        EXPECT_EQ(spooler.GetJob(printer, StandInPrintServer::kJobId).has_value(), own) << c.name;
+        EXPECT_EQ(spooler.ServerFailure(), QString()) << c.name;
+    }
+}
+
 // A watch of a job by its id (as tarnel and the editor's driver route
 // follow theirs) on a server that answers one of the watch's requests with
 // what cannot be taken: an answer that cannot be read, a successful one

@@ -138,6 +138,7 @@ std::optional<QRect> EditorOnScreen::WaitForField(int ms, const std::function<bo
     QElapsedTimer waited;
     waited.start();
     std::optional<QRect> last;
+    qsizetype lit = -1;  // of the last screen read without the field
     do {
         if (editor.state() == QProcess::NotRunning) {
             why = QStringLiteral("the editor ended with %1").arg(editor.exitCode());
@@ -149,7 +150,7 @@ std::optional<QRect> EditorOnScreen::WaitForField(int ms, const std::function<bo
         if (last && accept(*last)) return last;
         // A small window without the layout: the splash.
         if (!last) {
-            const qsizetype lit = frame->Lit();
+            lit = frame->Lit();
             if (lit > kSplashPixels && lit < kMainWindowPixels) splashSeen = true;
         }
         QThread::msleep(100);
@@ -158,6 +159,11 @@ std::optional<QRect> EditorOnScreen::WaitForField(int ms, const std::function<bo
     why += last ? QStringLiteral("last seen at (%1, %2), %3 x %4 pixels")
                       .arg(last->x()).arg(last->y()).arg(last->width()).arg(last->height())
                 : QStringLiteral("not on the screen");
+    // What the screen showed instead: nothing, the splash or a box, or a
+    // window the size of the main window.
+    why += QStringLiteral(" (%1 pixels lit at the last look; the splash %2)")
+               .arg(lit)
+               .arg(splashSeen ? QStringLiteral("was seen") : QStringLiteral("was not seen"));
     return std::nullopt;
 }
 

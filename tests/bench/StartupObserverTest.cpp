@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,7 +88,9 @@ TEST_F(StartupObserver, FollowsTheProgramToItsEndThroughWindowsDestroyedUnderIt)
     QProcessEnvironment environment = screen_->Environment();
     environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry);
     environment.insert(QStringLiteral("VELMORA_INSTANCE_NAME"),
-                       QStringLiteral("velmora-observer-test-%1").arg(QCoreApplication::applicationPid()));
+                       QStringLiteral("velmora-observer-test-%1-%2")
+                           .arg(::getuid())
+                           .arg(QCoreApplication::applicationPid()));
 
     const QString windows = QStringLiteral(OBSERVED_WINDOWS_PATH);
     const SeenCase cases[] = {

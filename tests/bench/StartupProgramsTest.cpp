@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +51,9 @@ TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry);
         environment.insert(QStringLiteral("VELMORA_INSTANCE_NAME"),
-                           QStringLiteral("velmora-startup-test-%1").arg(QCoreApplication::applicationPid()));
+                           QStringLiteral("velmora-startup-test-%1-%2")
+                               .arg(::getuid())
+                               .arg(QCoreApplication::applicationPid()));
         environment.insert(QStringLiteral("VELMORA_STARTUP_PAINT_LOG"), QStringLiteral("1"));
         run.setProcessEnvironment(environment);
         run.start(c.program, arguments);

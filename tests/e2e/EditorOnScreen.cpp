@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -125,7 +126,7 @@ void EditorOnScreen::StartEditor(const QStringList& arguments,
     QProcessEnvironment environment = screen.Environment();
     environment.insert("VELMORA_REGISTRY", dir.filePath("registry.ini"));
     environment.insert("VELMORA_INSTANCE_NAME",
-                       QStringLiteral("velmora-e2e-%1").arg(QCoreApplication::applicationPid()));
+                       QStringLiteral("velmora-e2e-%1-%2").arg(::getuid()).arg(QCoreApplication::applicationPid()));
     for (const auto& [name, value] : added) environment.insert(name, value);
     editor.setProcessEnvironment(environment);
     editor.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         EXPECT_TRUE(registry.open(QIODevice::WriteOnly));
         registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + work.toUtf8() + "\r\n");
         registry.close();
-        instance = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
+        instance = QStringLiteral("velmora-test-%1-%2").arg(::getuid()).arg(QCoreApplication::applicationPid());
         log = dir.filePath("messages.log");
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");

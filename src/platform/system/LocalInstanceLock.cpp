@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <chrono>
@@ -29,9 +30,13 @@ constexpr int kAnswerMs = 10000;
 constexpr qsizetype kMaxRequest = 256;
 
 QString LockPath(const QString& name) {
-    // The user's runtime folder when the session has one, else the
-    // temporary folder (the user's number is in the name).
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // The user's runtime folder: the session's, else the one the toolkit
+    // keeps for this user alone in the temporary folder. A file of that name
+    // in the folder every user shares may be another user's (left by an
+    // earlier run, or put there on purpose), which this user could never
+    // open: every start would then take itself for a second instance. The
+    // shared folder only when there is no folder of this user's.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
     return folder + u'/' + name + QStringLiteral(".lock");
 }

@@ -13,8 +13,8 @@ class QSocketNotifier;
 // lock, and a local socket on which the holder answers "activate" requests
 // with "ok". The system lets go of the lock when its holder ends, however it
 // ends, so a holder that died leaves nothing to take over. `name` names both
-// (tests give their own); the socket is the file of that name in the
-// temporary folder.
+// (tests give their own): the lock file is in this user's runtime folder, the
+// socket is the file of that name in the temporary folder.
 class LocalInstanceLock final : public InstanceLock {
 public:
     explicit LocalInstanceLock(const QString& name = DefaultName());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -22,8 +24,23 @@
 
 namespace {
 
+// The user's number is in the name, as in the program's own: what another
+// user's run left in the shared temporary folder is never this run's.
 QString UniqueName(const char* what) {
-    return QStringLiteral("velmora-locktest-%1-%2").arg(QCoreApplication::applicationPid()).arg(what);
+    return QStringLiteral("velmora-locktest-%1-%2-%3")
+               .arg(::getuid())
+               .arg(QCoreApplication::applicationPid()).arg(what);
+}
+
+// The folder of the file this process holds open under `fileName`; empty
+// when it holds none.
+QString FolderOfOpenFile(const QString& fileName) {
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (QFileInfo(target).fileName() == fileName) return QFileInfo(target).path();
+    }
+    return {};
 }
 
 // Runs `call` on a thread of its own while this thread runs the event loop
@@ -185,6 +202,57 @@ TEST(LocalInstanceLock, AHolderThatDoesNotServeOrCannotBeReachedGivesFalseAtOnce
     LocalInstanceLock longLater(longName);
     EXPECT_TRUE(longLater.AnotherInstanceRuns());
     EXPECT_FALSE(longLater.ActivateRunningInstance());
+}
+
+// Without a session's runtime folder, what lies under the lock's name in the
+// temporary folder every user shares is no instance of this user: there it
+// may be another user's file, which this user cannot open (root can, so a
+// folder of that name stands for it here). The lock is taken in a folder
+// this user alone owns, and holds there.
+TEST(LocalInstanceLock, WhatLiesUnderItsNameInTheSharedTemporaryFolderIsNoInstanceOfThisUser) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    struct Left {
+        const char* name;
+        bool (*make)(const QString& path);
+    };
+    const Left cases[] = {
+        {"AFolder", [](const QString& path) { return QDir().mkdir(path); }},
+        {"AFileNoOneMayOpen",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::Permissions());
+         }},
+        {"AFileOfAnotherProgram",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("not a lock") > 0;
+         }},
+    };
+    for (const Left& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = UniqueName(c.name);
+        const QString shared = QDir::tempPath() + u'/' + name + QStringLiteral(".lock");
+        ASSERT_TRUE(c.make(shared)) << shared.toStdString();
+        {
+            LocalInstanceLock first(name);
+            EXPECT_FALSE(first.AnotherInstanceRuns());
+            const QString folder = FolderOfOpenFile(name + QStringLiteral(".lock"));
+            ASSERT_FALSE(folder.isEmpty()) << "no lock file is held open";
+            EXPECT_NE(QDir(folder).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+            struct stat owner {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &owner), 0) << folder.toStdString();
+            EXPECT_EQ(owner.st_uid, ::geteuid()) << folder.toStdString();
+            EXPECT_EQ(owner.st_mode & 0077, 0u) << folder.toStdString() << " is open to others";
+            LocalInstanceLock later(name);
+            EXPECT_TRUE(later.AnotherInstanceRuns());
+        }
+        QFile(shared).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(shared);
+        QDir().rmdir(shared);
+    }
+    if (hadRuntime) qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "SampleWorkFolder.h"
 #include "VirtualScreen.h"
+#include "support/InstanceName.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,9 +88,7 @@ TEST_F(StartupObserver, FollowsTheProgramToItsEndThroughWindowsDestroyedUnderIt)
     QProcessEnvironment environment = screen_->Environment();
     environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry);
     environment.insert(QStringLiteral("VELMORA_INSTANCE_NAME"),
-                       QStringLiteral("velmora-observer-test-%1-%2")
-                           .arg(::getuid())
-                           .arg(QCoreApplication::applicationPid()));
+                       velmora::testsupport::TestInstanceName("observer-test"));
 
     const QString windows = QStringLiteral(OBSERVED_WINDOWS_PATH);
     const SeenCase cases[] = {

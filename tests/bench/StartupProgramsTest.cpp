@@ -7,6 +7,7 @@
 // request comes before anything is painted).
 
 #include "SampleWorkFolder.h"
+#include "support/InstanceName.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -51,9 +51,7 @@ TEST(StartupPrograms, EndAtTheFirstSyncAfterTheirWindowsContentHasPainted) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VELMORA_REGISTRY"), registry);
         environment.insert(QStringLiteral("VELMORA_INSTANCE_NAME"),
-                           QStringLiteral("velmora-startup-test-%1-%2")
-                               .arg(::getuid())
-                               .arg(QCoreApplication::applicationPid()));
+                           velmora::testsupport::TestInstanceName("startup-test"));
         environment.insert(QStringLiteral("VELMORA_STARTUP_PAINT_LOG"), QStringLiteral("1"));
         run.setProcessEnvironment(environment);
         run.start(c.program, arguments);

@@ -1,5 +1,7 @@
 #include "EditorOnScreen.h"
 
+#include "InstanceName.h"
+
 #include "platform/system/CodePage.h"
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
@@ -126,7 +127,7 @@ void EditorOnScreen::StartEditor(const QStringList& arguments,
     QProcessEnvironment environment = screen.Environment();
     environment.insert("VELMORA_REGISTRY", dir.filePath("registry.ini"));
     environment.insert("VELMORA_INSTANCE_NAME",
-                       QStringLiteral("velmora-e2e-%1-%2").arg(::getuid()).arg(QCoreApplication::applicationPid()));
+                       velmora::testsupport::TestInstanceName("e2e"));
     for (const auto& [name, value] : added) environment.insert(name, value);
     editor.setProcessEnvironment(environment);
     editor.setProcessChannelMode(QProcess::ForwardedChannels);

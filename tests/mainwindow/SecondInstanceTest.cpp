@@ -1,6 +1,8 @@
 // Starts the editor twice as real processes: the second shows message 1209,
 // asks the first to bring its window forward and ends; the first runs on.
 
+#include "support/InstanceName.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         EXPECT_TRUE(registry.open(QIODevice::WriteOnly));
         registry.write("[SOFTWARE\\ORVIK\\PelmaSolution\\Velmora]\r\nDataPath=" + work.toUtf8() + "\r\n");
         registry.close();
-        instance = QStringLiteral("velmora-test-%1-%2").arg(::getuid()).arg(QCoreApplication::applicationPid());
+        instance = velmora::testsupport::TestInstanceName("test");
         log = dir.filePath("messages.log");
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");

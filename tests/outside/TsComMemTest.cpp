@@ -3,6 +3,7 @@
 // its holder bound to it and that carries its ticket, while its holder runs.
 
 #include "CommonMemoryBlock.h"
+#include "RuntimeFolder.h"
 #include "ThrowawayUser.h"
 #include "TsComMem.h"
 #include "fakes/QtPrinters.h"
@@ -36,28 +37,7 @@ using tscommem::ClaimResult;
 // The print job the tests' blocks are bound to.
 constexpr std::int32_t kBoundJob = 41;
 
-// XDG_RUNTIME_DIR names `value` while this lives (unset for nothing).
-class RuntimeFolder {
-public:
-    explicit RuntimeFolder(const std::optional<QString>& value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previous_ = old;
-        if (value) {
-            setenv("XDG_RUNTIME_DIR", QFile::encodeName(*value).constData(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
-    ~RuntimeFolder() {
-        if (previous_) {
-            setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
+using velmora::testsupport::RuntimeFolder;
 
 struct Stat {
     bool exists = false;

@@ -187,8 +187,8 @@ std::optional<CupsSpooler::PrinterState> CupsSpooler::ReadPrinterState(const QBy
     const auto request = [&] {
         ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(std::size(kWanted)), nullptr,
-                      kWanted);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(std::size(kWanted)), nullptr, kWanted);
         return ask;
     };
     ipp_t* response = Ask(request);
@@ -272,8 +272,8 @@ std::optional<std::vector<CupsSpooler::ListedJob>> CupsSpooler::ListJobs(const Q
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
         if (firstJobId > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstJobId);
         if (limit > 0) ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", limit);
-        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(std::size(kWanted)), nullptr,
-                      kWanted);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(std::size(kWanted)), nullptr, kWanted);
         return ask;
     };
     ipp_t* response = Ask(request);
@@ -478,8 +478,8 @@ std::optional<JOB_INFO_1> CupsSpooler::GetJob(PrinterHandle printer, std::int32_
         ipp_t* ask = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, entry->uri.constData());
         ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(std::size(kWanted)), nullptr,
-                      kWanted);
+        ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(std::size(kWanted)), nullptr, kWanted);
         return ask;
     };
     ipp_t* response = Ask(request);

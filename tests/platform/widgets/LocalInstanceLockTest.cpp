@@ -1,5 +1,8 @@
 #include "platform/system/LocalInstanceLock.h"
 
+#include "support/InstanceName.h"
+#include "support/RuntimeFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,12 +27,8 @@
 
 namespace {
 
-// The user's number is in the name, as in the program's own: what another
-// user's run left in the shared temporary folder is never this run's.
 QString UniqueName(const char* what) {
-    return QStringLiteral("velmora-locktest-%1-%2-%3")
-               .arg(::getuid())
-               .arg(QCoreApplication::applicationPid()).arg(what);
+    return velmora::testsupport::TestInstanceName("locktest") + u'-' + QLatin1String(what);
 }
 
 // The folder of the file this process holds open under `fileName`; empty
@@ -210,9 +209,7 @@ TEST(LocalInstanceLock, AHolderThatDoesNotServeOrCannotBeReachedGivesFalseAtOnce
 // folder of that name stands for it here). The lock is taken in a folder
 // this user alone owns, and holds there.
 TEST(LocalInstanceLock, WhatLiesUnderItsNameInTheSharedTemporaryFolderIsNoInstanceOfThisUser) {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
+    const velmora::testsupport::RuntimeFolder noRuntimeFolder(std::nullopt);
     struct Left {
         const char* name;
         bool (*make)(const QString& path);
@@ -252,7 +249,6 @@ TEST(LocalInstanceLock, WhatLiesUnderItsNameInTheSharedTemporaryFolderIsNoInstan
         QFile::remove(shared);
         QDir().rmdir(shared);
     }
-    if (hadRuntime) qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 }  // namespace
